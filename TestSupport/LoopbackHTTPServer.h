@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace quillbrae::testing {
+
+// One request as the server received it.
+struct RecordedRequest {
+    std::string method;
+    std::string path;   // without the query
+    std::string target; // path and query exactly as sent
+    std::multimap<std::string, std::string> headers;
+    std::string body;
+
+    // First value of a header, compared case-insensitively by name; empty when absent.
+    std::string header(const std::string& name) const;
+};
+
+struct CannedReply {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// An HTTP server on 127.0.0.1 with a port chosen by the system, for testing network clients over real
+// HTTP. Routes are matched on method and path; anything else gets 404. Every request is recorded.
+class LoopbackHTTPServer {
+public:
+    using Handler = std::function<CannedReply(const RecordedRequest&)>;
+
+    LoopbackHTTPServer();
+    ~LoopbackHTTPServer();
+    LoopbackHTTPServer(const LoopbackHTTPServer&) = delete;
+    LoopbackHTTPServer& operator=(const LoopbackHTTPServer&) = delete;
+
+    void serve(const std::string& method, const std::string& path, CannedReply reply);
+    void serve(const std::string& method, const std::string& path, Handler handler);
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:<port>", without a trailing slash.
+    std::string baseURL() const;
+    std::vector<RecordedRequest> requests() const;
+
+private:
+    CannedReply reply(const RecordedRequest& request) const;
+
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::map<std::pair<std::string, std::string>, Handler> routes_;
+    std::vector<RecordedRequest> requests_;
+};
+
+} // namespace quillbrae::testing

@@ -1,0 +1,22 @@
+# quillbrae_add_test(<name> [QT] LABELS <label>... SOURCES <file>... [LIBRARIES <target>...]
+#                    [ENVIRONMENT <VAR=value>...])
+# Builds one GoogleTest program and registers each of its tests with CTest under the given labels.
+# QT programs get a main that creates a QApplication on the offscreen platform.
+include(GoogleTest)
+find_package(GTest REQUIRED)
+enable_testing()
+
+function(quillbrae_add_test name)
+  cmake_parse_arguments(ARG "QT" "" "LABELS;SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gmock GTest::gtest)
+  if(ARG_QT)
+    target_link_libraries(${name} PRIVATE QuillbraeQtTestMain)
+    list(APPEND ARG_ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENVIRONMENT}")
+endfunction()
