@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Workbench/ActionOperation.h"
+#include "Workbench/PendingPlatform.h"
+
+#include <cstdint>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+namespace quillbrae {
+
+// The reviewable description of the file operations intended for captured artifacts. Nothing in
+// the system carries a plan out; it is defined and validated only.
+class ActionPlan {
+public:
+    static constexpr std::int64_t currentSchemaVersion = 1;
+
+    ActionPlan(std::int64_t schemaVersion, Uuid id, std::optional<Uuid> captureBatchID, Date createdAt,
+               std::vector<ActionOperation> operations)
+        : schemaVersion_(schemaVersion), id_(id), captureBatchID_(captureBatchID), createdAt_(createdAt),
+          operations_(std::move(operations))
+    {
+    }
+
+    std::int64_t schemaVersion() const { return schemaVersion_; }
+    const Uuid& id() const { return id_; }
+    const std::optional<Uuid>& captureBatchID() const { return captureBatchID_; }
+    Date createdAt() const { return createdAt_; }
+    const std::vector<ActionOperation>& operations() const { return operations_; }
+
+    // Throws the WorkbenchValidationError of the first rule the plan breaks; `knownRevisionIDs`
+    // are the artifact revisions its operations may read.
+    void validate(const std::unordered_set<Uuid>& knownRevisionIDs) const;
+
+    friend bool operator==(const ActionPlan&, const ActionPlan&);
+
+private:
+    std::int64_t schemaVersion_;
+    Uuid id_;
+    std::optional<Uuid> captureBatchID_;
+    Date createdAt_;
+    std::vector<ActionOperation> operations_;
+};
+
+} // namespace quillbrae
