@@ -22,6 +22,11 @@ bool isHTTPAddressWithHost(const std::string& address)
 {
     std::unique_ptr<CURLU, CurlURLDeleter> url(curl_url());
     if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return false;
+    // curl forgives a missing or extra slash ("https:/host", "https:///path" naming host "path");
+    // an address must spell out its authority after exactly two slashes.
+    auto authority = address.find(':') + 1;
+    if (address.compare(authority, 2, "//") != 0 || address.size() <= authority + 2 || address[authority + 2] == '/')
+        return false;
 
     auto part = [&](CURLUPart which, unsigned flags) -> std::optional<std::string> {
         char* value = nullptr;
