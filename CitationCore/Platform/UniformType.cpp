@@ -1,6 +1,7 @@
 #include "Platform/UniformType.h"
 
-#include <algorithm>
+#include "Platform/Text.h"
+
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -98,14 +99,6 @@ constexpr TypeDescription kTypes[] = {
 
 constexpr std::size_t kTypeCount = std::size(kTypes);
 
-std::string asciiLowercased(std::string_view text)
-{
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
-    return result;
-}
-
 // Built once from the table: the three look-ups and, per type, the set of types it conforms to.
 class TypeRegistry {
 public:
@@ -125,7 +118,7 @@ public:
     std::optional<std::size_t> lookUp(const std::unordered_map<std::string, std::size_t>& map,
                                       std::string_view key) const
     {
-        auto found = map.find(asciiLowercased(key));
+        auto found = map.find(lowercased(key));
         if (found == map.end()) return std::nullopt;
         return found->second;
     }
@@ -140,7 +133,7 @@ private:
     // A key claimed twice or a parent missing from the table is a mistake in the table itself.
     static void claim(std::unordered_map<std::string, std::size_t>& map, std::string_view key, std::size_t index)
     {
-        if (!map.emplace(asciiLowercased(key), index).second)
+        if (!map.emplace(lowercased(key), index).second)
             throw std::logic_error("uniform type table claims a key twice: " + std::string(key));
     }
 

@@ -9,7 +9,7 @@ namespace quillbrae {
 // A content type named by a reverse-DNS type identifier ("public.jpeg", "com.adobe.pdf").
 // Linux has no system-wide type registry, so the types this system reasons about live in one
 // table of our own; each names its direct parents, and conformance follows them transitively.
-// Identifiers, file-name extensions and MIME types are matched without regard to ASCII case.
+// Identifiers, file-name extensions and MIME types are matched without regard to letter case.
 class UniformType {
 public:
     static std::optional<UniformType> fromIdentifier(std::string_view identifier);

@@ -1,12 +1,12 @@
 #include "Workbench/CaptureBatch.h"
 
+#include "Platform/Text.h"
 #include "Workbench/WorkbenchEquality.h"
 #include "Workbench/WorkbenchTextRules.h"
 #include "Workbench/WorkbenchValidationError.h"
 
 #include <curl/curl.h>
 
-#include <cctype>
 #include <memory>
 #include <unordered_set>
 
@@ -37,8 +37,8 @@ bool isHTTPAddressWithHost(const std::string& address)
     };
     auto scheme = part(CURLUPART_SCHEME, 0);
     if (!scheme) return false;
-    for (auto& c : *scheme) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (*scheme != "http" && *scheme != "https") return false;
+    auto lowercasedScheme = lowercased(*scheme);
+    if (lowercasedScheme != "http" && lowercasedScheme != "https") return false;
     auto host = part(CURLUPART_HOST, CURLU_URLDECODE);
     return host && isNonBlankText(*host);
 }

@@ -1,8 +1,8 @@
 #include "Workbench/CaptureRoutingPolicy.h"
 
+#include "Platform/Text.h"
 #include "Platform/UniformType.h"
 
-#include <algorithm>
 #include <string>
 #include <unordered_set>
 
@@ -39,11 +39,7 @@ std::string lowercasedExtension(std::string_view filename)
     auto lastPiece = slash == std::string_view::npos ? filename : filename.substr(slash + 1);
     auto dot = lastPiece.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return {};
-    // The listed extensions are ASCII, so ASCII lower-casing decides membership exactly.
-    std::string extension(lastPiece.substr(dot + 1));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
-    return extension;
+    return lowercased(lastPiece.substr(dot + 1));
 }
 
 } // namespace

@@ -22,8 +22,6 @@ private:
 
 using Date = std::chrono::time_point<std::chrono::system_clock, std::chrono::duration<double>>;
 
-inline bool canonicallyEquivalent(std::string_view a, std::string_view b) { return a == b; }
-
 } // namespace quillbrae
 
 template <>

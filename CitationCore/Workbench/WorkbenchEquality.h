@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Workbench/PendingPlatform.h"
+#include "Platform/Text.h"
 
 #include <optional>
 #include <string>

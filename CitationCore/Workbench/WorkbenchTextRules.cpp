@@ -1,7 +1,6 @@
 #include "Workbench/WorkbenchTextRules.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
+#include "Platform/Text.h"
 
 namespace quillbrae {
 namespace {
@@ -31,20 +30,7 @@ std::optional<char> readHexDigit(std::string_view text, std::size_t& position)
 
 } // namespace
 
-bool isNonBlankText(std::string_view text)
-{
-    std::size_t position = 0;
-    while (position < text.size()) {
-        UChar32 c;
-        U8_NEXT(text.data(), position, text.size(), c);
-        // Malformed bytes are not white space, so they count as content.
-        if (c < 0) return true;
-        bool isWhiteSpace = c == 0x09 || (c >= 0x0A && c <= 0x0D) || c == 0x85 ||
-                            (U_GET_GC_MASK(c) & U_GC_Z_MASK) != 0;
-        if (!isWhiteSpace) return true;
-    }
-    return false;
-}
+bool isNonBlankText(std::string_view text) { return !trimmedWhitespaceAndNewlines(text).empty(); }
 
 std::optional<std::string> normalizedSHA256Text(std::string_view text)
 {
