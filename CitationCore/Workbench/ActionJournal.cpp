@@ -8,12 +8,12 @@
 
 namespace quillbrae {
 
-void ActionJournal::validate(const std::unordered_set<Uuid>& knownOperationIDs) const
+void ActionJournal::validate(const std::unordered_set<UUID>& knownOperationIDs) const
 {
     if (schemaVersion_ != currentSchemaVersion) throw WorkbenchValidationError::unsupportedSchemaVersion(schemaVersion_);
 
-    std::unordered_set<Uuid> entryIDs;
-    std::unordered_set<Uuid> operationIDs;
+    std::unordered_set<UUID> entryIDs;
+    std::unordered_set<UUID> operationIDs;
     for (const auto& entry : entries_) {
         entryIDs.insert(entry.id());
         operationIDs.insert(entry.operationID());
@@ -33,7 +33,7 @@ void ActionJournal::validate(const std::unordered_set<Uuid>& knownOperationIDs) 
     }
 }
 
-bool ActionJournal::canUndo(const Uuid& operationID, std::string_view currentSHA256) const
+bool ActionJournal::canUndo(const UUID& operationID, std::string_view currentSHA256) const
 {
     auto current = normalizedSHA256Text(currentSHA256);
     if (!current) return false;

@@ -41,15 +41,15 @@ private:
 // What happened to one operation of a plan.
 class ActionJournalEntry {
 public:
-    ActionJournalEntry(Uuid id, Uuid operationID, ActionOutcome outcome, std::optional<std::string> observedBeforeSHA256,
+    ActionJournalEntry(UUID id, UUID operationID, ActionOutcome outcome, std::optional<std::string> observedBeforeSHA256,
                        std::optional<std::string> observedAfterSHA256, std::optional<InverseOperation> inverseOperation)
         : id_(id), operationID_(operationID), outcome_(outcome), observedBeforeSHA256_(std::move(observedBeforeSHA256)),
           observedAfterSHA256_(std::move(observedAfterSHA256)), inverseOperation_(std::move(inverseOperation))
     {
     }
 
-    const Uuid& id() const { return id_; }
-    const Uuid& operationID() const { return operationID_; }
+    const UUID& id() const { return id_; }
+    const UUID& operationID() const { return operationID_; }
     ActionOutcome outcome() const { return outcome_; }
     const std::optional<std::string>& observedBeforeSHA256() const { return observedBeforeSHA256_; }
     const std::optional<std::string>& observedAfterSHA256() const { return observedAfterSHA256_; }
@@ -58,8 +58,8 @@ public:
     friend bool operator==(const ActionJournalEntry&, const ActionJournalEntry&);
 
 private:
-    Uuid id_;
-    Uuid operationID_;
+    UUID id_;
+    UUID operationID_;
     ActionOutcome outcome_;
     std::optional<std::string> observedBeforeSHA256_;
     std::optional<std::string> observedAfterSHA256_;
@@ -71,7 +71,7 @@ class ActionJournal {
 public:
     static constexpr std::int64_t currentSchemaVersion = 1;
 
-    ActionJournal(std::int64_t schemaVersion, Uuid id, Uuid planID, Date startedAt, std::optional<Date> completedAt,
+    ActionJournal(std::int64_t schemaVersion, UUID id, UUID planID, std::chrono::system_clock::time_point startedAt, std::optional<std::chrono::system_clock::time_point> completedAt,
                   std::vector<ActionJournalEntry> entries)
         : schemaVersion_(schemaVersion), id_(id), planID_(planID), startedAt_(startedAt), completedAt_(completedAt),
           entries_(std::move(entries))
@@ -79,29 +79,29 @@ public:
     }
 
     std::int64_t schemaVersion() const { return schemaVersion_; }
-    const Uuid& id() const { return id_; }
-    const Uuid& planID() const { return planID_; }
-    Date startedAt() const { return startedAt_; }
-    const std::optional<Date>& completedAt() const { return completedAt_; }
+    const UUID& id() const { return id_; }
+    const UUID& planID() const { return planID_; }
+    std::chrono::system_clock::time_point startedAt() const { return startedAt_; }
+    const std::optional<std::chrono::system_clock::time_point>& completedAt() const { return completedAt_; }
     const std::vector<ActionJournalEntry>& entries() const { return entries_; }
 
     // Throws the WorkbenchValidationError of the first rule the journal breaks;
     // `knownOperationIDs` are the operations of the plan the journal belongs to.
-    void validate(const std::unordered_set<Uuid>& knownOperationIDs) const;
+    void validate(const std::unordered_set<UUID>& knownOperationIDs) const;
 
     // True only when the first entry for the operation succeeded, recorded its inverse, and left
     // the content that `currentSHA256` names. Hashes are compared by their hexadecimal digits,
     // so letter case plays no part. Does not validate the journal first.
-    bool canUndo(const Uuid& operationID, std::string_view currentSHA256) const;
+    bool canUndo(const UUID& operationID, std::string_view currentSHA256) const;
 
     friend bool operator==(const ActionJournal&, const ActionJournal&);
 
 private:
     std::int64_t schemaVersion_;
-    Uuid id_;
-    Uuid planID_;
-    Date startedAt_;
-    std::optional<Date> completedAt_;
+    UUID id_;
+    UUID planID_;
+    std::chrono::system_clock::time_point startedAt_;
+    std::optional<std::chrono::system_clock::time_point> completedAt_;
     std::vector<ActionJournalEntry> entries_;
 };
 

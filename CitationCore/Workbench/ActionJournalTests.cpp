@@ -9,7 +9,7 @@ namespace {
 
 using Error = WorkbenchValidationError;
 
-const std::unordered_set<Uuid> kKnownOperations{makeID(40), makeID(41)};
+const std::unordered_set<UUID> kKnownOperations{makeID(40), makeID(41)};
 
 EntryDraft secondEntry()
 {

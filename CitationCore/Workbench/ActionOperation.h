@@ -75,7 +75,7 @@ class ActionOperation {
 public:
     enum class Kind { copy, rename, exportArtifact, embedMetadata, deleteArtifact };
 
-    ActionOperation(Uuid id, Kind kind, Uuid sourceRevisionID, std::optional<ActionDestination> destination,
+    ActionOperation(UUID id, Kind kind, UUID sourceRevisionID, std::optional<ActionDestination> destination,
                     std::optional<ArtifactPrecondition> precondition,
                     std::optional<CollisionDisposition> collisionDisposition,
                     std::vector<ConsentRequirement> consentRequirements, std::optional<ExpectedOutput> expectedOutput)
@@ -85,10 +85,10 @@ public:
     {
     }
 
-    const Uuid& id() const { return id_; }
+    const UUID& id() const { return id_; }
     Kind kind() const { return kind_; }
     // The artifact revision the operation reads.
-    const Uuid& sourceRevisionID() const { return sourceRevisionID_; }
+    const UUID& sourceRevisionID() const { return sourceRevisionID_; }
     const std::optional<ActionDestination>& destination() const { return destination_; }
     // Optional in the record, required by validation.
     const std::optional<ArtifactPrecondition>& precondition() const { return precondition_; }
@@ -100,9 +100,9 @@ public:
     friend bool operator==(const ActionOperation&, const ActionOperation&);
 
 private:
-    Uuid id_;
+    UUID id_;
     Kind kind_;
-    Uuid sourceRevisionID_;
+    UUID sourceRevisionID_;
     std::optional<ActionDestination> destination_;
     std::optional<ArtifactPrecondition> precondition_;
     std::optional<CollisionDisposition> collisionDisposition_;

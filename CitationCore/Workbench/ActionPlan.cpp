@@ -15,7 +15,7 @@ bool lists(const ActionOperation& operation, ConsentRequirement consent)
     return std::find(consents.begin(), consents.end(), consent) != consents.end();
 }
 
-void validateOperation(const ActionOperation& operation, const std::unordered_set<Uuid>& knownRevisionIDs)
+void validateOperation(const ActionOperation& operation, const std::unordered_set<UUID>& knownRevisionIDs)
 {
     if (!knownRevisionIDs.contains(operation.sourceRevisionID()))
         throw WorkbenchValidationError::danglingReference(operation.sourceRevisionID());
@@ -47,11 +47,11 @@ void validateOperation(const ActionOperation& operation, const std::unordered_se
 
 } // namespace
 
-void ActionPlan::validate(const std::unordered_set<Uuid>& knownRevisionIDs) const
+void ActionPlan::validate(const std::unordered_set<UUID>& knownRevisionIDs) const
 {
     if (schemaVersion_ != currentSchemaVersion) throw WorkbenchValidationError::unsupportedSchemaVersion(schemaVersion_);
 
-    std::unordered_set<Uuid> identifiers;
+    std::unordered_set<UUID> identifiers;
     for (const auto& operation : operations_) identifiers.insert(operation.id());
     if (identifiers.size() != operations_.size()) throw WorkbenchValidationError::duplicateIdentifier();
 

@@ -16,7 +16,7 @@ class ActionPlan {
 public:
     static constexpr std::int64_t currentSchemaVersion = 1;
 
-    ActionPlan(std::int64_t schemaVersion, Uuid id, std::optional<Uuid> captureBatchID, Date createdAt,
+    ActionPlan(std::int64_t schemaVersion, UUID id, std::optional<UUID> captureBatchID, std::chrono::system_clock::time_point createdAt,
                std::vector<ActionOperation> operations)
         : schemaVersion_(schemaVersion), id_(id), captureBatchID_(captureBatchID), createdAt_(createdAt),
           operations_(std::move(operations))
@@ -24,22 +24,22 @@ public:
     }
 
     std::int64_t schemaVersion() const { return schemaVersion_; }
-    const Uuid& id() const { return id_; }
-    const std::optional<Uuid>& captureBatchID() const { return captureBatchID_; }
-    Date createdAt() const { return createdAt_; }
+    const UUID& id() const { return id_; }
+    const std::optional<UUID>& captureBatchID() const { return captureBatchID_; }
+    std::chrono::system_clock::time_point createdAt() const { return createdAt_; }
     const std::vector<ActionOperation>& operations() const { return operations_; }
 
     // Throws the WorkbenchValidationError of the first rule the plan breaks; `knownRevisionIDs`
     // are the artifact revisions its operations may read.
-    void validate(const std::unordered_set<Uuid>& knownRevisionIDs) const;
+    void validate(const std::unordered_set<UUID>& knownRevisionIDs) const;
 
     friend bool operator==(const ActionPlan&, const ActionPlan&);
 
 private:
     std::int64_t schemaVersion_;
-    Uuid id_;
-    std::optional<Uuid> captureBatchID_;
-    Date createdAt_;
+    UUID id_;
+    std::optional<UUID> captureBatchID_;
+    std::chrono::system_clock::time_point createdAt_;
     std::vector<ActionOperation> operations_;
 };
 

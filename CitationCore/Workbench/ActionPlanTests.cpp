@@ -11,7 +11,7 @@ using Error = WorkbenchValidationError;
 using Kind = ActionOperation::Kind;
 using Consent = ConsentRequirement;
 
-const std::unordered_set<Uuid> kKnownRevisions{makeID(20), makeID(21)};
+const std::unordered_set<UUID> kKnownRevisions{makeID(20), makeID(21)};
 
 struct PlanCase {
     std::string_view name;

@@ -37,7 +37,7 @@ private:
 class ArtifactProvenance {
 public:
     ArtifactProvenance(std::string provider, std::string stableIdentifier, std::optional<std::string> revision,
-                       std::optional<Date> retrievedAt)
+                       std::optional<std::chrono::system_clock::time_point> retrievedAt)
         : provider_(std::move(provider)), stableIdentifier_(std::move(stableIdentifier)),
           revision_(std::move(revision)), retrievedAt_(retrievedAt)
     {
@@ -47,7 +47,7 @@ public:
     const std::string& stableIdentifier() const { return stableIdentifier_; }
     // The provider's own revision label.
     const std::optional<std::string>& revision() const { return revision_; }
-    const std::optional<Date>& retrievedAt() const { return retrievedAt_; }
+    const std::optional<std::chrono::system_clock::time_point>& retrievedAt() const { return retrievedAt_; }
 
     friend bool operator==(const ArtifactProvenance&, const ArtifactProvenance&);
 
@@ -55,7 +55,7 @@ private:
     std::string provider_;
     std::string stableIdentifier_;
     std::optional<std::string> revision_;
-    std::optional<Date> retrievedAt_;
+    std::optional<std::chrono::system_clock::time_point> retrievedAt_;
 };
 
 // The usage terms attached to an artifact. Recorded for the user; nothing enforces them.
@@ -63,21 +63,21 @@ class ArtifactLicense {
 public:
     enum class GateState { open, acknowledgementRequired, accepted, unknown };
 
-    ArtifactLicense(std::optional<std::string> identifier, GateState gateState, std::optional<Date> acknowledgementDate)
+    ArtifactLicense(std::optional<std::string> identifier, GateState gateState, std::optional<std::chrono::system_clock::time_point> acknowledgementDate)
         : identifier_(std::move(identifier)), gateState_(gateState), acknowledgementDate_(acknowledgementDate)
     {
     }
 
     const std::optional<std::string>& identifier() const { return identifier_; }
     GateState gateState() const { return gateState_; }
-    const std::optional<Date>& acknowledgementDate() const { return acknowledgementDate_; }
+    const std::optional<std::chrono::system_clock::time_point>& acknowledgementDate() const { return acknowledgementDate_; }
 
     friend bool operator==(const ArtifactLicense&, const ArtifactLicense&);
 
 private:
     std::optional<std::string> identifier_;
     GateState gateState_;
-    std::optional<Date> acknowledgementDate_;
+    std::optional<std::chrono::system_clock::time_point> acknowledgementDate_;
 };
 
 template <>
@@ -90,10 +90,10 @@ class ArtifactRevision {
 public:
     static constexpr std::int64_t currentSchemaVersion = 1;
 
-    ArtifactRevision(std::int64_t schemaVersion, Uuid id, Uuid artifactID, std::string filename,
+    ArtifactRevision(std::int64_t schemaVersion, UUID id, UUID artifactID, std::string filename,
                      std::optional<std::string> mediaType, ArtifactIdentity identity, ArtifactProvenance provenance,
-                     ArtifactLicense license, ArtifactSemantics semantics, std::optional<Uuid> parentCaptureBatchID,
-                     std::vector<Uuid> derivedFromRevisionIDs)
+                     ArtifactLicense license, ArtifactSemantics semantics, std::optional<UUID> parentCaptureBatchID,
+                     std::vector<UUID> derivedFromRevisionIDs)
         : schemaVersion_(schemaVersion), id_(id), artifactID_(artifactID), filename_(std::move(filename)),
           mediaType_(std::move(mediaType)), identity_(std::move(identity)), provenance_(std::move(provenance)),
           license_(std::move(license)), semantics_(semantics), parentCaptureBatchID_(parentCaptureBatchID),
@@ -102,17 +102,17 @@ public:
     }
 
     std::int64_t schemaVersion() const { return schemaVersion_; }
-    const Uuid& id() const { return id_; }
+    const UUID& id() const { return id_; }
     // Shared by the revisions of one artifact.
-    const Uuid& artifactID() const { return artifactID_; }
+    const UUID& artifactID() const { return artifactID_; }
     const std::string& filename() const { return filename_; }
     const std::optional<std::string>& mediaType() const { return mediaType_; }
     const ArtifactIdentity& identity() const { return identity_; }
     const ArtifactProvenance& provenance() const { return provenance_; }
     const ArtifactLicense& license() const { return license_; }
     ArtifactSemantics semantics() const { return semantics_; }
-    const std::optional<Uuid>& parentCaptureBatchID() const { return parentCaptureBatchID_; }
-    const std::vector<Uuid>& derivedFromRevisionIDs() const { return derivedFromRevisionIDs_; }
+    const std::optional<UUID>& parentCaptureBatchID() const { return parentCaptureBatchID_; }
+    const std::vector<UUID>& derivedFromRevisionIDs() const { return derivedFromRevisionIDs_; }
 
     // Throws the WorkbenchValidationError of the first rule the revision breaks. Its links to a
     // capture batch and to other revisions are checked by the bundle that holds it.
@@ -122,16 +122,16 @@ public:
 
 private:
     std::int64_t schemaVersion_;
-    Uuid id_;
-    Uuid artifactID_;
+    UUID id_;
+    UUID artifactID_;
     std::string filename_;
     std::optional<std::string> mediaType_;
     ArtifactIdentity identity_;
     ArtifactProvenance provenance_;
     ArtifactLicense license_;
     ArtifactSemantics semantics_;
-    std::optional<Uuid> parentCaptureBatchID_;
-    std::vector<Uuid> derivedFromRevisionIDs_;
+    std::optional<UUID> parentCaptureBatchID_;
+    std::vector<UUID> derivedFromRevisionIDs_;
 };
 
 } // namespace quillbrae

@@ -78,7 +78,7 @@ void CaptureBatch::validate() const
     if (schemaVersion_ != currentSchemaVersion) throw WorkbenchValidationError::unsupportedSchemaVersion(schemaVersion_);
     if (items_.empty()) throw WorkbenchValidationError::emptyCaptureBatch();
 
-    std::unordered_set<Uuid> identifiers;
+    std::unordered_set<UUID> identifiers;
     for (const auto& item : items_) identifiers.insert(item.id());
     if (identifiers.size() != items_.size()) throw WorkbenchValidationError::duplicateIdentifier();
 

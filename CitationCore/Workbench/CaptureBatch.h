@@ -36,7 +36,7 @@ class CaptureBatch {
 public:
     static constexpr std::int64_t currentSchemaVersion = 1;
 
-    CaptureBatch(std::int64_t schemaVersion, Uuid id, Date capturedAt, CaptureIntake intake, CaptureState state,
+    CaptureBatch(std::int64_t schemaVersion, UUID id, std::chrono::system_clock::time_point capturedAt, CaptureIntake intake, CaptureState state,
                  CaptureIntent intent, std::optional<std::string> sourceApplication, std::vector<CaptureItem> items)
         : schemaVersion_(schemaVersion), id_(id), capturedAt_(capturedAt), intake_(intake), state_(state),
           intent_(intent), sourceApplication_(std::move(sourceApplication)), items_(std::move(items))
@@ -44,8 +44,8 @@ public:
     }
 
     std::int64_t schemaVersion() const { return schemaVersion_; }
-    const Uuid& id() const { return id_; }
-    Date capturedAt() const { return capturedAt_; }
+    const UUID& id() const { return id_; }
+    std::chrono::system_clock::time_point capturedAt() const { return capturedAt_; }
     CaptureIntake intake() const { return intake_; }
     CaptureState state() const { return state_; }
     CaptureIntent intent() const { return intent_; }
@@ -62,8 +62,8 @@ public:
 
 private:
     std::int64_t schemaVersion_;
-    Uuid id_;
-    Date capturedAt_;
+    UUID id_;
+    std::chrono::system_clock::time_point capturedAt_;
     CaptureIntake intake_;
     CaptureState state_;
     CaptureIntent intent_;

@@ -13,14 +13,14 @@ namespace quillbrae {
 // One captured file or link with what was learned about it without changing or fetching it.
 class CaptureItem {
 public:
-    CaptureItem(Uuid id, CaptureSource source, std::string originalName, std::int64_t byteCount,
+    CaptureItem(UUID id, CaptureSource source, std::string originalName, std::int64_t byteCount,
                 std::optional<std::string> contentType, std::optional<std::string> sha256, RoutingProposal routing)
         : id_(id), source_(std::move(source)), originalName_(std::move(originalName)), byteCount_(byteCount),
           contentType_(std::move(contentType)), sha256_(std::move(sha256)), routing_(std::move(routing))
     {
     }
 
-    const Uuid& id() const { return id_; }
+    const UUID& id() const { return id_; }
     const CaptureSource& source() const { return source_; }
     // A file name, or a name taken from a link.
     const std::string& originalName() const { return originalName_; }
@@ -34,7 +34,7 @@ public:
     friend bool operator==(const CaptureItem&, const CaptureItem&);
 
 private:
-    Uuid id_;
+    UUID id_;
     CaptureSource source_;
     std::string originalName_;
     std::int64_t byteCount_;

@@ -1,32 +1,30 @@
 #pragma once
-// Stand-ins until the platform layer lands; replaced by its UUID and date types.
+// Stand-in until the platform layer lands; replaced by Platform/UUID.h.
 #include <array>
 #include <chrono>
 #include <compare>
 #include <cstdint>
 #include <functional>
-#include <optional>
-#include <string>
 #include <string_view>
 
 namespace quillbrae {
 
-class Uuid {
+class UUID {
 public:
-    static Uuid fromBytes(std::array<std::uint8_t, 16> bytes) { Uuid u; u.bytes_ = bytes; return u; }
-    const std::array<std::uint8_t, 16>& bytes() const { return bytes_; }
-    friend bool operator==(const Uuid&, const Uuid&) = default;
-private:
-    std::array<std::uint8_t, 16> bytes_{};
-};
+    using Bytes = std::array<std::uint8_t, 16>;
+    explicit constexpr UUID(const Bytes& bytes) noexcept : bytes_(bytes) {}
+    const Bytes& bytes() const noexcept { return bytes_; }
+    friend constexpr auto operator<=>(const UUID&, const UUID&) noexcept = default;
 
-using Date = std::chrono::time_point<std::chrono::system_clock, std::chrono::duration<double>>;
+private:
+    Bytes bytes_;
+};
 
 } // namespace quillbrae
 
 template <>
-struct std::hash<quillbrae::Uuid> {
-    std::size_t operator()(const quillbrae::Uuid& u) const noexcept
+struct std::hash<quillbrae::UUID> {
+    std::size_t operator()(const quillbrae::UUID& u) const noexcept
     {
         return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(u.bytes().data()), 16));
     }

@@ -13,7 +13,7 @@ namespace {
 template <typename Record>
 bool hasDistinctIdentifiers(const std::vector<Record>& records)
 {
-    std::unordered_set<Uuid> identifiers;
+    std::unordered_set<UUID> identifiers;
     for (const auto& record : records) identifiers.insert(record.id());
     return identifiers.size() == records.size();
 }
@@ -29,7 +29,7 @@ void TalvikBundle::validate(bool requireSignature) const
     checkSignaturePresence(requireSignature);
     captureBatch_.validate();
     checkIdentifiersAreDistinct();
-    std::unordered_set<Uuid> revisionIDs;
+    std::unordered_set<UUID> revisionIDs;
     for (const auto& revision : artifactRevisions_) revisionIDs.insert(revision.id());
     checkRevisions(revisionIDs);
     checkFindingReferences();
@@ -56,7 +56,7 @@ void TalvikBundle::checkIdentifiersAreDistinct() const
         throw WorkbenchValidationError::duplicateIdentifier();
 }
 
-void TalvikBundle::checkRevisions(const std::unordered_set<Uuid>& revisionIDs) const
+void TalvikBundle::checkRevisions(const std::unordered_set<UUID>& revisionIDs) const
 {
     for (const auto& revision : artifactRevisions_) {
         revision.validate();
@@ -76,10 +76,10 @@ void TalvikBundle::checkFindingReferences() const
     }
 }
 
-void TalvikBundle::checkPlans(const std::unordered_set<Uuid>& revisionIDs) const
+void TalvikBundle::checkPlans(const std::unordered_set<UUID>& revisionIDs) const
 {
     // Each plan is valid on its own, yet two plans of one bundle must not share an operation.
-    std::unordered_set<Uuid> operationIDs;
+    std::unordered_set<UUID> operationIDs;
     std::size_t operationCount = 0;
     for (const auto& plan : actionPlans_) {
         for (const auto& operation : plan.operations()) operationIDs.insert(operation.id());
@@ -96,12 +96,12 @@ void TalvikBundle::checkPlans(const std::unordered_set<Uuid>& revisionIDs) const
 
 void TalvikBundle::checkJournals() const
 {
-    std::unordered_map<Uuid, const ActionPlan*> plansByID;
+    std::unordered_map<UUID, const ActionPlan*> plansByID;
     for (const auto& plan : actionPlans_) plansByID.emplace(plan.id(), &plan);
     for (const auto& journal : journals_) {
         auto plan = plansByID.find(journal.planID());
         if (plan == plansByID.end()) throw WorkbenchValidationError::danglingReference(journal.planID());
-        std::unordered_set<Uuid> operationIDs;
+        std::unordered_set<UUID> operationIDs;
         for (const auto& operation : plan->second->operations()) operationIDs.insert(operation.id());
         journal.validate(operationIDs);
     }

@@ -38,19 +38,19 @@ private:
 // A finding file that travels with the bundle, by its path inside the bundle and its hash.
 class TalvikBundleReference {
 public:
-    TalvikBundleReference(Uuid id, std::string relativePath, std::string sha256)
+    TalvikBundleReference(UUID id, std::string relativePath, std::string sha256)
         : id_(id), relativePath_(std::move(relativePath)), sha256_(std::move(sha256))
     {
     }
 
-    const Uuid& id() const { return id_; }
+    const UUID& id() const { return id_; }
     const std::string& relativePath() const { return relativePath_; }
     const std::string& sha256() const { return sha256_; }
 
     friend bool operator==(const TalvikBundleReference&, const TalvikBundleReference&);
 
 private:
-    Uuid id_;
+    UUID id_;
     std::string relativePath_;
     std::string sha256_;
 };
@@ -82,7 +82,7 @@ class TalvikBundle {
 public:
     static constexpr std::int64_t currentSchemaVersion = 1;
 
-    TalvikBundle(std::int64_t schemaVersion, Uuid id, TalvikProducer producer, CaptureBatch captureBatch,
+    TalvikBundle(std::int64_t schemaVersion, UUID id, TalvikProducer producer, CaptureBatch captureBatch,
                  std::vector<ArtifactRevision> artifactRevisions, std::vector<TalvikBundleReference> findingReferences,
                  std::vector<ActionPlan> actionPlans, std::vector<ActionJournal> journals,
                  std::optional<TalvikBundleSignature> signature)
@@ -93,7 +93,7 @@ public:
     }
 
     std::int64_t schemaVersion() const { return schemaVersion_; }
-    const Uuid& id() const { return id_; }
+    const UUID& id() const { return id_; }
     const TalvikProducer& producer() const { return producer_; }
     const CaptureBatch& captureBatch() const { return captureBatch_; }
     const std::vector<ArtifactRevision>& artifactRevisions() const { return artifactRevisions_; }
@@ -115,13 +115,13 @@ public:
 private:
     void checkSignaturePresence(bool requireSignature) const;
     void checkIdentifiersAreDistinct() const;
-    void checkRevisions(const std::unordered_set<Uuid>& revisionIDs) const;
+    void checkRevisions(const std::unordered_set<UUID>& revisionIDs) const;
     void checkFindingReferences() const;
-    void checkPlans(const std::unordered_set<Uuid>& revisionIDs) const;
+    void checkPlans(const std::unordered_set<UUID>& revisionIDs) const;
     void checkJournals() const;
 
     std::int64_t schemaVersion_;
-    Uuid id_;
+    UUID id_;
     TalvikProducer producer_;
     CaptureBatch captureBatch_;
     std::vector<ArtifactRevision> artifactRevisions_;

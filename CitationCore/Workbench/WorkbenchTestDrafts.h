@@ -16,19 +16,20 @@
 namespace quillbrae {
 
 // Distinct, recognisable identifiers: makeID(7) is 00000000-0000-0000-0000-000000000007.
-inline Uuid makeID(std::uint8_t n)
+inline UUID makeID(std::uint8_t n)
 {
     std::array<std::uint8_t, 16> bytes{};
     bytes[15] = n;
-    return Uuid::fromBytes(bytes);
+    return UUID(bytes);
 }
 
 inline const std::string kHashA = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
 inline const std::string kHashB = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 
-inline Date makeDate(double secondsSinceReferenceDate)
+inline std::chrono::system_clock::time_point makeDate(double secondsSinceReferenceDate)
 {
-    return Date(std::chrono::duration<double>(secondsSinceReferenceDate + 978307200.0));
+    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::duration<double>(secondsSinceReferenceDate + 978307200.0)));
 }
 
 // Runs `validation` and gives the WorkbenchValidationError it raised, or nothing when it passed.
@@ -60,7 +61,7 @@ auto buildAll(const std::vector<Draft>& drafts)
 }
 
 struct ItemDraft {
-    Uuid id = makeID(1);
+    UUID id = makeID(1);
     CaptureSource::Kind sourceKind = CaptureSource::Kind::localAccessReference;
     std::string referenceID = "grant-1";
     std::optional<std::string> remoteURI;
@@ -97,8 +98,8 @@ inline ItemDraft linkDraft(std::uint8_t n, std::string address)
 
 struct BatchDraft {
     std::int64_t schemaVersion = 1;
-    Uuid id = makeID(100);
-    Date capturedAt = makeDate(787000000.5);
+    UUID id = makeID(100);
+    std::chrono::system_clock::time_point capturedAt = makeDate(787000000.5);
     CaptureIntake intake = CaptureIntake::drop;
     CaptureState state = CaptureState::captured;
     CaptureIntent intent = CaptureIntent::proposeRoutes;
@@ -112,9 +113,9 @@ struct BatchDraft {
 };
 
 struct OperationDraft {
-    Uuid id = makeID(40);
+    UUID id = makeID(40);
     ActionOperation::Kind kind = ActionOperation::Kind::copy;
-    Uuid sourceRevisionID = makeID(20);
+    UUID sourceRevisionID = makeID(20);
     std::optional<ActionDestination> destination = ActionDestination("library", "papers/paper.pdf");
     std::optional<ArtifactPrecondition> precondition = ArtifactPrecondition(kHashA);
     std::optional<CollisionDisposition> collisionDisposition = CollisionDisposition::uniquify;
@@ -130,9 +131,9 @@ struct OperationDraft {
 
 struct PlanDraft {
     std::int64_t schemaVersion = 1;
-    Uuid id = makeID(60);
-    std::optional<Uuid> captureBatchID = makeID(100);
-    Date createdAt = makeDate(787000100.25);
+    UUID id = makeID(60);
+    std::optional<UUID> captureBatchID = makeID(100);
+    std::chrono::system_clock::time_point createdAt = makeDate(787000100.25);
     std::vector<OperationDraft> operations{OperationDraft{}};
 
     ActionPlan build() const
@@ -142,8 +143,8 @@ struct PlanDraft {
 };
 
 struct EntryDraft {
-    Uuid id = makeID(80);
-    Uuid operationID = makeID(40);
+    UUID id = makeID(80);
+    UUID operationID = makeID(40);
     ActionOutcome outcome = ActionOutcome::succeeded;
     std::optional<std::string> observedBeforeSHA256 = kHashA;
     std::optional<std::string> observedAfterSHA256 = kHashB;
@@ -158,10 +159,10 @@ struct EntryDraft {
 
 struct JournalDraft {
     std::int64_t schemaVersion = 1;
-    Uuid id = makeID(70);
-    Uuid planID = makeID(60);
-    Date startedAt = makeDate(787000200.0);
-    std::optional<Date> completedAt = makeDate(787000201.75);
+    UUID id = makeID(70);
+    UUID planID = makeID(60);
+    std::chrono::system_clock::time_point startedAt = makeDate(787000200.0);
+    std::optional<std::chrono::system_clock::time_point> completedAt = makeDate(787000201.75);
     std::vector<EntryDraft> entries{EntryDraft{}};
 
     ActionJournal build() const
@@ -172,8 +173,8 @@ struct JournalDraft {
 
 struct RevisionDraft {
     std::int64_t schemaVersion = 1;
-    Uuid id = makeID(20);
-    Uuid artifactID = makeID(21);
+    UUID id = makeID(20);
+    UUID artifactID = makeID(21);
     std::string filename = "paper.pdf";
     std::optional<std::string> mediaType = "application/pdf";
     std::string sha256 = kHashA;
@@ -181,13 +182,13 @@ struct RevisionDraft {
     std::string provider = "capture";
     std::string stableIdentifier = "grant-1";
     std::optional<std::string> providerRevision = "r1";
-    std::optional<Date> retrievedAt = makeDate(787000000.5);
+    std::optional<std::chrono::system_clock::time_point> retrievedAt = makeDate(787000000.5);
     std::optional<std::string> licenseIdentifier = "CC-BY-4.0";
     ArtifactLicense::GateState gateState = ArtifactLicense::GateState::open;
-    std::optional<Date> acknowledgementDate;
+    std::optional<std::chrono::system_clock::time_point> acknowledgementDate;
     ArtifactSemantics semantics = ArtifactSemantics::exact;
-    std::optional<Uuid> parentCaptureBatchID = makeID(100);
-    std::vector<Uuid> derivedFromRevisionIDs;
+    std::optional<UUID> parentCaptureBatchID = makeID(100);
+    std::vector<UUID> derivedFromRevisionIDs;
 
     ArtifactRevision build() const
     {
@@ -207,7 +208,7 @@ struct RevisionDraft {
 
 struct BundleDraft {
     std::int64_t schemaVersion = 1;
-    Uuid id = makeID(1);
+    UUID id = makeID(1);
     TalvikProducer producer{"Quillbrae", "1.0", {"capture", "routing"}};
     BatchDraft captureBatch;
     std::vector<RevisionDraft> artifactRevisions{RevisionDraft{}};

@@ -4,7 +4,7 @@
 
 namespace quillbrae {
 
-WorkbenchValidationError WorkbenchValidationError::withIdentifier(Kind kind, const Uuid& identifier)
+WorkbenchValidationError WorkbenchValidationError::withIdentifier(Kind kind, const UUID& identifier)
 {
     WorkbenchValidationError error(kind);
     error.identifier_ = identifier;
@@ -25,12 +25,12 @@ WorkbenchValidationError WorkbenchValidationError::unsupportedSchemaVersion(std:
     return error;
 }
 
-WorkbenchValidationError WorkbenchValidationError::invalidCaptureItem(const Uuid& itemID)
+WorkbenchValidationError WorkbenchValidationError::invalidCaptureItem(const UUID& itemID)
 {
     return withIdentifier(Kind::invalidCaptureItem, itemID);
 }
 
-WorkbenchValidationError WorkbenchValidationError::invalidRoutingProposal(const Uuid& itemID)
+WorkbenchValidationError WorkbenchValidationError::invalidRoutingProposal(const UUID& itemID)
 {
     return withIdentifier(Kind::invalidRoutingProposal, itemID);
 }
@@ -50,22 +50,22 @@ WorkbenchValidationError WorkbenchValidationError::invalidRelativePath(std::stri
     return withText(Kind::invalidRelativePath, std::move(path));
 }
 
-WorkbenchValidationError WorkbenchValidationError::danglingReference(const Uuid& identifier)
+WorkbenchValidationError WorkbenchValidationError::danglingReference(const UUID& identifier)
 {
     return withIdentifier(Kind::danglingReference, identifier);
 }
 
-WorkbenchValidationError WorkbenchValidationError::missingPrecondition(const Uuid& operationID)
+WorkbenchValidationError WorkbenchValidationError::missingPrecondition(const UUID& operationID)
 {
     return withIdentifier(Kind::missingPrecondition, operationID);
 }
 
-WorkbenchValidationError WorkbenchValidationError::missingCollisionDisposition(const Uuid& operationID)
+WorkbenchValidationError WorkbenchValidationError::missingCollisionDisposition(const UUID& operationID)
 {
     return withIdentifier(Kind::missingCollisionDisposition, operationID);
 }
 
-WorkbenchValidationError WorkbenchValidationError::missingConsentRequirement(const Uuid& operationID,
+WorkbenchValidationError WorkbenchValidationError::missingConsentRequirement(const UUID& operationID,
                                                                              ConsentRequirement consent)
 {
     auto error = withIdentifier(Kind::missingConsentRequirement, operationID);
@@ -73,7 +73,7 @@ WorkbenchValidationError WorkbenchValidationError::missingConsentRequirement(con
     return error;
 }
 
-WorkbenchValidationError WorkbenchValidationError::invalidJournalEntry(const Uuid& entryID)
+WorkbenchValidationError WorkbenchValidationError::invalidJournalEntry(const UUID& entryID)
 {
     return withIdentifier(Kind::invalidJournalEntry, entryID);
 }

@@ -32,16 +32,16 @@ public:
     };
 
     static WorkbenchValidationError unsupportedSchemaVersion(std::int64_t schemaVersion);
-    static WorkbenchValidationError invalidCaptureItem(const Uuid& itemID);
-    static WorkbenchValidationError invalidRoutingProposal(const Uuid& itemID);
+    static WorkbenchValidationError invalidCaptureItem(const UUID& itemID);
+    static WorkbenchValidationError invalidRoutingProposal(const UUID& itemID);
     static WorkbenchValidationError invalidSourceReference(std::string reference);
     static WorkbenchValidationError invalidSHA256(std::string text);
     static WorkbenchValidationError invalidRelativePath(std::string path);
-    static WorkbenchValidationError danglingReference(const Uuid& identifier);
-    static WorkbenchValidationError missingPrecondition(const Uuid& operationID);
-    static WorkbenchValidationError missingCollisionDisposition(const Uuid& operationID);
-    static WorkbenchValidationError missingConsentRequirement(const Uuid& operationID, ConsentRequirement consent);
-    static WorkbenchValidationError invalidJournalEntry(const Uuid& entryID);
+    static WorkbenchValidationError danglingReference(const UUID& identifier);
+    static WorkbenchValidationError missingPrecondition(const UUID& operationID);
+    static WorkbenchValidationError missingCollisionDisposition(const UUID& operationID);
+    static WorkbenchValidationError missingConsentRequirement(const UUID& operationID, ConsentRequirement consent);
+    static WorkbenchValidationError invalidJournalEntry(const UUID& entryID);
     static WorkbenchValidationError emptyCaptureBatch();
     static WorkbenchValidationError duplicateIdentifier();
     static WorkbenchValidationError missingBundleSignature();
@@ -50,7 +50,7 @@ public:
     // Present for unsupportedSchemaVersion.
     const std::optional<std::int64_t>& schemaVersion() const { return schemaVersion_; }
     // Present for the cases that carry an item, operation, entry or referenced identifier.
-    const std::optional<Uuid>& identifier() const { return identifier_; }
+    const std::optional<UUID>& identifier() const { return identifier_; }
     // Present for invalidSourceReference, invalidSHA256 and invalidRelativePath.
     const std::optional<std::string>& text() const { return text_; }
     // Present for missingConsentRequirement.
@@ -62,12 +62,12 @@ public:
 
 private:
     explicit WorkbenchValidationError(Kind kind) : kind_(kind) {}
-    static WorkbenchValidationError withIdentifier(Kind kind, const Uuid& identifier);
+    static WorkbenchValidationError withIdentifier(Kind kind, const UUID& identifier);
     static WorkbenchValidationError withText(Kind kind, std::string text);
 
     Kind kind_;
     std::optional<std::int64_t> schemaVersion_;
-    std::optional<Uuid> identifier_;
+    std::optional<UUID> identifier_;
     std::optional<std::string> text_;
     std::optional<ConsentRequirement> consent_;
 };
