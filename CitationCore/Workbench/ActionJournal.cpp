@@ -1,6 +1,7 @@
 #include "Workbench/ActionJournal.h"
 
 #include "Workbench/WorkbenchEquality.h"
+#include "Workbench/WorkbenchJSON.h"
 #include "Workbench/WorkbenchTextRules.h"
 #include "Workbench/WorkbenchValidationError.h"
 
@@ -61,6 +62,65 @@ bool operator==(const ActionJournalEntry& a, const ActionJournalEntry& b)
 bool operator==(const InverseOperation& a, const InverseOperation& b)
 {
     return a.kind_ == b.kind_ && a.destination_ == b.destination_;
+}
+
+
+nlohmann::ordered_json ActionJournal::toJSON() const
+{
+    nlohmann::ordered_json json;
+    json["schemaVersion"] = schemaVersion_;
+    json["id"] = id_;
+    json["planID"] = planID_;
+    json["startedAt"] = startedAt_;
+    setIfPresent(json, "completedAt", completedAt_);
+    json["entries"] = entries_;
+    return json;
+}
+
+ActionJournal ActionJournal::fromJSON(const JSONReader& reader)
+{
+    return {reader.required<std::int64_t>("schemaVersion"),
+            reader.required<UUID>("id"),
+            reader.required<UUID>("planID"),
+            reader.required<std::chrono::system_clock::time_point>("startedAt"),
+            reader.optional<std::chrono::system_clock::time_point>("completedAt"),
+            reader.required<std::vector<ActionJournalEntry>>("entries")};
+}
+
+nlohmann::ordered_json ActionJournalEntry::toJSON() const
+{
+    nlohmann::ordered_json json;
+    json["id"] = id_;
+    json["operationID"] = operationID_;
+    json["outcome"] = enumerationText(outcome_);
+    setIfPresent(json, "observedBeforeSHA256", observedBeforeSHA256_);
+    setIfPresent(json, "observedAfterSHA256", observedAfterSHA256_);
+    setIfPresent(json, "inverseOperation", inverseOperation_);
+    return json;
+}
+
+ActionJournalEntry ActionJournalEntry::fromJSON(const JSONReader& reader)
+{
+    return {reader.required<UUID>("id"),
+            reader.required<UUID>("operationID"),
+            requiredEnumeration<ActionOutcome>(reader, "outcome"),
+            reader.optional<std::string>("observedBeforeSHA256"),
+            reader.optional<std::string>("observedAfterSHA256"),
+            reader.optional<InverseOperation>("inverseOperation")};
+}
+
+nlohmann::ordered_json InverseOperation::toJSON() const
+{
+    nlohmann::ordered_json json;
+    json["kind"] = enumerationText(kind_);
+    setIfPresent(json, "destination", destination_);
+    return json;
+}
+
+InverseOperation InverseOperation::fromJSON(const JSONReader& reader)
+{
+    return {requiredEnumeration<ActionOperation::Kind>(reader, "kind"),
+            reader.optional<ActionDestination>("destination")};
 }
 
 } // namespace quillbrae

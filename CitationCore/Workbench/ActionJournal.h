@@ -1,7 +1,11 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include "Workbench/ActionOperation.h"
-#include "Workbench/PendingPlatform.h"
+#include "Platform/UUID.h"
+
+#include <chrono>
 #include "Workbench/WorkbenchEnumeration.h"
 
 #include <cstdint>
@@ -12,6 +16,8 @@
 #include <vector>
 
 namespace quillbrae {
+
+class JSONReader;
 
 enum class ActionOutcome { succeeded, failed, skipped };
 
@@ -30,6 +36,9 @@ public:
 
     ActionOperation::Kind kind() const { return kind_; }
     const std::optional<ActionDestination>& destination() const { return destination_; }
+
+    nlohmann::ordered_json toJSON() const;
+    static InverseOperation fromJSON(const JSONReader& reader);
 
     friend bool operator==(const InverseOperation&, const InverseOperation&);
 
@@ -54,6 +63,9 @@ public:
     const std::optional<std::string>& observedBeforeSHA256() const { return observedBeforeSHA256_; }
     const std::optional<std::string>& observedAfterSHA256() const { return observedAfterSHA256_; }
     const std::optional<InverseOperation>& inverseOperation() const { return inverseOperation_; }
+
+    nlohmann::ordered_json toJSON() const;
+    static ActionJournalEntry fromJSON(const JSONReader& reader);
 
     friend bool operator==(const ActionJournalEntry&, const ActionJournalEntry&);
 
@@ -93,6 +105,9 @@ public:
     // the content that `currentSHA256` names. Hashes are compared by their hexadecimal digits,
     // so letter case plays no part. Does not validate the journal first.
     bool canUndo(const UUID& operationID, std::string_view currentSHA256) const;
+
+    nlohmann::ordered_json toJSON() const;
+    static ActionJournal fromJSON(const JSONReader& reader);
 
     friend bool operator==(const ActionJournal&, const ActionJournal&);
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include "Workbench/ConsentRequirement.h"
-#include "Workbench/PendingPlatform.h"
+#include "Platform/UUID.h"
+
+#include <chrono>
 #include "Workbench/WorkbenchEnumeration.h"
 
 #include <optional>
@@ -9,6 +13,8 @@
 #include <vector>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // What an operation does when its destination is already taken.
 enum class CollisionDisposition { fail, uniquify, replaceAfterConsent };
@@ -28,6 +34,9 @@ public:
 
     const std::string& expectedSourceSHA256() const { return expectedSourceSHA256_; }
 
+    nlohmann::ordered_json toJSON() const;
+    static ArtifactPrecondition fromJSON(const JSONReader& reader);
+
     friend bool operator==(const ArtifactPrecondition&, const ArtifactPrecondition&);
 
 private:
@@ -44,6 +53,9 @@ public:
 
     const std::string& rootReferenceID() const { return rootReferenceID_; }
     const std::string& relativePath() const { return relativePath_; }
+
+    nlohmann::ordered_json toJSON() const;
+    static ActionDestination fromJSON(const JSONReader& reader);
 
     friend bool operator==(const ActionDestination&, const ActionDestination&);
 
@@ -62,6 +74,9 @@ public:
 
     const std::optional<std::string>& mediaType() const { return mediaType_; }
     const std::optional<std::string>& expectedSHA256() const { return expectedSHA256_; }
+
+    nlohmann::ordered_json toJSON() const;
+    static ExpectedOutput fromJSON(const JSONReader& reader);
 
     friend bool operator==(const ExpectedOutput&, const ExpectedOutput&);
 
@@ -96,6 +111,9 @@ public:
     const std::optional<CollisionDisposition>& collisionDisposition() const { return collisionDisposition_; }
     const std::vector<ConsentRequirement>& consentRequirements() const { return consentRequirements_; }
     const std::optional<ExpectedOutput>& expectedOutput() const { return expectedOutput_; }
+
+    nlohmann::ordered_json toJSON() const;
+    static ActionOperation fromJSON(const JSONReader& reader);
 
     friend bool operator==(const ActionOperation&, const ActionOperation&);
 

@@ -1,6 +1,7 @@
 #include "Workbench/ActionPlan.h"
 
 #include "Workbench/WorkbenchEquality.h"
+#include "Workbench/WorkbenchJSON.h"
 #include "Workbench/WorkbenchTextRules.h"
 #include "Workbench/WorkbenchValidationError.h"
 
@@ -85,6 +86,89 @@ bool operator==(const ActionDestination& a, const ActionDestination& b)
 bool operator==(const ExpectedOutput& a, const ExpectedOutput& b)
 {
     return sameText(a.mediaType_, b.mediaType_) && sameText(a.expectedSHA256_, b.expectedSHA256_);
+}
+
+
+nlohmann::ordered_json ActionPlan::toJSON() const
+{
+    nlohmann::ordered_json json;
+    json["schemaVersion"] = schemaVersion_;
+    json["id"] = id_;
+    setIfPresent(json, "captureBatchID", captureBatchID_);
+    json["createdAt"] = createdAt_;
+    json["operations"] = operations_;
+    return json;
+}
+
+ActionPlan ActionPlan::fromJSON(const JSONReader& reader)
+{
+    return {reader.required<std::int64_t>("schemaVersion"), reader.required<UUID>("id"),
+            reader.optional<UUID>("captureBatchID"), reader.required<std::chrono::system_clock::time_point>("createdAt"),
+            reader.required<std::vector<ActionOperation>>("operations")};
+}
+
+nlohmann::ordered_json ActionOperation::toJSON() const
+{
+    nlohmann::ordered_json json;
+    json["id"] = id_;
+    json["kind"] = enumerationText(kind_);
+    json["sourceRevisionID"] = sourceRevisionID_;
+    setIfPresent(json, "destination", destination_);
+    setIfPresent(json, "precondition", precondition_);
+    if (collisionDisposition_) json["collisionDisposition"] = enumerationText(*collisionDisposition_);
+    json["consentRequirements"] = enumerationTexts(consentRequirements_);
+    setIfPresent(json, "expectedOutput", expectedOutput_);
+    return json;
+}
+
+ActionOperation ActionOperation::fromJSON(const JSONReader& reader)
+{
+    return {reader.required<UUID>("id"),
+            requiredEnumeration<Kind>(reader, "kind"),
+            reader.required<UUID>("sourceRevisionID"),
+            reader.optional<ActionDestination>("destination"),
+            reader.optional<ArtifactPrecondition>("precondition"),
+            optionalEnumeration<CollisionDisposition>(reader, "collisionDisposition"),
+            requiredEnumerations<ConsentRequirement>(reader, "consentRequirements"),
+            reader.optional<ExpectedOutput>("expectedOutput")};
+}
+
+nlohmann::ordered_json ArtifactPrecondition::toJSON() const
+{
+    nlohmann::ordered_json json;
+    json["expectedSourceSHA256"] = expectedSourceSHA256_;
+    return json;
+}
+
+ArtifactPrecondition ArtifactPrecondition::fromJSON(const JSONReader& reader)
+{
+    return ArtifactPrecondition(reader.required<std::string>("expectedSourceSHA256"));
+}
+
+nlohmann::ordered_json ActionDestination::toJSON() const
+{
+    nlohmann::ordered_json json;
+    json["rootReferenceID"] = rootReferenceID_;
+    json["relativePath"] = relativePath_;
+    return json;
+}
+
+ActionDestination ActionDestination::fromJSON(const JSONReader& reader)
+{
+    return {reader.required<std::string>("rootReferenceID"), reader.required<std::string>("relativePath")};
+}
+
+nlohmann::ordered_json ExpectedOutput::toJSON() const
+{
+    auto json = nlohmann::ordered_json::object();
+    setIfPresent(json, "mediaType", mediaType_);
+    setIfPresent(json, "expectedSHA256", expectedSHA256_);
+    return json;
+}
+
+ExpectedOutput ExpectedOutput::fromJSON(const JSONReader& reader)
+{
+    return {reader.optional<std::string>("mediaType"), reader.optional<std::string>("expectedSHA256")};
 }
 
 } // namespace quillbrae

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include "Workbench/ActionOperation.h"
-#include "Workbench/PendingPlatform.h"
+#include "Platform/UUID.h"
+
+#include <chrono>
 
 #include <cstdint>
 #include <optional>
@@ -9,6 +13,8 @@
 #include <vector>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // The reviewable description of the file operations intended for captured artifacts. Nothing in
 // the system carries a plan out; it is defined and validated only.
@@ -32,6 +38,9 @@ public:
     // Throws the WorkbenchValidationError of the first rule the plan breaks; `knownRevisionIDs`
     // are the artifact revisions its operations may read.
     void validate(const std::unordered_set<UUID>& knownRevisionIDs) const;
+
+    nlohmann::ordered_json toJSON() const;
+    static ActionPlan fromJSON(const JSONReader& reader);
 
     friend bool operator==(const ActionPlan&, const ActionPlan&);
 

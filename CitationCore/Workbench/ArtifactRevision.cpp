@@ -1,6 +1,7 @@
 #include "Workbench/ArtifactRevision.h"
 
 #include "Workbench/WorkbenchEquality.h"
+#include "Workbench/WorkbenchJSON.h"
 #include "Workbench/WorkbenchTextRules.h"
 #include "Workbench/WorkbenchValidationError.h"
 
@@ -39,6 +40,84 @@ bool operator==(const ArtifactLicense& a, const ArtifactLicense& b)
 {
     return sameText(a.identifier_, b.identifier_) && a.gateState_ == b.gateState_ &&
            a.acknowledgementDate_ == b.acknowledgementDate_;
+}
+
+
+nlohmann::ordered_json ArtifactRevision::toJSON() const
+{
+    nlohmann::ordered_json json;
+    json["schemaVersion"] = schemaVersion_;
+    json["id"] = id_;
+    json["artifactID"] = artifactID_;
+    json["filename"] = filename_;
+    setIfPresent(json, "mediaType", mediaType_);
+    json["identity"] = identity_;
+    json["provenance"] = provenance_;
+    json["license"] = license_;
+    json["semantics"] = enumerationText(semantics_);
+    setIfPresent(json, "parentCaptureBatchID", parentCaptureBatchID_);
+    json["derivedFromRevisionIDs"] = derivedFromRevisionIDs_;
+    return json;
+}
+
+ArtifactRevision ArtifactRevision::fromJSON(const JSONReader& reader)
+{
+    return {reader.required<std::int64_t>("schemaVersion"),
+            reader.required<UUID>("id"),
+            reader.required<UUID>("artifactID"),
+            reader.required<std::string>("filename"),
+            reader.optional<std::string>("mediaType"),
+            reader.required<ArtifactIdentity>("identity"),
+            reader.required<ArtifactProvenance>("provenance"),
+            reader.required<ArtifactLicense>("license"),
+            requiredEnumeration<ArtifactSemantics>(reader, "semantics"),
+            reader.optional<UUID>("parentCaptureBatchID"),
+            reader.required<std::vector<UUID>>("derivedFromRevisionIDs")};
+}
+
+nlohmann::ordered_json ArtifactIdentity::toJSON() const
+{
+    nlohmann::ordered_json json;
+    json["sha256"] = sha256_;
+    json["byteCount"] = byteCount_;
+    return json;
+}
+
+ArtifactIdentity ArtifactIdentity::fromJSON(const JSONReader& reader)
+{
+    return {reader.required<std::string>("sha256"), reader.required<std::int64_t>("byteCount")};
+}
+
+nlohmann::ordered_json ArtifactProvenance::toJSON() const
+{
+    nlohmann::ordered_json json;
+    json["provider"] = provider_;
+    json["stableIdentifier"] = stableIdentifier_;
+    setIfPresent(json, "revision", revision_);
+    setIfPresent(json, "retrievedAt", retrievedAt_);
+    return json;
+}
+
+ArtifactProvenance ArtifactProvenance::fromJSON(const JSONReader& reader)
+{
+    return {reader.required<std::string>("provider"), reader.required<std::string>("stableIdentifier"),
+            reader.optional<std::string>("revision"),
+            reader.optional<std::chrono::system_clock::time_point>("retrievedAt")};
+}
+
+nlohmann::ordered_json ArtifactLicense::toJSON() const
+{
+    nlohmann::ordered_json json;
+    setIfPresent(json, "identifier", identifier_);
+    json["gateState"] = enumerationText(gateState_);
+    setIfPresent(json, "acknowledgementDate", acknowledgementDate_);
+    return json;
+}
+
+ArtifactLicense ArtifactLicense::fromJSON(const JSONReader& reader)
+{
+    return {reader.optional<std::string>("identifier"), requiredEnumeration<GateState>(reader, "gateState"),
+            reader.optional<std::chrono::system_clock::time_point>("acknowledgementDate")};
 }
 
 } // namespace quillbrae

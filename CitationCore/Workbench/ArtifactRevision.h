@@ -1,6 +1,10 @@
 #pragma once
 
-#include "Workbench/PendingPlatform.h"
+#include <nlohmann/json.hpp>
+
+#include "Platform/UUID.h"
+
+#include <chrono>
 #include "Workbench/WorkbenchEnumeration.h"
 
 #include <cstdint>
@@ -9,6 +13,8 @@
 #include <vector>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // How a revision's bytes stand to their source.
 enum class ArtifactSemantics { exact, streamed, sampled, partial };
@@ -25,6 +31,9 @@ public:
 
     const std::string& sha256() const { return sha256_; }
     std::int64_t byteCount() const { return byteCount_; }
+
+    nlohmann::ordered_json toJSON() const;
+    static ArtifactIdentity fromJSON(const JSONReader& reader);
 
     friend bool operator==(const ArtifactIdentity&, const ArtifactIdentity&);
 
@@ -49,6 +58,9 @@ public:
     const std::optional<std::string>& revision() const { return revision_; }
     const std::optional<std::chrono::system_clock::time_point>& retrievedAt() const { return retrievedAt_; }
 
+    nlohmann::ordered_json toJSON() const;
+    static ArtifactProvenance fromJSON(const JSONReader& reader);
+
     friend bool operator==(const ArtifactProvenance&, const ArtifactProvenance&);
 
 private:
@@ -71,6 +83,9 @@ public:
     const std::optional<std::string>& identifier() const { return identifier_; }
     GateState gateState() const { return gateState_; }
     const std::optional<std::chrono::system_clock::time_point>& acknowledgementDate() const { return acknowledgementDate_; }
+
+    nlohmann::ordered_json toJSON() const;
+    static ArtifactLicense fromJSON(const JSONReader& reader);
 
     friend bool operator==(const ArtifactLicense&, const ArtifactLicense&);
 
@@ -117,6 +132,9 @@ public:
     // Throws the WorkbenchValidationError of the first rule the revision breaks. Its links to a
     // capture batch and to other revisions are checked by the bundle that holds it.
     void validate() const;
+
+    nlohmann::ordered_json toJSON() const;
+    static ArtifactRevision fromJSON(const JSONReader& reader);
 
     friend bool operator==(const ArtifactRevision&, const ArtifactRevision&);
 

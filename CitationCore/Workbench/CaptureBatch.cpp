@@ -2,6 +2,7 @@
 
 #include "Platform/Text.h"
 #include "Workbench/WorkbenchEquality.h"
+#include "Workbench/WorkbenchJSON.h"
 #include "Workbench/WorkbenchTextRules.h"
 #include "Workbench/WorkbenchValidationError.h"
 
@@ -116,6 +117,88 @@ bool operator==(const RoutingProposal& a, const RoutingProposal& b)
 {
     return a.route() == b.route() && a.confidence() == b.confidence() &&
            sameText(a.ruleIdentifier(), b.ruleIdentifier()) && sameText(a.explanation(), b.explanation());
+}
+
+
+nlohmann::ordered_json CaptureBatch::toJSON() const
+{
+    nlohmann::ordered_json json;
+    json["schemaVersion"] = schemaVersion_;
+    json["id"] = id_;
+    json["capturedAt"] = capturedAt_;
+    json["intake"] = enumerationText(intake_);
+    json["state"] = enumerationText(state_);
+    json["intent"] = enumerationText(intent_);
+    setIfPresent(json, "sourceApplication", sourceApplication_);
+    json["items"] = items_;
+    return json;
+}
+
+CaptureBatch CaptureBatch::fromJSON(const JSONReader& reader)
+{
+    return {reader.required<std::int64_t>("schemaVersion"),
+            reader.required<UUID>("id"),
+            reader.required<std::chrono::system_clock::time_point>("capturedAt"),
+            requiredEnumeration<CaptureIntake>(reader, "intake"),
+            requiredEnumeration<CaptureState>(reader, "state"),
+            requiredEnumeration<CaptureIntent>(reader, "intent"),
+            reader.optional<std::string>("sourceApplication"),
+            reader.required<std::vector<CaptureItem>>("items")};
+}
+
+nlohmann::ordered_json CaptureItem::toJSON() const
+{
+    nlohmann::ordered_json json;
+    json["id"] = id_;
+    json["source"] = source_;
+    json["originalName"] = originalName_;
+    json["byteCount"] = byteCount_;
+    setIfPresent(json, "contentType", contentType_);
+    setIfPresent(json, "sha256", sha256_);
+    json["routing"] = routing_;
+    return json;
+}
+
+CaptureItem CaptureItem::fromJSON(const JSONReader& reader)
+{
+    return {reader.required<UUID>("id"),
+            reader.required<CaptureSource>("source"),
+            reader.required<std::string>("originalName"),
+            reader.required<std::int64_t>("byteCount"),
+            reader.optional<std::string>("contentType"),
+            reader.optional<std::string>("sha256"),
+            reader.required<RoutingProposal>("routing")};
+}
+
+nlohmann::ordered_json CaptureSource::toJSON() const
+{
+    nlohmann::ordered_json json;
+    json["kind"] = enumerationText(kind_);
+    json["referenceID"] = referenceID_;
+    setIfPresent(json, "remoteURI", remoteURI_);
+    return json;
+}
+
+CaptureSource CaptureSource::fromJSON(const JSONReader& reader)
+{
+    return {requiredEnumeration<Kind>(reader, "kind"), reader.required<std::string>("referenceID"),
+            reader.optional<std::string>("remoteURI")};
+}
+
+nlohmann::ordered_json RoutingProposal::toJSON() const
+{
+    nlohmann::ordered_json json;
+    json["route"] = enumerationText(route_);
+    json["confidence"] = confidence_;
+    json["ruleIdentifier"] = ruleIdentifier_;
+    json["explanation"] = explanation_;
+    return json;
+}
+
+RoutingProposal RoutingProposal::fromJSON(const JSONReader& reader)
+{
+    return {requiredEnumeration<WorkbenchRoute>(reader, "route"), reader.required<double>("confidence"),
+            reader.required<std::string>("ruleIdentifier"), reader.required<std::string>("explanation")};
 }
 
 } // namespace quillbrae

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include "Workbench/CaptureItem.h"
-#include "Workbench/PendingPlatform.h"
+#include "Platform/UUID.h"
+
+#include <chrono>
 #include "Workbench/WorkbenchEnumeration.h"
 
 #include <cstdint>
@@ -10,6 +14,8 @@
 #include <vector>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // How a batch arrived.
 enum class CaptureIntake { drop, open, paste, bundleImport };
@@ -57,6 +63,9 @@ public:
 
     // The items proposed for `route`, in batch order.
     std::vector<CaptureItem> items(WorkbenchRoute routedTo) const;
+
+    nlohmann::ordered_json toJSON() const;
+    static CaptureBatch fromJSON(const JSONReader& reader);
 
     friend bool operator==(const CaptureBatch&, const CaptureBatch&);
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include "Workbench/CaptureSource.h"
-#include "Workbench/PendingPlatform.h"
+#include "Platform/UUID.h"
+
+#include <chrono>
 #include "Workbench/RoutingProposal.h"
 
 #include <cstdint>
@@ -9,6 +13,8 @@
 #include <string>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // One captured file or link with what was learned about it without changing or fetching it.
 class CaptureItem {
@@ -30,6 +36,9 @@ public:
     // Absent when the bytes were not read.
     const std::optional<std::string>& sha256() const { return sha256_; }
     const RoutingProposal& routing() const { return routing_; }
+
+    nlohmann::ordered_json toJSON() const;
+    static CaptureItem fromJSON(const JSONReader& reader);
 
     friend bool operator==(const CaptureItem&, const CaptureItem&);
 

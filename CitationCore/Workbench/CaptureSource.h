@@ -1,11 +1,15 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include "Workbench/WorkbenchEnumeration.h"
 
 #include <optional>
 #include <string>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // Where a captured item lives: a local item reached through an access grant that the capturing
 // side keeps under `referenceID`, or a link.
@@ -22,6 +26,9 @@ public:
     const std::string& referenceID() const { return referenceID_; }
     // The link's address as captured; absent for a local item.
     const std::optional<std::string>& remoteURI() const { return remoteURI_; }
+
+    nlohmann::ordered_json toJSON() const;
+    static CaptureSource fromJSON(const JSONReader& reader);
 
     friend bool operator==(const CaptureSource&, const CaptureSource&);
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include "Workbench/WorkbenchRoute.h"
 
 #include <string>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // The workspace proposed for one captured item, with the rule that decided and why.
 class RoutingProposal {
@@ -22,6 +26,9 @@ public:
     const std::string& ruleIdentifier() const { return ruleIdentifier_; }
     // One sentence for the user.
     const std::string& explanation() const { return explanation_; }
+
+    nlohmann::ordered_json toJSON() const;
+    static RoutingProposal fromJSON(const JSONReader& reader);
 
     friend bool operator==(const RoutingProposal&, const RoutingProposal&);
 

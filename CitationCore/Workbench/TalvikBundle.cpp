@@ -1,6 +1,7 @@
 #include "Workbench/TalvikBundle.h"
 
 #include "Workbench/WorkbenchEquality.h"
+#include "Workbench/WorkbenchJSON.h"
 #include "Workbench/WorkbenchTextRules.h"
 #include "Workbench/WorkbenchValidationError.h"
 
@@ -129,6 +130,80 @@ bool operator==(const TalvikBundleSignature& a, const TalvikBundleSignature& b)
 {
     return sameText(a.algorithm_, b.algorithm_) && sameText(a.keyIdentifier_, b.keyIdentifier_) &&
            sameText(a.value_, b.value_);
+}
+
+
+nlohmann::ordered_json TalvikBundle::toJSON() const
+{
+    nlohmann::ordered_json json;
+    json["schemaVersion"] = schemaVersion_;
+    json["id"] = id_;
+    json["producer"] = producer_;
+    json["captureBatch"] = captureBatch_;
+    json["artifactRevisions"] = artifactRevisions_;
+    json["findingReferences"] = findingReferences_;
+    json["actionPlans"] = actionPlans_;
+    json["journals"] = journals_;
+    setIfPresent(json, "signature", signature_);
+    return json;
+}
+
+TalvikBundle TalvikBundle::fromJSON(const JSONReader& reader)
+{
+    return {reader.required<std::int64_t>("schemaVersion"),
+            reader.required<UUID>("id"),
+            reader.required<TalvikProducer>("producer"),
+            reader.required<CaptureBatch>("captureBatch"),
+            reader.required<std::vector<ArtifactRevision>>("artifactRevisions"),
+            reader.required<std::vector<TalvikBundleReference>>("findingReferences"),
+            reader.required<std::vector<ActionPlan>>("actionPlans"),
+            reader.required<std::vector<ActionJournal>>("journals"),
+            reader.optional<TalvikBundleSignature>("signature")};
+}
+
+nlohmann::ordered_json TalvikProducer::toJSON() const
+{
+    nlohmann::ordered_json json;
+    json["name"] = name_;
+    json["version"] = version_;
+    json["capabilities"] = capabilities_;
+    return json;
+}
+
+TalvikProducer TalvikProducer::fromJSON(const JSONReader& reader)
+{
+    return {reader.required<std::string>("name"), reader.required<std::string>("version"),
+            reader.required<std::vector<std::string>>("capabilities")};
+}
+
+nlohmann::ordered_json TalvikBundleReference::toJSON() const
+{
+    nlohmann::ordered_json json;
+    json["id"] = id_;
+    json["relativePath"] = relativePath_;
+    json["sha256"] = sha256_;
+    return json;
+}
+
+TalvikBundleReference TalvikBundleReference::fromJSON(const JSONReader& reader)
+{
+    return {reader.required<UUID>("id"), reader.required<std::string>("relativePath"),
+            reader.required<std::string>("sha256")};
+}
+
+nlohmann::ordered_json TalvikBundleSignature::toJSON() const
+{
+    nlohmann::ordered_json json;
+    json["algorithm"] = algorithm_;
+    json["keyIdentifier"] = keyIdentifier_;
+    json["value"] = value_;
+    return json;
+}
+
+TalvikBundleSignature TalvikBundleSignature::fromJSON(const JSONReader& reader)
+{
+    return {reader.required<std::string>("algorithm"), reader.required<std::string>("keyIdentifier"),
+            reader.required<std::string>("value")};
 }
 
 } // namespace quillbrae

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include "Workbench/ActionJournal.h"
 #include "Workbench/ActionPlan.h"
 #include "Workbench/ArtifactRevision.h"
 #include "Workbench/CaptureBatch.h"
-#include "Workbench/PendingPlatform.h"
+#include "Platform/UUID.h"
+
+#include <chrono>
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +17,8 @@
 #include <vector>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // The software that produced a bundle.
 class TalvikProducer {
@@ -26,6 +32,9 @@ public:
     const std::string& version() const { return version_; }
     // Free labels; nothing fixes or checks them.
     const std::vector<std::string>& capabilities() const { return capabilities_; }
+
+    nlohmann::ordered_json toJSON() const;
+    static TalvikProducer fromJSON(const JSONReader& reader);
 
     friend bool operator==(const TalvikProducer&, const TalvikProducer&);
 
@@ -47,6 +56,9 @@ public:
     const std::string& relativePath() const { return relativePath_; }
     const std::string& sha256() const { return sha256_; }
 
+    nlohmann::ordered_json toJSON() const;
+    static TalvikBundleReference fromJSON(const JSONReader& reader);
+
     friend bool operator==(const TalvikBundleReference&, const TalvikBundleReference&);
 
 private:
@@ -67,6 +79,9 @@ public:
     const std::string& algorithm() const { return algorithm_; }
     const std::string& keyIdentifier() const { return keyIdentifier_; }
     const std::string& value() const { return value_; }
+
+    nlohmann::ordered_json toJSON() const;
+    static TalvikBundleSignature fromJSON(const JSONReader& reader);
 
     friend bool operator==(const TalvikBundleSignature&, const TalvikBundleSignature&);
 
@@ -109,6 +124,9 @@ public:
     // a signature, and a signature it carries must have its three fields filled in. Nothing
     // compares the signature's value with the bundle, so a valid bundle is not an authentic one.
     void validate(bool requireSignature) const;
+
+    nlohmann::ordered_json toJSON() const;
+    static TalvikBundle fromJSON(const JSONReader& reader);
 
     friend bool operator==(const TalvikBundle&, const TalvikBundle&);
 

@@ -2,6 +2,7 @@
 // Test-only: mutable drafts of the workbench records, valid as built, so that each case of a
 // validation table changes just the field it is about.
 
+#include "Platform/ReferenceDate.h"
 #include "Workbench/TalvikBundle.h"
 #include "Workbench/WorkbenchValidationError.h"
 
@@ -28,8 +29,7 @@ inline const std::string kHashB = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b9
 
 inline std::chrono::system_clock::time_point makeDate(double secondsSinceReferenceDate)
 {
-    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::duration<double>(secondsSinceReferenceDate + 978307200.0)));
+    return *ReferenceDate::moment(secondsSinceReferenceDate);
 }
 
 // Runs `validation` and gives the WorkbenchValidationError it raised, or nothing when it passed.

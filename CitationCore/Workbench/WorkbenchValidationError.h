@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Workbench/ConsentRequirement.h"
-#include "Workbench/PendingPlatform.h"
+#include "Platform/UUID.h"
+
+#include <chrono>
 
 #include <cstdint>
 #include <exception>
