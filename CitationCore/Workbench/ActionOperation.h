@@ -1,13 +1,11 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
-#include "Workbench/ConsentRequirement.h"
 #include "Platform/UUID.h"
-
-#include <chrono>
+#include "Workbench/ConsentRequirement.h"
 #include "Workbench/WorkbenchEnumeration.h"
 
+#include <chrono>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
-#include "Workbench/ActionOperation.h"
 #include "Platform/UUID.h"
+#include "Workbench/ActionOperation.h"
 
 #include <chrono>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <unordered_set>
 #include <vector>

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include "Platform/UUID.h"
-
-#include <chrono>
 #include "Workbench/WorkbenchEnumeration.h"
 
+#include <chrono>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>

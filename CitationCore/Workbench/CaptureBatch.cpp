@@ -7,7 +7,6 @@
 #include "Workbench/WorkbenchValidationError.h"
 
 #include <curl/curl.h>
-
 #include <memory>
 #include <unordered_set>
 

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
-#include "Workbench/CaptureItem.h"
 #include "Platform/UUID.h"
-
-#include <chrono>
+#include "Workbench/CaptureItem.h"
 #include "Workbench/WorkbenchEnumeration.h"
 
+#include <chrono>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>

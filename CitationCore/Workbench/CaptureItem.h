@@ -1,14 +1,12 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
-#include "Workbench/CaptureSource.h"
 #include "Platform/UUID.h"
-
-#include <chrono>
+#include "Workbench/CaptureSource.h"
 #include "Workbench/RoutingProposal.h"
 
+#include <chrono>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 

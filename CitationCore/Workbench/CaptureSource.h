@@ -1,9 +1,8 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include "Workbench/WorkbenchEnumeration.h"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include "Workbench/WorkbenchRoute.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace quillbrae {

@@ -1,16 +1,14 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
+#include "Platform/UUID.h"
 #include "Workbench/ActionJournal.h"
 #include "Workbench/ActionPlan.h"
 #include "Workbench/ArtifactRevision.h"
 #include "Workbench/CaptureBatch.h"
-#include "Platform/UUID.h"
 
 #include <chrono>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <unordered_set>

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Workbench/ConsentRequirement.h"
 #include "Platform/UUID.h"
+#include "Workbench/ConsentRequirement.h"
 
 #include <chrono>
-
 #include <cstdint>
 #include <exception>
 #include <optional>
