@@ -47,7 +47,7 @@ inline void PrintTo(const WorkbenchValidationError& error, std::ostream* out)
 {
     *out << rawValue(error.kind());
     if (error.schemaVersion()) *out << " version " << *error.schemaVersion();
-    if (error.identifier()) *out << " id #" << int(error.identifier()->bytes()[15]);
+    if (error.identifier()) *out << ' ' << error.identifier()->uuidString();
     if (error.text()) *out << " \"" << *error.text() << '"';
     if (error.consent()) *out << ' ' << rawValue(*error.consent());
 }

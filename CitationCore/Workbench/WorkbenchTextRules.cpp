@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::size_t kSHA256TextLength = 64;
 
-// Reads one hexadecimal digit at `position` (ASCII, or fullwidth U+FF10-FF19, U+FF21-FF26,
+// Reads one hexadecimal digit at `position` (ASCII or fullwidth: U+FF10-FF19, U+FF21-FF26,
 // U+FF41-FF46, each three bytes in UTF-8) and advances past it. Every digit is a whole
 // character on its own, so a digit followed by a combining mark fails at the mark.
 std::optional<char> readHexDigit(std::string_view text, std::size_t& position)
