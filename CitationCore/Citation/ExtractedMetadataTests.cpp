@@ -1,0 +1,106 @@
+#include "Citation/ExtractedMetadata.h"
+
+#include <gtest/gtest.h>
+
+namespace quillbrae {
+namespace {
+
+ExtractionEvidence claim(CitationField field, std::string value, double confidence)
+{
+    return {field, std::move(value), EvidenceSource::htmlMeta, std::nullopt, confidence};
+}
+
+struct BestCase {
+    const char* name;
+    std::vector<ExtractionEvidence> evidence;
+    std::optional<std::string> expectedTitle;
+};
+
+const BestCase kBestCases[] = {
+    {"no evidence", {}, std::nullopt},
+    {"only other fields", {claim(CitationField::author, "Ann Lee", 1.0)}, std::nullopt},
+    {"only empty values", {claim(CitationField::title, "", 0.9), claim(CitationField::title, "", 1.0)}, std::nullopt},
+    {"equal confidences: the earliest wins",
+     {claim(CitationField::title, "First", 0.9), claim(CitationField::title, "Second", 0.9)},
+     "First"},
+    {"a strictly higher confidence later wins",
+     {claim(CitationField::title, "First", 0.8), claim(CitationField::title, "Second", 0.9)},
+     "Second"},
+    {"a lower confidence later loses",
+     {claim(CitationField::title, "First", 0.9), claim(CitationField::title, "Second", 0.8)},
+     "First"},
+    {"an empty value does not hide a weak one",
+     {claim(CitationField::title, "", 1.0), claim(CitationField::title, "Weak", 0.1)},
+     "Weak"},
+    {"spaces count as a value", {claim(CitationField::title, "  ", 0.4)}, "  "},
+    {"a tie after a rise keeps the first of the highest",
+     {claim(CitationField::title, "Low", 0.4), claim(CitationField::title, "High", 0.8),
+      claim(CitationField::title, "Also high", 0.8)},
+     "High"},
+    {"claims of other fields in between are passed over",
+     {claim(CitationField::title, "Mine", 0.5), claim(CitationField::author, "Stronger", 1.0),
+      claim(CitationField::title, "Also mine", 0.5)},
+     "Mine"},
+};
+
+TEST(ExtractedMetadata, BestTakesTheHighestConfidenceAndTheEarliestOfATie)
+{
+    for (const auto& c : kBestCases) {
+        const ExtractedMetadata metadata{.evidence = c.evidence};
+        EXPECT_EQ(metadata.best(CitationField::title), c.expectedTitle) << c.name;
+    }
+}
+
+TEST(ExtractedMetadata, ValuesKeepEmptyValuesAndRepeatsInOrder)
+{
+    const ExtractedMetadata metadata{.evidence = {
+                                         claim(CitationField::author, "Ann Lee", 0.85),
+                                         claim(CitationField::title, "Title", 0.85),
+                                         claim(CitationField::author, "", 0.5),
+                                         claim(CitationField::author, "Ann Lee", 0.5),
+                                     }};
+    EXPECT_EQ(metadata.values(CitationField::author), (std::vector<std::string>{"Ann Lee", "", "Ann Lee"}));
+    EXPECT_TRUE(metadata.values(CitationField::doi).empty());
+}
+
+struct FullTextMergeCase {
+    const char* name;
+    std::optional<std::string> receiver;
+    std::optional<std::string> other;
+    std::optional<std::string> expected;
+};
+
+const FullTextMergeCase kFullTextMergeCases[] = {
+    {"empty receiver takes the other", "", "abc", "abc"},
+    {"absent receiver takes the other", std::nullopt, "abc", "abc"},
+    {"a receiver with text keeps it", "x", "abc", "x"},
+    {"a receiver with text keeps it over absent", "x", std::nullopt, "x"},
+    {"both absent", std::nullopt, std::nullopt, std::nullopt},
+    {"empty receiver takes an absent other", "", std::nullopt, std::nullopt},
+    {"empty receiver takes an empty other", "", "", ""},
+};
+
+TEST(ExtractedMetadata, MergingKeepsTheReceiversTextUnlessItIsAbsentOrEmpty)
+{
+    for (const auto& c : kFullTextMergeCases) {
+        const ExtractedMetadata receiver{.fullText = c.receiver};
+        const ExtractedMetadata other{.fullText = c.other};
+        EXPECT_EQ(receiver.merging(other).fullText, c.expected) << c.name;
+    }
+}
+
+TEST(ExtractedMetadata, MergingAppendsAllEvidenceAndLeavesTheReceiverAlone)
+{
+    const ExtractedMetadata receiver{.evidence = {claim(CitationField::doi, "10.1000/a", 1.0)}, .fullText = "x"};
+    const ExtractedMetadata other{.evidence = {claim(CitationField::doi, "10.1000/a", 1.0),
+                                               claim(CitationField::title, "T", 0.4)}};
+    const auto merged = receiver.merging(other);
+
+    EXPECT_EQ(merged.evidence, (std::vector{claim(CitationField::doi, "10.1000/a", 1.0),
+                                            claim(CitationField::doi, "10.1000/a", 1.0),
+                                            claim(CitationField::title, "T", 0.4)}));
+    EXPECT_EQ(receiver.evidence.size(), 1u);
+}
+
+} // namespace
+} // namespace quillbrae

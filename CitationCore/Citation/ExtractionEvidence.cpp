@@ -1,0 +1,17 @@
+#include "Citation/ExtractionEvidence.h"
+
+namespace quillbrae {
+
+ExtractionEvidence::ExtractionEvidence(CitationField field, std::string value, EvidenceSource source,
+                                       std::optional<std::string> detail, double confidence)
+    : field_(field), value_(std::move(value)), source_(source), detail_(std::move(detail)), confidence_(confidence)
+{
+}
+
+bool operator==(const ExtractionEvidence& lhs, const ExtractionEvidence& rhs)
+{
+    return lhs.field_ == rhs.field_ && lhs.value_ == rhs.value_ && lhs.source_ == rhs.source_
+        && lhs.detail_ == rhs.detail_ && lhs.confidence_ == rhs.confidence_;
+}
+
+} // namespace quillbrae
