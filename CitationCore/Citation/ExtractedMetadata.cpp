@@ -1,5 +1,7 @@
 #include "Citation/ExtractedMetadata.h"
 
+#include "Platform/Text.h"
+
 namespace quillbrae {
 
 std::vector<std::string> ExtractedMetadata::values(CitationField field) const
@@ -37,7 +39,7 @@ ExtractedMetadata ExtractedMetadata::merging(const ExtractedMetadata& other) con
 
 bool operator==(const ExtractedMetadata& lhs, const ExtractedMetadata& rhs)
 {
-    return lhs.evidence == rhs.evidence && lhs.fullText == rhs.fullText;
+    return lhs.evidence == rhs.evidence && bothAbsentOrCanonicallyEquivalent(lhs.fullText, rhs.fullText);
 }
 
 } // namespace quillbrae

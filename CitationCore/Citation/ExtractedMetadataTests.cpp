@@ -63,6 +63,18 @@ TEST(ExtractedMetadata, ValuesKeepEmptyValuesAndRepeatsInOrder)
     EXPECT_TRUE(metadata.values(CitationField::doi).empty());
 }
 
+TEST(ExtractedMetadata, ComparesTextsByCanonicalEquivalence)
+{
+    const ExtractedMetadata composed{.evidence = {claim(CitationField::author, "Jos\u00E9", 0.5)},
+                                     .fullText = "caf\u00E9"};
+    const ExtractedMetadata decomposed{.evidence = {claim(CitationField::author, "Jose\u0301", 0.5)},
+                                       .fullText = "cafe\u0301"};
+    EXPECT_EQ(composed, decomposed);
+    EXPECT_NE(composed, (ExtractedMetadata{.evidence = composed.evidence}));
+    EXPECT_NE(composed, (ExtractedMetadata{.evidence = {claim(CitationField::author, "Jos\u00E9", 0.6)},
+                                           .fullText = "caf\u00E9"}));
+}
+
 struct FullTextMergeCase {
     const char* name;
     std::optional<std::string> receiver;

@@ -1,5 +1,7 @@
 #include "Citation/ExtractionEvidence.h"
 
+#include "Platform/Text.h"
+
 namespace quillbrae {
 
 ExtractionEvidence::ExtractionEvidence(CitationField field, std::string value, EvidenceSource source,
@@ -10,8 +12,8 @@ ExtractionEvidence::ExtractionEvidence(CitationField field, std::string value, E
 
 bool operator==(const ExtractionEvidence& lhs, const ExtractionEvidence& rhs)
 {
-    return lhs.field_ == rhs.field_ && lhs.value_ == rhs.value_ && lhs.source_ == rhs.source_
-        && lhs.detail_ == rhs.detail_ && lhs.confidence_ == rhs.confidence_;
+    return lhs.field_ == rhs.field_ && canonicallyEquivalent(lhs.value_, rhs.value_) && lhs.source_ == rhs.source_
+        && bothAbsentOrCanonicallyEquivalent(lhs.detail_, rhs.detail_) && lhs.confidence_ == rhs.confidence_;
 }
 
 } // namespace quillbrae

@@ -1,11 +1,16 @@
 #include "Citation/ParsedIdentifiers.h"
 
+#include "Platform/Text.h"
+
 namespace quillbrae {
 
 bool operator==(const ParsedIdentifiers& lhs, const ParsedIdentifiers& rhs)
 {
-    return lhs.doi == rhs.doi && lhs.arxiv == rhs.arxiv && lhs.pmid == rhs.pmid && lhs.isbn == rhs.isbn
-        && lhs.orcid == rhs.orcid;
+    return bothAbsentOrCanonicallyEquivalent(lhs.doi, rhs.doi)
+        && bothAbsentOrCanonicallyEquivalent(lhs.arxiv, rhs.arxiv)
+        && bothAbsentOrCanonicallyEquivalent(lhs.pmid, rhs.pmid)
+        && bothAbsentOrCanonicallyEquivalent(lhs.isbn, rhs.isbn)
+        && bothAbsentOrCanonicallyEquivalent(lhs.orcid, rhs.orcid);
 }
 
 } // namespace quillbrae
