@@ -26,6 +26,25 @@ int decimalValue(char32_t character)
     return u_isdigit(static_cast<UChar32>(character)) ? u_charDigitValue(static_cast<UChar32>(character)) : -1;
 }
 
+// The sum of each character's value times its weight, for a text of exactly `length` characters
+// that are all decimal digits, but for a last upper-case "X" worth 10 where `finalXIsTen`.
+template <typename Weight>
+std::optional<int> weightedDigitSum(std::string_view text, std::size_t length, Weight weight, bool finalXIsTen)
+{
+    const auto characters = codePoints(text);
+    if (characters.size() != length)
+        return std::nullopt;
+    int sum = 0;
+    for (std::size_t index = 0; index < length; ++index) {
+        const bool isTen = finalXIsTen && index + 1 == length && characters[index] == U'X';
+        const int value = isTen ? 10 : decimalValue(characters[index]);
+        if (value < 0)
+            return std::nullopt;
+        sum += value * weight(index);
+    }
+    return sum;
+}
+
 std::optional<std::string> findDOI(std::string_view text)
 {
     static const TextPattern pattern{R"(10\.\d{4,9}/[-._;()/:A-Za-z0-9]+)", kIgnoringCase};
@@ -109,33 +128,14 @@ std::vector<ExtractionEvidence> IdentifierParser::evidence(std::string_view text
 
 bool IdentifierParser::isValidISBN13(std::string_view text)
 {
-    const auto characters = codePoints(text);
-    if (characters.size() != 13)
-        return false;
-    int sum = 0;
-    for (std::size_t index = 0; index < characters.size(); ++index) {
-        const int digit = decimalValue(characters[index]);
-        if (digit < 0)
-            return false;
-        sum += digit * (index % 2 == 0 ? 1 : 3);
-    }
-    return sum % 10 == 0;
+    const auto sum = weightedDigitSum(text, 13, [](std::size_t index) { return index % 2 == 0 ? 1 : 3; }, false);
+    return sum && *sum % 10 == 0;
 }
 
 bool IdentifierParser::isValidISBN10(std::string_view text)
 {
-    const auto characters = codePoints(text);
-    if (characters.size() != 10)
-        return false;
-    int sum = 0;
-    for (std::size_t index = 0; index < characters.size(); ++index) {
-        const bool isLast = index + 1 == characters.size();
-        const int value = isLast && characters[index] == U'X' ? 10 : decimalValue(characters[index]);
-        if (value < 0)
-            return false;
-        sum += value * static_cast<int>(10 - index);
-    }
-    return sum % 11 == 0;
+    const auto sum = weightedDigitSum(text, 10, [](std::size_t index) { return static_cast<int>(10 - index); }, true);
+    return sum && *sum % 11 == 0;
 }
 
 bool IdentifierParser::isValidORCID(std::string_view text)

@@ -6,59 +6,47 @@ namespace quillbrae {
 namespace {
 
 struct CheckDigitCase {
+    const char* check;
     const char* text;
     bool valid;
 };
 
-const CheckDigitCase kISBN13Cases[] = {
-    {"9780306406157", true},
-    {"9780306406158", false},
-    {"978030640615", false},
-    {"97803064061570", false},
-    {"978030640615X", false},
-    {"978-0306406157", false},
-    {"\xEF\xBC\x99\xEF\xBC\x97\xEF\xBC\x98" "0306406157", true}, // full-width 978: decimal digits of another script
-    {"", false},
+const CheckDigitCase kCheckDigitCases[] = {
+    {"ISBN-13", "9780306406157", true},
+    {"ISBN-13", "9780306406158", false},
+    {"ISBN-13", "978030640615", false},
+    {"ISBN-13", "97803064061570", false},
+    {"ISBN-13", "978030640615X", false},
+    {"ISBN-13", "978-0306406157", false},
+    {"ISBN-13", "\xEF\xBC\x99\xEF\xBC\x97\xEF\xBC\x98" "0306406157", true}, // full-width 978: digits all the same
+    {"ISBN-13", "", false},
+    {"ISBN-10", "0306406152", true},
+    {"ISBN-10", "0306406153", false},
+    {"ISBN-10", "080442957X", true},
+    {"ISBN-10", "080442957x", false}, // parse upper-cases before checking
+    {"ISBN-10", "X804429570", false}, // only the last character may be X
+    {"ISBN-10", "030640615", false},
+    {"ISBN-10", "03064061522", false},
+    {"ISBN-10", "0-306-40615-2", false},
+    {"ORCID", "0000-0002-1825-0097", true},
+    {"ORCID", "0000-0002-1694-233X", true},
+    {"ORCID", "0000-0002-1694-233x", false},
+    {"ORCID", "0000-0002-1825-0098", false},
+    {"ORCID", "0000000218250097", true}, // hyphens only separate
+    {"ORCID", "0000-0002-1825-009", false},
+    {"ORCID", "0000-0002-1825-00970", false},
+    {"ORCID", "A000-0002-1825-0097", false},
 };
 
-TEST(IdentifierParser, ChecksISBN13CheckDigits)
+TEST(IdentifierParser, ChecksCheckDigits)
 {
-    for (const auto& c : kISBN13Cases)
-        EXPECT_EQ(IdentifierParser::isValidISBN13(c.text), c.valid) << c.text;
-}
-
-const CheckDigitCase kISBN10Cases[] = {
-    {"0306406152", true},
-    {"0306406153", false},
-    {"080442957X", true},
-    {"080442957x", false}, // parse upper-cases before checking
-    {"X804429570", false}, // only the last character may be X
-    {"030640615", false},
-    {"03064061522", false},
-    {"0-306-40615-2", false},
-};
-
-TEST(IdentifierParser, ChecksISBN10CheckDigits)
-{
-    for (const auto& c : kISBN10Cases)
-        EXPECT_EQ(IdentifierParser::isValidISBN10(c.text), c.valid) << c.text;
-}
-
-const CheckDigitCase kORCIDCases[] = {
-    {"0000-0002-1825-0097", true},
-    {"0000-0002-1694-233X", true},
-    {"0000-0002-1694-233x", false},
-    {"0000-0002-1825-0098", false},
-    {"0000000218250097", true}, // hyphens only separate
-    {"0000-0002-1825-009", false},
-    {"0000-0002-1825-00970", false},
-    {"A000-0002-1825-0097", false},
-};
-
-TEST(IdentifierParser, ChecksORCIDCheckCharacters)
-{
-    for (const auto& c : kORCIDCases)
-        EXPECT_EQ(IdentifierParser::isValidORCID(c.text), c.valid) << c.text;
+    for (const auto& c : kCheckDigitCases) {
+        const std::string_view check = c.check;
+        const bool valid = check == "ISBN-13" ? IdentifierParser::isValidISBN13(c.text)
+            : check == "ISBN-10"              ? IdentifierParser::isValidISBN10(c.text)
+                                              : IdentifierParser::isValidORCID(c.text);
+        EXPECT_EQ(valid, c.valid) << c.check << " " << c.text;
+    }
 }
 
 struct ParseCase {
