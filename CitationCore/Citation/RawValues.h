@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/JSONReader.h"
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -47,6 +49,15 @@ constexpr std::optional<Enum> fromRawValue(std::string_view text)
             return candidate;
     }
     return std::nullopt;
+}
+
+// Reads the raw value at `key`; a text that names no case fails the read as an invalid value.
+template <RawValueEnum Enum>
+Enum requiredRawValue(const JSONReader& reader, std::string_view key)
+{
+    if (const auto value = fromRawValue<Enum>(reader.required<std::string>(key)))
+        return *value;
+    throw JSONReadError(JSONReadError::Kind::invalidValue, reader.keyPath(key));
 }
 
 } // namespace quillbrae
