@@ -1,5 +1,6 @@
 #include "Citation/ExtractedMetadata.h"
 
+#include "Platform/JSONWriter.h"
 #include "Platform/Text.h"
 
 namespace quillbrae {
@@ -37,9 +38,22 @@ ExtractedMetadata ExtractedMetadata::merging(const ExtractedMetadata& other) con
     return result;
 }
 
+ExtractedMetadata ExtractedMetadata::fromJSON(const JSONReader& reader)
+{
+    return {.evidence = reader.required<std::vector<ExtractionEvidence>>("evidence"),
+            .fullText = reader.optional<std::string>("fullText")};
+}
+
 bool operator==(const ExtractedMetadata& lhs, const ExtractedMetadata& rhs)
 {
     return lhs.evidence == rhs.evidence && bothAbsentOrCanonicallyEquivalent(lhs.fullText, rhs.fullText);
+}
+
+void to_json(nlohmann::ordered_json& json, const ExtractedMetadata& metadata)
+{
+    json = nlohmann::ordered_json::object();
+    json["evidence"] = metadata.evidence;
+    setIfPresent(json, "fullText", metadata.fullText);
 }
 
 } // namespace quillbrae

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "Citation/ExtractionEvidence.h"
+#include "Platform/JSONReader.h"
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace quillbrae {
 
@@ -25,7 +28,13 @@ struct ExtractedMetadata {
     // empty, else `other`'s as it stands.
     ExtractedMetadata merging(const ExtractedMetadata& other) const;
 
+    // "evidence" is required, "fullText" may be missing or null.
+    static ExtractedMetadata fromJSON(const JSONReader& reader);
+
     friend bool operator==(const ExtractedMetadata& lhs, const ExtractedMetadata& rhs);
 };
+
+// An absent full text is left out.
+void to_json(nlohmann::ordered_json& json, const ExtractedMetadata& metadata);
 
 } // namespace quillbrae

@@ -1,5 +1,7 @@
 #include "Citation/ExtractedMetadata.h"
 
+#include "Platform/JSONWriter.h"
+
 #include <gtest/gtest.h>
 
 namespace quillbrae {
@@ -112,6 +114,43 @@ TEST(ExtractedMetadata, MergingAppendsAllEvidenceAndLeavesTheReceiverAlone)
                                             claim(CitationField::doi, "10.1000/a", 1.0),
                                             claim(CitationField::title, "T", 0.4)}));
     EXPECT_EQ(receiver.evidence.size(), 1u);
+}
+
+ExtractedMetadata readMetadata(std::string_view text)
+{
+    const auto json = parseJSON(text);
+    return ExtractedMetadata::fromJSON(JSONReader{json});
+}
+
+TEST(ExtractedMetadata, WritesItsEvidenceAndLeavesAnAbsentFullTextOut)
+{
+    const ExtractedMetadata withoutText{.evidence = {claim(CitationField::year, "2019", 0.8)}};
+    EXPECT_EQ(encodeJSON(nlohmann::ordered_json(withoutText)),
+              R"({"evidence":[{"field":"year","value":"2019","source":"htmlMeta","confidence":0.8}]})");
+    const ExtractedMetadata withText{.evidence = {}, .fullText = ""};
+    EXPECT_EQ(encodeJSON(nlohmann::ordered_json(withText)), R"({"evidence":[],"fullText":""})");
+
+    for (const auto& metadata : {withoutText, withText})
+        EXPECT_EQ(readMetadata(encodeJSON(nlohmann::ordered_json(metadata))), metadata);
+}
+
+TEST(ExtractedMetadata, ReadingRequiresTheEvidence)
+{
+    EXPECT_EQ(readMetadata(R"({"evidence":[],"fullText":null})"), ExtractedMetadata{});
+    try {
+        readMetadata(R"({"fullText":"abc"})");
+        ADD_FAILURE() << "read without evidence";
+    } catch (const JSONReadError& error) {
+        EXPECT_EQ(error.kind(), JSONReadError::Kind::keyNotFound);
+        EXPECT_EQ(error.path(), "evidence");
+    }
+    try {
+        readMetadata(R"({"evidence":[{"field":"title","value":"T","source":"pdf","confidence":0.8}]})");
+        ADD_FAILURE() << "read an unknown source";
+    } catch (const JSONReadError& error) {
+        EXPECT_EQ(error.kind(), JSONReadError::Kind::invalidValue);
+        EXPECT_EQ(error.path(), "evidence[0].source");
+    }
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 
 #include "Citation/CitationField.h"
 #include "Citation/EvidenceSource.h"
+#include "Platform/JSONReader.h"
 
 #include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace quillbrae {
 
@@ -23,6 +26,10 @@ public:
     const std::optional<std::string>& detail() const { return detail_; }
     double confidence() const { return confidence_; }
 
+    // "detail" may be missing or null; every other key is required, and a field or source that is
+    // no raw value fails as an invalid value.
+    static ExtractionEvidence fromJSON(const JSONReader& reader);
+
     friend bool operator==(const ExtractionEvidence& lhs, const ExtractionEvidence& rhs);
 
 private:
@@ -32,5 +39,8 @@ private:
     std::optional<std::string> detail_;
     double confidence_;
 };
+
+// Field order; an absent detail is left out.
+void to_json(nlohmann::ordered_json& json, const ExtractionEvidence& evidence);
 
 } // namespace quillbrae

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Platform/JSONReader.h"
+
 #include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace quillbrae {
 
@@ -18,7 +22,13 @@ struct ParsedIdentifiers {
     // As found: four hyphen-joined groups of four, the last character a digit or "X".
     std::optional<std::string> orcid;
 
+    // Every key is optional.
+    static ParsedIdentifiers fromJSON(const JSONReader& reader);
+
     friend bool operator==(const ParsedIdentifiers& lhs, const ParsedIdentifiers& rhs);
 };
+
+// Absent identifiers are left out.
+void to_json(nlohmann::ordered_json& json, const ParsedIdentifiers& identifiers);
 
 } // namespace quillbrae
