@@ -1,6 +1,7 @@
 #include "Citation/DocumentDescriptor.h"
 
 #include "Platform/JSONWriter.h"
+#include "JSONRecordReading.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,6 @@ namespace quillbrae {
 namespace {
 
 using Kind = JSONReadError::Kind;
-
-DocumentDescriptor readDescriptor(std::string_view text)
-{
-    const auto json = parseJSON(text);
-    return DocumentDescriptor::fromJSON(JSONReader{json});
-}
 
 const DocumentDescriptor kPaper{
     .id = *UUID::parse("e621e1f8-c36c-495a-93fc-0c247a3e6e5f"),
@@ -51,7 +46,7 @@ TEST(DocumentDescriptor, ReadsBackWhatItWrote)
     for (const auto category : allCases<DocumentCategory>()) {
         auto descriptor = kPaper;
         descriptor.category = category;
-        EXPECT_EQ(readDescriptor(encodeJSON(nlohmann::ordered_json(descriptor))), descriptor) << rawValue(category);
+        EXPECT_EQ(readRecord<DocumentDescriptor>(encodeJSON(nlohmann::ordered_json(descriptor))), descriptor) << rawValue(category);
     }
 }
 
@@ -95,14 +90,8 @@ const std::vector<DecodeCase>& decodeCases()
 
 TEST(DocumentDescriptor, ReadsStrictlyByKeyAndTypeOnly)
 {
-    for (const auto& c : decodeCases()) {
-        try {
-            readDescriptor(c.json);
-            EXPECT_FALSE(c.failure) << c.name << ": read";
-        } catch (const JSONReadError& error) {
-            EXPECT_EQ(error.kind(), c.failure) << c.name << ": " << error.path();
-        }
-    }
+    for (const auto& c : decodeCases())
+        EXPECT_EQ(readFailure<DocumentDescriptor>(c.json), c.failure) << c.name;
 }
 
 TEST(DocumentDescriptor, ComparesEveryFieldAndTextsByCanonicalEquivalence)

@@ -1,6 +1,7 @@
 #include "Citation/ExtractedMetadata.h"
 
 #include "Platform/JSONWriter.h"
+#include "JSONRecordReading.h"
 
 #include <gtest/gtest.h>
 
@@ -116,12 +117,6 @@ TEST(ExtractedMetadata, MergingAppendsAllEvidenceAndLeavesTheReceiverAlone)
     EXPECT_EQ(receiver.evidence.size(), 1u);
 }
 
-ExtractedMetadata readMetadata(std::string_view text)
-{
-    const auto json = parseJSON(text);
-    return ExtractedMetadata::fromJSON(JSONReader{json});
-}
-
 TEST(ExtractedMetadata, WritesItsEvidenceAndLeavesAnAbsentFullTextOut)
 {
     const ExtractedMetadata withoutText{.evidence = {claim(CitationField::year, "2019", 0.8)}};
@@ -131,21 +126,21 @@ TEST(ExtractedMetadata, WritesItsEvidenceAndLeavesAnAbsentFullTextOut)
     EXPECT_EQ(encodeJSON(nlohmann::ordered_json(withText)), R"({"evidence":[],"fullText":""})");
 
     for (const auto& metadata : {withoutText, withText})
-        EXPECT_EQ(readMetadata(encodeJSON(nlohmann::ordered_json(metadata))), metadata);
+        EXPECT_EQ(readRecord<ExtractedMetadata>(encodeJSON(nlohmann::ordered_json(metadata))), metadata);
 }
 
 TEST(ExtractedMetadata, ReadingRequiresTheEvidence)
 {
-    EXPECT_EQ(readMetadata(R"({"evidence":[],"fullText":null})"), ExtractedMetadata{});
+    EXPECT_EQ(readRecord<ExtractedMetadata>(R"({"evidence":[],"fullText":null})"), ExtractedMetadata{});
     try {
-        readMetadata(R"({"fullText":"abc"})");
+        readRecord<ExtractedMetadata>(R"({"fullText":"abc"})");
         ADD_FAILURE() << "read without evidence";
     } catch (const JSONReadError& error) {
         EXPECT_EQ(error.kind(), JSONReadError::Kind::keyNotFound);
         EXPECT_EQ(error.path(), "evidence");
     }
     try {
-        readMetadata(R"({"evidence":[{"field":"title","value":"T","source":"pdf","confidence":0.8}]})");
+        readRecord<ExtractedMetadata>(R"({"evidence":[{"field":"title","value":"T","source":"pdf","confidence":0.8}]})");
         ADD_FAILURE() << "read an unknown source";
     } catch (const JSONReadError& error) {
         EXPECT_EQ(error.kind(), JSONReadError::Kind::invalidValue);

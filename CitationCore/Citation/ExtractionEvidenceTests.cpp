@@ -1,6 +1,7 @@
 #include "Citation/ExtractionEvidence.h"
 
 #include "Platform/JSONWriter.h"
+#include "JSONRecordReading.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,6 @@ namespace quillbrae {
 namespace {
 
 using Kind = JSONReadError::Kind;
-
-ExtractionEvidence readEvidence(std::string_view text)
-{
-    const auto json = parseJSON(text);
-    return ExtractionEvidence::fromJSON(JSONReader{json});
-}
 
 TEST(ExtractionEvidence, WritesFieldsInOrderAndLeavesAnAbsentDetailOut)
 {
@@ -33,7 +28,7 @@ TEST(ExtractionEvidence, EveryFieldAndSourceReadsBack)
     for (const auto field : allCases<CitationField>()) {
         for (const auto source : allCases<EvidenceSource>()) {
             const ExtractionEvidence evidence{field, "value", source, "detail", 0.6};
-            EXPECT_EQ(readEvidence(encodeJSON(nlohmann::ordered_json(evidence))), evidence)
+            EXPECT_EQ(readRecord<ExtractionEvidence>(encodeJSON(nlohmann::ordered_json(evidence))), evidence)
                 << rawValue(field) << " " << rawValue(source);
         }
     }
@@ -68,10 +63,9 @@ const std::vector<DecodeCase>& decodeCases()
 TEST(ExtractionEvidence, ReadsOnlyKnownFieldsAndSources)
 {
     for (const auto& c : decodeCases()) {
-        try {
-            EXPECT_EQ(readEvidence(c.json), c.expected) << c.json;
-        } catch (const JSONReadError& error) {
-            EXPECT_EQ(error.kind(), c.failure) << c.json;
+        EXPECT_EQ(readFailure<ExtractionEvidence>(c.json), c.failure) << c.json;
+        if (c.expected) {
+            EXPECT_EQ(readRecord<ExtractionEvidence>(c.json), *c.expected) << c.json;
         }
     }
 }

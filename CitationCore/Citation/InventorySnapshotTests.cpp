@@ -1,6 +1,7 @@
 #include "Citation/InventorySnapshot.h"
 
 #include "Platform/JSONWriter.h"
+#include "JSONRecordReading.h"
 
 #include <gtest/gtest.h>
 
@@ -61,12 +62,6 @@ TEST(InventorySnapshot, CountsEachGroupAsOneContent)
     }
 }
 
-InventorySnapshot readSnapshot(std::string_view text)
-{
-    const auto json = parseJSON(text);
-    return InventorySnapshot::fromJSON(JSONReader{json});
-}
-
 TEST(InventorySnapshot, WritesItsListsInOrderAndReadsThemBack)
 {
     const InventorySnapshot snapshot{.documents = documents(2), .exactDuplicateGroups = {group(2), group(0)}};
@@ -79,22 +74,15 @@ TEST(InventorySnapshot, WritesItsListsInOrderAndReadsThemBack)
                           R"("00000000-0000-0000-0000-000000000001"]},)"),
               std::string::npos)
         << text;
-    EXPECT_EQ(readSnapshot(text), snapshot);
+    EXPECT_EQ(readRecord<InventorySnapshot>(text), snapshot);
     EXPECT_EQ(encodeJSON(nlohmann::ordered_json(InventorySnapshot{})),
               R"({"documents":[],"exactDuplicateGroups":[]})");
-    EXPECT_EQ(readSnapshot(R"({"documents":[],"exactDuplicateGroups":[]})"), InventorySnapshot{});
+    EXPECT_EQ(readRecord<InventorySnapshot>(R"({"documents":[],"exactDuplicateGroups":[]})"), InventorySnapshot{});
 }
 
 TEST(InventorySnapshot, FailsOnAMissingListOrAnyBadDocument)
 {
-    const auto failure = [](std::string_view text) -> std::optional<JSONReadError::Kind> {
-        try {
-            readSnapshot(text);
-        } catch (const JSONReadError& error) {
-            return error.kind();
-        }
-        return std::nullopt;
-    };
+    const auto failure = readFailure<InventorySnapshot>;
     EXPECT_EQ(failure(R"({"documents":[]})"), JSONReadError::Kind::keyNotFound);
     EXPECT_EQ(failure(R"({"documents":[],"exactDuplicateGroups":[{"id":"x"}]})"), JSONReadError::Kind::keyNotFound);
     EXPECT_EQ(failure(R"({"documents":[],"exactDuplicateGroups":[{"id":"x","memberIDs":["nope"]}]})"),

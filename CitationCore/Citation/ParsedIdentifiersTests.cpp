@@ -1,17 +1,12 @@
 #include "Citation/ParsedIdentifiers.h"
 
 #include "Platform/JSONWriter.h"
+#include "JSONRecordReading.h"
 
 #include <gtest/gtest.h>
 
 namespace quillbrae {
 namespace {
-
-ParsedIdentifiers readIdentifiers(std::string_view text)
-{
-    const auto json = parseJSON(text);
-    return ParsedIdentifiers::fromJSON(JSONReader{json});
-}
 
 struct CodingCase {
     ParsedIdentifiers identifiers;
@@ -34,10 +29,10 @@ TEST(ParsedIdentifiers, WritesOnlyTheIdentifiersFoundAndReadsThemBack)
 {
     for (const auto& c : kCodingCases) {
         EXPECT_EQ(encodeJSON(nlohmann::ordered_json(c.identifiers)), c.json);
-        EXPECT_EQ(readIdentifiers(c.json), c.identifiers) << c.json;
+        EXPECT_EQ(readRecord<ParsedIdentifiers>(c.json), c.identifiers) << c.json;
     }
-    EXPECT_EQ(readIdentifiers(R"({"doi":null,"pmid":"1","url":"x"})"), (ParsedIdentifiers{.pmid = "1"}));
-    EXPECT_THROW(readIdentifiers(R"({"pmid":1})"), JSONReadError);
+    EXPECT_EQ(readRecord<ParsedIdentifiers>(R"({"doi":null,"pmid":"1","url":"x"})"), (ParsedIdentifiers{.pmid = "1"}));
+    EXPECT_EQ(readFailure<ParsedIdentifiers>(R"({"pmid":1})"), JSONReadError::Kind::typeMismatch);
 }
 
 } // namespace
