@@ -1,0 +1,92 @@
+#pragma once
+
+// Unicode text operations on UTF-8 strings, with the semantics the whole system relies on:
+// equality is canonical equivalence, lengths and cuts count user-perceived characters (extended
+// grapheme clusters), and case mapping and folding use no locale. Wherever these functions
+// interpret text, an ill-formed UTF-8 sequence reads as U+FFFD; bytes that are passed through
+// unchanged (trimming, cutting) stay as they were.
+
+#include <compare>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillbrae {
+
+// --- Canonical equivalence -------------------------------------------------------------------
+
+// The text in Normalization Form C.
+std::string normalizedNFC(std::string_view text);
+
+// True when both texts have the same NFC form (a precomposed "é" equals "e" + U+0301).
+bool canonicallyEquivalent(std::string_view lhs, std::string_view rhs);
+
+// --- User-perceived characters ---------------------------------------------------------------
+
+// The number of extended grapheme clusters: "👩‍👩‍👧" and "e" + U+0301 count one each.
+std::size_t graphemeCount(std::string_view text);
+
+// The byte offset at which the grapheme with the given zero-based index begins; text.size() when
+// the text has no more than `index` graphemes.
+std::size_t graphemeOffset(std::string_view text, std::size_t index);
+
+// The first `count` graphemes of the text (the whole text when it is shorter).
+std::string graphemePrefix(std::string_view text, std::size_t count);
+
+// --- Trimming ----------------------------------------------------------------------------------
+
+// Removes white space and line breaks from both ends: the space separators (general category Zs,
+// such as U+0020, U+00A0 and U+3000), the line and paragraph separators (Zl, Zp), U+0009 to
+// U+000D and U+0085.
+std::string trimmedWhitespaceAndNewlines(std::string_view text);
+
+// Removes white space but no line breaks from both ends: the space separators (Zs) and U+0009.
+std::string trimmedWhitespace(std::string_view text);
+
+// Removes only U+0020 and U+0009 from both ends.
+std::string trimmedSpacesAndTabs(std::string_view text);
+
+// --- Case and diacritics -----------------------------------------------------------------------
+
+// Full Unicode case mappings in the root locale (no language-specific rules).
+std::string lowercased(std::string_view text);
+std::string uppercased(std::string_view text);
+
+// Removes the non-spacing marks of the canonical decomposition and recomposes: "Müller" becomes
+// "Muller", "É" becomes "E". Letter case is kept.
+std::string foldedDiacritics(std::string_view text);
+
+// Case folding followed by diacritic folding: a key under which "Müller", "MULLER" and
+// "muller" are the same.
+std::string foldedCaseAndDiacritics(std::string_view text);
+
+// Orders as the root locale's collation does with letter case ignored; accents still count.
+// Equal texts compare equivalent, and so do canonically equivalent ones.
+std::weak_ordering compareIgnoringCase(std::string_view lhs, std::string_view rhs);
+
+// True when `text` contains `search` with letter case ignored but diacritics significant:
+// "Smith" contains "smith", "Müller" does not contain "Muller". A match must start and end at
+// grapheme boundaries. An empty `search` is contained in no text.
+bool containsIgnoringCase(std::string_view text, std::string_view search);
+
+// As containsIgnoringCase, with diacritics ignored as well: "Café" contains "CAFE".
+bool containsIgnoringCaseAndDiacritics(std::string_view text, std::string_view search);
+
+// --- Character classes -------------------------------------------------------------------------
+
+// By Unicode general category: letters are L*, numbers are N* (Nd, Nl, No).
+bool isLetter(char32_t codePoint);
+bool isNumber(char32_t codePoint);
+bool isLetterOrNumber(char32_t codePoint);
+// Letters, marks (M*) and numbers: the alphanumeric set used for slugs and percent-encoding.
+bool isAlphanumeric(char32_t codePoint);
+
+using CodePointPredicate = bool (*)(char32_t);
+
+// True when the predicate holds for every code point of the text (and so for the empty text).
+bool allCodePoints(std::string_view text, CodePointPredicate predicate);
+
+// The code points for which the predicate holds, in their order.
+std::string keepingCodePoints(std::string_view text, CodePointPredicate predicate);
+
+} // namespace quillbrae

@@ -1,0 +1,316 @@
+#include "Platform/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <string>
+#include <string_view>
+
+namespace quillbrae {
+namespace {
+
+using testing::PrintToString;
+
+// Test texts are written with escapes so that the composed and decomposed twins stay visible.
+constexpr std::string_view kComposedE = "\u00E9";      // é
+constexpr std::string_view kDecomposedE = "e\u0301";   // e + combining acute
+constexpr std::string_view kFamily = "\U0001F469\u200D\U0001F469\u200D\U0001F467"; // 👩‍👩‍👧
+
+struct EquivalenceCase {
+    std::string_view lhs;
+    std::string_view rhs;
+    bool equivalent;
+};
+
+constexpr EquivalenceCase kEquivalenceCases[] = {
+    {"\u00E9", "e\u0301", true},
+    {"caf\u00E9", "cafe\u0301", true},
+    {"\u212B", "\u00C5", true},               // Angstrom sign and A with ring
+    {"a\u0323\u0302", "a\u0302\u0323", true}, // marks of different classes reorder
+    {"\u00E9", "e", false},
+    {"\uFB01", "fi", false},                  // compatibility, not canonical
+    {"", "", true},
+    {"", " ", false},
+};
+
+TEST(Text, CanonicalEquivalenceComparesNFCForms)
+{
+    for (const auto& c : kEquivalenceCases) {
+        EXPECT_EQ(canonicallyEquivalent(c.lhs, c.rhs), c.equivalent) << PrintToString(std::string{c.lhs});
+        EXPECT_EQ(canonicallyEquivalent(c.rhs, c.lhs), c.equivalent) << PrintToString(std::string{c.lhs});
+    }
+    EXPECT_EQ(normalizedNFC(kDecomposedE), kComposedE);
+}
+
+struct GraphemeCase {
+    std::string_view text;
+    std::size_t count;
+};
+
+constexpr GraphemeCase kGraphemeCases[] = {
+    {"", 0},
+    {"abc", 3},
+    {"e\u0301", 1},
+    {"a\u0323\u0302b", 2},
+    {"\U0001F469\u200D\U0001F469\u200D\U0001F467", 1},
+    {"\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7", 2}, // two flags
+    {"\r\n", 1},
+    {"\u1100\u1161\u11A8", 1},                       // Hangul syllable from jamo
+    {"\u00A0\u3000", 2},
+    {"\xFF\xFE", 2},                                 // each invalid byte reads as one U+FFFD
+};
+
+TEST(Text, CountsExtendedGraphemeClusters)
+{
+    for (const auto& c : kGraphemeCases)
+        EXPECT_EQ(graphemeCount(c.text), c.count) << PrintToString(std::string{c.text});
+}
+
+struct OffsetCase {
+    std::string_view text;
+    std::size_t index;
+    std::size_t offset;
+};
+
+constexpr OffsetCase kOffsetCases[] = {
+    {"e\u0301x", 0, 0},
+    {"e\u0301x", 1, 3},
+    {"e\u0301x", 2, 4},
+    {"e\u0301x", 9, 4},
+    {"\U0001F469\u200D\U0001F469\u200D\U0001F467a", 1, 18},
+    {"", 0, 0},
+    {"", 3, 0},
+};
+
+TEST(Text, GraphemeOffsetsAreByteOffsetsOfClusterStarts)
+{
+    for (const auto& c : kOffsetCases)
+        EXPECT_EQ(graphemeOffset(c.text, c.index), c.offset) << PrintToString(std::string{c.text}) << " #" << c.index;
+}
+
+struct PrefixCase {
+    std::string_view text;
+    std::size_t count;
+    std::string_view prefix;
+};
+
+constexpr PrefixCase kPrefixCases[] = {
+    {"Introduction", 3, "Int"},
+    {"e\u0301e\u0301", 1, "e\u0301"},
+    {"\U0001F469\u200D\U0001F469\u200D\U0001F467b", 1, "\U0001F469\u200D\U0001F469\u200D\U0001F467"},
+    {"abc", 0, ""},
+    {"abc", 10, "abc"},
+    {"", 5, ""},
+};
+
+TEST(Text, PrefixCutsWholeGraphemes)
+{
+    for (const auto& c : kPrefixCases)
+        EXPECT_EQ(graphemePrefix(c.text, c.count), c.prefix) << PrintToString(std::string{c.text});
+}
+
+TEST(Text, GraphemeFunctionsWorkFromManyThreads)
+{
+    std::vector<std::thread> threads;
+    std::atomic<int> failures = 0;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&failures] {
+            for (int i = 0; i < 200; ++i) {
+                if (graphemeCount(kFamily) != 1 || graphemePrefix("e\u0301e", 1) != kDecomposedE)
+                    ++failures;
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, 0);
+}
+
+struct TrimCase {
+    std::string_view text;
+    std::string_view whitespaceAndNewlines;
+    std::string_view whitespace;
+    std::string_view spacesAndTabs;
+};
+
+constexpr TrimCase kTrimCases[] = {
+    {"  a b \t", "a b", "a b", "a b"},
+    {"\n a \r\n", "a", "\n a \r\n", "\n a \r\n"},
+    {"\u00A0a\u3000", "a", "a", "\u00A0a\u3000"},
+    {"\u2028a\u2029", "a", "\u2028a\u2029", "\u2028a\u2029"},
+    {"\u0085a\v\f", "a", "\u0085a\v\f", "\u0085a\v\f"},
+    {"\u200Ba\u200B", "\u200Ba\u200B", "\u200Ba\u200B", "\u200Ba\u200B"}, // zero-width space is not white space
+    {" \t\n ", "", "\n", "\n"},
+    {"", "", "", ""},
+    {" \xFF ", "\xFF", "\xFF", "\xFF"},
+};
+
+TEST(Text, TrimsTheThreeSets)
+{
+    for (const auto& c : kTrimCases) {
+        const std::string row = PrintToString(std::string{c.text});
+        EXPECT_EQ(trimmedWhitespaceAndNewlines(c.text), c.whitespaceAndNewlines) << row;
+        EXPECT_EQ(trimmedWhitespace(c.text), c.whitespace) << row;
+        EXPECT_EQ(trimmedSpacesAndTabs(c.text), c.spacesAndTabs) << row;
+    }
+}
+
+struct CaseMappingCase {
+    std::string_view text;
+    std::string_view lower;
+    std::string_view upper;
+};
+
+constexpr CaseMappingCase kCaseMappingCases[] = {
+    {"\u00C0B", "\u00E0b", "\u00C0B"},
+    {"stra\u00DFe", "stra\u00DFe", "STRASSE"},
+    {"\u0130", "i\u0307", "\u0130"},                                   // no Turkish rules in the root locale
+    {"\u039F\u0394\u039F\u03A3", "\u03BF\u03B4\u03BF\u03C2", "\u039F\u0394\u039F\u03A3"}, // final sigma
+    {"080442957x", "080442957x", "080442957X"},
+    {"", "", ""},
+};
+
+TEST(Text, MapsCaseWithoutLocale)
+{
+    for (const auto& c : kCaseMappingCases) {
+        EXPECT_EQ(lowercased(c.text), c.lower) << PrintToString(std::string{c.text});
+        EXPECT_EQ(uppercased(c.text), c.upper) << PrintToString(std::string{c.text});
+    }
+}
+
+struct FoldingCase {
+    std::string_view text;
+    std::string_view diacriticsFolded;
+    std::string_view caseAndDiacriticsFolded;
+};
+
+constexpr FoldingCase kFoldingCases[] = {
+    {"M\u00FCller", "Muller", "muller"},
+    {"\u00C9", "E", "e"},
+    {"\u00DC", "U", "u"},
+    {"Na\u00EFve caf\u00E9", "Naive cafe", "naive cafe"},
+    {"e\u0301", "e", "e"},
+    {"\u212Bngstr\u00F6m", "Angstrom", "angstrom"},
+    {"\u0130stanbul", "Istanbul", "istanbul"},
+    {"Stra\u00DFe", "Stra\u00DFe", "strasse"},
+    {"\u00F8", "\u00F8", "\u00F8"},              // no canonical decomposition: kept
+    {"\uD55C\uAD6D", "\uD55C\uAD6D", "\uD55C\uAD6D"}, // Hangul syllables recompose
+    {"", "", ""},
+};
+
+TEST(Text, FoldsDiacriticsAndCase)
+{
+    for (const auto& c : kFoldingCases) {
+        EXPECT_EQ(foldedDiacritics(c.text), c.diacriticsFolded) << PrintToString(std::string{c.text});
+        EXPECT_EQ(foldedCaseAndDiacritics(c.text), c.caseAndDiacriticsFolded) << PrintToString(std::string{c.text});
+    }
+}
+
+struct CompareCase {
+    std::string_view lhs;
+    std::string_view rhs;
+    std::weak_ordering order;
+};
+
+const CompareCase kCompareCases[] = {
+    {"apple", "APPLE", std::weak_ordering::equivalent},
+    {"apple", "Banana", std::weak_ordering::less},
+    {"b", "A", std::weak_ordering::greater},
+    {"\u00E9", "e", std::weak_ordering::greater},
+    {"e\u0301", "\u00C9", std::weak_ordering::equivalent},
+    {"\u00E9t\u00E9", "fa", std::weak_ordering::less},
+    {"", "", std::weak_ordering::equivalent},
+    {"", "a", std::weak_ordering::less},
+};
+
+TEST(Text, ComparesIgnoringCaseOnly)
+{
+    for (const auto& c : kCompareCases) {
+        const std::string row = PrintToString(std::string{c.lhs}) + " vs " + PrintToString(std::string{c.rhs});
+        EXPECT_TRUE(compareIgnoringCase(c.lhs, c.rhs) == c.order) << row;
+    }
+}
+
+struct ContainsCase {
+    std::string_view text;
+    std::string_view search;
+    bool ignoringCase;
+    bool ignoringCaseAndDiacritics;
+};
+
+constexpr ContainsCase kContainsCases[] = {
+    {"Smith, John", "smith", true, true},
+    {"M\u00FCller", "Muller", false, true},
+    {"M\u00FCller", "M\u00DCLLER", true, true},
+    {"Mu\u0308ller", "m\u00FCller", true, true},
+    {"Caf\u00E9 au lait", "CAFE", false, true},
+    {"Stra\u00DFe", "STRASSE", true, true},
+    {"\U0001F469\u200D\U0001F469\u200D\U0001F467", "\U0001F469", false, false}, // inside one grapheme
+    {"Smith\u20DD", "Smith", false, false},  // enclosing mark is not folded away
+    {"abc", "", false, false},
+    {"", "a", false, false},
+    {"x", "\u0301", false, false},
+};
+
+TEST(Text, ContainsIgnoringCaseKeepsDiacriticsSignificant)
+{
+    for (const auto& c : kContainsCases) {
+        const std::string row = PrintToString(std::string{c.text}) + " / " + PrintToString(std::string{c.search});
+        EXPECT_EQ(containsIgnoringCase(c.text, c.search), c.ignoringCase) << row;
+        EXPECT_EQ(containsIgnoringCaseAndDiacritics(c.text, c.search), c.ignoringCaseAndDiacritics) << row;
+    }
+}
+
+struct ClassCase {
+    char32_t codePoint;
+    bool letter;
+    bool number;
+    bool alphanumeric;
+};
+
+constexpr ClassCase kClassCases[] = {
+    {U'a', true, false, true},
+    {U'\u00E9', true, false, true},
+    {U'\u00DF', true, false, true},
+    {U'\u4E2D', true, false, true},   // 中
+    {U'\u0663', false, true, true},   // Arabic-Indic three
+    {U'\u00BD', false, true, true},   // ½
+    {U'\u216B', false, true, true},   // Roman numeral twelve
+    {U'\u0301', false, false, true},  // combining acute: a mark
+    {U'-', false, false, false},
+    {U'\u00A0', false, false, false},
+    {U'_', false, false, false},
+    {U'\uFFFD', false, false, false},
+};
+
+TEST(Text, ClassifiesCodePointsByGeneralCategory)
+{
+    for (const auto& c : kClassCases) {
+        const auto row = static_cast<unsigned>(c.codePoint);
+        EXPECT_EQ(isLetter(c.codePoint), c.letter) << std::hex << row;
+        EXPECT_EQ(isNumber(c.codePoint), c.number) << std::hex << row;
+        EXPECT_EQ(isLetterOrNumber(c.codePoint), c.letter || c.number) << std::hex << row;
+        EXPECT_EQ(isAlphanumeric(c.codePoint), c.alphanumeric) << std::hex << row;
+    }
+}
+
+TEST(Text, TestsAndFiltersCodePoints)
+{
+    EXPECT_TRUE(allCodePoints("12345", isNumber));
+    EXPECT_TRUE(allCodePoints("\u0661\u0662\u0663", isNumber));
+    EXPECT_FALSE(allCodePoints("12a", isNumber));
+    EXPECT_FALSE(allCodePoints("1\xFF", isNumber));
+    EXPECT_TRUE(allCodePoints("", isNumber));
+
+    EXPECT_EQ(keepingCodePoints("O'Brien-Smith", isLetterOrNumber), "OBrienSmith");
+    EXPECT_EQ(keepingCodePoints("M\u00FCller 2021!", isLetterOrNumber), "M\u00FCller2021");
+    EXPECT_EQ(keepingCodePoints("e\u0301", isLetterOrNumber), "e");
+    EXPECT_EQ(keepingCodePoints("a\xFF", [](char32_t) { return true; }), "a\uFFFD");
+    EXPECT_EQ(keepingCodePoints("", isLetterOrNumber), "");
+}
+
+} // namespace
+} // namespace quillbrae
