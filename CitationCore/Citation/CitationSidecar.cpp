@@ -1,0 +1,13 @@
+#include "Citation/CitationSidecar.h"
+
+#include "Citation/CSLEntry.h"
+#include "Citation/TemporaryJSON.h"
+
+namespace quillbrae {
+
+std::vector<std::uint8_t> CitationSidecar::data(const Citation& citation) {
+    const std::string text = tmpjson::prettySorted(CSLEntry(citation).toJSON());
+    return {text.begin(), text.end()};
+}
+
+} // namespace quillbrae
