@@ -1,0 +1,91 @@
+#include "Citation/Citation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quillbrae {
+namespace {
+
+using Authors = std::vector<CitationAuthor>;
+
+TEST(CitationJSON, WritesKeysInFieldOrderAndLeavesAbsentFieldsOut) {
+    const Citation full("article", "T", Authors{{"Smith", "John"}, {"Plato"}}, 2020, "10.1/abc", "J", "P", "I",
+                        "https://x.org/a", "A");
+    EXPECT_EQ(full.toJSON().dump(),
+              R"({"type":"article","title":"T","authors":[{"family":"Smith","given":"John"},{"family":"Plato"}],)"
+              R"("year":2020,"containerTitle":"J","publisher":"P","doi":"10.1/abc","isbn":"I","url":"https://x.org/a",)"
+              R"("abstract":"A","citationKey":"smith2020"})");
+
+    const Citation bare("misc", std::nullopt, Authors{}, std::nullopt);
+    EXPECT_EQ(bare.toJSON().dump(), R"({"type":"misc","authors":[],"citationKey":"untitled"})");
+}
+
+TEST(CitationJSON, RoundTripsEveryShape) {
+    std::vector<Citation> citations = {
+        Citation("article", "T", Authors{{"Smith", "John"}, {"Plato"}}, 2020, "10.1/abc", "J", "P", "I", "U", "A"),
+        Citation("misc", std::nullopt, Authors{}, std::nullopt),
+        Citation("book", "", Authors{{"", ""}}, -44, "", "", "", "", "", ""),
+        Citation("document", "Café 東京 \"quoted\" \\ / \n", Authors{{"Müller", "Jürgen"}}, 1999),
+    };
+    Citation emptyKey("misc", "!!!", Authors{}, std::nullopt);
+    citations.push_back(emptyKey);
+    for (const auto& citation : citations) {
+        const auto text = citation.toJSON().dump();
+        EXPECT_EQ(Citation::fromJSON(nlohmann::json::parse(text)), citation) << text;
+    }
+}
+
+TEST(CitationJSON, DecodingKeepsTheStoredKey) {
+    const auto decoded = Citation::fromJSON(nlohmann::json::parse(
+        R"({"type":"article","title":"Other","authors":[{"family":"Doe"}],"year":1999,"citationKey":"smith2020"})"));
+    EXPECT_EQ(decoded.citationKey, "smith2020");
+    EXPECT_EQ(decoded.authors, (Authors{{"Doe"}}));
+    EXPECT_EQ(decoded.year, 1999);
+}
+
+TEST(CitationJSON, NullAndMissingOptionalsAreAbsentAndUnknownKeysIgnored) {
+    const auto decoded = Citation::fromJSON(nlohmann::json::parse(
+        R"({"type":"misc","title":null,"authors":[{"family":"Doe","given":null}],"year":null,"doi":null,)"
+        R"("extra":{"nested":[1,2]},"citationKey":""})"));
+    EXPECT_EQ(decoded.title, std::nullopt);
+    EXPECT_EQ(decoded.authors, (Authors{{"Doe", std::nullopt}}));
+    EXPECT_EQ(decoded.year, std::nullopt);
+    EXPECT_EQ(decoded.doi, std::nullopt);
+    EXPECT_EQ(decoded.containerTitle, std::nullopt);
+    EXPECT_EQ(decoded.citationKey, "");
+}
+
+TEST(CitationJSON, RejectsMissingRequiredKeysAndWrongTypes) {
+    const char* documents[] = {
+        R"({"authors":[],"citationKey":"k"})",
+        R"({"type":"misc","citationKey":"k"})",
+        R"({"type":"misc","authors":[]})",
+        R"({"type":null,"authors":[],"citationKey":"k"})",
+        R"({"type":"misc","authors":null,"citationKey":"k"})",
+        R"({"type":"misc","authors":[],"citationKey":null})",
+        R"({"type":"misc","authors":[],"year":"2020","citationKey":"k"})",
+        R"({"type":"misc","authors":[],"year":2020.5,"citationKey":"k"})",
+        R"({"type":"misc","authors":{},"citationKey":"k"})",
+        R"({"type":"misc","authors":["Smith"],"citationKey":"k"})",
+        R"({"type":"misc","authors":[{"given":"John"}],"citationKey":"k"})",
+        R"({"type":"misc","authors":[{"family":1}],"citationKey":"k"})",
+        R"({"type":"misc","title":7,"authors":[],"citationKey":"k"})",
+        R"({"type":"misc","authors":[],"citationKey":5})",
+        R"([])",
+    };
+    for (const char* document : documents)
+        EXPECT_ANY_THROW(Citation::fromJSON(nlohmann::json::parse(document))) << document;
+}
+
+TEST(CitationJSON, InvalidUTF8IsWrittenAsReplacementCharacters) {
+    Citation citation("misc", std::string("Caf\xC3"), Authors{{std::string("M\xFFller")}}, std::nullopt);
+    citation.citationKey = std::string("k\x80");
+    EXPECT_EQ(citation.toJSON().dump(),
+              "{\"type\":\"misc\",\"title\":\"Caf\xEF\xBF\xBD\",\"authors\":[{\"family\":\"M\xEF\xBF\xBDller\"}],"
+              "\"citationKey\":\"k\xEF\xBF\xBD\"}");
+}
+
+} // namespace
+} // namespace quillbrae
