@@ -1,13 +1,15 @@
-# quillbrae_add_test(<name> [QT] LABELS <label>... SOURCES <file>... [LIBRARIES <target>...]
-#                    [ENVIRONMENT <VAR=value>...])
+# quillbrae_add_test(<name> [QT] [PRIVATE_KEYRING] LABELS <label>... SOURCES <file>...
+#                    [LIBRARIES <target>...] [ENVIRONMENT <VAR=value>...])
 # Builds one GoogleTest program and registers each of its tests with CTest under the given labels.
-# QT programs get a main that creates a QApplication on the offscreen platform.
+# QT programs get a main that creates a QApplication on the offscreen platform. PRIVATE_KEYRING
+# runs every test in a D-Bus session and keyring of its own (scripts/with-keyring), for tests that
+# change the keyring in ways other tests must not see, such as locking it.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 enable_testing()
 
 function(quillbrae_add_test name)
-  cmake_parse_arguments(ARG "QT" "" "LABELS;SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "QT;PRIVATE_KEYRING" "" "LABELS;SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gmock GTest::gtest)
   if(ARG_QT)
@@ -16,7 +18,22 @@ function(quillbrae_add_test name)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
+  if(ARG_PRIVATE_KEYRING)
+    # Read by gtest_discover_tests to prefix the listing and every test command.
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/scripts/with-keyring")
+  endif()
+  # Discovery hands PROPERTIES through a command line that splits lists, which would break a
+  # second label or variable; so the properties are set afterwards on the discovered tests.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${ARG_ENVIRONMENT}")
+    TEST_LIST ${name}_TESTS)
+  set(properties_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+  string(CONCAT properties
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
+    "    LABELS [==[${ARG_LABELS}]==] ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])\n"
+    "endif()\n")
+  file(GENERATE OUTPUT "${properties_file}" CONTENT "${properties}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${properties_file}")
 endfunction()

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace quillbrae {
+
+// Why reading a JSON document failed, with the key path of the offending value
+// ("evidence[2].pageNumber"; empty for the document itself).
+class JSONReadError final : public std::exception {
+public:
+    enum class Kind {
+        malformedJSON,         // the bytes are not JSON (or hold invalid UTF-8)
+        keyNotFound,           // a required key is missing
+        valueNotFound,         // a required key holds null
+        typeMismatch,          // a value has another JSON type than the field needs
+        invalidValue,          // right JSON type, but no value of the field (bad UUID text, number out of range)
+        unknownOrMissingKeys,  // a strictly read object's key set differs from the expected one
+    };
+
+    JSONReadError(Kind kind, std::string path);
+
+    Kind kind() const noexcept { return kind_; }
+    const std::string& path() const noexcept { return path_; }
+    const char* what() const noexcept override;
+
+private:
+    Kind kind_;
+    std::string path_;
+};
+
+} // namespace quillbrae

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "Platform/JSONReadError.h"
+#include "Platform/ReferenceDate.h"
+#include "Platform/UUID.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <concepts>
+#include <cmath>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace quillbrae {
+
+// Parses JSON text. Malformed text, and strings holding invalid UTF-8, fail with
+// JSONReadError::Kind::malformedJSON.
+nlohmann::json parseJSON(std::string_view text);
+
+class JSONReader;
+
+// A record reads itself from its object through `static T fromJSON(const JSONReader&)`.
+template<typename T>
+concept JSONReadableRecord = requires(const JSONReader& reader) {
+    { T::fromJSON(reader) } -> std::same_as<T>;
+};
+
+// Typed access to the keys of one JSON object. A missing key or null gives an absent optional
+// value; a missing required key, a value of the wrong JSON type or one that cannot be the field's
+// value fails the read with JSONReadError naming the key path. Keys the reader is not asked for
+// are ignored unless the record is read strictly (requireExactKeys).
+//
+// Readable types: std::string, bool, integers (range-checked; an integral JSON float is accepted),
+// double, UUID (canonical text in either case), std::chrono::system_clock::time_point (seconds
+// since 2001-01-01), records (JSONReadableRecord) and std::vector of any of these.
+//
+// The reader refers to the parsed document, which must outlive it.
+class JSONReader {
+public:
+    // Fails with typeMismatch when the value is not an object.
+    explicit JSONReader(const nlohmann::json& object, std::string path = {});
+
+    template<typename T>
+    T required(std::string_view key) const;
+
+    template<typename T>
+    std::optional<T> optional(std::string_view key) const;
+
+    // Fails with unknownOrMissingKeys, at this object's path, unless the object's keys are exactly
+    // the given ones (compared as sets, letter case included).
+    void requireExactKeys(std::initializer_list<std::string_view> expectedKeys) const;
+
+    // The path of one of this object's keys, for errors raised by the record itself
+    // (an enumeration's unknown raw value, for instance).
+    std::string keyPath(std::string_view key) const;
+    const std::string& path() const noexcept { return path_; }
+
+private:
+    const nlohmann::json* find(std::string_view key) const;
+
+    const nlohmann::json* object_;
+    std::string path_;
+};
+
+namespace detail {
+
+template<typename T>
+struct IsVector : std::false_type {};
+template<typename T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
+template<std::integral T>
+T readInteger(const nlohmann::json& value, const std::string& path)
+{
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (!std::in_range<T>(number))
+            throw JSONReadError(JSONReadError::Kind::invalidValue, path);
+        return static_cast<T>(number);
+    }
+    if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        if (!std::in_range<T>(number))
+            throw JSONReadError(JSONReadError::Kind::invalidValue, path);
+        return static_cast<T>(number);
+    }
+    if (value.is_number_float()) {
+        // 2^63: the first double beyond the int64 range.
+        constexpr double kLimit = 9223372036854775808.0;
+        const double number = value.get<double>();
+        if (std::trunc(number) != number)
+            throw JSONReadError(JSONReadError::Kind::typeMismatch, path);
+        if (!(number >= -kLimit && number < kLimit))
+            throw JSONReadError(JSONReadError::Kind::invalidValue, path);
+        const auto whole = static_cast<std::int64_t>(number);
+        if (!std::in_range<T>(whole))
+            throw JSONReadError(JSONReadError::Kind::invalidValue, path);
+        return static_cast<T>(whole);
+    }
+    throw JSONReadError(JSONReadError::Kind::typeMismatch, path);
+}
+
+template<typename T>
+T readValue(const nlohmann::json& value, const std::string& path)
+{
+    using Kind = JSONReadError::Kind;
+    if (value.is_null())
+        throw JSONReadError(Kind::valueNotFound, path);
+
+    if constexpr (std::is_same_v<T, std::string>) {
+        if (!value.is_string())
+            throw JSONReadError(Kind::typeMismatch, path);
+        return value.get<std::string>();
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!value.is_boolean())
+            throw JSONReadError(Kind::typeMismatch, path);
+        return value.get<bool>();
+    } else if constexpr (std::is_integral_v<T>) {
+        return readInteger<T>(value, path);
+    } else if constexpr (std::is_same_v<T, double>) {
+        if (!value.is_number())
+            throw JSONReadError(Kind::typeMismatch, path);
+        return value.get<double>();
+    } else if constexpr (std::is_same_v<T, UUID>) {
+        if (!value.is_string())
+            throw JSONReadError(Kind::typeMismatch, path);
+        auto uuid = UUID::parse(value.get_ref<const std::string&>());
+        if (!uuid)
+            throw JSONReadError(Kind::invalidValue, path);
+        return *uuid;
+    } else if constexpr (std::is_same_v<T, std::chrono::system_clock::time_point>) {
+        if (!value.is_number())
+            throw JSONReadError(Kind::typeMismatch, path);
+        auto moment = ReferenceDate::moment(value.get<double>());
+        if (!moment)
+            throw JSONReadError(Kind::invalidValue, path);
+        return *moment;
+    } else if constexpr (IsVector<T>::value) {
+        if (!value.is_array())
+            throw JSONReadError(Kind::typeMismatch, path);
+        T elements;
+        elements.reserve(value.size());
+        for (std::size_t i = 0; i < value.size(); ++i)
+            elements.push_back(readValue<typename T::value_type>(value[i], path + "[" + std::to_string(i) + "]"));
+        return elements;
+    } else if constexpr (JSONReadableRecord<T>) {
+        return T::fromJSON(JSONReader(value, path));
+    } else {
+        static_assert(sizeof(T) == 0, "JSONReader cannot read this type");
+    }
+}
+
+} // namespace detail
+
+template<typename T>
+T JSONReader::required(std::string_view key) const
+{
+    const nlohmann::json* value = find(key);
+    if (value == nullptr)
+        throw JSONReadError(JSONReadError::Kind::keyNotFound, keyPath(key));
+    return detail::readValue<T>(*value, keyPath(key));
+}
+
+template<typename T>
+std::optional<T> JSONReader::optional(std::string_view key) const
+{
+    const nlohmann::json* value = find(key);
+    if (value == nullptr || value->is_null())
+        return std::nullopt;
+    return detail::readValue<T>(*value, keyPath(key));
+}
+
+} // namespace quillbrae

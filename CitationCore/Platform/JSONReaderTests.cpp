@@ -1,0 +1,186 @@
+#include "Platform/JSONReader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillbrae {
+namespace {
+
+using Kind = JSONReadError::Kind;
+
+struct Author {
+    std::string family;
+    std::optional<std::string> given;
+
+    static Author fromJSON(const JSONReader& reader)
+    {
+        return {reader.required<std::string>("family"), reader.optional<std::string>("given")};
+    }
+    friend bool operator==(const Author&, const Author&) = default;
+};
+
+struct Record {
+    std::string title;
+    std::optional<int> year;
+    std::optional<bool> open;
+    std::optional<double> score;
+    std::optional<std::vector<Author>> authors;
+    std::optional<UUID> id;
+    std::optional<std::chrono::system_clock::time_point> added;
+
+    static Record fromJSON(const JSONReader& reader)
+    {
+        return {
+            reader.required<std::string>("title"),
+            reader.optional<int>("year"),
+            reader.optional<bool>("open"),
+            reader.optional<double>("score"),
+            reader.optional<std::vector<Author>>("authors"),
+            reader.optional<UUID>("id"),
+            reader.optional<std::chrono::system_clock::time_point>("added"),
+        };
+    }
+    friend bool operator==(const Record&, const Record&) = default;
+};
+
+Record titled(std::string title)
+{
+    return Record{.title = std::move(title)};
+}
+
+const UUID kSampleID = *UUID::parse("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+
+struct ReadCase {
+    std::string_view json;
+    std::optional<Record> expected;  // set when the read succeeds
+    std::optional<Kind> errorKind;   // set when it fails
+    std::string_view errorPath;
+};
+
+const std::vector<ReadCase>& readCases()
+{
+    static const std::vector<ReadCase> cases = {
+        {R"({"title":"T"})", titled("T")},
+        {R"({"title":"T","year":null,"authors":null})", titled("T")},
+        {R"({"title":"T","unknown":{"deep":[1,2]},"Year":"x"})", titled("T")},
+        {R"({"title":"T","year":2020,"open":true,"score":2})",
+            Record{.title = "T", .year = 2020, .open = true, .score = 2.0}},
+        {R"({"title":"T","year":2020.0,"score":0.25})", Record{.title = "T", .year = 2020, .score = 0.25}},
+        {R"({"title":"T","authors":[{"family":"Smith","given":"John"},{"family":"Doe","given":null}]})",
+            Record{.title = "T", .authors = std::vector<Author>{{"Smith", "John"}, {"Doe", std::nullopt}}}},
+        {R"({"title":"T","id":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f"})", Record{.title = "T", .id = kSampleID}},
+        {R"({"title":"T","added":0})", Record{.title = "T", .added = ReferenceDate::epoch}},
+        {R"({})", std::nullopt, Kind::keyNotFound, "title"},
+        {R"({"Title":"T"})", std::nullopt, Kind::keyNotFound, "title"},
+        {R"({"title":null})", std::nullopt, Kind::valueNotFound, "title"},
+        {R"({"title":3})", std::nullopt, Kind::typeMismatch, "title"},
+        {R"({"title":["T"]})", std::nullopt, Kind::typeMismatch, "title"},
+        {R"({"title":"T","year":"2020"})", std::nullopt, Kind::typeMismatch, "year"},
+        {R"({"title":"T","year":2020.5})", std::nullopt, Kind::typeMismatch, "year"},
+        {R"({"title":"T","year":true})", std::nullopt, Kind::typeMismatch, "year"},
+        {R"({"title":"T","year":4294967296})", std::nullopt, Kind::invalidValue, "year"},
+        {R"({"title":"T","year":1e300})", std::nullopt, Kind::invalidValue, "year"},
+        {R"({"title":"T","open":1})", std::nullopt, Kind::typeMismatch, "open"},
+        {R"({"title":"T","score":"0.5"})", std::nullopt, Kind::typeMismatch, "score"},
+        {R"({"title":"T","authors":{}})", std::nullopt, Kind::typeMismatch, "authors"},
+        {R"({"title":"T","authors":[null]})", std::nullopt, Kind::valueNotFound, "authors[0]"},
+        {R"({"title":"T","authors":[{"family":"A"},{"given":"J"}]})", std::nullopt, Kind::keyNotFound,
+            "authors[1].family"},
+        {R"({"title":"T","authors":[{"family":"A"},"B"]})", std::nullopt, Kind::typeMismatch, "authors[1]"},
+        {R"({"title":"T","id":"E621E1F8C36C495A93FC0C247A3E6E5F"})", std::nullopt, Kind::invalidValue, "id"},
+        {R"({"title":"T","id":42})", std::nullopt, Kind::typeMismatch, "id"},
+        {R"({"title":"T","added":1e300})", std::nullopt, Kind::invalidValue, "added"},
+        {R"({"title":"T","added":"2024-01-01T00:00:00Z"})", std::nullopt, Kind::typeMismatch, "added"},
+        {R"([{"title":"T"}])", std::nullopt, Kind::typeMismatch, ""},
+        {R"(null)", std::nullopt, Kind::valueNotFound, ""},
+    };
+    return cases;
+}
+
+TEST(JSONReader, ReadsPresentValuesAndFailsOnlyOnMissingRequiredOrMistypedOnes)
+{
+    for (const ReadCase& c : readCases()) {
+        SCOPED_TRACE(c.json);
+        const nlohmann::json document = parseJSON(c.json);
+        if (c.expected) {
+            EXPECT_EQ(Record::fromJSON(JSONReader(document)), *c.expected);
+            continue;
+        }
+        try {
+            Record::fromJSON(JSONReader(document));
+            ADD_FAILURE() << "read succeeded";
+        } catch (const JSONReadError& error) {
+            EXPECT_EQ(error.kind(), *c.errorKind);
+            EXPECT_EQ(error.path(), c.errorPath);
+        }
+    }
+}
+
+TEST(JSONReader, ReadsTheFullIntegerRanges)
+{
+    const nlohmann::json document = parseJSON(R"({"max":18446744073709551615,"min":-9223372036854775808,"neg":-1})");
+    const JSONReader reader(document);
+    EXPECT_EQ(reader.required<std::uint64_t>("max"), 18446744073709551615ULL);
+    EXPECT_EQ(reader.required<std::int64_t>("min"), INT64_MIN);
+    EXPECT_THROW(reader.required<std::int64_t>("max"), JSONReadError);
+    EXPECT_THROW(reader.required<std::uint32_t>("neg"), JSONReadError);
+}
+
+struct ParseCase {
+    std::string_view text;
+};
+
+TEST(JSONReader, RefusesMalformedTextAndInvalidUTF8)
+{
+    const ParseCase cases[] = {{""}, {"{"}, {R"({"a":1,})"}, {"\"\xff\""}, {"\"\xc3\""}, {"{\"a\xed\xa0\x80\":1}"}};
+    for (const ParseCase& c : cases) {
+        try {
+            parseJSON(c.text);
+            ADD_FAILURE() << "parsed: " << c.text;
+        } catch (const JSONReadError& error) {
+            EXPECT_EQ(error.kind(), Kind::malformedJSON) << c.text;
+        }
+    }
+    EXPECT_EQ(parseJSON("\"M\xc3\xbcller\"").get<std::string>(), "M\xc3\xbcller");
+}
+
+struct StrictCase {
+    std::string_view json;
+    bool accepted;
+};
+
+TEST(JSONReader, StrictReadingWantsExactlyTheExpectedKeys)
+{
+    const StrictCase cases[] = {
+        {R"({"text":"a","evidenceIDs":[]})", true},
+        {R"({"evidenceIDs":[],"text":"a"})", true},
+        {R"({"text":null,"evidenceIDs":null})", true}, // present keys; their values are the reader's matter
+        {R"({"text":"a"})", false},
+        {R"({"text":"a","evidenceIDs":[],"extra":1})", false},
+        {R"({"text":"a","evidenceIds":[]})", false},
+        {R"({})", false},
+    };
+    for (const StrictCase& c : cases) {
+        const nlohmann::json claims = parseJSON(std::string(R"({"claims":[{"text":"x","evidenceIDs":[]},)") + std::string(c.json) + "]}");
+        const JSONReader claim(claims["claims"][1], "claims[1]");
+        if (c.accepted) {
+            EXPECT_NO_THROW(claim.requireExactKeys({"text", "evidenceIDs"})) << c.json;
+            continue;
+        }
+        try {
+            claim.requireExactKeys({"text", "evidenceIDs"});
+            ADD_FAILURE() << "accepted: " << c.json;
+        } catch (const JSONReadError& error) {
+            EXPECT_EQ(error.kind(), Kind::unknownOrMissingKeys) << c.json;
+            EXPECT_EQ(error.path(), "claims[1]") << c.json;
+        }
+    }
+}
+
+} // namespace
+} // namespace quillbrae

@@ -1,0 +1,54 @@
+#include "Platform/JSONWriter.h"
+
+namespace quillbrae {
+namespace {
+
+constexpr int kCompact = -1;
+constexpr int kPrettyIndent = 2;
+
+template<typename BasicJSON>
+std::string dump(const BasicJSON& value, int indent)
+{
+    try {
+        // Strict handling: invalid UTF-8 throws rather than being replaced or passed through.
+        return value.dump(indent, ' ', false, BasicJSON::error_handler_t::strict);
+    } catch (const typename BasicJSON::type_error&) {
+        // The only type error dump raises is the one for invalid UTF-8.
+        throw JSONWriteError(JSONWriteError::Kind::invalidUTF8);
+    }
+}
+
+} // namespace
+
+const char* JSONWriteError::what() const noexcept
+{
+    return "invalid UTF-8 in JSON text";
+}
+
+std::string encodeJSON(const nlohmann::ordered_json& value)
+{
+    return dump(value, kCompact);
+}
+
+// nlohmann::json keeps object members in a std::map, so its keys are already in byte order.
+std::string encodeCanonicalJSON(const nlohmann::json& value)
+{
+    return dump(value, kCompact);
+}
+
+std::string encodeCanonicalJSON(const nlohmann::ordered_json& value)
+{
+    return dump(nlohmann::json(value), kCompact);
+}
+
+std::string encodePrettyCanonicalJSON(const nlohmann::json& value)
+{
+    return dump(value, kPrettyIndent);
+}
+
+std::string encodePrettyCanonicalJSON(const nlohmann::ordered_json& value)
+{
+    return dump(nlohmann::json(value), kPrettyIndent);
+}
+
+} // namespace quillbrae

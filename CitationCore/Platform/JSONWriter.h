@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Platform/ReferenceDate.h"
+#include "Platform/UUID.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillbrae {
+
+// Writing JSON failed: a string in the value holds invalid UTF-8, which is never written out.
+class JSONWriteError final : public std::exception {
+public:
+    enum class Kind { invalidUTF8 };
+
+    explicit JSONWriteError(Kind kind) noexcept : kind_(kind) {}
+
+    Kind kind() const noexcept { return kind_; }
+    const char* what() const noexcept override;
+
+private:
+    Kind kind_;
+};
+
+// Compact JSON with the keys in the order they were set: records build an ordered_json in field
+// order. Non-ASCII text is written as UTF-8 and "/" is never escaped.
+std::string encodeJSON(const nlohmann::ordered_json& value);
+
+// Canonical JSON, used wherever bytes are hashed or compared: keys sorted by their UTF-8 bytes at
+// every level, compact, "/" unescaped, non-ASCII text as UTF-8.
+std::string encodeCanonicalJSON(const nlohmann::json& value);
+std::string encodeCanonicalJSON(const nlohmann::ordered_json& value);
+
+// Canonical JSON pretty-printed: one member or element per line, nested levels indented by two
+// spaces, "key": value.
+std::string encodePrettyCanonicalJSON(const nlohmann::json& value);
+std::string encodePrettyCanonicalJSON(const nlohmann::ordered_json& value);
+
+// Absent optional fields are left out, never written as null.
+template<typename T>
+void setIfPresent(nlohmann::ordered_json& object, std::string_view key, const std::optional<T>& value)
+{
+    if (value)
+        object[std::string(key)] = *value;
+}
+
+} // namespace quillbrae
+
+namespace nlohmann {
+
+// Stored records write UUIDs as upper-case canonical text.
+template<>
+struct adl_serializer<quillbrae::UUID> {
+    template<typename BasicJSON>
+    static void to_json(BasicJSON& json, const quillbrae::UUID& uuid)
+    {
+        json = uuid.uuidString();
+    }
+};
+
+// Stored records write moments as seconds since 2001-01-01T00:00:00Z.
+template<>
+struct adl_serializer<std::chrono::system_clock::time_point> {
+    template<typename BasicJSON>
+    static void to_json(BasicJSON& json, std::chrono::system_clock::time_point moment)
+    {
+        json = quillbrae::ReferenceDate::secondsSinceEpoch(moment);
+    }
+};
+
+} // namespace nlohmann
