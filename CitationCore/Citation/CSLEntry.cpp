@@ -1,17 +1,9 @@
 #include "Citation/CSLEntry.h"
 
 #include "Citation/CitationEntryKind.h"
-
-#include "Platform/TextDecoding.h"
+#include "Citation/JSONText.h"
 
 namespace quillbrae {
-namespace {
-
-void writeIfPresent(nlohmann::json& object, const char* key, const std::optional<std::string>& value) {
-    if (value) object[key] = replacingInvalidUTF8(*value);
-}
-
-} // namespace
 
 CSLEntry::CSLEntry(const Citation& citation) : CSLEntry(citation, citation.citationKey) {}
 
@@ -20,22 +12,22 @@ CSLEntry::CSLEntry(const Citation& citation, std::string id)
       issued(citation.year), containerTitle(citation.containerTitle), publisher(citation.publisher),
       DOI(citation.doi), ISBN(citation.isbn), URL(citation.url), abstract(citation.abstract) {}
 
-nlohmann::json CSLEntry::toJSON() const {
-    nlohmann::json object;
-    object["id"] = replacingInvalidUTF8(id);
-    object["type"] = type;
-    writeIfPresent(object, "title", title);
+nlohmann::ordered_json CSLEntry::toJSON() const {
+    nlohmann::ordered_json object;
+    setText(object, "id", id);
+    setText(object, "type", type);
+    setTextIfPresent(object, "title", title);
     if (!author.empty()) {
-        object["author"] = nlohmann::json::array();
-        for (const auto& person : author) object["author"].push_back(nlohmann::json(person.toJSON()));
+        auto& people = object["author"] = nlohmann::ordered_json::array();
+        for (const auto& person : author) people.push_back(person.toJSON());
     }
-    if (issued) object["issued"] = {{"date-parts", nlohmann::json::array({nlohmann::json::array({*issued})})}};
-    writeIfPresent(object, "container-title", containerTitle);
-    writeIfPresent(object, "publisher", publisher);
-    writeIfPresent(object, "DOI", DOI);
-    writeIfPresent(object, "ISBN", ISBN);
-    writeIfPresent(object, "URL", URL);
-    writeIfPresent(object, "abstract", abstract);
+    if (issued) object["issued"] = {{"date-parts", {{*issued}}}};
+    setTextIfPresent(object, "container-title", containerTitle);
+    setTextIfPresent(object, "publisher", publisher);
+    setTextIfPresent(object, "DOI", DOI);
+    setTextIfPresent(object, "ISBN", ISBN);
+    setTextIfPresent(object, "URL", URL);
+    setTextIfPresent(object, "abstract", abstract);
     return object;
 }
 

@@ -31,8 +31,9 @@ struct CSLEntry {
     CSLEntry(const Citation& citation, std::string id);
 
     // The CSL item with absent fields left out; "issued" holds "date-parts" [[year]]. Texts that are
-    // not valid UTF-8 are written with U+FFFD in place of the bad bytes.
-    nlohmann::json toJSON() const;
+    // not valid UTF-8 are written with U+FFFD in place of the bad bytes. Keys are in no particular
+    // order: the writers sort them.
+    nlohmann::ordered_json toJSON() const;
 };
 
 } // namespace quillbrae

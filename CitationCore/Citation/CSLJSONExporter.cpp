@@ -2,7 +2,8 @@
 
 #include "Citation/CSLEntry.h"
 #include "Citation/ExportCitationKeys.h"
-#include "Citation/TemporaryJSON.h"
+
+#include "Platform/JSONWriter.h"
 
 namespace quillbrae {
 
@@ -12,9 +13,9 @@ std::string CSLJSONExporter::string(const std::vector<Citation>& citations) {
     for (const auto& citation : citations) keys.push_back(citation.citationKey);
     keys = exportCitationKeys(keys);
 
-    nlohmann::json entries = nlohmann::json::array();
+    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < citations.size(); ++i) entries.push_back(CSLEntry(citations[i], keys[i]).toJSON());
-    return tmpjson::prettySorted(entries);
+    return encodePrettyCanonicalJSON(entries);
 }
 
 std::vector<std::uint8_t> CSLJSONExporter::data(const std::vector<Citation>& citations) {

@@ -3,6 +3,8 @@
 #include "Citation/CitationExportFormat.h"
 #include "Citation/CitationSidecar.h"
 
+#include "Platform/JSONReader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,18 +16,18 @@ namespace {
 using Authors = std::vector<CitationAuthor>;
 
 nlohmann::json exported(const std::vector<Citation>& citations) {
-    return nlohmann::json::parse(CSLJSONExporter::string(citations));
+    return parseJSON(CSLJSONExporter::string(citations));
 }
 
 nlohmann::json sidecar(const Citation& citation) {
     const auto bytes = CitationSidecar::data(citation);
-    return nlohmann::json::parse(std::string(bytes.begin(), bytes.end()));
+    return parseJSON(std::string(bytes.begin(), bytes.end()));
 }
 
 TEST(CSLJSONExporter, WritesTheItemFields) {
     const Citation book("book", "T/U", Authors{{"Smith", "John"}, {"Plato"}}, 2020, "10.1/a/b", "Series", "Pub",
                         "978", "https://x.org/a", "Abs");
-    EXPECT_EQ(exported({book}), nlohmann::json::parse(R"([{
+    EXPECT_EQ(exported({book}), parseJSON(R"([{
         "id": "smith2020", "type": "book", "title": "T/U",
         "author": [{"family": "Smith", "given": "John"}, {"family": "Plato"}],
         "issued": {"date-parts": [[2020]]},
@@ -35,11 +37,11 @@ TEST(CSLJSONExporter, WritesTheItemFields) {
 
 TEST(CSLJSONExporter, LeavesAbsentFieldsOutAndPicksTheKind) {
     const Citation bare("article", std::nullopt, Authors{}, std::nullopt);
-    EXPECT_EQ(exported({bare}), nlohmann::json::parse(R"([{"id": "untitled", "type": "document"}])"));
+    EXPECT_EQ(exported({bare}), parseJSON(R"([{"id": "untitled", "type": "document"}])"));
 
     const Citation article("misc", "T", Authors{}, std::nullopt, std::nullopt, "");
     EXPECT_EQ(exported({article}),
-              nlohmann::json::parse(R"([{"id": "t", "type": "article-journal", "title": "T", "container-title": ""}])"));
+              parseJSON(R"([{"id": "t", "type": "article-journal", "title": "T", "container-title": ""}])"));
 }
 
 TEST(CSLJSONExporter, SlashesAreNotEscaped) {
@@ -68,7 +70,7 @@ TEST(CSLJSONExporter, IdsAreNonEmptyAndUniqueWithinOneExport) {
 // Text that is not valid UTF-8 must not turn the whole export into an empty document.
 TEST(CSLJSONExporter, InvalidUTF8IsReplacedNotDropped) {
     const Citation citation("misc", std::string("Caf\xC3 au lait"), Authors{{std::string("M\xFF")}}, 2020);
-    const auto entries = nlohmann::json::parse(CitationExportFormat(CitationExportFormat::cslJSON).render({citation}));
+    const auto entries = parseJSON(CitationExportFormat(CitationExportFormat::cslJSON).render({citation}));
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]["title"], "Caf\uFFFD au lait");
     EXPECT_EQ(entries[0]["author"][0]["family"], "M\uFFFD");

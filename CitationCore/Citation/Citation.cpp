@@ -5,10 +5,10 @@
 #include "Citation/YearText.h"
 
 #include "Citation/EquivalentOptionalText.h"
-#include "Citation/TemporaryJSON.h"
+#include "Citation/JSONText.h"
 
 #include "Platform/Text.h"
-#include "Platform/TextDecoding.h"
+#include "Platform/JSONWriter.h"
 
 namespace quillbrae {
 namespace {
@@ -22,10 +22,6 @@ std::string keyBase(const std::vector<CitationAuthor>& authors, const std::optio
         if (!words.empty()) return std::string(words.front());
     }
     return std::string(kFallbackKeyBase);
-}
-
-void writeIfPresent(nlohmann::ordered_json& object, const char* key, const std::optional<std::string>& value) {
-    if (value) object[key] = replacingInvalidUTF8(*value);
 }
 
 } // namespace
@@ -69,30 +65,29 @@ bool operator==(const Citation& lhs, const Citation& rhs) {
 
 nlohmann::ordered_json Citation::toJSON() const {
     nlohmann::ordered_json object;
-    object["type"] = replacingInvalidUTF8(type);
-    writeIfPresent(object, "title", title);
+    setText(object, "type", type);
+    setTextIfPresent(object, "title", title);
     object["authors"] = nlohmann::ordered_json::array();
     for (const auto& author : authors) object["authors"].push_back(author.toJSON());
-    if (year) object["year"] = *year;
-    writeIfPresent(object, "containerTitle", containerTitle);
-    writeIfPresent(object, "publisher", publisher);
-    writeIfPresent(object, "doi", doi);
-    writeIfPresent(object, "isbn", isbn);
-    writeIfPresent(object, "url", url);
-    writeIfPresent(object, "abstract", abstract);
-    object["citationKey"] = replacingInvalidUTF8(citationKey);
+    setIfPresent(object, "year", year);
+    setTextIfPresent(object, "containerTitle", containerTitle);
+    setTextIfPresent(object, "publisher", publisher);
+    setTextIfPresent(object, "doi", doi);
+    setTextIfPresent(object, "isbn", isbn);
+    setTextIfPresent(object, "url", url);
+    setTextIfPresent(object, "abstract", abstract);
+    setText(object, "citationKey", citationKey);
     return object;
 }
 
-Citation Citation::fromJSON(const nlohmann::json& object) {
-    std::vector<CitationAuthor> authors;
-    for (const auto& author : tmpjson::requiredArray(object, "authors")) authors.push_back(CitationAuthor::fromJSON(author));
-    Citation citation(tmpjson::requiredString(object, "type"), tmpjson::optionalString(object, "title"),
-                      std::move(authors), tmpjson::optionalInt64(object, "year"), tmpjson::optionalString(object, "doi"),
-                      tmpjson::optionalString(object, "containerTitle"), tmpjson::optionalString(object, "publisher"),
-                      tmpjson::optionalString(object, "isbn"), tmpjson::optionalString(object, "url"),
-                      tmpjson::optionalString(object, "abstract"));
-    citation.citationKey = tmpjson::requiredString(object, "citationKey");
+Citation Citation::fromJSON(const JSONReader& reader) {
+    Citation citation(reader.required<std::string>("type"), reader.optional<std::string>("title"),
+                      reader.required<std::vector<CitationAuthor>>("authors"), reader.optional<std::int64_t>("year"),
+                      reader.optional<std::string>("doi"), reader.optional<std::string>("containerTitle"),
+                      reader.optional<std::string>("publisher"), reader.optional<std::string>("isbn"),
+                      reader.optional<std::string>("url"), reader.optional<std::string>("abstract"));
+    // The stored key stands even where it disagrees with the authors, title and year.
+    citation.citationKey = reader.required<std::string>("citationKey");
     return citation;
 }
 

@@ -2,6 +2,8 @@
 
 #include "Citation/CitationAuthor.h"
 
+#include "Platform/JSONReader.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -57,7 +59,7 @@ struct Citation {
 
     // Requires "type", "authors" and "citationKey"; a missing or null optional key is absent and
     // unknown keys are ignored. The stored key is kept as it is, never derived again.
-    static Citation fromJSON(const nlohmann::json& object);
+    static Citation fromJSON(const JSONReader& reader);
 };
 
 } // namespace quillbrae

@@ -1,9 +1,8 @@
 #include "Citation/CitationAuthor.h"
 
 #include "Citation/EquivalentOptionalText.h"
-#include "Citation/TemporaryJSON.h"
+#include "Citation/JSONText.h"
 
-#include "Platform/TextDecoding.h"
 
 namespace quillbrae {
 
@@ -16,13 +15,13 @@ bool operator==(const CitationAuthor& lhs, const CitationAuthor& rhs) {
 
 nlohmann::ordered_json CitationAuthor::toJSON() const {
     nlohmann::ordered_json object;
-    object["family"] = replacingInvalidUTF8(family);
-    if (given) object["given"] = replacingInvalidUTF8(*given);
+    setText(object, "family", family);
+    setTextIfPresent(object, "given", given);
     return object;
 }
 
-CitationAuthor CitationAuthor::fromJSON(const nlohmann::json& object) {
-    return {tmpjson::requiredString(object, "family"), tmpjson::optionalString(object, "given")};
+CitationAuthor CitationAuthor::fromJSON(const JSONReader& reader) {
+    return {reader.required<std::string>("family"), reader.optional<std::string>("given")};
 }
 
 } // namespace quillbrae

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/JSONReader.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -22,7 +24,7 @@ struct CitationAuthor {
     nlohmann::ordered_json toJSON() const;
 
     // Requires a text "family"; "given" may be missing or null.
-    static CitationAuthor fromJSON(const nlohmann::json& object);
+    static CitationAuthor fromJSON(const JSONReader& reader);
 };
 
 } // namespace quillbrae

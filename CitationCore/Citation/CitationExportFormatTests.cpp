@@ -6,6 +6,8 @@
 #include "Citation/CitationSidecar.h"
 #include "Citation/RISExporter.h"
 
+#include "Platform/JSONReader.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,7 +65,7 @@ TEST(CitationExportFormat, RenderGivesTheMatchingExporterText) {
 TEST(CitationExportFormat, EmptyInput) {
     EXPECT_EQ(CitationExportFormat(CitationExportFormat::bibtex).render({}), "\n");
     EXPECT_EQ(CitationExportFormat(CitationExportFormat::ris).render({}), "");
-    EXPECT_EQ(nlohmann::json::parse(CitationExportFormat(CitationExportFormat::cslJSON).render({})), nlohmann::json::array());
+    EXPECT_EQ(parseJSON(CitationExportFormat(CitationExportFormat::cslJSON).render({})), nlohmann::json::array());
     EXPECT_EQ(CitationExportFormat(CitationExportFormat::csv).render({}),
               "citation_key,title,authors,year,doi,container_title,publisher\n");
 }

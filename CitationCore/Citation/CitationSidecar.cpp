@@ -1,12 +1,13 @@
 #include "Citation/CitationSidecar.h"
 
 #include "Citation/CSLEntry.h"
-#include "Citation/TemporaryJSON.h"
+
+#include "Platform/JSONWriter.h"
 
 namespace quillbrae {
 
 std::vector<std::uint8_t> CitationSidecar::data(const Citation& citation) {
-    const std::string text = tmpjson::prettySorted(CSLEntry(citation).toJSON());
+    const std::string text = encodePrettyCanonicalJSON(CSLEntry(citation).toJSON());
     return {text.begin(), text.end()};
 }
 

@@ -1,7 +1,5 @@
 #include "Citation/ExtractedCitation.h"
 
-#include "Citation/TemporaryJSON.h"
-
 namespace quillbrae {
 
 const GenerationSchema& ExtractedCitation::schema() {
@@ -22,17 +20,14 @@ const GenerationSchema& ExtractedCitation::schema() {
     return kSchema;
 }
 
-ExtractedCitation ExtractedCitation::fromReply(const nlohmann::json& reply) {
-    ExtractedCitation answer;
-    answer.title = tmpjson::optionalString(reply, "title");
-    for (const auto& name : tmpjson::requiredArray(reply, "authors")) {
-        if (!name.is_string()) throw std::runtime_error("type");
-        answer.authors.push_back(name.get<std::string>());
-    }
-    answer.year = tmpjson::optionalInt64(reply, "year");
-    answer.doi = tmpjson::optionalString(reply, "doi");
-    answer.venue = tmpjson::optionalString(reply, "venue");
-    return answer;
+ExtractedCitation ExtractedCitation::fromJSON(const JSONReader& reader) {
+    return {
+        .title = reader.optional<std::string>("title"),
+        .authors = reader.required<std::vector<std::string>>("authors"),
+        .year = reader.optional<std::int64_t>("year"),
+        .doi = reader.optional<std::string>("doi"),
+        .venue = reader.optional<std::string>("venue"),
+    };
 }
 
 } // namespace quillbrae

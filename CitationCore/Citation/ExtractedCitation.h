@@ -2,6 +2,8 @@
 
 #include "Citation/OnDeviceLanguageModel.h"
 
+#include "Platform/JSONReader.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,7 +23,7 @@ struct ExtractedCitation {
 
     // Reads the model's answer: a missing or null optional field is absent; a missing "authors" or
     // a value of the wrong type fails the read.
-    static ExtractedCitation fromReply(const nlohmann::json& reply);
+    static ExtractedCitation fromJSON(const JSONReader& reader);
 };
 
 } // namespace quillbrae

@@ -23,7 +23,7 @@ std::optional<Citation> FoundationModelsProvider::extract(const std::string& fro
                                                           std::stop_token stopToken) const {
     const auto reply = model_.respond(std::string(kInstructions), std::string(kPromptLead) + fromText,
                                       ExtractedCitation::schema(), stopToken);
-    const auto answer = ExtractedCitation::fromReply(reply);
+    const auto answer = ExtractedCitation::fromJSON(JSONReader(reply));
     return FoundationCitationMapper::citation(answer.title, answer.authors, answer.year, answer.doi, answer.venue);
 }
 

@@ -24,7 +24,7 @@ std::optional<std::string> GeneralFilenameProvider::suggestFilename(const std::s
                                                                      std::stop_token stopToken) const {
     const auto reply = model_.respond(std::string(kInstructions), prompt(fromText, contentType),
                                       GeneralFilenameSchema::schema(), stopToken);
-    return GeneralFilenameMapper::stem(GeneralFilenameSchema::fromReply(reply).stem);
+    return GeneralFilenameMapper::stem(GeneralFilenameSchema::fromJSON(JSONReader(reply)).stem);
 }
 
 } // namespace quillbrae

@@ -1,7 +1,5 @@
 #include "Citation/GeneralFilenameSchema.h"
 
-#include "Citation/TemporaryJSON.h"
-
 namespace quillbrae {
 
 const GenerationSchema& GeneralFilenameSchema::schema() {
@@ -18,8 +16,8 @@ const GenerationSchema& GeneralFilenameSchema::schema() {
     return kSchema;
 }
 
-GeneralFilenameSchema GeneralFilenameSchema::fromReply(const nlohmann::json& reply) {
-    return {tmpjson::optionalString(reply, "stem")};
+GeneralFilenameSchema GeneralFilenameSchema::fromJSON(const JSONReader& reader) {
+    return {reader.optional<std::string>("stem")};
 }
 
 } // namespace quillbrae

@@ -2,6 +2,8 @@
 
 #include "Citation/OnDeviceLanguageModel.h"
 
+#include "Platform/JSONReader.h"
+
 #include <optional>
 #include <string>
 
@@ -14,7 +16,7 @@ struct GeneralFilenameSchema {
     static const GenerationSchema& schema();
 
     // A missing or null stem is absent; a stem that is not text fails the read.
-    static GeneralFilenameSchema fromReply(const nlohmann::json& reply);
+    static GeneralFilenameSchema fromJSON(const JSONReader& reader);
 };
 
 } // namespace quillbrae

@@ -3,6 +3,9 @@
 #include "Citation/BibTeXExporter.h"
 #include "Citation/CSLJSONExporter.h"
 
+#include "Platform/JSONReader.h"
+#include "Platform/Text.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -50,7 +53,7 @@ nlohmann::json readWithPandoc(const std::string& inputFormat, const std::string&
     while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) output.append(buffer.data(), n);
     const int status = ::pclose(pipe.release());
     if (status != 0) throw std::runtime_error("pandoc failed: " + output);
-    return nlohmann::json::parse(output);
+    return parseJSON(output);
 }
 
 std::vector<Citation> awkwardCitations() {
@@ -67,12 +70,6 @@ std::vector<Citation> awkwardCitations() {
         Citation("article", "深層学習の基礎", Authors{{"山田", "太郎"}, {"李", "华"}}, 2018, std::nullopt, "情報処理"),
         Citation("misc", "Empty Fields", Authors{{"Doe", "Jane"}}, 1999, "", "", "", ""),
     };
-}
-
-std::string lowercasedASCII(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
 }
 
 std::vector<CitationAuthor> authorsOf(const nlohmann::json& entry) {
@@ -99,7 +96,7 @@ void expectSameRecords(const std::vector<Citation>& citations, const nlohmann::j
         const auto& entry = entries[i];
         const auto title = entry.value("title", "");
         if (titleCaseMayChange)
-            EXPECT_EQ(lowercasedASCII(title), lowercasedASCII(*citation.title)) << entry.dump(2);
+            EXPECT_EQ(lowercased(title), lowercased(*citation.title)) << entry.dump(2);
         else
             EXPECT_EQ(title, *citation.title) << entry.dump(2);
         EXPECT_EQ(authorsOf(entry), citation.authors) << entry.dump(2);
