@@ -31,14 +31,15 @@ std::vector<bool> bracesWithPartner(std::string_view value) {
     return paired;
 }
 
-bool isWrittenAsCommand(char c) {
+// The characters whose written form begins with a backslash.
+bool isEscaped(char c) {
     return c == '{' || c == '}' || c == '%';
 }
 
 // A backslash right before one of our escapes, or at the very end, would swallow the escape or the
 // closing brace of the field; such backslashes are written as \textbackslash{}.
 bool backslashRunNeedsEscape(std::string_view value, std::size_t runEnd) {
-    return runEnd == value.size() || isWrittenAsCommand(value[runEnd]);
+    return runEnd == value.size() || isEscaped(value[runEnd]);
 }
 
 std::string escapedValue(std::string_view value) {

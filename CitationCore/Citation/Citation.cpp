@@ -1,14 +1,13 @@
 #include "Citation/Citation.h"
 
 #include "Citation/AuthorParser.h"
+#include "Citation/EquivalentOptionalText.h"
+#include "Citation/JSONText.h"
 #include "Citation/SpaceSeparatedWords.h"
 #include "Citation/YearText.h"
 
-#include "Citation/EquivalentOptionalText.h"
-#include "Citation/JSONText.h"
-
-#include "Platform/Text.h"
 #include "Platform/JSONWriter.h"
+#include "Platform/Text.h"
 
 namespace quillbrae {
 namespace {

@@ -11,8 +11,20 @@ const TextPattern& forbiddenCharacterPattern() {
     return pattern;
 }
 
+// NUL and the other control characters have no place in a file name either.
+const TextPattern& controlCharacterPattern() {
+    static const TextPattern pattern("\\p{Cc}");
+    return pattern;
+}
+
 const TextPattern& whiteSpaceRunPattern() {
     static const TextPattern pattern("\\s+");
+    return pattern;
+}
+
+// A leading dot hides the file, and a stem of dots alone would name "." or "..".
+const TextPattern& leadingDotsPattern() {
+    static const TextPattern pattern("^[.\\s]+");
     return pattern;
 }
 
@@ -20,10 +32,12 @@ const TextPattern& whiteSpaceRunPattern() {
 
 std::optional<std::string> GeneralFilenameMapper::stem(const std::optional<std::string>& proposed) {
     if (!proposed) return std::nullopt;
-    const std::string spaced = forbiddenCharacterPattern().replacingAll(*proposed, " ");
-    std::string result = trimmedWhitespaceAndNewlines(whiteSpaceRunPattern().replacingAll(spaced, " "));
-    if (result.empty()) return std::nullopt;
-    return result;
+    std::string text = forbiddenCharacterPattern().replacingAll(*proposed, " ");
+    text = controlCharacterPattern().replacingAll(text, " ");
+    text = whiteSpaceRunPattern().replacingAll(text, " ");
+    text = trimmedWhitespaceAndNewlines(leadingDotsPattern().replacingAll(text, ""));
+    if (text.empty()) return std::nullopt;
+    return text;
 }
 
 } // namespace quillbrae

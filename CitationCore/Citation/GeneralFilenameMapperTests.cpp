@@ -26,6 +26,11 @@ const StemCase kStemCases[] = {
     {"Ünïcödé 日本語 v1.2, \"quoted\" - it's", "Ünïcödé 日本語 v1.2, \"quoted\" - it's"},
     {"one two three four five six seven eight nine ten", "one two three four five six seven eight nine ten"},
     {std::string(100, 'x'), std::string(100, 'x')},
+    // Control characters and leading dots are dropped from every name this system makes.
+    {std::string("nul\0byte\x01" "bell\x7F", 14), "nul byte bell"},
+    {"..", std::nullopt},
+    {" . .hidden notes.v2", "hidden notes.v2"},
+    {"/../etc", "etc"},
 };
 
 TEST(GeneralFilenameMapper, SanitisesTheStem) {
