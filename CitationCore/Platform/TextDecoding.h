@@ -40,4 +40,9 @@ std::string replacingInvalidUTF8(std::string_view bytes);
 // A byte-order mark is not part of the text. Absent when no encoding decodes the bytes.
 std::optional<DecodedText> decodeFileText(std::string_view bytes);
 
+// Decodes bytes in the Windows code page with the given number (1252, 1251, 932, 10000 for Mac OS
+// Roman, ...), as rich-text documents name their encoding; a byte sequence the code page does not
+// map reads as U+FFFD. Absent when this computer has no table for the code page.
+std::optional<std::string> decodeCodePage(std::string_view bytes, int codePage);
+
 } // namespace quillbrae
