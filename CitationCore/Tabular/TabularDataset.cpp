@@ -1,6 +1,7 @@
 #include "Tabular/TabularDataset.h"
 
 #include "Platform/Cancellation.h"
+#include "Platform/JSONReader.h"
 #include "Platform/JSONTextWriter.h"
 #include "Platform/SHA256Hasher.h"
 #include "Platform/Text.h"
@@ -179,6 +180,27 @@ TabularDataset::TabularDataset(std::vector<TabularColumn> columns, std::vector<T
     checkRows(columns, rows, stopToken);
     columns_ = std::move(columns);
     rows_ = std::move(rows);
+}
+
+TabularDataset TabularDataset::fromJSON(const JSONReader& reader, const std::stop_token& stopToken)
+{
+    return TabularDataset{reader.required<std::vector<TabularColumn>>("columns"),
+                          reader.required<std::vector<TabularRow>>("rows"), stopToken};
+}
+
+nlohmann::ordered_json TabularDataset::toJSON() const
+{
+    nlohmann::ordered_json columns = nlohmann::ordered_json::array();
+    for (const TabularColumn& column : columns_)
+        columns.push_back(column.toJSON());
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (const TabularRow& row : rows_) {
+        nlohmann::ordered_json cells = nlohmann::ordered_json::array();
+        for (const TabularValue& value : row)
+            cells.push_back(value.toJSON());
+        rows.push_back(std::move(cells));
+    }
+    return {{"columns", std::move(columns)}, {"rows", std::move(rows)}};
 }
 
 std::string TabularDataset::canonicalBytes(const std::stop_token& stopToken) const

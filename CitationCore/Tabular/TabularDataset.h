@@ -3,11 +3,15 @@
 #include "Tabular/TabularColumn.h"
 #include "Tabular/TabularValue.h"
 
+#include <nlohmann/json.hpp>
+
 #include <stop_token>
 #include <string>
 #include <vector>
 
 namespace quillbrae {
+
+class JSONReader;
 
 using TabularRow = std::vector<TabularValue>;
 
@@ -23,6 +27,11 @@ public:
     // in order, then rows) or CancellationError.
     TabularDataset(std::vector<TabularColumn> columns, std::vector<TabularRow> rows,
                    const std::stop_token& stopToken);
+
+    // {"columns": [...], "rows": [[...], ...]}, both required. Decoding runs the same checks as the
+    // constructor and fails with the same TabularDatasetError, or with JSONReadError.
+    static TabularDataset fromJSON(const JSONReader& reader, const std::stop_token& stopToken);
+    nlohmann::ordered_json toJSON() const;
 
     const std::vector<TabularColumn>& columns() const { return columns_; }
     const std::vector<TabularRow>& rows() const { return rows_; }

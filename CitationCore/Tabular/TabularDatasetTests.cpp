@@ -1,6 +1,9 @@
 #include "Tabular/TabularDataset.h"
 
 #include "Platform/Cancellation.h"
+#include "Platform/JSONReader.h"
+#include "Platform/JSONWriter.h"
+#include "Platform/SHA256Hasher.h"
 #include "Tabular/TabularDatasetError.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <variant>
 
 namespace quillbrae {
 namespace {
@@ -143,39 +147,6 @@ TEST(TabularDataset, WritesTheDocumentedCanonicalBytesAndHash)
     EXPECT_EQ(empty.talvikRowsJSON({}), "[]");
 }
 
-// The document the platform encoder would be given for the same table.
-nlohmann::json encoderDocument(const TabularDataset& dataset)
-{
-    nlohmann::json columns = nlohmann::json::array();
-    for (const auto& column : dataset.columns())
-        columns.push_back({{"name", column.name}, {"type", std::string{rawValue(column.type)}}});
-    nlohmann::json rows = nlohmann::json::array();
-    for (const auto& row : dataset.rows()) {
-        nlohmann::json cells = nlohmann::json::array();
-        for (const auto& value : row) {
-            switch (value.kind()) {
-            case TabularValue::Kind::null:
-                cells.push_back({{"type", "null"}});
-                break;
-            case TabularValue::Kind::string:
-                cells.push_back({{"type", "string"}, {"value", value.stringValue()}});
-                break;
-            case TabularValue::Kind::integer:
-                cells.push_back({{"type", "integer"}, {"value", value.integerValue()}});
-                break;
-            case TabularValue::Kind::double_:
-                cells.push_back({{"type", "double"}, {"value", value.doubleValue()}});
-                break;
-            case TabularValue::Kind::boolean:
-                cells.push_back({{"type", "boolean"}, {"value", value.booleanValue()}});
-                break;
-            }
-        }
-        rows.push_back(std::move(cells));
-    }
-    return {{"rows", rows}, {"columns", columns}};
-}
-
 TEST(TabularDataset, CanonicalBytesEqualTheEncoderOutput)
 {
     const TabularDataset dataset{
@@ -185,7 +156,65 @@ TEST(TabularDataset, CanonicalBytesEqualTheEncoderOutput)
          {text(""), integer(0), integer(12)},
          {null, null, real(0.1 + 0.2)}},
         {}};
-    EXPECT_EQ(dataset.canonicalBytes({}), encoderDocument(dataset).dump());
+    EXPECT_EQ(dataset.canonicalBytes({}), encodeCanonicalJSON(dataset.toJSON()));
+    EXPECT_EQ(dataset.canonicalHash({}), SHA256Hasher::hash(encodeCanonicalJSON(dataset.toJSON())));
+}
+
+using DecodeOutcome = std::variant<TabularDataset, JSONReadError::Kind, TabularDatasetError>;
+
+DecodeOutcome decoded(std::string_view text)
+{
+    try {
+        const nlohmann::json document = parseJSON(text);
+        return TabularDataset::fromJSON(JSONReader{document}, {});
+    } catch (const JSONReadError& error) {
+        return error.kind();
+    } catch (const TabularDatasetError& error) {
+        return error;
+    }
+}
+
+DecodeOutcome oneCell(TabularType type, TabularValue value)
+{
+    return TabularDataset{{{"a", type}}, {{std::move(value)}}, {}};
+}
+
+TEST(TabularDataset, DecodesItsJSONWithTheSameChecks)
+{
+    using Kind = JSONReadError::Kind;
+    const auto document = [](std::string_view type, std::string_view cell) {
+        return std::string{R"({"columns":[{"name":"a","type":")"} + std::string{type} + R"("}],"rows":[[)"
+               + std::string{cell} + "]]}";
+    };
+    const std::vector<std::pair<std::string, DecodeOutcome>> cases = {
+        {document("integer", R"({"type":"string","value":"x"})"), TabularDatasetError::incompatibleValue(1, "a")},
+        {document("integer", R"({"type":"integer"})"), Kind::keyNotFound},
+        {document("integer", R"({"type":"integer","value":"1"})"), Kind::typeMismatch},
+        {document("integer", R"({"type":"integer","value":9223372036854775808})"), Kind::invalidValue},
+        {document("integer", R"({"type":"integer","value":-9223372036854775808,"extra":1})"),
+         oneCell(TabularType::integer, TabularValue::integer(std::numeric_limits<std::int64_t>::min()))},
+        {document("integer", R"({"type":"null","value":5})"), oneCell(TabularType::integer, null)},
+        {document("integer", R"({"type":"Integer","value":5})"), Kind::invalidValue},
+        {document("Integer", R"({"type":"null"})"), Kind::invalidValue},
+        {document("double", R"({"type":"double","value":2})"), oneCell(TabularType::double_, real(2))},
+        {document("boolean", R"({"type":"boolean","value":1})"), Kind::typeMismatch},
+        {document("string", R"({"type":"string","value":"A\/B"})"), oneCell(TabularType::string, text("A/B"))},
+        {R"({"columns":[]})", Kind::keyNotFound},
+        {R"({"columns":[{"name":"a"}],"rows":[]})", Kind::keyNotFound},
+        {R"({"columns":[{"name":"x","type":"string"},{"name":"x","type":"string"}],"rows":[]})",
+         TabularDatasetError::duplicateColumn("x")},
+    };
+    for (const auto& [json, expected] : cases) {
+        const DecodeOutcome actual = decoded(json);
+        EXPECT_TRUE(actual == expected) << json << " gave variant " << actual.index();
+    }
+}
+
+TEST(TabularDataset, ReadsBackWhatItWrites)
+{
+    const TabularDataset dataset = exampleDataset();
+    const nlohmann::json document = parseJSON(encodeJSON(dataset.toJSON()));
+    EXPECT_EQ(TabularDataset::fromJSON(JSONReader{document}, {}), dataset);
 }
 
 TEST(TabularDataset, WritesRowsJSONKeyedByColumnName)

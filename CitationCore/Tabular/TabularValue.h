@@ -1,10 +1,14 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <string>
 #include <variant>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // One cell of a table. An integer never equals a double, whatever the values, because the kind is
 // part of the value: a column of years stays a column of integers through every round trip.
@@ -29,6 +33,12 @@ public:
     std::int64_t integerValue() const { return std::get<std::int64_t>(storage_); }
     double doubleValue() const { return std::get<double>(storage_); }
     bool booleanValue() const { return std::get<bool>(storage_); }
+
+    // {"type": tag, "value": payload}, without "value" for null. On reading, "type" must be one of
+    // the five tags (else JSONReadError::Kind::invalidValue) and "value", for the four cases with a
+    // payload, must be present and of the payload's JSON kind; a null's "value" is ignored.
+    static TabularValue fromJSON(const JSONReader& reader);
+    nlohmann::ordered_json toJSON() const;
 
     // Same kind and equal payloads; texts compare by canonical equivalence, doubles by
     // floating-point equality (so NaN equals nothing).
