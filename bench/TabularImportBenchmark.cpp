@@ -173,7 +173,7 @@ void BM_ImportCSV(benchmark::State& state)
     reportMegabytesPerSecond(state, bytes.size());
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_ImportCSV)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportCSV)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void BM_ImportJSON(benchmark::State& state)
 {
@@ -187,7 +187,7 @@ void BM_ImportJSON(benchmark::State& state)
     reportMegabytesPerSecond(state, bytes.size());
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_ImportJSON)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportJSON)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 std::string outputOf(const std::string& command)
 {

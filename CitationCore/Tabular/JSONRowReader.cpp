@@ -147,7 +147,8 @@ private:
     {
         if (member_ < recentKeys_.size() && recentKeys_[member_].first == key)
             return recentKeys_[member_].second;
-        const std::size_t column = *columns_.find(key);
+        // The scan has decoded every key of the input the same way, so each has its column.
+        const std::size_t column = columns_.find(key).value();
         if (member_ < recentKeys_.size())
             recentKeys_[member_] = {key, column};
         else
