@@ -7,11 +7,7 @@ namespace quillbrae {
 
 TabularColumn TabularColumn::fromJSON(const JSONReader& reader)
 {
-    std::string name = reader.required<std::string>("name");
-    const auto type = tabularTypeFromRawValue(reader.required<std::string>("type"));
-    if (!type)
-        throw JSONReadError(JSONReadError::Kind::invalidValue, reader.keyPath("type"));
-    return TabularColumn{std::move(name), *type};
+    return TabularColumn{reader.required<std::string>("name"), requiredRawValue<TabularType>(reader, "type")};
 }
 
 nlohmann::ordered_json TabularColumn::toJSON() const

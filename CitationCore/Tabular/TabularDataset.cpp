@@ -79,33 +79,6 @@ void writeColumns(JSONTextWriter& writer, const std::vector<TabularColumn>& colu
     writer.raw("]");
 }
 
-// The canonical object of one cell, keys in sorted order ("type" before "value").
-void writeCanonicalCell(JSONTextWriter& writer, const TabularValue& value)
-{
-    switch (value.kind()) {
-    case TabularValue::Kind::null:
-        writer.raw("{\"type\":\"null\"}");
-        return;
-    case TabularValue::Kind::string:
-        writer.raw("{\"type\":\"string\",\"value\":");
-        writer.string(value.stringValue());
-        break;
-    case TabularValue::Kind::integer:
-        writer.raw("{\"type\":\"integer\",\"value\":");
-        writer.integer(value.integerValue());
-        break;
-    case TabularValue::Kind::double_:
-        writer.raw("{\"type\":\"double\",\"value\":");
-        writer.number(value.doubleValue());
-        break;
-    case TabularValue::Kind::boolean:
-        writer.raw("{\"type\":\"boolean\",\"value\":");
-        writer.boolean(value.booleanValue());
-        break;
-    }
-    writer.raw("}");
-}
-
 void writePlainCell(JSONTextWriter& writer, const TabularValue& value)
 {
     switch (value.kind()) {
@@ -125,6 +98,20 @@ void writePlainCell(JSONTextWriter& writer, const TabularValue& value)
         writer.boolean(value.booleanValue());
         return;
     }
+}
+
+// The canonical object of one cell, keys in sorted order ("type" before "value").
+void writeCanonicalCell(JSONTextWriter& writer, const TabularValue& value)
+{
+    writer.raw("{\"type\":\"");
+    writer.raw(rawValue(value.kind()));
+    if (value.isNull()) {
+        writer.raw("\"}");
+        return;
+    }
+    writer.raw("\",\"value\":");
+    writePlainCell(writer, value);
+    writer.raw("}");
 }
 
 // Every byte of the canonical form but the strings' own is known from the cell kinds, so the size is

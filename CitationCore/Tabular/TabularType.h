@@ -1,6 +1,8 @@
 #pragma once
 
-#include <optional>
+#include "Platform/RawValues.h"
+
+#include <array>
 #include <string_view>
 
 namespace quillbrae {
@@ -14,9 +16,9 @@ enum class TabularType {
     boolean,
 };
 
-std::string_view rawValue(TabularType type);
-
-// The exact, case-sensitive inverse of rawValue; any other text names no type.
-std::optional<TabularType> tabularTypeFromRawValue(std::string_view rawValue);
+template <>
+struct RawValues<TabularType> {
+    static constexpr std::array<std::string_view, 4> names{"string", "integer", "double", "boolean"};
+};
 
 } // namespace quillbrae

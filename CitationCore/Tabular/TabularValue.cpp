@@ -3,39 +3,37 @@
 #include "Platform/JSONReader.h"
 #include "Platform/Text.h"
 
+#include <type_traits>
+
 namespace quillbrae {
 
 TabularValue TabularValue::fromJSON(const JSONReader& reader)
 {
-    const std::string tag = reader.required<std::string>("type");
-    if (tag == "null")
-        return null();
-    if (tag == "string")
+    switch (requiredRawValue<Kind>(reader, "type")) {
+    case Kind::string:
         return string(reader.required<std::string>("value"));
-    if (tag == "integer")
+    case Kind::integer:
         return integer(reader.required<std::int64_t>("value"));
-    if (tag == "double")
+    case Kind::double_:
         return double_(reader.required<double>("value"));
-    if (tag == "boolean")
+    case Kind::boolean:
         return boolean(reader.required<bool>("value"));
-    throw JSONReadError(JSONReadError::Kind::invalidValue, reader.keyPath("type"));
+    case Kind::null:
+        break;
+    }
+    return null();
 }
 
 nlohmann::ordered_json TabularValue::toJSON() const
 {
-    switch (kind()) {
-    case Kind::string:
-        return {{"type", "string"}, {"value", stringValue()}};
-    case Kind::integer:
-        return {{"type", "integer"}, {"value", integerValue()}};
-    case Kind::double_:
-        return {{"type", "double"}, {"value", doubleValue()}};
-    case Kind::boolean:
-        return {{"type", "boolean"}, {"value", booleanValue()}};
-    case Kind::null:
-        break;
-    }
-    return {{"type", "null"}};
+    nlohmann::ordered_json object{{"type", rawValue(kind())}};
+    std::visit(
+        [&object](const auto& payload) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(payload)>, std::monostate>)
+                object["value"] = payload;
+        },
+        storage_);
+    return object;
 }
 
 bool operator==(const TabularValue& lhs, const TabularValue& rhs)

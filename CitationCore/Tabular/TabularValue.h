@@ -1,14 +1,16 @@
 #pragma once
 
+#include "Platform/RawValues.h"
+
 #include <nlohmann/json.hpp>
+
+#include <array>
 
 #include <cstdint>
 #include <string>
 #include <variant>
 
 namespace quillbrae {
-
-class JSONReader;
 
 // One cell of a table. An integer never equals a double, whatever the values, because the kind is
 // part of the value: a column of years stays a column of integers through every round trip.
@@ -48,6 +50,12 @@ private:
     explicit TabularValue(Storage storage) : storage_(std::move(storage)) {}
 
     Storage storage_;
+};
+
+// The tags of the cell kinds in JSON.
+template <>
+struct RawValues<TabularValue::Kind> {
+    static constexpr std::array<std::string_view, 5> names{"string", "integer", "double", "boolean", "null"};
 };
 
 } // namespace quillbrae
