@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Citation/RawValues.h"
+
+namespace quillbrae {
+
+// Where a claim came from. pdfText, ocr and filename are emitted by no extractor today (identifiers
+// found in page or recognised text are reported as identifierParse), but stored evidence may carry
+// them, so they stay in the coded vocabulary.
+enum class EvidenceSource {
+    pdfAttribute,
+    pdfText,
+    ocr,
+    imageMetadata,
+    htmlMeta,
+    documentAttribute,
+    plainText,
+    identifierParse,
+    filename,
+};
+
+template <>
+struct RawValues<EvidenceSource> {
+    static constexpr std::array<std::pair<EvidenceSource, std::string_view>, 9> table{{
+        {EvidenceSource::pdfAttribute, "pdfAttribute"},
+        {EvidenceSource::pdfText, "pdfText"},
+        {EvidenceSource::ocr, "ocr"},
+        {EvidenceSource::imageMetadata, "imageMetadata"},
+        {EvidenceSource::htmlMeta, "htmlMeta"},
+        {EvidenceSource::documentAttribute, "documentAttribute"},
+        {EvidenceSource::plainText, "plainText"},
+        {EvidenceSource::identifierParse, "identifierParse"},
+        {EvidenceSource::filename, "filename"},
+    }};
+};
+
+} // namespace quillbrae
