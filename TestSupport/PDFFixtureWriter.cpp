@@ -137,7 +137,10 @@ void writePDF(const PDFFixture& fixture, const std::filesystem::path& destinatio
             content += "q " + number(page.width) + " 0 0 " + number(page.height) + " 0 0 cm /Scan Do Q\n";
         }
         if (!page.textLines.empty()) {
-            content += "BT /F1 12 Tf 16 TL 72 " + number(page.height - 72) + " Td\n";
+            content += "BT /F1 12 Tf 16 TL ";
+            if (page.textInvisible)
+                content += "3 Tr ";
+            content += "72 " + number(page.height - 72) + " Td\n";
             for (const std::string& line : page.textLines)
                 content += literal(line) + " Tj T*\n";
             content += "ET\n";

@@ -13,6 +13,9 @@ namespace quillbrae::testing {
 struct PDFFixturePage {
     std::vector<std::string> textLines;
     std::vector<std::string> scannedLines;
+    // Text drawn invisibly (render mode 3), as recognition layers over scans are: it is read as
+    // the page's text but not drawn.
+    bool textInvisible = false;
     // The media box in points.
     double width = 612;
     double height = 792;
