@@ -132,7 +132,8 @@ ExtractedMetadata HTMLMetadataExtractor::parse(std::string_view html)
     if (const std::optional<TextMatch> title = titleElementPattern().firstMatch(html)) {
         std::string text = trimmedWhitespaceAndNewlines(*title->group(1));
         if (!text.empty())
-            metadata.evidence.emplace_back(CitationField::title, std::move(text), EvidenceSource::htmlMeta, "title", 0.4);
+            metadata.evidence.emplace_back(CitationField::title, std::move(text), EvidenceSource::htmlMeta, "title",
+                                           0.4);
     }
     for (const TextMatch& element : metaElementPattern().allMatches(html))
         appendMetaClaims(element.whole().text, metadata.evidence);

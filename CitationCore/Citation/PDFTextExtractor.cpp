@@ -19,7 +19,8 @@ void appendKeywordClaims(std::string_view keywords, std::vector<ExtractionEviden
         const std::size_t comma = std::min(keywords.find(',', start), keywords.size());
         std::string keyword = trimmedSpacesAndTabs(keywords.substr(start, comma - start));
         if (!keyword.empty())
-            evidence.emplace_back(CitationField::keyword, std::move(keyword), EvidenceSource::pdfAttribute, "Keywords", 0.6);
+            evidence.emplace_back(CitationField::keyword, std::move(keyword), EvidenceSource::pdfAttribute,
+                                  "Keywords", 0.6);
         start = comma + 1;
     }
 }

@@ -63,9 +63,11 @@ ExtractedMetadata PlainTextExtractor::extract(const std::filesystem::path& from,
         title = firstCapture(latexTitlePattern(), text);
     // A LaTeX title counts as a heading too; an empty one is claimed, and `best` passes over it.
     if (title)
-        metadata.evidence.emplace_back(CitationField::title, std::move(*title), EvidenceSource::plainText, "heading", 0.5);
+        metadata.evidence.emplace_back(CitationField::title, std::move(*title), EvidenceSource::plainText, "heading",
+                                       0.5);
     if (std::optional<std::string> author = firstCapture(latexAuthorPattern(), text))
-        metadata.evidence.emplace_back(CitationField::author, std::move(*author), EvidenceSource::plainText, "latex", 0.5);
+        metadata.evidence.emplace_back(CitationField::author, std::move(*author), EvidenceSource::plainText, "latex",
+                                       0.5);
     for (ExtractionEvidence& identifier : IdentifierParser::evidence(text))
         metadata.evidence.push_back(std::move(identifier));
     metadata.fullText = std::move(text);

@@ -105,7 +105,8 @@ std::size_t wholeCharactersLength(std::string_view bytes)
     for (const ByteOrderMark& mark : kUnicodeByteOrderMarks) {
         if (!bytes.starts_with(mark.bytes))
             continue;
-        const bool utf32 = mark.encoding == TextEncoding::utf32LittleEndian || mark.encoding == TextEncoding::utf32BigEndian;
+        const bool utf32 =
+            mark.encoding == TextEncoding::utf32LittleEndian || mark.encoding == TextEncoding::utf32BigEndian;
         if (utf32)
             return bytes.size() - (bytes.size() - mark.bytes.size()) % 4;
         std::size_t length = bytes.size() - (bytes.size() - mark.bytes.size()) % 2;

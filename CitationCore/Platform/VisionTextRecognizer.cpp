@@ -111,7 +111,9 @@ std::vector<OCRLine> VisionTextRecognizer::recognize(const Pix& image, const std
         std::string line = trimmedWhitespaceAndNewlines(text.get());
         if (line.empty())
             continue;
-        const double confidence = std::clamp(static_cast<double>(iterator->Confidence(tesseract::RIL_TEXTLINE)) / 100.0, 0.0, 1.0);
+        // Tesseract gives percentages.
+        const double percent = iterator->Confidence(tesseract::RIL_TEXTLINE);
+        const double confidence = std::clamp(percent / 100.0, 0.0, 1.0);
         lines.push_back(OCRLine{std::move(line), confidence});
     } while (iterator->Next(tesseract::RIL_TEXTLINE));
     return lines;
