@@ -148,6 +148,13 @@ bool canonicallyEquivalent(std::string_view lhs, std::string_view rhs)
     return lhs == rhs || normalizedNFC(lhs) == normalizedNFC(rhs);
 }
 
+bool bothAbsentOrCanonicallyEquivalent(const std::optional<std::string>& lhs, const std::optional<std::string>& rhs)
+{
+    if (!lhs || !rhs)
+        return !lhs && !rhs;
+    return canonicallyEquivalent(*lhs, *rhs);
+}
+
 std::size_t graphemeCount(std::string_view text)
 {
     icusupport::UTextPointer utext;

@@ -94,3 +94,9 @@ std::string UUID::lowercaseString() const
 }
 
 } // namespace quillbrae
+
+std::size_t std::hash<quillbrae::UUID>::operator()(const quillbrae::UUID& uuid) const noexcept
+{
+    const auto& bytes = uuid.bytes();
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}

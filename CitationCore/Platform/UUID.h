@@ -2,7 +2,9 @@
 
 #include <array>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,3 +39,9 @@ private:
 };
 
 } // namespace quillbrae
+
+// Lets identifiers key hash sets and maps, as validators do to find repeated or unknown ones.
+template<>
+struct std::hash<quillbrae::UUID> {
+    std::size_t operator()(const quillbrae::UUID& uuid) const noexcept;
+};

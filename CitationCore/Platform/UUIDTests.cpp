@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <unordered_set>
 
 namespace quillbrae {
 namespace {
@@ -54,6 +55,16 @@ TEST(UUID, TextOrderEqualsByteOrder)
     const UUID high = *UUID::parse("A0000000-0000-4000-8000-000000000000");
     EXPECT_LT(low, high);
     EXPECT_LT(low.uuidString(), high.uuidString());
+}
+
+TEST(UUID, KeysHashSetsByValue)
+{
+    const UUID uuid = *UUID::parse("001A2B3C-4D5E-6F70-8192-A3B4C5D6E7FF");
+    const std::unordered_set<UUID> identifiers{uuid, *UUID::parse("001a2b3c-4d5e-6f70-8192-a3b4c5d6e7ff"),
+                                               *UUID::parse("001A2B3C-4D5E-6F70-8192-A3B4C5D6E7FE")};
+    EXPECT_EQ(identifiers.size(), 2U);
+    EXPECT_TRUE(identifiers.contains(uuid));
+    EXPECT_EQ(std::hash<UUID>{}(uuid), std::hash<UUID>{}(UUID{uuid.bytes()}));
 }
 
 } // namespace

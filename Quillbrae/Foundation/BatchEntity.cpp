@@ -1,0 +1,46 @@
+#include "Foundation/BatchEntity.h"
+
+#include "Foundation/DocumentEntity.h"
+#include "Store/StoreContext.h"
+
+namespace quillbrae {
+
+const EntityType& BatchEntity::mapping()
+{
+    static const EntityType type = describe("BatchEntity",
+                                            {
+                                                columnField<&BatchRecord::id>("id"),
+                                                columnField<&BatchRecord::name>("name"),
+                                                columnField<&BatchRecord::createdAt>("createdAt"),
+                                                columnField<&BatchRecord::kind>("kind"),
+                                                payloadField<&BatchRecord::sourceBookmarkArchive>("sourceBookmarkArchive"),
+                                                payloadField<&BatchRecord::destinationBookmarkData>("destinationBookmarkData"),
+                                                payloadField<&BatchRecord::perceptualGroupsData>("perceptualGroupsData"),
+                                                columnField<&BatchRecord::skippedFileCount>("skippedFileCount"),
+                                                columnField<&BatchRecord::renameJournalData>("renameJournalData"),
+                                                columnField<&BatchRecord::state>("state"),
+                                            });
+    return type;
+}
+
+BatchEntity::BatchEntity(QString name, QByteArray sourceBookmarkArchive, QByteArray destinationBookmarkData)
+{
+    values_.id = QUuid::createUuid();
+    values_.name = std::move(name);
+    values_.createdAt = QDateTime::currentDateTimeUtc();
+    values_.sourceBookmarkArchive.replace(std::move(sourceBookmarkArchive));
+    values_.destinationBookmarkData.replace(std::move(destinationBookmarkData));
+}
+
+BatchEntity::BatchEntity(StoreConstruction)
+{
+}
+
+std::vector<std::shared_ptr<DocumentEntity>> BatchEntity::documents() const
+{
+    if (!context())
+        return {};
+    return context()->referrers<DocumentEntity>(*this, "batch");
+}
+
+} // namespace quillbrae

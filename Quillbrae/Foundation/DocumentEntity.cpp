@@ -1,0 +1,141 @@
+#include "Foundation/DocumentEntity.h"
+
+#include "Foundation/BatchEntity.h"
+
+#include <algorithm>
+#include <array>
+
+namespace quillbrae {
+
+namespace {
+
+// The catalog steps whose fields count as confirmed.
+const std::array<QString, 7> kVerifiedSources = {
+    QStringLiteral("crossref"), QStringLiteral("pubmed"),
+    QStringLiteral("arxiv"),    QStringLiteral("openlibrary"),
+    QStringLiteral("online"),   QStringLiteral("crossref-title-search"),
+    QStringLiteral("semantic-scholar"),
+};
+
+QString lastPathComponent(const QString& path)
+{
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith('/'))
+        trimmed.chop(1);
+    return trimmed.section('/', -1);
+}
+
+} // namespace
+
+const EntityType& DocumentEntity::mapping()
+{
+    static const EntityType type = describe("DocumentEntity",
+                                            {
+                                                columnField<&DocumentRecord::id>("id"),
+                                                columnField<&DocumentRecord::relativePath>("relativePath"),
+                                                columnField<&DocumentRecord::contentType>("contentType"),
+                                                columnField<&DocumentRecord::category>("category"),
+                                                columnField<&DocumentRecord::byteCount>("byteCount"),
+                                                columnField<&DocumentRecord::sha256>("sha256"),
+                                                columnField<&DocumentRecord::extractedTitle>("extractedTitle"),
+                                                columnField<&DocumentRecord::extractedAuthor>("extractedAuthor"),
+                                                columnField<&DocumentRecord::extractedYear>("extractedYear"),
+                                                columnField<&DocumentRecord::extractedDOI>("extractedDOI"),
+                                                columnField<&DocumentRecord::extractedArxiv>("extractedArxiv"),
+                                                columnField<&DocumentRecord::extractedPMID>("extractedPMID"),
+                                                columnField<&DocumentRecord::extractedISBN>("extractedISBN"),
+                                                columnField<&DocumentRecord::extractedContainer>("extractedContainer"),
+                                                columnField<&DocumentRecord::extractedPublisher>("extractedPublisher"),
+                                                columnField<&DocumentRecord::enrichmentSource>("enrichmentSource"),
+                                                columnField<&DocumentRecord::needsReview>("needsReview"),
+                                                columnField<&DocumentRecord::reviewedByUser>("reviewedByUser"),
+                                                columnField<&DocumentRecord::excludedFromLibrary>("excludedFromLibrary"),
+                                                columnField<&DocumentRecord::perceptualHash>("perceptualHash"),
+                                                payloadField<&DocumentRecord::sampleText>("sampleText"),
+                                                columnField<&DocumentRecord::extractionState>("extractionState"),
+                                                columnField<&DocumentRecord::sourceRootIndex>("sourceRootIndex"),
+                                                columnField<&DocumentRecord::consolidatedFilename>("consolidatedFilename"),
+                                                columnField<&DocumentRecord::consolidationOutcome>("consolidationOutcome"),
+                                                referenceField<&DocumentRecord::batch>("batch", DeleteRule::cascade),
+                                            });
+    return type;
+}
+
+DocumentEntity::DocumentEntity(QString relativePath, QString contentType, QString category, std::int64_t byteCount,
+                               QString sha256, std::int64_t sourceRootIndex)
+{
+    values_.id = QUuid::createUuid();
+    values_.relativePath = std::move(relativePath);
+    values_.contentType = std::move(contentType);
+    values_.category = std::move(category);
+    values_.byteCount = byteCount;
+    values_.sha256 = std::move(sha256);
+    values_.sourceRootIndex = sourceRootIndex;
+}
+
+DocumentEntity::DocumentEntity(StoreConstruction)
+{
+}
+
+std::optional<QString> DocumentEntity::sampleText() const
+{
+    const std::optional<QByteArray> bytes = payload(&DocumentRecord::sampleText);
+    if (!bytes)
+        return std::nullopt;
+    return QString::fromUtf8(*bytes);
+}
+
+void DocumentEntity::setSampleText(const std::optional<QString>& value)
+{
+    setPayload(&DocumentRecord::sampleText, value ? std::optional(value->toUtf8()) : std::nullopt);
+}
+
+bool DocumentEntity::hasTitle() const
+{
+    return values_.extractedTitle && !values_.extractedTitle->trimmed().isEmpty();
+}
+
+bool DocumentEntity::isAccepted() const
+{
+    return values_.reviewedByUser && !values_.excludedFromLibrary && hasTitle();
+}
+
+bool DocumentEntity::isVerified() const
+{
+    return values_.enrichmentSource && !values_.needsReview
+        && std::ranges::find(kVerifiedSources, *values_.enrichmentSource) != kVerifiedSources.end();
+}
+
+DocumentDecision DocumentEntity::decision() const
+{
+    if (values_.excludedFromLibrary)
+        return DocumentDecision::dismissed;
+    if (isAccepted())
+        return DocumentDecision::accepted;
+    if (values_.needsReview)
+        return DocumentDecision::needsReview;
+    return DocumentDecision::notYetAccepted;
+}
+
+QString DocumentEntity::displayTitle() const
+{
+    if (!values_.extractedTitle || values_.extractedTitle->isEmpty())
+        return lastPathComponent(values_.relativePath);
+    QString result;
+    if (values_.extractedAuthor)
+        result += *values_.extractedAuthor + QStringLiteral(" \u2013 ");
+    result += *values_.extractedTitle;
+    if (values_.extractedYear)
+        result += QStringLiteral(" (") + *values_.extractedYear + ')';
+    return result;
+}
+
+bool DocumentEntity::matches(const QString& searchText) const
+{
+    if (searchText.isEmpty())
+        return false;
+    const auto contains = [&](const QString& text) { return text.contains(searchText, Qt::CaseInsensitive); };
+    return contains(displayTitle()) || contains(authorText()) || contains(doiText()) || contains(values_.relativePath);
+}
+
+} // namespace quillbrae

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Store/Payload.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillbrae {
+
+class PersistentObject;
+class SQLiteStatement;
+struct EntityType;
+
+// What happens to an object whose reference points at an object being deleted.
+enum class DeleteRule {
+    nullify, // the reference is cleared
+    cascade, // the referring object is deleted too
+};
+
+// How one persisted field of an entity is kept in its table. Built by Entity's field builders.
+struct FieldMapping {
+    enum class Storage {
+        column,    // one column, read by list queries
+        payload,   // external storage: small values inline, large ones in a file; read on first use
+        reference, // to-one reference: the row key of the referenced object
+    };
+
+    std::string name;
+    Storage storage = Storage::column;
+
+    // column
+    std::string sqlType;
+    void (*bind)(SQLiteStatement&, int index, const PersistentObject&) = nullptr;
+    void (*read)(const SQLiteStatement&, int column, PersistentObject&) = nullptr;
+
+    // payload
+    const Payload& (*payload)(const PersistentObject&) = nullptr;
+    void (*markPayloadSaved)(PersistentObject&) = nullptr;
+
+    // reference
+    const EntityType& (*targetType)() = nullptr;
+    DeleteRule deleteRule = DeleteRule::nullify;
+    std::shared_ptr<PersistentObject> (*referenced)(const PersistentObject&) = nullptr;
+    void (*attach)(PersistentObject&, std::shared_ptr<PersistentObject>) = nullptr; // as loaded, not a change
+    void (*clear)(PersistentObject&) = nullptr;                                     // a change
+};
+
+// One entity type of the store: its name (also its table's), its fields in declaration order and
+// how the store makes an empty object to load a row into.
+struct EntityType {
+    std::string name;
+    std::vector<FieldMapping> fields;
+    std::shared_ptr<PersistentObject> (*create)() = nullptr;
+
+    const FieldMapping* field(std::string_view fieldName) const;
+};
+
+} // namespace quillbrae

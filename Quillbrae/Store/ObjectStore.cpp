@@ -1,0 +1,199 @@
+#include "Store/ObjectStore.h"
+
+#include "Store/ObjectStoreError.h"
+#include "Store/SQLiteTransaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillbrae {
+
+namespace {
+
+const std::string kMetadataTable = "StoreMetadata";
+const QString kVersionKey = QStringLiteral("schemaVersion");
+
+[[noreturn]] void failToOpen(const QString& path, int error)
+{
+    throw ObjectStoreError(ObjectStoreError::Kind::cannotOpen, {.path = path, .systemError = error});
+}
+
+void ensurePrivateFolder(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return;
+    if (!QDir().mkpath(QFileInfo(folder).path()))
+        failToOpen(folder, ENOENT);
+    if (::mkdir(folder.toUtf8().constData(), 0700) != 0 && errno != EEXIST)
+        failToOpen(folder, errno);
+}
+
+void createPrivateFile(const QString& path)
+{
+    const int file = ::open(path.toUtf8().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file < 0)
+        failToOpen(path, errno);
+    ::close(file);
+}
+
+bool hasNoSchemaObjects(SQLiteConnection& connection)
+{
+    SQLiteStatement count = connection.prepare("SELECT count(*) FROM sqlite_schema");
+    count.step();
+    return count.columnInt64(0) == 0;
+}
+
+// The version the file records, empty when it records none.
+QString recordedVersion(SQLiteConnection& connection)
+{
+    SQLiteStatement hasTable = connection.prepare("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = ?");
+    hasTable.bindText(1, QString::fromStdString(kMetadataTable));
+    hasTable.step();
+    if (hasTable.columnInt64(0) == 0)
+        return {};
+    SQLiteStatement version =
+        connection.prepare("SELECT \"value\" FROM " + EntityTable::quoted(kMetadataTable) + " WHERE \"key\" = ?");
+    version.bindText(1, kVersionKey);
+    return version.step() ? version.columnText(0) : QString();
+}
+
+bool hasColumns(SQLiteConnection& connection, const EntityTable& table)
+{
+    SQLiteStatement columns = connection.prepare("SELECT name FROM pragma_table_info(?) ORDER BY cid");
+    columns.bindText(1, QString::fromStdString(table.type().name));
+    std::vector<std::string> found;
+    while (columns.step())
+        found.push_back(columns.columnText(0).toStdString());
+    return found == table.columnNames();
+}
+
+// Looks at an existing file without writing it or creating anything beside it, so a file that is
+// not ours stays as it was. Returns whether it is an empty database the store may set up; throws
+// when it is neither that nor a store of this schema.
+bool inspectExistingFile(const QString& path, const StoreSchema& schema,
+                         const std::map<const EntityType*, EntityTable>& tables)
+{
+    // With a write-ahead log beside it, part of the content may live in the log, which only a
+    // normal connection reads; its companion files exist already then.
+    const bool hasLog = QFileInfo::exists(path + "-wal");
+    SQLiteConnection reader(path, hasLog ? SQLiteConnection::Mode::readOnly : SQLiteConnection::Mode::readImmutable);
+    try {
+        if (hasNoSchemaObjects(reader))
+            return true;
+        const QString version = recordedVersion(reader);
+        const bool matches = version == schema.version
+            && std::ranges::all_of(tables, [&](const auto& entry) { return hasColumns(reader, entry.second); });
+        if (!matches)
+            throw ObjectStoreError(ObjectStoreError::Kind::schemaMismatch, {.path = path, .foundVersion = version});
+        return false;
+    } catch (const ObjectStoreError& error) {
+        const int primaryCode = error.details().sqliteCode & 0xff;
+        if (error.kind() != ObjectStoreError::Kind::databaseFailure)
+            throw;
+        if (primaryCode == SQLITE_NOTADB || primaryCode == SQLITE_CORRUPT)
+            throw ObjectStoreError(ObjectStoreError::Kind::notAStore, {.path = path, .sqliteCode = error.details().sqliteCode});
+        throw ObjectStoreError(ObjectStoreError::Kind::cannotOpen,
+                               {.path = path, .sqliteCode = error.details().sqliteCode, .diagnostic = error.details().diagnostic});
+    }
+}
+
+void setUpSchema(SQLiteConnection& connection, const StoreSchema& schema,
+                 const std::map<const EntityType*, EntityTable>& tables)
+{
+    SQLiteTransaction transaction(connection);
+    // Another process may have set the file up since it was inspected.
+    if (!hasNoSchemaObjects(connection))
+        throw ObjectStoreError(ObjectStoreError::Kind::schemaMismatch, {.foundVersion = recordedVersion(connection)});
+    connection.execute("CREATE TABLE " + EntityTable::quoted(kMetadataTable)
+                       + " (\"key\" TEXT PRIMARY KEY, \"value\" TEXT NOT NULL)");
+    SQLiteStatement version =
+        connection.prepare("INSERT INTO " + EntityTable::quoted(kMetadataTable) + " (\"key\", \"value\") VALUES (?, ?)");
+    version.bindText(1, kVersionKey);
+    version.bindText(2, schema.version);
+    version.step();
+    for (const EntityType* type : schema.entityTypes) {
+        for (const std::string& statement : tables.at(type).creationStatements())
+            connection.execute(statement);
+    }
+    transaction.commit();
+}
+
+void configure(SQLiteConnection& connection)
+{
+    SQLiteStatement journal = connection.prepare("PRAGMA journal_mode = WAL");
+    if (!journal.step() || journal.columnText(0) != "wal")
+        throw ObjectStoreError(ObjectStoreError::Kind::databaseFailure, {.diagnostic = "write-ahead log unavailable"});
+    connection.execute("PRAGMA foreign_keys = ON");
+    // Every commit reaches the disk before save() returns.
+    connection.execute("PRAGMA synchronous = FULL");
+}
+
+} // namespace
+
+QString ObjectStore::defaultLocation()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Quillbrae/Quillbrae.sqlite";
+}
+
+ObjectStore::ObjectStore(const QString& databasePath, StoreSchema schema)
+    : databasePath_(databasePath)
+    , schema_(std::move(schema))
+{
+    for (const EntityType* type : schema_.entityTypes) {
+        for (const FieldMapping& field : type->fields) {
+            if (field.storage != FieldMapping::Storage::reference)
+                continue;
+            const EntityType* target = &field.targetType();
+            if (!tables_.contains(target))
+                throw std::invalid_argument("a reference must point at a type registered before its own");
+            references_[target].push_back({type, &field});
+        }
+        tables_.emplace(type, EntityTable(*type));
+    }
+
+    ensurePrivateFolder(QFileInfo(databasePath).path());
+    struct stat status {};
+    bool isNew = true;
+    if (::lstat(databasePath.toUtf8().constData(), &status) == 0) {
+        if (!S_ISREG(status.st_mode))
+            failToOpen(databasePath, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+        isNew = inspectExistingFile(databasePath, schema_, tables_);
+    } else if (errno == ENOENT) {
+        createPrivateFile(databasePath);
+    } else {
+        failToOpen(databasePath, errno);
+    }
+
+    connection_ = std::make_unique<SQLiteConnection>(databasePath, SQLiteConnection::Mode::readWrite);
+    configure(*connection_);
+    if (isNew)
+        setUpSchema(*connection_, schema_, tables_);
+    payloadFiles_ = std::make_unique<PayloadFiles>(databasePath + "-payloads");
+}
+
+const EntityTable& ObjectStore::table(const EntityType& type) const
+{
+    const auto found = tables_.find(&type);
+    if (found == tables_.end())
+        throw std::invalid_argument("entity type outside the store's schema");
+    return found->second;
+}
+
+const std::vector<ReferencingField>& ObjectStore::referencesTo(const EntityType& type) const
+{
+    static const std::vector<ReferencingField> none;
+    const auto found = references_.find(&type);
+    return found == references_.end() ? none : found->second;
+}
+
+} // namespace quillbrae

@@ -1,0 +1,172 @@
+#include "Store/ObjectStore.h"
+
+#include "Foundation/BatchEntity.h"
+#include "Foundation/DocumentEntity.h"
+#include "Store/ObjectStoreError.h"
+#include "Store/StoreContext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+
+namespace quillbrae {
+namespace {
+
+StoreSchema batchSchema()
+{
+    return {"1.0.0", {&BatchEntity::mapping(), &DocumentEntity::mapping()}};
+}
+
+mode_t permissionsOf(const QString& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(path.toUtf8().constData(), &status), 0) << path.toStdString();
+    return status.st_mode & 07777;
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TEST(ObjectStore, AFirstLaunchCreatesAnEmptyPrivateStore)
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    const QString path = ObjectStore::defaultLocation();
+    EXPECT_EQ(path, home.path() + "/Quillbrae/Quillbrae.sqlite");
+
+    ObjectStore store(path, batchSchema());
+    StoreContext context(store);
+    EXPECT_TRUE(context.fetchAll<BatchEntity>().empty());
+    EXPECT_TRUE(context.fetchAll<DocumentEntity>().empty());
+
+    EXPECT_EQ(permissionsOf(home.path() + "/Quillbrae"), 0700u);
+    EXPECT_EQ(permissionsOf(path), 0600u);
+    EXPECT_EQ(permissionsOf(path + "-wal"), 0600u);
+    EXPECT_EQ(permissionsOf(path + "-payloads"), 0700u);
+
+    SQLiteStatement journal = store.connection().prepare("PRAGMA journal_mode");
+    ASSERT_TRUE(journal.step());
+    EXPECT_EQ(journal.columnText(0), "wal");
+    SQLiteStatement foreignKeys = store.connection().prepare("PRAGMA foreign_keys");
+    ASSERT_TRUE(foreignKeys.step());
+    EXPECT_EQ(foreignKeys.columnInt64(0), 1);
+    SQLiteStatement version = store.connection().prepare("SELECT \"value\" FROM \"StoreMetadata\" WHERE \"key\" = ?");
+    version.bindText(1, "schemaVersion");
+    ASSERT_TRUE(version.step());
+    EXPECT_EQ(version.columnText(0), "1.0.0");
+    qunsetenv("XDG_DATA_HOME");
+}
+
+TEST(ObjectStore, AnEmptyFileBecomesAStore)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Quillbrae.sqlite");
+    writeFile(path, {});
+    {
+        ObjectStore store(path, batchSchema());
+        StoreContext context(store);
+        context.insert(std::make_shared<BatchEntity>("B", "", ""));
+        context.save();
+    }
+    ObjectStore reopened(path, batchSchema());
+    StoreContext context(reopened);
+    EXPECT_EQ(context.fetchAll<BatchEntity>().size(), 1u);
+}
+
+struct ForeignFileCase {
+    const char* name;
+    std::function<void(const QString& path)> make;
+    ObjectStoreError::Kind expectedKind;
+    QString expectedFoundVersion;
+};
+
+TEST(ObjectStore, RefusesAFileOfAnotherKindAndLeavesItByteIdentical)
+{
+    using Kind = ObjectStoreError::Kind;
+    const ForeignFileCase cases[] = {
+        {"plain text", [](const QString& path) { writeFile(path, QByteArray("not a database\n").repeated(500)); },
+         Kind::notAStore, ""},
+        {"truncated SQLite header", [](const QString& path) { writeFile(path, "SQLite format 3"); }, Kind::notAStore,
+         ""},
+        {"another program's database",
+         [](const QString& path) {
+             writeFile(path, {});
+             SQLiteConnection other(path, SQLiteConnection::Mode::readWrite);
+             other.execute("CREATE TABLE notes (body TEXT)");
+             SQLiteStatement insert = other.prepare("INSERT INTO notes (body) VALUES (?)");
+             insert.bindText(1, "keep me");
+             insert.step();
+         },
+         Kind::schemaMismatch, ""},
+        {"a store of another version",
+         [](const QString& path) {
+             ObjectStore store(path, batchSchema());
+             SQLiteStatement update = store.connection().prepare("UPDATE \"StoreMetadata\" SET \"value\" = ? WHERE \"key\" = ?");
+             update.bindText(1, "2.0.0");
+             update.bindText(2, "schemaVersion");
+             update.step();
+         },
+         Kind::schemaMismatch, "2.0.0"},
+        {"a store with other entity types",
+         [](const QString& path) { ObjectStore store(path, {"1.0.0", {&BatchEntity::mapping()}}); },
+         Kind::schemaMismatch, "1.0.0"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("Quillbrae.sqlite");
+        c.make(path);
+        const QByteArray before = contentsOf(path);
+        const QStringList namesBefore = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+        try {
+            ObjectStore store(path, batchSchema());
+            ADD_FAILURE() << c.name << ": opened";
+        } catch (const ObjectStoreError& error) {
+            EXPECT_EQ(error.kind(), c.expectedKind) << c.name;
+            EXPECT_EQ(error.details().foundVersion, c.expectedFoundVersion) << c.name;
+            EXPECT_EQ(error.details().path, path) << c.name;
+        }
+        EXPECT_EQ(contentsOf(path), before) << c.name;
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), namesBefore)
+            << c.name;
+    }
+}
+
+TEST(ObjectStore, RefusesAFolderOrALinkInPlaceOfTheFile)
+{
+    QTemporaryDir folder;
+    const QString directory = folder.filePath("directory.sqlite");
+    ASSERT_TRUE(QDir().mkdir(directory));
+    const QString link = folder.filePath("link.sqlite");
+    writeFile(folder.filePath("target.sqlite"), {});
+    ASSERT_TRUE(QFile::link(folder.filePath("target.sqlite"), link));
+
+    for (const QString& path : {directory, link}) {
+        try {
+            ObjectStore store(path, batchSchema());
+            ADD_FAILURE() << path.toStdString() << ": opened";
+        } catch (const ObjectStoreError& error) {
+            EXPECT_EQ(error.kind(), ObjectStoreError::Kind::cannotOpen) << path.toStdString();
+        }
+    }
+    EXPECT_EQ(contentsOf(folder.filePath("target.sqlite")), QByteArray());
+}
+
+} // namespace
+} // namespace quillbrae

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace quillbrae {
+
+// The folder beside the database that holds large payloads, one file per value. A file is never
+// rewritten: a new value gets a new file, so a save that fails leaves the stored one intact.
+class PayloadFiles {
+public:
+    // Creates the folder (mode 0700) when it is missing. Throws ObjectStoreError: cannotOpen.
+    explicit PayloadFiles(const QString& folderPath);
+    PayloadFiles(const PayloadFiles&) = delete;
+    PayloadFiles& operator=(const PayloadFiles&) = delete;
+    ~PayloadFiles();
+
+    const QString& folderPath() const { return folderPath_; }
+
+    // Writes the bytes to a new file (mode 0600) named after the stem and synced to disk; returns
+    // its name. Throws ObjectStoreError: payloadFailure.
+    QString write(const QString& stem, const QByteArray& bytes);
+    // Makes the names of newly written files durable.
+    void syncFolder();
+    // Throws ObjectStoreError: payloadFailure, also for a name that would leave the folder.
+    QByteArray read(const QString& fileName) const;
+    // Removes a file that no committed row refers to. Runs after the commit that made the file
+    // unused, when the save has already succeeded: a file that cannot be removed costs disk space
+    // only, so its failure is not a failure of the save.
+    void remove(const QString& fileName);
+
+private:
+    QString pathOf(const QString& fileName) const { return folderPath_ + '/' + fileName; }
+    [[noreturn]] void fail(const QString& path, int error) const;
+
+    QString folderPath_;
+    int folder_ = -1;
+};
+
+} // namespace quillbrae

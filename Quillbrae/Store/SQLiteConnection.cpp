@@ -1,0 +1,73 @@
+#include "Store/SQLiteConnection.h"
+
+#include "Store/ObjectStoreError.h"
+
+#include <QUrl>
+
+#include <sqlite3.h>
+
+namespace quillbrae {
+
+SQLiteConnection::SQLiteConnection(const QString& path, Mode mode)
+    : path_(path)
+{
+    const bool immutable = mode == Mode::readImmutable;
+    const int access = mode == Mode::readWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    const int flags = access | (immutable ? SQLITE_OPEN_URI : 0) | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE;
+    const QByteArray name =
+        immutable ? "file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1" : path.toUtf8();
+    const int result = sqlite3_open_v2(name.constData(), &handle_, flags, nullptr);
+    if (result != SQLITE_OK) {
+        const ObjectStoreError error(ObjectStoreError::Kind::cannotOpen,
+                                     {.path = path,
+                                      .sqliteCode = result,
+                                      .systemError = handle_ ? sqlite3_system_errno(handle_) : 0,
+                                      .diagnostic = QString::fromUtf8(sqlite3_errstr(result))});
+        sqlite3_close_v2(handle_);
+        throw error;
+    }
+}
+
+SQLiteConnection::~SQLiteConnection()
+{
+    sqlite3_close_v2(handle_);
+}
+
+void SQLiteConnection::execute(std::string_view sql)
+{
+    SQLiteStatement statement = prepare(sql);
+    while (statement.step()) {
+    }
+}
+
+SQLiteStatement SQLiteConnection::prepare(std::string_view sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    const int result = sqlite3_prepare_v2(handle_, sql.data(), int(sql.size()), &statement, nullptr);
+    if (result != SQLITE_OK)
+        fail(result);
+    return SQLiteStatement(handle_, statement);
+}
+
+std::int64_t SQLiteConnection::lastInsertRowKey() const
+{
+    return sqlite3_last_insert_rowid(handle_);
+}
+
+bool SQLiteConnection::inTransaction() const
+{
+    return sqlite3_get_autocommit(handle_) == 0;
+}
+
+void SQLiteConnection::abandonTransaction() noexcept
+{
+    sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void SQLiteConnection::fail(int code) const
+{
+    throw ObjectStoreError(ObjectStoreError::Kind::databaseFailure,
+                           {.path = path_, .sqliteCode = code, .diagnostic = QString::fromUtf8(sqlite3_errmsg(handle_))});
+}
+
+} // namespace quillbrae

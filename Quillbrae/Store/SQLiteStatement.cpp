@@ -1,0 +1,118 @@
+#include "Store/SQLiteStatement.h"
+
+#include "Store/ObjectStoreError.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace quillbrae {
+
+SQLiteStatement::SQLiteStatement(sqlite3* connection, sqlite3_stmt* statement)
+    : connection_(connection)
+    , statement_(statement)
+{
+}
+
+SQLiteStatement::SQLiteStatement(SQLiteStatement&& other) noexcept
+    : connection_(other.connection_)
+    , statement_(std::exchange(other.statement_, nullptr))
+{
+}
+
+SQLiteStatement::~SQLiteStatement()
+{
+    sqlite3_finalize(statement_);
+}
+
+void SQLiteStatement::bindNull(int index)
+{
+    if (sqlite3_bind_null(statement_, index) != SQLITE_OK)
+        fail();
+}
+
+void SQLiteStatement::bindInt64(int index, std::int64_t value)
+{
+    if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK)
+        fail();
+}
+
+void SQLiteStatement::bindDouble(int index, double value)
+{
+    if (sqlite3_bind_double(statement_, index, value) != SQLITE_OK)
+        fail();
+}
+
+void SQLiteStatement::bindText(int index, const QString& value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    // constData() of an empty array is "", never null, so an empty text stays a text, not NULL.
+    if (sqlite3_bind_text64(statement_, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                            SQLITE_UTF8)
+        != SQLITE_OK)
+        fail();
+}
+
+void SQLiteStatement::bindBlob(int index, const QByteArray& value)
+{
+    // A null data pointer would bind NULL; empty bytes must stay empty bytes.
+    const int result = value.isEmpty()
+        ? sqlite3_bind_zeroblob(statement_, index, 0)
+        : sqlite3_bind_blob64(statement_, index, value.constData(), sqlite3_uint64(value.size()), SQLITE_STATIC);
+    if (result != SQLITE_OK)
+        fail();
+}
+
+bool SQLiteStatement::step()
+{
+    switch (sqlite3_step(statement_)) {
+    case SQLITE_ROW:
+        return true;
+    case SQLITE_DONE:
+        return false;
+    default:
+        fail();
+    }
+}
+
+void SQLiteStatement::reset()
+{
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+}
+
+bool SQLiteStatement::isNull(int column) const
+{
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+std::int64_t SQLiteStatement::columnInt64(int column) const
+{
+    return sqlite3_column_int64(statement_, column);
+}
+
+double SQLiteStatement::columnDouble(int column) const
+{
+    return sqlite3_column_double(statement_, column);
+}
+
+QString SQLiteStatement::columnText(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement_, column));
+}
+
+QByteArray SQLiteStatement::columnBlob(int column) const
+{
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+    return QByteArray(bytes, sqlite3_column_bytes(statement_, column));
+}
+
+void SQLiteStatement::fail() const
+{
+    throw ObjectStoreError(ObjectStoreError::Kind::databaseFailure,
+                           {.sqliteCode = sqlite3_extended_errcode(connection_),
+                            .diagnostic = QString::fromUtf8(sqlite3_errmsg(connection_))});
+}
+
+} // namespace quillbrae

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quillbrae {
+
+// One prepared statement. Values only ever reach SQL through the bind functions; indexes are
+// SQLite's (parameters from 1, columns from 0).
+class SQLiteStatement {
+public:
+    SQLiteStatement(sqlite3* connection, sqlite3_stmt* statement);
+    SQLiteStatement(SQLiteStatement&& other) noexcept;
+    SQLiteStatement& operator=(SQLiteStatement&&) = delete;
+    SQLiteStatement(const SQLiteStatement&) = delete;
+    SQLiteStatement& operator=(const SQLiteStatement&) = delete;
+    ~SQLiteStatement();
+
+    void bindNull(int index);
+    void bindInt64(int index, std::int64_t value);
+    void bindDouble(int index, double value);
+    void bindText(int index, const QString& value);
+    void bindBlob(int index, const QByteArray& value);
+
+    // Runs the statement up to its next row; false when it has finished.
+    bool step();
+    // Makes the statement ready to run again with new bindings.
+    void reset();
+
+    bool isNull(int column) const;
+    std::int64_t columnInt64(int column) const;
+    double columnDouble(int column) const;
+    QString columnText(int column) const;
+    QByteArray columnBlob(int column) const;
+
+private:
+    [[noreturn]] void fail() const;
+
+    sqlite3* connection_;
+    sqlite3_stmt* statement_;
+};
+
+} // namespace quillbrae

@@ -1,0 +1,443 @@
+#include "Store/StoreContext.h"
+
+#include "Store/EntityTable.h"
+#include "Store/ObjectStore.h"
+#include "Store/ObjectStoreError.h"
+#include "Store/SQLiteTransaction.h"
+
+#include <algorithm>
+#include <ranges>
+#include <set>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace quillbrae {
+
+namespace {
+
+// Values up to this size stay in their row; larger ones go to a file so the database stays small
+// and a row stays cheap to read.
+constexpr qsizetype kLargestInlinePayload = 128 * 1024;
+
+bool isOfType(const std::shared_ptr<PersistentObject>& object, const EntityType& type)
+{
+    return &object->entityType() == &type;
+}
+
+} // namespace
+
+struct StoreContext::SaveWork {
+    std::vector<QString> writtenFiles;  // removed again when the save fails
+    std::vector<QString> obsoleteFiles; // removed once the save has committed
+    std::vector<PersistentObject*> keyedObjects;
+    std::set<const EntityType*> changedTypes;
+};
+
+StoreContext::StoreContext(ObjectStore& store)
+    : store_(store)
+{
+}
+
+StoreContext::~StoreContext()
+{
+    for (auto& [type, objects] : registered_) {
+        for (auto& [rowKey, weak] : objects) {
+            if (const auto object = weak.lock())
+                detach(*object);
+        }
+    }
+    for (const auto& object : inserted_)
+        detach(*object);
+}
+
+void StoreContext::insert(const std::shared_ptr<PersistentObject>& object)
+{
+    store_.table(object->entityType());
+    if (object->context_ == this)
+        return;
+    if (object->context_)
+        throw std::invalid_argument("object belongs to another context");
+    // A stored object whose context has gone would be written as a second row.
+    if (object->rowKey_ != 0)
+        throw std::invalid_argument("object is stored already");
+    object->context_ = this;
+    object->pendingInsert_ = true;
+    inserted_.push_back(object);
+    adoptReferencedObjects(*object);
+}
+
+void StoreContext::adoptReferencedObjects(const PersistentObject& object)
+{
+    for (const FieldMapping& field : object.entityType().fields) {
+        if (field.storage != FieldMapping::Storage::reference)
+            continue;
+        if (const auto target = field.referenced(object))
+            insert(target);
+    }
+}
+
+void StoreContext::remove(const std::shared_ptr<PersistentObject>& object)
+{
+    if (object->context_ != this)
+        throw std::invalid_argument("object is not in this context");
+    if (object->pendingDelete_)
+        return;
+    if (object->pendingInsert_) {
+        std::erase(inserted_, object);
+        detach(*object);
+    } else {
+        object->pendingDelete_ = true;
+        deleted_.push_back(object);
+    }
+    applyDeleteRules(*object);
+}
+
+void StoreContext::applyDeleteRules(PersistentObject& deleted)
+{
+    for (const ReferencingField& reference : store_.referencesTo(deleted.entityType())) {
+        for (const auto& referrer : referrers(*reference.entityType, *reference.field, deleted)) {
+            if (reference.field->deleteRule == DeleteRule::cascade)
+                remove(referrer);
+            else
+                reference.field->clear(*referrer);
+        }
+    }
+}
+
+std::vector<std::shared_ptr<PersistentObject>> StoreContext::fetchAll(const EntityType& type)
+{
+    const EntityTable& table = store_.table(type);
+    std::vector<std::shared_ptr<PersistentObject>> result;
+    SQLiteStatement rows = store_.connection().prepare(table.selectAllRows());
+    while (rows.step()) {
+        auto object = loadRow(table, rows);
+        if (!object->pendingDelete_)
+            result.push_back(std::move(object));
+    }
+    std::ranges::copy_if(inserted_, std::back_inserter(result), [&](const auto& o) { return isOfType(o, type); });
+    return result;
+}
+
+std::vector<std::shared_ptr<PersistentObject>> StoreContext::referrers(const EntityType& type,
+                                                                       const FieldMapping& reference,
+                                                                       const PersistentObject& target)
+{
+    const EntityTable& table = store_.table(type);
+    std::vector<std::shared_ptr<PersistentObject>> result;
+    std::unordered_set<const PersistentObject*> seen;
+    const auto take = [&](const std::shared_ptr<PersistentObject>& object) {
+        if (!object->pendingDelete_ && reference.referenced(*object).get() == &target && seen.insert(object.get()).second)
+            result.push_back(object);
+    };
+    if (target.context_ == this && target.rowKey_ != 0) {
+        SQLiteStatement rows = store_.connection().prepare(table.selectRowsReferencing(reference));
+        rows.bindInt64(1, target.rowKey_);
+        while (rows.step())
+            take(loadRow(table, rows));
+    }
+    // Pending objects may point at the target without the store knowing yet.
+    for (const auto* pending : {&inserted_, &changed_}) {
+        for (const auto& object : *pending) {
+            if (isOfType(object, type))
+                take(object);
+        }
+    }
+    return result;
+}
+
+std::shared_ptr<PersistentObject> StoreContext::loadRow(const EntityTable& table, const SQLiteStatement& row)
+{
+    const EntityType& type = table.type();
+    const std::int64_t rowKey = row.columnInt64(0);
+    auto& objects = registered_[&type];
+    // An object already in the context keeps its values, pending changes included.
+    if (const auto found = objects.find(rowKey); found != objects.end()) {
+        if (auto existing = found->second.lock())
+            return existing;
+    }
+
+    auto object = type.create();
+    object->context_ = this;
+    object->rowKey_ = rowKey;
+    int column = 1;
+    for (const FieldMapping& field : type.fields) {
+        switch (field.storage) {
+        case FieldMapping::Storage::column:
+            field.read(row, column++, *object);
+            break;
+        case FieldMapping::Storage::reference:
+            if (!row.isNull(column))
+                field.attach(*object, objectForRow(field.targetType(), row.columnInt64(column)));
+            ++column;
+            break;
+        case FieldMapping::Storage::payload:
+            field.payload(*object).unload();
+            break;
+        }
+    }
+    objects[rowKey] = object;
+    return object;
+}
+
+std::shared_ptr<PersistentObject> StoreContext::objectForRow(const EntityType& type, std::int64_t rowKey)
+{
+    if (const auto found = registered_[&type].find(rowKey); found != registered_[&type].end()) {
+        if (auto existing = found->second.lock())
+            return existing;
+    }
+    const EntityTable& table = store_.table(type);
+    SQLiteStatement row = store_.connection().prepare(table.selectRowByKey());
+    row.bindInt64(1, rowKey);
+    return row.step() ? loadRow(table, row) : nullptr;
+}
+
+std::optional<QByteArray> StoreContext::readPayload(const PersistentObject& object, const Payload& payload)
+{
+    const EntityTable& table = store_.table(object.entityType());
+    const auto& fields = object.entityType().fields;
+    const auto field = std::ranges::find_if(fields, [&](const FieldMapping& f) {
+        return f.storage == FieldMapping::Storage::payload && &f.payload(object) == &payload;
+    });
+    if (object.rowKey_ == 0)
+        throw ObjectStoreError(ObjectStoreError::Kind::notInStore, {});
+    SQLiteStatement row = store_.connection().prepare(table.selectPayload(*field));
+    row.bindInt64(1, object.rowKey_);
+    if (!row.step())
+        throw ObjectStoreError(ObjectStoreError::Kind::notInStore, {});
+    if (!row.isNull(1))
+        return store_.payloadFiles().read(row.columnText(1));
+    if (row.isNull(0))
+        return std::nullopt;
+    return row.columnBlob(0);
+}
+
+void StoreContext::objectWillChange(PersistentObject& object)
+{
+    if (object.pendingInsert_ || object.pendingChange_)
+        return;
+    object.keepStoredValues();
+    object.pendingChange_ = true;
+    changed_.push_back(object.shared_from_this());
+}
+
+bool StoreContext::hasChanges() const
+{
+    return !inserted_.empty() || !changed_.empty() || !deleted_.empty();
+}
+
+void StoreContext::save()
+{
+    SaveWork work;
+    try {
+        // References set after insertion may point at objects that are not in the context yet.
+        for (const auto* pending : {&inserted_, &changed_}) {
+            for (std::size_t i = 0; i < pending->size(); ++i)
+                adoptReferencedObjects(*(*pending)[i]);
+        }
+        if (!hasChanges())
+            return;
+        SQLiteTransaction transaction(store_.connection());
+        // Deletes go first, so a new or changed row that still points at a deleted one fails the
+        // save instead of being cascaded away unseen.
+        writeDeletions(work);
+        writeInsertions(work);
+        writeChanges(work);
+        if (!work.writtenFiles.empty())
+            store_.payloadFiles().syncFolder();
+        transaction.commit();
+    } catch (...) {
+        for (const QString& file : work.writtenFiles)
+            store_.payloadFiles().remove(file);
+        for (PersistentObject* object : work.keyedObjects)
+            object->rowKey_ = 0;
+        rollback();
+        throw;
+    }
+    finishSave(work);
+}
+
+void StoreContext::writeDeletions(SaveWork& work)
+{
+    for (const EntityType* type : store_.schema().entityTypes | std::views::reverse) {
+        const EntityTable& table = store_.table(*type);
+        const std::string filesQuery = table.selectPayloadFiles();
+        const auto payloadCount = std::ranges::count(type->fields, FieldMapping::Storage::payload, &FieldMapping::storage);
+        SQLiteStatement deletion = store_.connection().prepare(table.deleteRow());
+        for (const auto& object : deleted_) {
+            if (!isOfType(object, *type))
+                continue;
+            if (payloadCount > 0) {
+                SQLiteStatement files = store_.connection().prepare(filesQuery);
+                files.bindInt64(1, object->rowKey_);
+                if (files.step()) {
+                    for (int column = 0; column < payloadCount; ++column) {
+                        if (!files.isNull(column))
+                            work.obsoleteFiles.push_back(files.columnText(column));
+                    }
+                }
+            }
+            deletion.bindInt64(1, object->rowKey_);
+            deletion.step();
+            deletion.reset();
+            work.changedTypes.insert(type);
+        }
+    }
+}
+
+void StoreContext::writeInsertions(SaveWork& work)
+{
+    for (const EntityType* type : store_.schema().entityTypes) {
+        const EntityTable& table = store_.table(*type);
+        SQLiteStatement insertion = store_.connection().prepare(table.insertRow());
+        for (const auto& object : inserted_) {
+            if (!isOfType(object, *type))
+                continue;
+            bindFields(insertion, *object, PayloadBinding::included, work);
+            insertion.step();
+            insertion.reset();
+            object->rowKey_ = store_.connection().lastInsertRowKey();
+            work.keyedObjects.push_back(object.get());
+            work.changedTypes.insert(type);
+        }
+    }
+}
+
+void StoreContext::writeChanges(SaveWork& work)
+{
+    for (const EntityType* type : store_.schema().entityTypes) {
+        const EntityTable& table = store_.table(*type);
+        SQLiteStatement update = store_.connection().prepare(table.updateRow());
+        for (const auto& object : changed_) {
+            if (!isOfType(object, *type) || object->pendingDelete_)
+                continue;
+            const int next = bindFields(update, *object, PayloadBinding::leftOut, work);
+            update.bindInt64(next, object->rowKey_);
+            update.step();
+            update.reset();
+
+            for (const FieldMapping& field : type->fields) {
+                if (field.storage == FieldMapping::Storage::payload && field.payload(*object).isModified())
+                    writeChangedPayload(table, *object, field, work);
+            }
+            work.changedTypes.insert(type);
+        }
+    }
+}
+
+void StoreContext::writeChangedPayload(const EntityTable& table, const PersistentObject& object,
+                                       const FieldMapping& field, SaveWork& work)
+{
+    SQLiteStatement previous = store_.connection().prepare(table.selectPayload(field));
+    previous.bindInt64(1, object.rowKey_);
+    if (previous.step() && !previous.isNull(1))
+        work.obsoleteFiles.push_back(previous.columnText(1));
+
+    SQLiteStatement update = store_.connection().prepare(table.updatePayload(field));
+    bindPayload(update, 1, object, field, work);
+    update.bindInt64(3, object.rowKey_);
+    update.step();
+}
+
+int StoreContext::bindFields(SQLiteStatement& statement, const PersistentObject& object, PayloadBinding payloads,
+                             SaveWork& work)
+{
+    int index = 1;
+    for (const FieldMapping& field : object.entityType().fields) {
+        switch (field.storage) {
+        case FieldMapping::Storage::column:
+            field.bind(statement, index++, object);
+            break;
+        case FieldMapping::Storage::reference:
+            if (const auto target = field.referenced(object))
+                statement.bindInt64(index++, target->rowKey_);
+            else
+                statement.bindNull(index++);
+            break;
+        case FieldMapping::Storage::payload:
+            if (payloads == PayloadBinding::included) {
+                bindPayload(statement, index, object, field, work);
+                index += 2;
+            }
+            break;
+        }
+    }
+    return index;
+}
+
+void StoreContext::bindPayload(SQLiteStatement& statement, int index, const PersistentObject& object,
+                               const FieldMapping& field, SaveWork& work)
+{
+    const std::optional<QByteArray>& bytes = field.payload(object).bytes();
+    if (!bytes) {
+        statement.bindNull(index);
+        statement.bindNull(index + 1);
+    } else if (bytes->size() <= kLargestInlinePayload) {
+        statement.bindBlob(index, *bytes);
+        statement.bindNull(index + 1);
+    } else {
+        const QString stem = object.id().toString(QUuid::WithoutBraces) + '-' + QString::fromStdString(field.name);
+        const QString fileName = store_.payloadFiles().write(stem, *bytes);
+        work.writtenFiles.push_back(fileName);
+        statement.bindNull(index);
+        statement.bindText(index + 1, fileName);
+    }
+}
+
+void StoreContext::finishSave(SaveWork& work)
+{
+    for (const auto& object : deleted_) {
+        registered_[&object->entityType()].erase(object->rowKey_);
+        object->forgetStoredValues();
+        detach(*object);
+        object->rowKey_ = 0;
+    }
+    for (const auto* saved : {&inserted_, &changed_}) {
+        for (const auto& object : *saved) {
+            if (!object->context_)
+                continue; // changed, then deleted: detached above
+            object->pendingInsert_ = false;
+            object->pendingChange_ = false;
+            object->forgetStoredValues();
+            registered_[&object->entityType()][object->rowKey_] = object;
+            for (const FieldMapping& field : object->entityType().fields) {
+                if (field.storage == FieldMapping::Storage::payload)
+                    field.markPayloadSaved(*object);
+            }
+        }
+    }
+    inserted_.clear();
+    changed_.clear();
+    deleted_.clear();
+
+    for (const QString& file : work.obsoleteFiles)
+        store_.payloadFiles().remove(file);
+    for (const EntityType* type : store_.schema().entityTypes) {
+        if (work.changedTypes.contains(type))
+            emit store_.changeNotifier().entitiesChanged(QString::fromStdString(type->name));
+    }
+}
+
+void StoreContext::rollback()
+{
+    for (const auto& object : inserted_)
+        detach(*object);
+    for (const auto& object : changed_) {
+        object->restoreStoredValues();
+        object->pendingChange_ = false;
+    }
+    for (const auto& object : deleted_)
+        object->pendingDelete_ = false;
+    inserted_.clear();
+    changed_.clear();
+    deleted_.clear();
+}
+
+void StoreContext::detach(PersistentObject& object)
+{
+    object.context_ = nullptr;
+    object.pendingInsert_ = false;
+    object.pendingChange_ = false;
+    object.pendingDelete_ = false;
+}
+
+} // namespace quillbrae

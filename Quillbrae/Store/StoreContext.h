@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Store/EntityType.h"
+#include "Store/PersistentObject.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace quillbrae {
+
+class EntityTable;
+class ObjectStore;
+class SQLiteStatement;
+
+// A unit of work on the store, used on the main thread. It keeps one object per row (fetching a
+// row again gives the same object), tracks inserts, field changes and deletes, writes them all in
+// one transaction on save() and forgets them on rollback().
+class StoreContext {
+public:
+    explicit StoreContext(ObjectStore& store);
+    StoreContext(const StoreContext&) = delete;
+    StoreContext& operator=(const StoreContext&) = delete;
+    // Objects still held elsewhere are detached: unsaved changes stay in them but are not saved.
+    ~StoreContext();
+
+    // Adds a new object, and the new objects it references, to be written by the next save.
+    // Throws std::invalid_argument for an object of another context, a stored object whose
+    // context has gone, or a type outside the schema.
+    void insert(const std::shared_ptr<PersistentObject>& object);
+    // Deletes the object on the next save and applies the delete rules of the references to it:
+    // referrers under cascade are deleted too, references under nullify are cleared.
+    void remove(const std::shared_ptr<PersistentObject>& object);
+
+    // Every object of the type: stored ones in store order, then pending inserts; pending deletes
+    // left out. Payloads are not read. Throws ObjectStoreError.
+    template <class T>
+    std::vector<std::shared_ptr<T>> fetchAll()
+    {
+        return downcast<T>(fetchAll(T::mapping()));
+    }
+    std::vector<std::shared_ptr<PersistentObject>> fetchAll(const EntityType& type);
+
+    // The objects of the type whose reference field points at the target, as they stand in this
+    // context (the to-many side of a reference). Throws ObjectStoreError.
+    template <class T>
+    std::vector<std::shared_ptr<T>> referrers(const PersistentObject& target, std::string_view referenceField)
+    {
+        return downcast<T>(referrers(T::mapping(), *T::mapping().field(referenceField), target));
+    }
+    std::vector<std::shared_ptr<PersistentObject>> referrers(const EntityType& type, const FieldMapping& reference,
+                                                             const PersistentObject& target);
+
+    bool hasChanges() const;
+    // Writes every pending change in one transaction; payload files are written and synced before
+    // the commit, files no row refers to any more are removed after it, and each changed entity
+    // type is announced. A failed save writes nothing, rolls this context back and rethrows
+    // (ObjectStoreError), so nothing of it is left for a later save.
+    void save();
+    // Drops pending inserts, changes and deletes; changed objects get their stored values back.
+    void rollback();
+
+private:
+    friend class PersistentObject;
+    struct SaveWork;
+
+    template <class T>
+    static std::vector<std::shared_ptr<T>> downcast(std::vector<std::shared_ptr<PersistentObject>> objects)
+    {
+        std::vector<std::shared_ptr<T>> result;
+        result.reserve(objects.size());
+        for (auto& object : objects)
+            result.push_back(std::static_pointer_cast<T>(std::move(object)));
+        return result;
+    }
+
+    void objectWillChange(PersistentObject& object);
+    std::optional<QByteArray> readPayload(const PersistentObject& object, const Payload& payload);
+
+    std::shared_ptr<PersistentObject> loadRow(const EntityTable& table, const SQLiteStatement& row);
+    std::shared_ptr<PersistentObject> objectForRow(const EntityType& type, std::int64_t rowKey);
+    void adoptReferencedObjects(const PersistentObject& object);
+    void applyDeleteRules(PersistentObject& deleted);
+
+    void writeDeletions(SaveWork& work);
+    void writeInsertions(SaveWork& work);
+    void writeChanges(SaveWork& work);
+    void writeChangedPayload(const EntityTable& table, const PersistentObject& object, const FieldMapping& field,
+                             SaveWork& work);
+    enum class PayloadBinding { included, leftOut };
+    // Binds the object's fields from parameter 1 on, in column order; returns the next index.
+    int bindFields(SQLiteStatement& statement, const PersistentObject& object, PayloadBinding payloads,
+                   SaveWork& work);
+    // Binds a payload's two columns (inline bytes, file name), writing a file for a large value.
+    void bindPayload(SQLiteStatement& statement, int index, const PersistentObject& object,
+                     const FieldMapping& field, SaveWork& work);
+    void finishSave(SaveWork& work);
+    static void detach(PersistentObject& object);
+
+    ObjectStore& store_;
+    std::map<const EntityType*, std::unordered_map<std::int64_t, std::weak_ptr<PersistentObject>>> registered_;
+    std::vector<std::shared_ptr<PersistentObject>> inserted_;
+    std::vector<std::shared_ptr<PersistentObject>> changed_;
+    std::vector<std::shared_ptr<PersistentObject>> deleted_;
+};
+
+} // namespace quillbrae
