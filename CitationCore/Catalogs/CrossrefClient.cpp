@@ -1,6 +1,7 @@
 #include "Catalogs/CrossrefClient.h"
 
 #include "Catalogs/CatalogRequest.h"
+#include "Catalogs/FirstElement.h"
 #include "Platform/AcademicClientError.h"
 #include "Platform/PercentEncoding.h"
 #include "Platform/Text.h"
@@ -18,13 +19,6 @@ struct SearchItemList {
 
     static SearchItemList fromJSON(const JSONReader& reader) { return {reader.required<std::vector<CrossrefWork>>("items")}; }
 };
-
-std::optional<std::string> firstOf(const std::optional<std::vector<std::string>>& list)
-{
-    if (!list || list->empty())
-        return std::nullopt;
-    return list->front();
-}
 
 std::vector<CitationAuthor> authors(const std::optional<std::vector<CrossrefWork::Contributor>>& contributors)
 {
@@ -89,9 +83,9 @@ std::vector<Citation> CrossrefClient::search(std::string_view query, std::int64_
 
 Citation CrossrefClient::citation(const CrossrefWork& work)
 {
-    return Citation(citationType(work.type), firstOf(work.title), authors(work.author), year(work),
-                    work.DOI ? std::optional(lowercased(*work.DOI)) : std::nullopt, firstOf(work.containerTitle),
-                    work.publisher, firstOf(work.ISBN), work.url,
+    return Citation(citationType(work.type), firstElement(work.title), authors(work.author), year(work),
+                    work.DOI ? std::optional(lowercased(*work.DOI)) : std::nullopt, firstElement(work.containerTitle),
+                    work.publisher, firstElement(work.ISBN), work.url,
                     work.abstract ? std::optional(plainAbstract(*work.abstract)) : std::nullopt);
 }
 
