@@ -48,9 +48,9 @@ std::string encodePrettyCanonicalJSON(const nlohmann::ordered_json& value);
 // JSONWriteError(nonFiniteNumber) instead of turning into null.
 nlohmann::json jsonNumber(double value);
 
-// Absent optional fields are left out, never written as null.
-template<typename T>
-void setIfPresent(nlohmann::ordered_json& object, std::string_view key, const std::optional<T>& value)
+// Absent optional fields are left out, never written as null (in an ordered_json or a json).
+template<typename BasicJSON, typename T>
+void setIfPresent(BasicJSON& object, std::string_view key, const std::optional<T>& value)
 {
     if (value)
         object[std::string(key)] = *value;
