@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,13 +35,6 @@ void checkCancellation(std::size_t row, const std::stop_token& stopToken)
         throwIfCancelled(stopToken);
 }
 
-template <typename T>
-std::size_t distinctCount(std::vector<T>& values)
-{
-    std::sort(values.begin(), values.end());
-    return static_cast<std::size_t>(std::unique(values.begin(), values.end()) - values.begin());
-}
-
 // The numbers of a numeric column in row order: integers as doubles, nulls skipped.
 std::vector<double> numericValues(const TabularDataset& dataset, std::size_t column, const std::stop_token& stopToken)
 {
@@ -58,13 +52,18 @@ std::vector<double> numericValues(const TabularDataset& dataset, std::size_t col
     return values;
 }
 
-// The distinct numbers of a numeric column: an integer 1 and a double 1.0 are two values, and two
-// doubles are one value exactly when their shortest texts are equal, that is when their bits are
-// (-0.0 and 0.0 differ; NaN cannot occur in a dataset).
-std::size_t distinctNumbers(const TabularDataset& dataset, std::size_t column, const std::stop_token& stopToken)
+// The numbers of a numeric column in ascending order, with the count of distinct cells: an integer
+// 1 and a double 1.0 are two values, and two doubles are one value exactly when their shortest
+// texts are equal, that is when their bits are (so -0.0 and 0.0 differ; NaN cannot occur).
+struct SortedNumbers {
+    std::vector<double> values;
+    std::size_t distinct = 0;
+};
+
+SortedNumbers sortedNumbers(const TabularDataset& dataset, std::size_t column, const std::stop_token& stopToken)
 {
     std::vector<std::int64_t> integers;
-    std::vector<std::uint64_t> doubleBits;
+    std::vector<double> doubles;
     const auto& rows = dataset.rows();
     for (std::size_t row = 0; row < rows.size(); ++row) {
         checkCancellation(row, stopToken);
@@ -72,16 +71,43 @@ std::size_t distinctNumbers(const TabularDataset& dataset, std::size_t column, c
         if (cell.kind() == TabularValue::Kind::integer)
             integers.push_back(cell.integerValue());
         else if (cell.kind() == TabularValue::Kind::double_)
-            doubleBits.push_back(std::bit_cast<std::uint64_t>(cell.doubleValue()));
+            doubles.push_back(cell.doubleValue());
     }
-    return distinctCount(integers) + distinctCount(doubleBits);
+    // Integers are sorted as integers, exactly; converting them keeps the order.
+    std::sort(integers.begin(), integers.end());
+    std::sort(doubles.begin(), doubles.end());
+    SortedNumbers sorted;
+    for (std::size_t index = 0; index < integers.size(); ++index)
+        if (index == 0 || integers[index] != integers[index - 1])
+            ++sorted.distinct;
+    bool negativeZero = false;
+    bool positiveZero = false;
+    for (std::size_t index = 0; index < doubles.size(); ++index) {
+        if (index == 0 || doubles[index] != doubles[index - 1])
+            ++sorted.distinct;
+        if (doubles[index] == 0)
+            (std::signbit(doubles[index]) ? negativeZero : positiveZero) = true;
+    }
+    if (negativeZero && positiveZero) // equal in the order, different texts
+        ++sorted.distinct;
+
+    std::vector<double> converted(integers.begin(), integers.end());
+    if (doubles.empty()) {
+        sorted.values = std::move(converted);
+    } else if (converted.empty()) {
+        sorted.values = std::move(doubles);
+    } else {
+        sorted.values.resize(converted.size() + doubles.size());
+        std::merge(converted.begin(), converted.end(), doubles.begin(), doubles.end(), sorted.values.begin());
+    }
+    return sorted;
 }
 
-nlohmann::json numericStatistics(std::vector<double> values)
+// `values` in ascending order.
+nlohmann::json numericStatistics(const std::vector<double>& values)
 {
     if (values.empty())
         return nlohmann::json::object();
-    std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     const double minimum = values.front();
     const double maximum = values.back();
@@ -115,13 +141,14 @@ nlohmann::json numericStatistics(std::vector<double> values)
 // The values of a string column, grouped first by their exact bytes (cheap, and each spelling is
 // measured and parsed once) and then by canonical equivalence, which is string equality here.
 struct TextGroup {
-    std::string key; // NFC form: equality and order
+    std::string_view key; // NFC form: equality and order
     std::string_view spelling; // the first spelling met in row order, the one written out
     std::size_t firstRow = 0;
     std::size_t count = 0;
 };
 
 struct TextCells {
+    std::deque<std::string> normalizedKeys; // the NFC forms that differ from their spelling
     std::size_t valueCount = 0;
     std::size_t totalLength = 0; // in graphemes
     std::vector<TextGroup> groups;
@@ -136,6 +163,7 @@ TextCells textCells(const TabularDataset& dataset, std::size_t column, const std
     };
     std::unordered_map<std::string_view, Spelling> spellings;
     const auto& rows = dataset.rows();
+    spellings.reserve(rows.size());
     for (std::size_t row = 0; row < rows.size(); ++row) {
         checkCancellation(row, stopToken);
         const TabularValue& cell = rows[row][column];
@@ -145,17 +173,21 @@ TextCells textCells(const TabularDataset& dataset, std::size_t column, const std
     }
 
     TextCells cells;
-    std::unordered_map<std::string, std::size_t> groupIndex;
+    std::unordered_map<std::string_view, std::size_t> groupIndex;
+    groupIndex.reserve(spellings.size());
+    cells.groups.reserve(spellings.size());
     bool allDates = !spellings.empty();
     std::chrono::sys_seconds first = std::chrono::sys_seconds::max();
     std::chrono::sys_seconds last = std::chrono::sys_seconds::min();
     for (const auto& [spelling, seen] : spellings) {
         cells.valueCount += seen.count;
         cells.totalLength += graphemeCount(spelling) * seen.count;
-        std::string key = normalizedNFC(spelling);
+        std::string normalized = normalizedNFC(spelling);
+        const std::string_view key
+            = normalized == spelling ? spelling : std::string_view(cells.normalizedKeys.emplace_back(std::move(normalized)));
         const auto [position, inserted] = groupIndex.try_emplace(key, cells.groups.size());
         if (inserted)
-            cells.groups.push_back({std::move(key), spelling, seen.firstRow, 0});
+            cells.groups.push_back({key, spelling, seen.firstRow, 0});
         TextGroup& group = cells.groups[position->second];
         group.count += seen.count;
         if (seen.firstRow < group.firstRow) {
@@ -216,11 +248,11 @@ DatasetColumnProfile DatasetColumnProfiler::profile(const TabularDataset& datase
     switch (dataset.columns()[column].type) {
     case TabularType::integer:
     case TabularType::double_: {
-        std::vector<double> values = numericValues(dataset, column, stopToken);
+        const SortedNumbers numbers = sortedNumbers(dataset, column, stopToken);
         result.kind = TalvikColumnKind::numeric;
-        nonNull = values.size();
-        distinct = distinctNumbers(dataset, column, stopToken);
-        stats = numericStatistics(std::move(values));
+        nonNull = numbers.values.size();
+        distinct = numbers.distinct;
+        stats = numericStatistics(numbers.values);
         break;
     }
     case TabularType::boolean: {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace quillbrae {
@@ -44,59 +45,109 @@ struct PairResult {
     std::optional<double> coefficient;
 };
 
-// Visits the rows where both columns hold numbers, in row order, checking for cancellation at
-// every 256th row.
-template <typename Visit>
-void forEachPair(const NumberColumn& x, const NumberColumn& y, const std::stop_token& stopToken, Visit visit)
+// Runs `block(begin, end)` over the rows in blocks of 256, checking for cancellation before each.
+template <typename Block>
+void forEachBlock(std::size_t rowCount, const std::stop_token& stopToken, Block block)
 {
-    const std::size_t rowCount = x.values.size();
-    for (std::size_t start = 0; start < rowCount; start += kCancellationInterval) {
+    for (std::size_t begin = 0; begin < rowCount; begin += kCancellationInterval) {
         throwIfCancelled(stopToken);
-        const std::size_t end = std::min(rowCount, start + kCancellationInterval);
-        for (std::size_t row = start; row < end; ++row)
-            if (x.present[row] & y.present[row])
-                visit(x.values[row], y.values[row]);
+        block(begin, std::min(rowCount, begin + kCancellationInterval));
     }
+}
+
+// Sums of the paired rows of one block, run in `Number`: the values, and once the means are known
+// the products of the deviations from them.
+template <typename Number>
+struct BlockSums {
+    Number x = 0;
+    Number y = 0;
+    Number xy = 0;
+    Number xx = 0;
+    Number yy = 0;
+
+    bool finite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(xy) && std::isfinite(xx) && std::isfinite(yy); }
+};
+
+// Sums run in doubles within a block of 256 rows and the block sums are added in extended
+// precision: close to extended precision throughout at a fraction of its cost. A block whose
+// double sums overflow is summed again in extended precision, so no sum overflows.
+enum class Pass { values, deviations };
+
+template <Pass pass, typename Number>
+BlockSums<Number> blockSums(const NumberColumn& x, const NumberColumn& y, std::size_t begin, std::size_t end,
+                            long double meanX, long double meanY)
+{
+    const Number centreX = static_cast<Number>(meanX);
+    const Number centreY = static_cast<Number>(meanY);
+    BlockSums<Number> sums;
+    for (std::size_t row = begin; row < end; ++row) {
+        if ((x.present[row] & y.present[row]) == 0)
+            continue;
+        const Number valueX = x.values[row];
+        const Number valueY = y.values[row];
+        if constexpr (pass == Pass::values) {
+            sums.x += valueX;
+            sums.y += valueY;
+            continue;
+        }
+        const Number deviationX = valueX - centreX;
+        const Number deviationY = valueY - centreY;
+        sums.xy += deviationX * deviationY;
+        sums.xx += deviationX * deviationX;
+        sums.yy += deviationY * deviationY;
+    }
+    return sums;
+}
+
+template <Pass pass>
+void addBlock(BlockSums<long double>& total, const NumberColumn& x, const NumberColumn& y, std::size_t begin,
+              std::size_t end, long double meanX = 0, long double meanY = 0)
+{
+    const BlockSums<double> fast = blockSums<pass, double>(x, y, begin, end, meanX, meanY);
+    const BlockSums<long double> block
+        = fast.finite() ? BlockSums<long double>{fast.x, fast.y, fast.xy, fast.xx, fast.yy}
+                        : blockSums<pass, long double>(x, y, begin, end, meanX, meanY);
+    total.x += block.x;
+    total.y += block.y;
+    total.xy += block.xy;
+    total.xx += block.xx;
+    total.yy += block.yy;
 }
 
 PairResult pearson(const NumberColumn& x, const NumberColumn& y, const std::stop_token& stopToken)
 {
     PairResult result;
-    long double sumX = 0;
-    long double sumY = 0;
-    std::optional<double> firstX;
-    std::optional<double> firstY;
-    bool constantX = true;
-    bool constantY = true;
-    forEachPair(x, y, stopToken, [&](double valueX, double valueY) {
-        ++result.count;
-        sumX += valueX;
-        sumY += valueY;
-        if (!firstX) {
-            firstX = valueX;
-            firstY = valueY;
+    const std::size_t rowCount = x.values.size();
+    // First pass: the count, the sums for the means, and whether either side is constant.
+    BlockSums<long double> first;
+    double minimumX = std::numeric_limits<double>::infinity();
+    double maximumX = -minimumX;
+    double minimumY = minimumX;
+    double maximumY = maximumX;
+    forEachBlock(rowCount, stopToken, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t row = begin; row < end; ++row) {
+            if ((x.present[row] & y.present[row]) == 0)
+                continue;
+            ++result.count;
+            minimumX = std::min(minimumX, x.values[row]);
+            maximumX = std::max(maximumX, x.values[row]);
+            minimumY = std::min(minimumY, y.values[row]);
+            maximumY = std::max(maximumY, y.values[row]);
         }
-        constantX = constantX && valueX == *firstX;
-        constantY = constantY && valueY == *firstY;
+        addBlock<Pass::values>(first, x, y, begin, end);
     });
     // A constant side has no spread, whatever rounding would make of its deviations.
-    if (result.count < 2 || constantX || constantY)
+    if (result.count < 2 || minimumX == maximumX || minimumY == maximumY)
         return result;
+
+    // Second pass: the products of the deviations from the means.
     const long double n = static_cast<long double>(result.count);
-    const long double meanX = sumX / n;
-    const long double meanY = sumY / n;
-    long double covariance = 0;
-    long double squaresX = 0;
-    long double squaresY = 0;
-    forEachPair(x, y, stopToken, [&](double valueX, double valueY) {
-        const long double deviationX = valueX - meanX;
-        const long double deviationY = valueY - meanY;
-        covariance += deviationX * deviationY;
-        squaresX += deviationX * deviationX;
-        squaresY += deviationY * deviationY;
+    BlockSums<long double> second;
+    forEachBlock(rowCount, stopToken, [&](std::size_t begin, std::size_t end) {
+        addBlock<Pass::deviations>(second, x, y, begin, end, first.x / n, first.y / n);
     });
-    if (squaresX > 0 && squaresY > 0)
-        result.coefficient = static_cast<double>(covariance / (std::sqrt(squaresX) * std::sqrt(squaresY)));
+    if (second.xx > 0 && second.yy > 0)
+        result.coefficient = static_cast<double>(second.xy / (std::sqrt(second.xx) * std::sqrt(second.yy)));
     return result;
 }
 

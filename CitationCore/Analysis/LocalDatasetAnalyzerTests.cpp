@@ -229,6 +229,11 @@ TEST(LocalDatasetAnalyzer, CorrelatesPairsOfNumbersOnly)
     EXPECT_TRUE(withConstant.values[1][1]);
     EXPECT_EQ(withConstant.pairCounts[0][1], 3);
 
+    // Products of deviations beyond the double range still give the coefficient of the small values.
+    const TalvikContract large = profileOf(R"([{"a":1e200,"b":1e200},{"a":2e200,"b":3e200},{"a":3e200,"b":2e200}])");
+    ASSERT_TRUE(large.correlations()->values[0][1]);
+    EXPECT_NEAR(*large.correlations()->values[0][1], 0.5, 1e-12);
+
     const TalvikContract onlyNulls = profileOf(R"([{"n":null,"s":"x"},{"n":null,"s":"y"}])");
     // A column of nulls only is a string column on import; it has no numbers to correlate.
     EXPECT_TRUE(onlyNulls.correlations()->labels.empty());
