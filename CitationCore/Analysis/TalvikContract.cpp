@@ -3,7 +3,7 @@
 #include "Analysis/TalvikContractError.h"
 #include "Platform/JSONReader.h"
 #include "Platform/JSONWriter.h"
-#include "Workbench/WorkbenchJSON.h"
+#include "Platform/RawValues.h"
 
 namespace quillbrae {
 namespace {
@@ -31,7 +31,7 @@ TalvikContract TalvikContract::fromJSON(const JSONReader& reader)
 {
     TalvikContract contract;
     contract.contractVersion_ = reader.required<std::int64_t>("contractVersion");
-    contract.kind_ = requiredEnumeration<TalvikContractKind>(reader, "kind");
+    contract.kind_ = requiredRawValue<TalvikContractKind>(reader, "kind");
     contract.provenance_ = reader.required<JSONValue::Object>("provenance");
     contract.options_ = reader.required<JSONValue::Object>("options");
     contract.engine_ = reader.required<TalvikEngine>("engine");

@@ -2,7 +2,7 @@
 
 #include "Platform/JSONReader.h"
 #include "Platform/JSONWriter.h"
-#include "Workbench/WorkbenchJSON.h"
+#include "Platform/RawValues.h"
 
 namespace quillbrae {
 namespace {
@@ -10,12 +10,8 @@ namespace {
 TalvikSchema readSchema(const JSONReader& reader)
 {
     TalvikSchema schema;
-    for (auto& [name, text] : reader.required<std::map<std::string, std::string>>("schema")) {
-        const auto kind = fromRawValue<TalvikColumnKind>(text);
-        if (!kind)
-            throw JSONReadError(JSONReadError::Kind::invalidValue, reader.keyPath("schema") + "." + name);
-        schema.emplace(name, *kind);
-    }
+    for (auto& [name, text] : reader.required<std::map<std::string, std::string>>("schema"))
+        schema.emplace(name, rawValueCase<TalvikColumnKind>(text, reader.keyPath("schema") + "." + name));
     return schema;
 }
 
@@ -134,7 +130,7 @@ TalvikColumnProfile TalvikColumnProfile::fromJSON(const JSONReader& reader)
 {
     TalvikColumnProfile profile;
     profile.name = reader.required<std::string>("name");
-    profile.kind = requiredEnumeration<TalvikColumnKind>(reader, "kind");
+    profile.kind = requiredRawValue<TalvikColumnKind>(reader, "kind");
     profile.count = reader.required<std::int64_t>("count");
     profile.nullCount = reader.required<std::int64_t>("nullCount");
     profile.uniqueCount = reader.optional<std::int64_t>("uniqueCount");
@@ -163,7 +159,7 @@ nlohmann::json TalvikColumnProfile::toJSON() const
 
 TalvikSideKinds TalvikSideKinds::fromJSON(const JSONReader& reader)
 {
-    return {optionalEnumeration<TalvikColumnKind>(reader, "a"), optionalEnumeration<TalvikColumnKind>(reader, "b")};
+    return {optionalRawValue<TalvikColumnKind>(reader, "a"), optionalRawValue<TalvikColumnKind>(reader, "b")};
 }
 
 nlohmann::json TalvikSideKinds::toJSON() const

@@ -185,6 +185,13 @@ bool GraphemeBoundaries::isBoundary(std::size_t offset) const
     return state_->breaks->isBoundary(static_cast<int32_t>(offset));
 }
 
+bool bothAbsentOrCanonicallyEquivalent(const std::optional<std::string>& lhs, const std::optional<std::string>& rhs)
+{
+    if (!lhs || !rhs)
+        return !lhs && !rhs;
+    return canonicallyEquivalent(*lhs, *rhs);
+}
+
 std::size_t graphemeCount(std::string_view text)
 {
     if (isAllASCII(text)) {

@@ -9,6 +9,7 @@
 #include <compare>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ std::string normalizedNFC(std::string_view text);
 
 // True when both texts have the same NFC form (a precomposed "é" equals "e" + U+0301).
 bool canonicallyEquivalent(std::string_view lhs, std::string_view rhs);
+
+// For optional texts: both absent, or both present and canonically equivalent.
+bool bothAbsentOrCanonicallyEquivalent(const std::optional<std::string>& lhs, const std::optional<std::string>& rhs);
 
 // --- User-perceived characters ---------------------------------------------------------------
 

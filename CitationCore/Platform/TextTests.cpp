@@ -46,6 +46,16 @@ TEST(Text, CanonicalEquivalenceComparesNFCForms)
     EXPECT_EQ(normalizedNFC(kDecomposedE), kComposedE);
 }
 
+TEST(Text, OptionalTextsAreEquivalentWhenBothAbsentOrBothEquivalent)
+{
+    using Text = std::optional<std::string>;
+    EXPECT_TRUE(bothAbsentOrCanonicallyEquivalent(Text{}, Text{}));
+    EXPECT_TRUE(bothAbsentOrCanonicallyEquivalent(Text{"\u00E9"}, Text{"e\u0301"}));
+    EXPECT_FALSE(bothAbsentOrCanonicallyEquivalent(Text{""}, Text{}));
+    EXPECT_FALSE(bothAbsentOrCanonicallyEquivalent(Text{}, Text{""}));
+    EXPECT_FALSE(bothAbsentOrCanonicallyEquivalent(Text{"a"}, Text{"b"}));
+}
+
 struct GraphemeCase {
     std::string_view text;
     std::size_t count;

@@ -80,8 +80,9 @@ TEST_F(BookmarkStoreTest, ABookmarkThatNeedsNoOrAllowsNoRefreshIsReturnedAsStore
         SCOPED_TRACE(moveLibraryAway ? "library moved away" : "library in place");
         const QByteArray bookmark = BookmarkRecord::make(library());
         storeLibraryBookmark(bookmark);
-        if (moveLibraryAway)
+        if (moveLibraryAway) {
             ASSERT_TRUE(root_.rename("Library", "Moved"));
+        }
         const QByteArray before = settingsFile();
 
         auto settings = openSettings();

@@ -1,0 +1,18 @@
+#include "Citation/ExtractionError.h"
+
+namespace quillbrae {
+
+const char* ExtractionError::what() const noexcept
+{
+    switch (kind_) {
+    case Kind::unreadable:
+        return "ExtractionError.unreadable";
+    case Kind::unsupported:
+        return "ExtractionError.unsupported";
+    case Kind::empty:
+        return "ExtractionError.empty";
+    }
+    return "ExtractionError";
+}
+
+} // namespace quillbrae
