@@ -18,6 +18,16 @@ using icusupport::throwOnFailure;
 using icusupport::unicodeFromUTF8;
 using icusupport::utf8FromUnicode;
 
+// ASCII text is already in NFC, and each of its characters is a grapheme of its own except a
+// carriage return followed by a line feed: tables are mostly ASCII, so their cells skip ICU.
+bool isAllASCII(std::string_view text)
+{
+    for (const char byte : text)
+        if (static_cast<unsigned char>(byte) >= 0x80)
+            return false;
+    return true;
+}
+
 const icu::Normalizer2& nfc()
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -140,6 +150,8 @@ bool hasCategory(char32_t codePoint, uint32_t categoryMask)
 
 std::string normalizedNFC(std::string_view text)
 {
+    if (isAllASCII(text))
+        return std::string(text);
     return utf8FromUnicode(normalized(nfc(), unicodeFromUTF8(text)));
 }
 
@@ -182,6 +194,13 @@ bool GraphemeBoundaries::isBoundary(std::size_t offset) const
 
 std::size_t graphemeCount(std::string_view text)
 {
+    if (isAllASCII(text)) {
+        std::size_t count = text.size();
+        for (std::size_t index = 1; index < text.size(); ++index)
+            if (text[index - 1] == '\r' && text[index] == '\n')
+                --count;
+        return count;
+    }
     icusupport::UTextPointer utext;
     icu::BreakIterator& breaks = graphemeBreaks(text, utext);
     std::size_t count = 0;

@@ -69,6 +69,8 @@ constexpr GraphemeCase kGraphemeCases[] = {
     {"\U0001F469\u200D\U0001F469\u200D\U0001F467", 1},
     {"\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7", 2}, // two flags
     {"\r\n", 1},
+    {"a\r\nb\n\rc", 6},
+    {"\r\r\n", 2},
     {"\u1100\u1161\u11A8", 1},                       // Hangul syllable from jamo
     {"\u00A0\u3000", 2},
     {"\xFF\xFE", 2},                                 // each invalid byte reads as one U+FFFD
@@ -78,6 +80,19 @@ TEST(Text, CountsExtendedGraphemeClusters)
 {
     for (const auto& c : kGraphemeCases)
         EXPECT_EQ(graphemeCount(c.text), c.count) << PrintToString(std::string{c.text});
+}
+
+TEST(Text, ASCIIGraphemesAndNFCAgreeWithICU)
+{
+    // A precomposed letter after the ASCII pair sends the text through ICU without joining the pair.
+    const std::string letter = "\u00E9";
+    for (int first = 0; first < 0x80; ++first) {
+        for (int second = 0; second < 0x80; ++second) {
+            const std::string pair{static_cast<char>(first), static_cast<char>(second)};
+            ASSERT_EQ(graphemeCount(pair), graphemeCount(pair + letter) - 1) << first << " " << second;
+            ASSERT_EQ(normalizedNFC(pair) + letter, normalizedNFC(pair + letter)) << first << " " << second;
+        }
+    }
 }
 
 struct OffsetCase {
