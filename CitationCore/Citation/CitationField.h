@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Citation/RawValues.h"
+#include "Platform/RawValues.h"
 
 namespace quillbrae {
 
@@ -22,20 +22,9 @@ enum class CitationField {
 
 template <>
 struct RawValues<CitationField> {
-    static constexpr std::array<std::pair<CitationField, std::string_view>, 12> table{{
-        {CitationField::title, "title"},
-        {CitationField::author, "author"},
-        {CitationField::year, "year"},
-        {CitationField::doi, "doi"},
-        {CitationField::arxiv, "arxiv"},
-        {CitationField::pmid, "pmid"},
-        {CitationField::isbn, "isbn"},
-        {CitationField::orcid, "orcid"},
-        {CitationField::containerTitle, "containerTitle"},
-        {CitationField::publisher, "publisher"},
-        {CitationField::abstract, "abstract"},
-        {CitationField::keyword, "keyword"},
-    }};
+    static constexpr std::array<std::string_view, 12> names{
+        "title", "author", "year", "doi", "arxiv", "pmid", "isbn", "orcid", "containerTitle",
+        "publisher", "abstract", "keyword"};
 };
 
 } // namespace quillbrae

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Citation/RawValues.h"
+#include "Platform/RawValues.h"
 
 namespace quillbrae {
 
@@ -9,13 +9,8 @@ enum class DocumentCategory { pdf, image, text, richDocument, web };
 
 template <>
 struct RawValues<DocumentCategory> {
-    static constexpr std::array<std::pair<DocumentCategory, std::string_view>, 5> table{{
-        {DocumentCategory::pdf, "pdf"},
-        {DocumentCategory::image, "image"},
-        {DocumentCategory::text, "text"},
-        {DocumentCategory::richDocument, "richDocument"},
-        {DocumentCategory::web, "web"},
-    }};
+    static constexpr std::array<std::string_view, 5> names{
+        "pdf", "image", "text", "richDocument", "web"};
 };
 
 } // namespace quillbrae

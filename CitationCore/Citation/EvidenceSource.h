@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Citation/RawValues.h"
+#include "Platform/RawValues.h"
 
 namespace quillbrae {
 
@@ -21,17 +21,9 @@ enum class EvidenceSource {
 
 template <>
 struct RawValues<EvidenceSource> {
-    static constexpr std::array<std::pair<EvidenceSource, std::string_view>, 9> table{{
-        {EvidenceSource::pdfAttribute, "pdfAttribute"},
-        {EvidenceSource::pdfText, "pdfText"},
-        {EvidenceSource::ocr, "ocr"},
-        {EvidenceSource::imageMetadata, "imageMetadata"},
-        {EvidenceSource::htmlMeta, "htmlMeta"},
-        {EvidenceSource::documentAttribute, "documentAttribute"},
-        {EvidenceSource::plainText, "plainText"},
-        {EvidenceSource::identifierParse, "identifierParse"},
-        {EvidenceSource::filename, "filename"},
-    }};
+    static constexpr std::array<std::string_view, 9> names{
+        "pdfAttribute", "pdfText", "ocr", "imageMetadata", "htmlMeta", "documentAttribute",
+        "plainText", "identifierParse", "filename"};
 };
 
 } // namespace quillbrae

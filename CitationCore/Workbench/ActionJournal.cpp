@@ -92,7 +92,7 @@ nlohmann::ordered_json ActionJournalEntry::toJSON() const
     nlohmann::ordered_json json;
     json["id"] = id_;
     json["operationID"] = operationID_;
-    json["outcome"] = enumerationText(outcome_);
+    json["outcome"] = std::string(rawValue(outcome_));
     setIfPresent(json, "observedBeforeSHA256", observedBeforeSHA256_);
     setIfPresent(json, "observedAfterSHA256", observedAfterSHA256_);
     setIfPresent(json, "inverseOperation", inverseOperation_);
@@ -103,7 +103,7 @@ ActionJournalEntry ActionJournalEntry::fromJSON(const JSONReader& reader)
 {
     return {reader.required<UUID>("id"),
             reader.required<UUID>("operationID"),
-            requiredEnumeration<ActionOutcome>(reader, "outcome"),
+            requiredRawValue<ActionOutcome>(reader, "outcome"),
             reader.optional<std::string>("observedBeforeSHA256"),
             reader.optional<std::string>("observedAfterSHA256"),
             reader.optional<InverseOperation>("inverseOperation")};
@@ -112,14 +112,14 @@ ActionJournalEntry ActionJournalEntry::fromJSON(const JSONReader& reader)
 nlohmann::ordered_json InverseOperation::toJSON() const
 {
     nlohmann::ordered_json json;
-    json["kind"] = enumerationText(kind_);
+    json["kind"] = std::string(rawValue(kind_));
     setIfPresent(json, "destination", destination_);
     return json;
 }
 
 InverseOperation InverseOperation::fromJSON(const JSONReader& reader)
 {
-    return {requiredEnumeration<ActionOperation::Kind>(reader, "kind"),
+    return {requiredRawValue<ActionOperation::Kind>(reader, "kind"),
             reader.optional<ActionDestination>("destination")};
 }
 

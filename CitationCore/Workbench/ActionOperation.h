@@ -2,7 +2,7 @@
 
 #include "Platform/UUID.h"
 #include "Workbench/ConsentRequirement.h"
-#include "Workbench/WorkbenchEnumeration.h"
+#include "Platform/RawValues.h"
 
 #include <chrono>
 #include <nlohmann/json.hpp>

@@ -111,12 +111,12 @@ nlohmann::ordered_json ActionOperation::toJSON() const
 {
     nlohmann::ordered_json json;
     json["id"] = id_;
-    json["kind"] = enumerationText(kind_);
+    json["kind"] = std::string(rawValue(kind_));
     json["sourceRevisionID"] = sourceRevisionID_;
     setIfPresent(json, "destination", destination_);
     setIfPresent(json, "precondition", precondition_);
-    if (collisionDisposition_) json["collisionDisposition"] = enumerationText(*collisionDisposition_);
-    json["consentRequirements"] = enumerationTexts(consentRequirements_);
+    if (collisionDisposition_) json["collisionDisposition"] = std::string(rawValue(*collisionDisposition_));
+    json["consentRequirements"] = rawValues(consentRequirements_);
     setIfPresent(json, "expectedOutput", expectedOutput_);
     return json;
 }
@@ -124,12 +124,12 @@ nlohmann::ordered_json ActionOperation::toJSON() const
 ActionOperation ActionOperation::fromJSON(const JSONReader& reader)
 {
     return {reader.required<UUID>("id"),
-            requiredEnumeration<Kind>(reader, "kind"),
+            requiredRawValue<Kind>(reader, "kind"),
             reader.required<UUID>("sourceRevisionID"),
             reader.optional<ActionDestination>("destination"),
             reader.optional<ArtifactPrecondition>("precondition"),
-            optionalEnumeration<CollisionDisposition>(reader, "collisionDisposition"),
-            requiredEnumerations<ConsentRequirement>(reader, "consentRequirements"),
+            optionalRawValue<CollisionDisposition>(reader, "collisionDisposition"),
+            requiredRawValues<ConsentRequirement>(reader, "consentRequirements"),
             reader.optional<ExpectedOutput>("expectedOutput")};
 }
 

@@ -54,7 +54,7 @@ nlohmann::ordered_json ArtifactRevision::toJSON() const
     json["identity"] = identity_;
     json["provenance"] = provenance_;
     json["license"] = license_;
-    json["semantics"] = enumerationText(semantics_);
+    json["semantics"] = std::string(rawValue(semantics_));
     setIfPresent(json, "parentCaptureBatchID", parentCaptureBatchID_);
     json["derivedFromRevisionIDs"] = derivedFromRevisionIDs_;
     return json;
@@ -70,7 +70,7 @@ ArtifactRevision ArtifactRevision::fromJSON(const JSONReader& reader)
             reader.required<ArtifactIdentity>("identity"),
             reader.required<ArtifactProvenance>("provenance"),
             reader.required<ArtifactLicense>("license"),
-            requiredEnumeration<ArtifactSemantics>(reader, "semantics"),
+            requiredRawValue<ArtifactSemantics>(reader, "semantics"),
             reader.optional<UUID>("parentCaptureBatchID"),
             reader.required<std::vector<UUID>>("derivedFromRevisionIDs")};
 }
@@ -109,14 +109,14 @@ nlohmann::ordered_json ArtifactLicense::toJSON() const
 {
     nlohmann::ordered_json json;
     setIfPresent(json, "identifier", identifier_);
-    json["gateState"] = enumerationText(gateState_);
+    json["gateState"] = std::string(rawValue(gateState_));
     setIfPresent(json, "acknowledgementDate", acknowledgementDate_);
     return json;
 }
 
 ArtifactLicense ArtifactLicense::fromJSON(const JSONReader& reader)
 {
-    return {reader.optional<std::string>("identifier"), requiredEnumeration<GateState>(reader, "gateState"),
+    return {reader.optional<std::string>("identifier"), requiredRawValue<GateState>(reader, "gateState"),
             reader.optional<std::chrono::system_clock::time_point>("acknowledgementDate")};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/UUID.h"
-#include "Workbench/WorkbenchEnumeration.h"
+#include "Platform/RawValues.h"
 
 #include <chrono>
 #include <cstdint>

@@ -125,9 +125,9 @@ nlohmann::ordered_json CaptureBatch::toJSON() const
     json["schemaVersion"] = schemaVersion_;
     json["id"] = id_;
     json["capturedAt"] = capturedAt_;
-    json["intake"] = enumerationText(intake_);
-    json["state"] = enumerationText(state_);
-    json["intent"] = enumerationText(intent_);
+    json["intake"] = std::string(rawValue(intake_));
+    json["state"] = std::string(rawValue(state_));
+    json["intent"] = std::string(rawValue(intent_));
     setIfPresent(json, "sourceApplication", sourceApplication_);
     json["items"] = items_;
     return json;
@@ -138,9 +138,9 @@ CaptureBatch CaptureBatch::fromJSON(const JSONReader& reader)
     return {reader.required<std::int64_t>("schemaVersion"),
             reader.required<UUID>("id"),
             reader.required<std::chrono::system_clock::time_point>("capturedAt"),
-            requiredEnumeration<CaptureIntake>(reader, "intake"),
-            requiredEnumeration<CaptureState>(reader, "state"),
-            requiredEnumeration<CaptureIntent>(reader, "intent"),
+            requiredRawValue<CaptureIntake>(reader, "intake"),
+            requiredRawValue<CaptureState>(reader, "state"),
+            requiredRawValue<CaptureIntent>(reader, "intent"),
             reader.optional<std::string>("sourceApplication"),
             reader.required<std::vector<CaptureItem>>("items")};
 }
@@ -172,7 +172,7 @@ CaptureItem CaptureItem::fromJSON(const JSONReader& reader)
 nlohmann::ordered_json CaptureSource::toJSON() const
 {
     nlohmann::ordered_json json;
-    json["kind"] = enumerationText(kind_);
+    json["kind"] = std::string(rawValue(kind_));
     json["referenceID"] = referenceID_;
     setIfPresent(json, "remoteURI", remoteURI_);
     return json;
@@ -180,14 +180,14 @@ nlohmann::ordered_json CaptureSource::toJSON() const
 
 CaptureSource CaptureSource::fromJSON(const JSONReader& reader)
 {
-    return {requiredEnumeration<Kind>(reader, "kind"), reader.required<std::string>("referenceID"),
+    return {requiredRawValue<Kind>(reader, "kind"), reader.required<std::string>("referenceID"),
             reader.optional<std::string>("remoteURI")};
 }
 
 nlohmann::ordered_json RoutingProposal::toJSON() const
 {
     nlohmann::ordered_json json;
-    json["route"] = enumerationText(route_);
+    json["route"] = std::string(rawValue(route_));
     json["confidence"] = confidence_;
     json["ruleIdentifier"] = ruleIdentifier_;
     json["explanation"] = explanation_;
@@ -196,7 +196,7 @@ nlohmann::ordered_json RoutingProposal::toJSON() const
 
 RoutingProposal RoutingProposal::fromJSON(const JSONReader& reader)
 {
-    return {requiredEnumeration<WorkbenchRoute>(reader, "route"), reader.required<double>("confidence"),
+    return {requiredRawValue<WorkbenchRoute>(reader, "route"), reader.required<double>("confidence"),
             reader.required<std::string>("ruleIdentifier"), reader.required<std::string>("explanation")};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Workbench/WorkbenchEnumeration.h"
+#include "Platform/RawValues.h"
 
 namespace quillbrae {
 

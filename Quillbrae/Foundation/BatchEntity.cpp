@@ -19,7 +19,10 @@ const EntityType& BatchEntity::mapping()
                                                 columnField<&BatchRecord::skippedFileCount>("skippedFileCount"),
                                                 columnField<&BatchRecord::renameJournalData>("renameJournalData"),
                                                 columnField<&BatchRecord::state>("state"),
-                                            });
+                                            },
+                                            {{.name = "documents",
+                                              .targetType = &DocumentEntity::mapping,
+                                              .inverseField = "batch"}});
     return type;
 }
 

@@ -90,10 +90,12 @@ protected:
                 .clear = [](PersistentObject& o) { static_cast<Entity&>(o).set(Member, nullptr); }};
     }
 
-    static EntityType describe(std::string name, std::vector<FieldMapping> fields)
+    static EntityType describe(std::string name, std::vector<FieldMapping> fields,
+                               std::vector<ToManyRelationship> relationships = {})
     {
         return {.name = std::move(name),
                 .fields = std::move(fields),
+                .relationships = std::move(relationships),
                 .create = []() -> std::shared_ptr<PersistentObject> {
                     return std::make_shared<Derived>(StoreConstruction{});
                 }};

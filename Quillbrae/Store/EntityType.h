@@ -47,11 +47,22 @@ struct FieldMapping {
     void (*clear)(PersistentObject&) = nullptr;                                     // a change
 };
 
-// One entity type of the store: its name (also its table's), its fields in declaration order and
-// how the store makes an empty object to load a row into.
+// A to-many relationship, declared on the type it leads from: the objects of another type whose
+// reference field points here. It has no storage of its own: that field holds the link and the
+// delete rule.
+struct ToManyRelationship {
+    std::string name;
+    const EntityType& (*targetType)() = nullptr;
+    std::string inverseField; // the reference field of the target type
+};
+
+// One entity type of the store: its name (also its table's), its fields in declaration order, the
+// to-many relationships declared after them, and how the store makes an empty object to load a
+// row into.
 struct EntityType {
     std::string name;
     std::vector<FieldMapping> fields;
+    std::vector<ToManyRelationship> relationships;
     std::shared_ptr<PersistentObject> (*create)() = nullptr;
 
     const FieldMapping* field(std::string_view fieldName) const;

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace quillbrae {
+
+// The words of a text split at the space character U+0020 alone, empty words dropped: tabs and
+// other white space stay inside a word.
+std::vector<std::string_view> spaceSeparatedWords(std::string_view text);
+
+} // namespace quillbrae

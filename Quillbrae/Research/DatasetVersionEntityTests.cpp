@@ -1,0 +1,33 @@
+#include "Research/DatasetVersionEntity.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+namespace quillbrae {
+namespace {
+
+TEST(DatasetVersionEntity, StartsAsAnAcceptedEmptyCitationVersion)
+{
+    const auto dataset = std::make_shared<DatasetEntity>(nullptr, "Citations", DatasetOrigin::citations);
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    const DatasetVersionEntity version(dataset, 3, "abc");
+    EXPECT_FALSE(version.id().isNull());
+    EXPECT_EQ(version.dataset(), dataset);
+    EXPECT_EQ(version.versionNumber(), 3);
+    EXPECT_EQ(version.scopeHash(), "abc");
+    EXPECT_GE(version.createdAt(), before);
+    EXPECT_EQ(version.format(), QString("citationRecords"));
+    // Present but empty, not absent.
+    ASSERT_TRUE(version.contentHash().has_value());
+    EXPECT_TRUE(version.contentHash()->isEmpty());
+    ASSERT_TRUE(version.sourceName().has_value());
+    EXPECT_TRUE(version.sourceName()->isEmpty());
+    EXPECT_EQ(version.rowCount(), 0);
+    EXPECT_EQ(version.isAccepted(), true);
+    EXPECT_TRUE(version.recordsData().isEmpty());
+    EXPECT_FALSE(version.schemaData().has_value());
+}
+
+} // namespace
+} // namespace quillbrae

@@ -1,0 +1,52 @@
+#include "Research/SharedStoreOpening.h"
+
+#include "Research/SharedSchema.h"
+#include "Store/ObjectStoreError.h"
+
+namespace quillbrae {
+
+namespace {
+
+QString messageFor(const ObjectStoreError& error, const QString& location)
+{
+    const QString path = error.details().path.isEmpty() ? location : error.details().path;
+    switch (error.kind()) {
+    case ObjectStoreError::Kind::cannotOpen: {
+        const int systemError = error.details().systemError;
+        const QString reason = systemError != 0 ? QStringLiteral(" (%1)").arg(qt_error_string(systemError)) : QString();
+        return QStringLiteral("Quillbrae can't start because it couldn't open its data store at \"%1\"%2. "
+                              "Check that this location is a folder you can write to, then open Quillbrae again.")
+            .arg(path, reason);
+    }
+    case ObjectStoreError::Kind::notAStore:
+        return QStringLiteral("Quillbrae can't start because the file \"%1\" is not a Quillbrae data store. "
+                              "The file was left unchanged; move it elsewhere, then open Quillbrae again.")
+            .arg(path);
+    case ObjectStoreError::Kind::schemaMismatch:
+        return QStringLiteral("Quillbrae can't start because the data store \"%1\" was written in a form this "
+                              "version of Quillbrae can't open. The store was left unchanged; open it with the "
+                              "version that made it, or move it elsewhere to start with an empty store.")
+            .arg(path);
+    case ObjectStoreError::Kind::databaseFailure:
+    case ObjectStoreError::Kind::payloadFailure:
+    case ObjectStoreError::Kind::notInStore:
+        break;
+    }
+    return QStringLiteral("Quillbrae can't start because it couldn't set up its data store at \"%1\". "
+                          "Check that the disk has room and can be written to, then open Quillbrae again.")
+        .arg(path);
+}
+
+} // namespace
+
+SharedStoreOpening SharedStoreOpening::open()
+{
+    const QString location = ObjectStore::defaultLocation();
+    try {
+        return {.store = std::make_unique<ObjectStore>(location, sharedSchema()), .failureMessage = {}};
+    } catch (const ObjectStoreError& error) {
+        return {.store = nullptr, .failureMessage = messageFor(error, location)};
+    }
+}
+
+} // namespace quillbrae
