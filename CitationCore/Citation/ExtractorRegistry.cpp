@@ -1,6 +1,9 @@
 #include "Citation/ExtractorRegistry.h"
 
 #include "Citation/ExtractionError.h"
+#include "Citation/HTMLMetadataExtractor.h"
+#include "Citation/PDFTextExtractor.h"
+#include "Citation/PlainTextExtractor.h"
 #include "Platform/Cancellation.h"
 
 #include <algorithm>
@@ -16,6 +19,9 @@ const ExtractorRegistry& ExtractorRegistry::standard()
 {
     // One line per extractor; for a category claimed twice, the earlier line wins.
     static const ExtractorRegistry registry{std::vector<std::shared_ptr<const MetadataExtractor>>{
+        std::make_shared<PlainTextExtractor>(),
+        std::make_shared<HTMLMetadataExtractor>(),
+        std::make_shared<PDFTextExtractor>(),
     }};
     return registry;
 }

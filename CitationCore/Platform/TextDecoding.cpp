@@ -98,6 +98,38 @@ constexpr TextEncoding kFallbackEncodings[] = {
     TextEncoding::macOSRoman,
 };
 
+// The length of the prefix that ends on a whole character of the encoding the byte-order mark names
+// (UTF-8 when there is none).
+std::size_t wholeCharactersLength(std::string_view bytes)
+{
+    for (const ByteOrderMark& mark : kUnicodeByteOrderMarks) {
+        if (!bytes.starts_with(mark.bytes))
+            continue;
+        const bool utf32 =
+            mark.encoding == TextEncoding::utf32LittleEndian || mark.encoding == TextEncoding::utf32BigEndian;
+        if (utf32)
+            return bytes.size() - (bytes.size() - mark.bytes.size()) % 4;
+        std::size_t length = bytes.size() - (bytes.size() - mark.bytes.size()) % 2;
+        if (length >= mark.bytes.size() + 2) {
+            const bool littleEndian = mark.encoding == TextEncoding::utf16LittleEndian;
+            const auto high = static_cast<unsigned char>(bytes[length - (littleEndian ? 1 : 2)]);
+            if (high >= 0xD8 && high <= 0xDB)
+                length -= 2;
+        }
+        return length;
+    }
+
+    // A UTF-8 lead byte among the last three whose sequence runs past the end.
+    for (std::size_t back = 1; back <= std::min<std::size_t>(3, bytes.size()); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const std::size_t sequenceLength = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return sequenceLength > back ? bytes.size() - back : bytes.size();
+    }
+    return bytes.size();
+}
+
 } // namespace
 
 bool isValidUTF8(std::string_view bytes)
@@ -143,6 +175,11 @@ std::optional<DecodedText> decodeFileText(std::string_view bytes)
             return DecodedText{std::move(*text), encoding};
     }
     return std::nullopt;
+}
+
+std::optional<DecodedText> decodeFileTextPrefix(std::string_view bytes)
+{
+    return decodeFileText(bytes.substr(0, wholeCharactersLength(bytes)));
 }
 
 } // namespace quillbrae

@@ -40,4 +40,10 @@ std::string replacingInvalidUTF8(std::string_view bytes);
 // A byte-order mark is not part of the text. Absent when no encoding decodes the bytes.
 std::optional<DecodedText> decodeFileText(std::string_view bytes);
 
+// Decodes the first bytes of a longer file as decodeFileText does, after dropping a character that
+// the cut split: a UTF-8 sequence missing its last bytes, or a partial UTF-16 or UTF-32 unit or
+// surrogate pair after a byte-order mark. Without this, a cut inside one character would make
+// valid UTF-8 fail and fall through to a single-byte encoding.
+std::optional<DecodedText> decodeFileTextPrefix(std::string_view bytes);
+
 } // namespace quillbrae

@@ -103,5 +103,30 @@ TEST(TextDecoding, DecodesFileBytesInTheFixedOrder)
     }
 }
 
+// Prefixes cut inside a character: the partial character is dropped and the encoding kept.
+constexpr DecodingCase kPrefixCases[] = {
+    {"caf\xC3"sv, "caf"sv, TextEncoding::utf8},
+    {"a\xE2\x82"sv, "a"sv, TextEncoding::utf8},
+    {"a\xF0\x9F\x98"sv, "a"sv, TextEncoding::utf8},
+    {"a\xE2\x82\xAC"sv, "a\u20AC"sv, TextEncoding::utf8},
+    {"\xFF\xFE" "a\0\xE9"sv, "a"sv, TextEncoding::utf16LittleEndian},
+    {"\xFF\xFE" "a\0=\xD8"sv, "a"sv, TextEncoding::utf16LittleEndian},
+    {"\xFE\xFF" "\0a\xD8="sv, "a"sv, TextEncoding::utf16BigEndian},
+    {"\xFF\xFE\0\0" "a\0\0\0b\0"sv, "a"sv, TextEncoding::utf32LittleEndian},
+    // A single-byte text loses nothing but a last byte that looks like a lead byte.
+    {"caf\xE9"sv, "caf"sv, TextEncoding::utf8},
+    {"caf\xE9!"sv, "caf\u00E9!"sv, TextEncoding::windows1252},
+};
+
+TEST(TextDecoding, DecodesAPrefixWithoutItsCutCharacter)
+{
+    for (const auto& c : kPrefixCases) {
+        const auto decoded = decodeFileTextPrefix(c.bytes);
+        ASSERT_TRUE(decoded.has_value()) << PrintToString(std::string{c.bytes});
+        EXPECT_EQ(decoded->text, c.text) << PrintToString(std::string{c.bytes});
+        EXPECT_EQ(decoded->encoding, c.encoding) << PrintToString(std::string{c.bytes});
+    }
+}
+
 } // namespace
 } // namespace quillbrae

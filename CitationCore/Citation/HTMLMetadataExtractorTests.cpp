@@ -1,0 +1,148 @@
+#include "Citation/HTMLMetadataExtractor.h"
+
+#include "Citation/ExtractionError.h"
+#include "Citation/ExtractorRegistry.h"
+#include "Citation/PDFTextExtractor.h"
+#include "Citation/PlainTextExtractor.h"
+#include "EvidencePrinting.h"
+#include "TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quillbrae {
+namespace {
+
+ExtractionEvidence meta(CitationField field, std::string value, std::string detail, double confidence)
+{
+    return {field, std::move(value), EvidenceSource::htmlMeta, std::move(detail), confidence};
+}
+
+ExtractionEvidence identifier(CitationField field, std::string value)
+{
+    return {field, std::move(value), EvidenceSource::identifierParse, std::nullopt, 1.0};
+}
+
+struct ParseCase {
+    const char* name;
+    std::string html;
+    std::vector<ExtractionEvidence> expected;
+};
+
+const ParseCase kParseCases[] = {
+    {"title element only", "<html><head><TITLE> My Paper </TITLE></head></html>",
+     {meta(CitationField::title, "My Paper", "title", 0.4)}},
+    {"title element across lines, markup kept", "<title lang=\"en\">\n  A &amp; <i>B</i>\n</title>",
+     {meta(CitationField::title, "A &amp; <i>B</i>", "title", 0.4)}},
+    {"blank title element", "<title> \n </title>", {}},
+    {"content before a mixed-case name",
+     "<title>Page</title><meta content=\"A Study\" NAME=\"Citation_Title\">",
+     {meta(CitationField::title, "Page", "title", 0.4), meta(CitationField::title, "A Study", "citation_title", 0.85)}},
+    {"every named element in document order",
+     "<meta name='dc.title' content='DC Title'>"
+     "<meta name=\"citation_author\" content=\"Lee, Ann\">"
+     "<meta name=\"citation_author\" content=\"Chen, Bo\">"
+     "<meta name=\"DC.creator\" content=\"Creator\">"
+     "<meta name=\"author\" content=\"Site Author\">"
+     "<meta name=\"citation_publisher\" content=\"Press\">"
+     "<meta name=\"dc.publisher\" content=\"DC Press\">",
+     {meta(CitationField::title, "DC Title", "dc.title", 0.6),
+      meta(CitationField::author, "Lee, Ann", "citation_author", 0.85),
+      meta(CitationField::author, "Chen, Bo", "citation_author", 0.85),
+      meta(CitationField::author, "Creator", "dc.creator", 0.85),
+      meta(CitationField::author, "Site Author", "author", 0.5),
+      meta(CitationField::publisher, "Press", "citation_publisher", 0.7),
+      meta(CitationField::publisher, "DC Press", "dc.publisher", 0.7)}},
+    {"dates give their first four digits",
+     "<meta name=\"citation_date\" content=\"2019/05/01\"><meta name=\"dc.date\" content=\"May\">"
+     "<meta name=\"DC.Date\" content=\"c. 1998-2001\">",
+     {meta(CitationField::year, "2019", "citation_date", 0.8), meta(CitationField::year, "1998", "dc.date", 0.8)}},
+    {"a DOI element goes through the identifier parser",
+     "<meta name=\"citation_doi\" content=\"doi:10.1000/XYZ.\">", {identifier(CitationField::doi, "10.1000/xyz")}},
+    {"a DOI element without an identifier", "<meta name=\"citation_doi\" content=\"none\">", {}},
+    // The content pattern once stopped at any quotation mark and cut this to "Alzheimer".
+    {"an apostrophe inside double quotation marks stays",
+     "<meta name=\"citation_title\" content=\"Alzheimer's Disease\">",
+     {meta(CitationField::title, "Alzheimer's Disease", "citation_title", 0.85)}},
+    {"a double quotation mark inside single quotation marks stays",
+     "<meta name='citation_title' content='The \"Best\" Paper'>",
+     {meta(CitationField::title, "The \"Best\" Paper", "citation_title", 0.85)}},
+    {"content trimmed; character references kept",
+     "<meta name=\"citation_title\" content=\"\n  Caf&eacute; Study  \">",
+     {meta(CitationField::title, "Caf&eacute; Study", "citation_title", 0.85)}},
+    {"elements without name, content or a known name are skipped",
+     "<meta property=\"og:title\" content=\"Open Graph\"><meta name=\"citation_title\">"
+     "<meta name=\"citation_title\" content=\"  \"><meta name=\"keywords\" content=\"a, b\">",
+     {}},
+    {"elements across lines", "<META\n name=\"citation_title\"\n content=\"Spread\"\n>",
+     {meta(CitationField::title, "Spread", "citation_title", 0.85)}},
+    {"visible text is not searched for identifiers", "<body>doi:10.1000/abc</body>", {}},
+};
+
+TEST(HTMLMetadataExtractor, ParsesTheDocumentedClaims)
+{
+    for (const ParseCase& c : kParseCases)
+        EXPECT_EQ(HTMLMetadataExtractor::parse(c.html).evidence, c.expected) << c.name;
+}
+
+TEST(HTMLMetadataExtractor, ParseGivesNoFullText)
+{
+    EXPECT_FALSE(HTMLMetadataExtractor::parse("<title>T</title>").fullText);
+}
+
+TEST(HTMLMetadataExtractor, BestTitlePrefersTheCitationElement)
+{
+    const ExtractedMetadata metadata =
+        HTMLMetadataExtractor::parse("<title>Site | Page</title><meta content=\"A Study\" name=\"citation_title\">");
+    EXPECT_EQ(metadata.best(CitationField::title), "A Study");
+}
+
+struct FileCase {
+    const char* name;
+    std::string bytes;
+    std::optional<ExtractionError::Kind> failure;
+};
+
+TEST(HTMLMetadataExtractor, ExtractsFromFiles)
+{
+    testing::TemporaryDirectory folder;
+    const FileCase cases[] = {
+        {"page.html", "<title>T</title>", std::nullopt},
+        {"latin1.html", "<title>Caf\xE9</title>", std::nullopt},
+        {"text-only.html", "<body>Only text here.</body>", ExtractionError::Kind::empty},
+        {"empty.html", "", ExtractionError::Kind::empty},
+    };
+    for (const FileCase& c : cases) {
+        testing::writeFile(folder / c.name, c.bytes);
+        try {
+            const ExtractedMetadata metadata = HTMLMetadataExtractor{}.extract(folder / c.name, {});
+            EXPECT_FALSE(c.failure) << c.name;
+            EXPECT_FALSE(metadata.fullText) << c.name;
+        } catch (const ExtractionError& error) {
+            ASSERT_TRUE(c.failure) << c.name;
+            EXPECT_EQ(error.kind(), *c.failure) << c.name;
+        }
+    }
+    EXPECT_EQ(HTMLMetadataExtractor{}.extract(folder / "latin1.html", {}).best(CitationField::title), "Caf\u00E9");
+}
+
+TEST(ExtractorRegistry, StandardRunsEachExtractorForItsCategory)
+{
+    const auto& extractors = ExtractorRegistry::standard().extractors();
+    ASSERT_GE(extractors.size(), 3u);
+    EXPECT_TRUE(dynamic_cast<const PlainTextExtractor*>(extractors[0].get()));
+    EXPECT_TRUE(dynamic_cast<const HTMLMetadataExtractor*>(extractors[1].get()));
+    EXPECT_TRUE(dynamic_cast<const PDFTextExtractor*>(extractors[2].get()));
+
+    // A page asked for as "web" is read for its meta elements although the text extractor comes first.
+    testing::TemporaryDirectory folder;
+    testing::writeFile(folder / "page.html", "<meta name=\"citation_title\" content=\"Web Title\">");
+    const ExtractedMetadata metadata = ExtractorRegistry::standard().extract(folder / "page.html", DocumentCategory::web, {});
+    EXPECT_EQ(metadata.evidence, std::vector{meta(CitationField::title, "Web Title", "citation_title", 0.85)});
+    EXPECT_FALSE(metadata.fullText);
+}
+
+} // namespace
+} // namespace quillbrae

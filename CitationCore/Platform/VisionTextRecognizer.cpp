@@ -1,0 +1,122 @@
+#include "Platform/VisionTextRecognizer.h"
+
+#include "Platform/Cancellation.h"
+#include "Platform/PixPointer.h"
+#include "Platform/Text.h"
+#include "Platform/TextRecognitionError.h"
+
+#include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
+#include <tesseract/resultiterator.h>
+
+#include <algorithm>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+namespace quillbrae {
+namespace {
+
+struct LanguageModel {
+    std::string_view languageCode;
+    std::string_view modelName;
+};
+
+// Language codes are matched on their primary subtag ("en" of "en-US"), by the models this
+// system installs.
+constexpr LanguageModel kLanguageModels[] = {
+    {"en", "eng"},
+};
+
+// Tesseract's name for the models of all the languages, such as "eng" or "eng+deu".
+std::string modelNames(const std::vector<std::string>& languages)
+{
+    std::string names;
+    for (const std::string& language : languages) {
+        const std::string primary = lowercased(std::string_view{language}.substr(0, language.find_first_of("-_")));
+        const auto model = std::find_if(std::begin(kLanguageModels), std::end(kLanguageModels),
+                                        [&](const LanguageModel& entry) { return entry.languageCode == primary; });
+        if (model == std::end(kLanguageModels))
+            throw TextRecognitionError(TextRecognitionError::Kind::unsupportedLanguages);
+        if (names.find(model->modelName) != std::string::npos)
+            continue;
+        if (!names.empty())
+            names += '+';
+        names += model->modelName;
+    }
+    if (names.empty())
+        throw TextRecognitionError(TextRecognitionError::Kind::unsupportedLanguages);
+    return names;
+}
+
+struct ThreadEngine {
+    std::unique_ptr<tesseract::TessBaseAPI> api;
+    std::string models;
+};
+
+// The calling thread's engine, started with the given models (restarted when they differ).
+tesseract::TessBaseAPI& engineFor(const std::string& models)
+{
+    thread_local ThreadEngine engine;
+    if (engine.api && engine.models == models)
+        return *engine.api;
+    engine = {};
+    auto api = std::make_unique<tesseract::TessBaseAPI>();
+    // Tesseract writes its warnings and errors to this file instead of standard error.
+    api->SetVariable("debug_file", "/dev/null");
+    if (api->Init(nullptr, models.c_str()) != 0)
+        throw TextRecognitionError(TextRecognitionError::Kind::engineUnavailable);
+    engine = {std::move(api), models};
+    return *engine.api;
+}
+
+bool stopRequested(void* stopToken, int)
+{
+    return static_cast<const std::stop_token*>(stopToken)->stop_requested();
+}
+
+} // namespace
+
+std::vector<OCRLine> VisionTextRecognizer::recognize(const Pix& image, const std::vector<std::string>& languages,
+                                                     std::stop_token stopToken)
+{
+    silenceLeptonica();
+    throwIfCancelled(stopToken);
+    tesseract::TessBaseAPI& api = engineFor(modelNames(languages));
+
+    // The engine keeps its model between calls but never an image or its results.
+    struct ClearOnExit {
+        tesseract::TessBaseAPI& api;
+        ~ClearOnExit() { api.Clear(); }
+    } clearOnExit{api};
+
+    // SetImage copies the pixels; it only lacks const in its signature.
+    api.SetImage(const_cast<Pix*>(&image));
+    tesseract::ETEXT_DESC monitor;
+    monitor.cancel = &stopRequested;
+    monitor.cancel_this = &stopToken;
+    const int status = api.Recognize(&monitor);
+    throwIfCancelled(stopToken);
+    if (status != 0)
+        throw TextRecognitionError(TextRecognitionError::Kind::recognitionFailed);
+
+    std::vector<OCRLine> lines;
+    const std::unique_ptr<tesseract::ResultIterator> iterator{api.GetIterator()};
+    if (!iterator || iterator->Empty(tesseract::RIL_TEXTLINE))
+        return lines;
+    do {
+        const std::unique_ptr<char[]> text{iterator->GetUTF8Text(tesseract::RIL_TEXTLINE)};
+        if (!text)
+            continue;
+        std::string line = trimmedWhitespaceAndNewlines(text.get());
+        if (line.empty())
+            continue;
+        // Tesseract gives percentages.
+        const double percent = iterator->Confidence(tesseract::RIL_TEXTLINE);
+        const double confidence = std::clamp(percent / 100.0, 0.0, 1.0);
+        lines.push_back(OCRLine{std::move(line), confidence});
+    } while (iterator->Next(tesseract::RIL_TEXTLINE));
+    return lines;
+}
+
+} // namespace quillbrae
