@@ -9,7 +9,10 @@
 #include <leptonica/allheaders.h>
 
 #include <bit>
+#include <cstdlib>
 #include <string>
+
+#include <unistd.h>
 
 namespace quillbrae::PerceptualImageHasher {
 namespace {
@@ -30,6 +33,44 @@ RegularFile openImage(const std::filesystem::path& file)
     }
 }
 
+std::uint32_t littleEndian(const unsigned char* bytes, int count)
+{
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+// The pixel count that the file's header announces. Leptonica learns the size of a GIF or BMP only
+// by decoding the whole image, so those two headers are read here.
+std::uint64_t announcedPixels(const RegularFile& image, const std::string& descriptorPath)
+{
+    unsigned char start[26] = {};
+    const ssize_t got = ::pread(image.descriptor(), start, sizeof start, 0);
+    if (got < 12)
+        unreadable();
+    l_int32 format = IFF_UNKNOWN;
+    if (findFileFormatBuffer(start, &format) != 0)
+        unreadable();
+    if (format == IFF_GIF)
+        return std::uint64_t{littleEndian(start + 6, 2)} * littleEndian(start + 8, 2);
+    if (format == IFF_BMP) {
+        if (got < 26)
+            unreadable();
+        // Signed: a negative height means rows are stored top-down.
+        const auto width = static_cast<std::int32_t>(littleEndian(start + 18, 4));
+        const auto height = static_cast<std::int32_t>(littleEndian(start + 22, 4));
+        return static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(width)))
+            * static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(height)));
+    }
+    l_int32 width = 0;
+    l_int32 height = 0;
+    if (pixReadHeader(descriptorPath.c_str(), &format, &width, &height, nullptr, nullptr, nullptr) != 0 || width <= 0
+        || height <= 0)
+        unreadable();
+    return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+}
+
 } // namespace
 
 std::uint64_t hash(const std::filesystem::path& file, std::stop_token stopToken)
@@ -40,12 +81,7 @@ std::uint64_t hash(const std::filesystem::path& file, std::stop_token stopToken)
     const RegularFile image = openImage(file);
     const std::string descriptorPath = "/proc/self/fd/" + std::to_string(image.descriptor());
 
-    l_int32 format = 0;
-    l_int32 width = 0;
-    l_int32 height = 0;
-    if (pixReadHeader(descriptorPath.c_str(), &format, &width, &height, nullptr, nullptr, nullptr) != 0
-        || width <= 0 || height <= 0
-        || static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaximumPixels)
+    if (announcedPixels(image, descriptorPath) > kMaximumPixels)
         unreadable();
 
     throwIfCancelled(stopToken);

@@ -104,7 +104,13 @@ TEST(PerceptualImageHasher, RefusesWhatIsNoReadableImage)
         ASSERT_TRUE(huge);
         ASSERT_EQ(pixWrite((folder / "huge.png").c_str(), huge.get(), IFF_PNG), 0);
     }
-    for (const char* name : {"text.png", "missing.png", "link.png", "pipe.png", "huge.png"}) {
+    {
+        // Formats whose size leptonica learns only by decoding them whole.
+        const PixPointer huge{pixCreate(10'001, 10'001, 1)};
+        ASSERT_EQ(pixWrite((folder / "huge.bmp").c_str(), huge.get(), IFF_BMP), 0);
+        ASSERT_EQ(pixWrite((folder / "huge.gif").c_str(), huge.get(), IFF_GIF), 0);
+    }
+    for (const char* name : {"text.png", "missing.png", "link.png", "pipe.png", "huge.png", "huge.bmp", "huge.gif"}) {
         try {
             hashOf(folder / name);
             ADD_FAILURE() << name << " hashed";
