@@ -104,7 +104,8 @@ public:
     // Descends into the folder `name` of the open folder `parent`, its entries named below `prefix`.
     void walk(int parent, const char* name, const std::string& prefix)
     {
-        const int descriptor = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // O_NONBLOCK: a FIFO in a folder's place must not stall the scan.
+        const int descriptor = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0)
             return;
         const DirectoryStream directory{::fdopendir(descriptor)};

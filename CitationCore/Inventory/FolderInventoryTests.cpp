@@ -177,6 +177,7 @@ TEST(FolderInventory, ChosenFilesAndLinks)
     testing::writeFile(folder / "inner" / "x.txt", "x");
     fs::create_symlink(folder / "paper.pdf", folder / "file link");
     fs::create_directory_symlink(folder / "inner", folder / "folder link");
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
 
     struct Case {
         std::string_view chosen;
@@ -193,6 +194,7 @@ TEST(FolderInventory, ChosenFilesAndLinks)
         {"folder link", "folder link", {}},
         {"folder link/", "folder link", {}},
         {"missing", "missing", {}},
+        {"pipe", "pipe", {}},
     };
     for (const auto& c : cases) {
         const fs::path chosen = folder.path().string() + "/" + std::string(c.chosen);

@@ -1,6 +1,7 @@
 #include "Inventory/CitationName.h"
 #include "Inventory/GeneratedName.h"
 #include "Inventory/NamingTemplate.h"
+#include "Platform/JSONReader.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,14 @@ TEST(NamingTemplate, RawValuesAndDisplayNames)
     EXPECT_EQ(NamingTemplate::defaultTemplate(), NamingTemplate::authorTitleYear);
     EXPECT_EQ(NamingTemplate::fromRawValue("AuthorTitleYear"), std::nullopt);
     EXPECT_EQ(NamingTemplate::fromRawValue(""), std::nullopt);
+}
+
+TEST(NamingTemplate, ReadsAndWritesItsRawValueInJSON)
+{
+    const nlohmann::json settings = parseJSON(R"({"namingTemplate":"citekey","other":"Citekey"})");
+    const JSONReader reader(settings);
+    EXPECT_EQ(NamingTemplate{requiredRawValue<NamingTemplate::Value>(reader, "namingTemplate")}, NamingTemplate::citekey);
+    EXPECT_THROW(requiredRawValue<NamingTemplate::Value>(reader, "other"), JSONReadError);
 }
 
 TEST(CitationName, RendersWithTheChosenOrDefaultTemplate)
