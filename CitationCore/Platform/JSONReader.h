@@ -38,7 +38,8 @@ concept JSONReadableRecord = requires(const JSONReader& reader) {
 //
 // Readable types: std::string, bool, integers (range-checked; an integral JSON float is accepted),
 // double, UUID (canonical text in either case), std::chrono::system_clock::time_point (seconds
-// since 2001-01-01), records (JSONReadableRecord) and std::vector of any of these.
+// since 2001-01-01), records (JSONReadableRecord) and std::vector of any of these. Array elements
+// may be std::optional, so that a null element reads as absent instead of failing the read.
 //
 // The reader refers to the parsed document, which must outlive it.
 class JSONReader {
@@ -78,6 +79,11 @@ struct IsVector : std::false_type {};
 template<typename T>
 struct IsVector<std::vector<T>> : std::true_type {};
 
+template<typename T>
+struct IsOptional : std::false_type {};
+template<typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
 template<std::integral T>
 T readInteger(const nlohmann::json& value, const std::string& path)
 {
@@ -113,10 +119,14 @@ template<typename T>
 T readValue(const nlohmann::json& value, const std::string& path)
 {
     using Kind = JSONReadError::Kind;
-    if (value.is_null())
+    if (!IsOptional<T>::value && value.is_null())
         throw JSONReadError(Kind::valueNotFound, path);
 
-    if constexpr (std::is_same_v<T, std::string>) {
+    if constexpr (IsOptional<T>::value) {
+        if (value.is_null())
+            return std::nullopt;
+        return readValue<typename T::value_type>(value, path);
+    } else if constexpr (std::is_same_v<T, std::string>) {
         if (!value.is_string())
             throw JSONReadError(Kind::typeMismatch, path);
         return value.get<std::string>();

@@ -192,5 +192,22 @@ TEST(JSONReader, TellsWhichKeysArePresent)
     EXPECT_FALSE(reader.contains("Present"));
 }
 
+TEST(JSONReader, OptionalArrayElementsReadNullAsAbsent)
+{
+    const nlohmann::json document = parseJSON(R"({"parts":[[2020,null,17],[]],"plain":[1,null]})");
+    const JSONReader reader(document);
+    using Parts = std::vector<std::vector<std::optional<std::int64_t>>>;
+    EXPECT_EQ(reader.required<Parts>("parts"), (Parts{{2020, std::nullopt, 17}, {}}));
+    try {
+        reader.required<std::vector<int>>("plain");
+        ADD_FAILURE() << "a null element of a plain array was read";
+    } catch (const JSONReadError& error) {
+        EXPECT_EQ(error.kind(), Kind::valueNotFound);
+        EXPECT_EQ(error.path(), "plain[1]");
+    }
+    const nlohmann::json mistyped = parseJSON(R"({"parts":[["2020"]]})");
+    EXPECT_THROW(JSONReader(mistyped).required<Parts>("parts"), JSONReadError);
+}
+
 } // namespace
 } // namespace quillbrae

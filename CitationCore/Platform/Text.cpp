@@ -155,6 +155,31 @@ bool bothAbsentOrCanonicallyEquivalent(const std::optional<std::string>& lhs, co
     return canonicallyEquivalent(*lhs, *rhs);
 }
 
+struct GraphemeBoundaries::State {
+    icusupport::UTextPointer text;
+    std::unique_ptr<icu::BreakIterator> breaks;
+};
+
+GraphemeBoundaries::GraphemeBoundaries(std::string_view text) : state_(std::make_unique<State>())
+{
+    icusupport::stringPiece(text); // refuses texts longer than ICU's offsets reach
+    state_->text = icusupport::openUTF8(text);
+    UErrorCode status = U_ZERO_ERROR;
+    state_->breaks.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    throwOnFailure(status, "BreakIterator::createCharacterInstance");
+    state_->breaks->setText(state_->text.get(), status);
+    throwOnFailure(status, "BreakIterator::setText");
+}
+
+GraphemeBoundaries::~GraphemeBoundaries() = default;
+GraphemeBoundaries::GraphemeBoundaries(GraphemeBoundaries&&) noexcept = default;
+GraphemeBoundaries& GraphemeBoundaries::operator=(GraphemeBoundaries&&) noexcept = default;
+
+bool GraphemeBoundaries::isBoundary(std::size_t offset) const
+{
+    return state_->breaks->isBoundary(static_cast<int32_t>(offset));
+}
+
 std::size_t graphemeCount(std::string_view text)
 {
     icusupport::UTextPointer utext;

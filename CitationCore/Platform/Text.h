@@ -8,6 +8,7 @@
 
 #include <compare>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,24 @@ std::size_t utf16Length(std::string_view text);
 // at most `maxBytes` bytes: the first grapheme that would pass either limit is dropped together
 // with everything after it.
 std::string graphemePrefixFitting(std::string_view text, std::size_t maxUTF16Units, std::size_t maxBytes);
+
+// Tells whether byte offsets of one UTF-8 text lie between two graphemes, for readers that look at
+// single characters of a long text without splitting all of it. The text is not copied and must
+// outlive this object.
+class GraphemeBoundaries {
+public:
+    explicit GraphemeBoundaries(std::string_view text);
+    ~GraphemeBoundaries();
+    GraphemeBoundaries(GraphemeBoundaries&&) noexcept;
+    GraphemeBoundaries& operator=(GraphemeBoundaries&&) noexcept;
+
+    // `offset` is the start of a code point or the end of the text; both ends are boundaries.
+    bool isBoundary(std::size_t offset) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // --- Trimming ----------------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -120,6 +121,28 @@ TEST(Text, PrefixCutsWholeGraphemes)
 {
     for (const auto& c : kPrefixCases)
         EXPECT_EQ(graphemePrefix(c.text, c.count), c.prefix) << PrintToString(std::string{c.text});
+}
+
+TEST(Text, GraphemeBoundariesAgreeWithGraphemeOffsets)
+{
+    // Each text's cluster starts, as graphemeOffset finds them, are exactly the boundaries.
+    for (const std::string_view text :
+         {std::string_view{"e\u0301x"}, std::string_view{",\u0301\"\u0308a"}, std::string_view{"\u0600,x"},
+          std::string_view{"\U0001F469\u200D\U0001F469\u200D\U0001F467a"}, std::string_view{"ab\r\nc"},
+          std::string_view{"\u1100\u1161\u11A8,"}}) {
+        std::vector<std::size_t> expected;
+        for (std::size_t index = 0; expected.empty() || expected.back() < text.size(); ++index)
+            expected.push_back(graphemeOffset(text, index));
+        expected.insert(expected.begin(), 0);
+        const GraphemeBoundaries boundaries{text};
+        for (std::size_t offset = 0; offset <= text.size(); ++offset) {
+            const bool insideCodePoint = offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80;
+            if (insideCodePoint)
+                continue;
+            const bool isExpected = std::find(expected.begin(), expected.end(), offset) != expected.end();
+            EXPECT_EQ(boundaries.isBoundary(offset), isExpected) << PrintToString(std::string{text}) << " @" << offset;
+        }
+    }
 }
 
 TEST(Text, GraphemeFunctionsWorkFromManyThreads)

@@ -2,6 +2,9 @@
 
 #include "Foundation/BatchEntity.h"
 
+#include "Citation/Citation.h"
+#include "Citation/YearText.h"
+
 #include <algorithm>
 #include <array>
 
@@ -136,6 +139,46 @@ bool DocumentEntity::matches(const QString& searchText) const
         return false;
     const auto contains = [&](const QString& text) { return text.contains(searchText, Qt::CaseInsensitive); };
     return contains(displayTitle()) || contains(authorText()) || contains(doiText()) || contains(values_.relativePath);
+}
+
+void DocumentEntity::apply(const Citation& citation, const QString& source)
+{
+    const auto text = [](const std::optional<std::string>& value) { return QString::fromStdString(*value); };
+    if (citation.title)
+        setExtractedTitle(text(citation.title));
+    if (!citation.authors.empty()) {
+        QStringList names;
+        for (const CitationAuthor& author : citation.authors) {
+            QString name = QString::fromStdString(author.family);
+            if (author.given)
+                name += QStringLiteral(", ") + QString::fromStdString(*author.given);
+            names.append(name);
+        }
+        setExtractedAuthor(names.join(QStringLiteral("; ")));
+    }
+    if (citation.year)
+        setExtractedYear(QString::fromStdString(quillbrae::yearText(*citation.year)));
+    if (citation.doi)
+        setExtractedDOI(text(citation.doi));
+    if (citation.containerTitle)
+        setExtractedContainer(text(citation.containerTitle));
+    if (citation.publisher)
+        setExtractedPublisher(text(citation.publisher));
+    setEnrichmentSource(source);
+}
+
+Citation DocumentEntity::citation() const
+{
+    const auto text = [](const std::optional<QString>& value) -> std::optional<std::string> {
+        if (!value)
+            return std::nullopt;
+        return value->toStdString();
+    };
+    const std::optional<std::int64_t> year =
+        values_.extractedYear ? parseYearText(values_.extractedYear->toStdString()) : std::nullopt;
+    return Citation("document", text(values_.extractedTitle), text(values_.extractedAuthor), year,
+                    text(values_.extractedDOI), text(values_.extractedContainer), text(values_.extractedPublisher),
+                    text(values_.extractedISBN));
 }
 
 } // namespace quillbrae

@@ -12,6 +12,7 @@
 namespace quillbrae {
 
 class BatchEntity;
+struct Citation;
 
 // A document's review decision, computed from its flags and title, never stored.
 enum class DocumentDecision { accepted, needsReview, notYetAccepted, dismissed };
@@ -177,6 +178,14 @@ public:
     QString authorText() const { return values_.extractedAuthor.value_or(QString()); }
     QString yearText() const { return values_.extractedYear.value_or(QString()); }
     QString doiText() const { return values_.extractedDOI.value_or(QString()); }
+
+    // Merges a citation's title, authors ("Family, Given; Family"), year, DOI, container title and
+    // publisher where present, and records `source` as the enrichment source. Flags, identifiers
+    // and the extraction state are the caller's to set.
+    void apply(const Citation& citation, const QString& source);
+    // A "document" citation built from the extracted fields; the arXiv and PubMed identifiers are
+    // not carried.
+    Citation citation() const;
 };
 
 } // namespace quillbrae

@@ -1,5 +1,7 @@
 #include "Foundation/DocumentEntity.h"
 
+#include "Citation/Citation.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -170,6 +172,99 @@ TEST(DocumentEntity, TextsReadAnAbsentFieldAsEmpty)
     EXPECT_EQ(document.authorText(), "Doe, Jane");
     EXPECT_EQ(document.yearText(), "2020");
     EXPECT_EQ(document.doiText(), "10.1/a");
+}
+
+TEST(DocumentEntity, ApplyWithOnlyATitleChangesTheTitleAndSourceAlone)
+{
+    DocumentEntity document = makeDocument();
+    document.setExtractedAuthor(QStringLiteral("Old, Author"));
+    document.setExtractedYear(QStringLiteral("1999"));
+    document.setExtractedDOI(QStringLiteral("10.1/old"));
+    document.setExtractedArxiv(QStringLiteral("2101.00001"));
+    document.setNeedsReview(true);
+
+    document.apply(Citation("article", "New Title", std::vector<CitationAuthor>{}, std::nullopt), "crossref");
+
+    EXPECT_EQ(document.extractedTitle(), "New Title");
+    EXPECT_EQ(document.enrichmentSource(), "crossref");
+    EXPECT_EQ(document.extractedAuthor(), "Old, Author");
+    EXPECT_EQ(document.extractedYear(), "1999");
+    EXPECT_EQ(document.extractedDOI(), "10.1/old");
+    EXPECT_EQ(document.extractedArxiv(), "2101.00001");
+    EXPECT_FALSE(document.extractedContainer().has_value());
+    EXPECT_TRUE(document.needsReview());
+    EXPECT_EQ(document.extractionState(), "pending");
+}
+
+TEST(DocumentEntity, ApplyWritesAuthorsYearAndVenueAndKeepsEmptyTexts)
+{
+    DocumentEntity document = makeDocument();
+    document.setExtractedTitle(QStringLiteral("Kept"));
+    const Citation citation("article", std::string(), {CitationAuthor("Doe", "Jane"), CitationAuthor("Roe")}, 2020,
+                            "10.1000/x", "Journal", "Press", "9780306406157");
+
+    document.apply(citation, "online");
+
+    EXPECT_EQ(document.extractedTitle(), "");
+    EXPECT_EQ(document.extractedAuthor(), "Doe, Jane; Roe");
+    EXPECT_EQ(document.extractedYear(), "2020");
+    EXPECT_EQ(document.extractedDOI(), "10.1000/x");
+    EXPECT_EQ(document.extractedContainer(), "Journal");
+    EXPECT_EQ(document.extractedPublisher(), "Press");
+    EXPECT_FALSE(document.extractedISBN().has_value());
+}
+
+struct CitationYearCase {
+    std::optional<QString> yearText;
+    std::optional<std::int64_t> expected;
+};
+
+TEST(DocumentEntity, CitationReadsTheYearOnlyFromSignedDigits)
+{
+    const CitationYearCase cases[] = {
+        {QStringLiteral("2020"), 2020},
+        {QStringLiteral("+2020"), 2020},
+        {QStringLiteral("-44"), -44},
+        {QStringLiteral("9223372036854775807"), INT64_MAX},
+        {QStringLiteral("-9223372036854775808"), INT64_MIN},
+        {QStringLiteral("9223372036854775808"), std::nullopt},
+        {QStringLiteral("2020 "), std::nullopt},
+        {QStringLiteral("c. 2020"), std::nullopt},
+        {QStringLiteral(""), std::nullopt},
+        {QStringLiteral("+"), std::nullopt},
+        {QStringLiteral("２０２０"), std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        DocumentEntity document = makeDocument();
+        document.setExtractedYear(c.yearText);
+        EXPECT_EQ(document.citation().year, c.expected) << c.yearText.value_or("(absent)").toStdString();
+    }
+}
+
+TEST(DocumentEntity, CitationCarriesTheExtractedFieldsButNotArxivOrPubMed)
+{
+    DocumentEntity document = makeDocument();
+    document.setExtractedTitle(QStringLiteral("Deep Learning"));
+    document.setExtractedAuthor(QStringLiteral("Doe, Jane; Roe"));
+    document.setExtractedYear(QStringLiteral("2020"));
+    document.setExtractedDOI(QStringLiteral("10.1000/x"));
+    document.setExtractedContainer(QStringLiteral("Journal"));
+    document.setExtractedPublisher(QStringLiteral("Press"));
+    document.setExtractedISBN(QStringLiteral("9780306406157"));
+    document.setExtractedArxiv(QStringLiteral("2101.00001"));
+    document.setExtractedPMID(QStringLiteral("123456"));
+
+    const Citation citation = document.citation();
+
+    const Citation expected("document", "Deep Learning", std::optional<std::string>("Doe, Jane; Roe"), 2020,
+                            "10.1000/x", "Journal", "Press", "9780306406157");
+    EXPECT_EQ(citation, expected);
+    EXPECT_EQ(citation.citationKey, expected.citationKey);
+    EXPECT_FALSE(citation.url.has_value());
+    EXPECT_FALSE(citation.abstract.has_value());
+    EXPECT_FALSE(makeDocument().citation().title.has_value());
+    EXPECT_TRUE(makeDocument().citation().authors.empty());
 }
 
 } // namespace

@@ -1,0 +1,64 @@
+#include "Tabular/CSVColumnTyping.h"
+
+#include "Platform/NumberText.h"
+#include "Tabular/CSVCellText.h"
+
+#include <cmath>
+
+namespace quillbrae {
+
+void CSVColumnTyping::add(std::string_view text, bool quoted)
+{
+    if (!quoted && text.empty())
+        return;
+    anyCandidate_ = true;
+    if (text_)
+        return;
+    if (quoted || CSVCellText::triggersLeadingZeroRule(text)) {
+        text_ = true;
+        return;
+    }
+    if (allInteger_ && !CSVCellText::integerValue(text))
+        allInteger_ = false;
+    // An integer text is always a finite double, so the double test is needed only once integers
+    // are ruled out.
+    if (!allInteger_ && allDouble_) {
+        const auto value = readCDouble(text);
+        allDouble_ = value && std::isfinite(*value);
+    }
+    if (allBoolean_ && !CSVCellText::booleanValue(text))
+        allBoolean_ = false;
+    text_ = !allInteger_ && !allDouble_ && !allBoolean_;
+}
+
+TabularType CSVColumnTyping::type() const
+{
+    if (!anyCandidate_ || text_)
+        return TabularType::string;
+    if (allInteger_)
+        return TabularType::integer;
+    if (allDouble_)
+        return TabularType::double_;
+    if (allBoolean_)
+        return TabularType::boolean;
+    return TabularType::string;
+}
+
+TabularValue CSVColumnTyping::coerceCSVCell(std::string_view text, bool quoted, TabularType type)
+{
+    if (!quoted && text.empty())
+        return TabularValue::null();
+    switch (type) {
+    case TabularType::string:
+        return TabularValue::string(std::string{text});
+    case TabularType::integer:
+        return TabularValue::integer(*CSVCellText::integerValue(text));
+    case TabularType::double_:
+        return TabularValue::double_(*readCDouble(text));
+    case TabularType::boolean:
+        return TabularValue::boolean(*CSVCellText::booleanValue(text));
+    }
+    return TabularValue::null();
+}
+
+} // namespace quillbrae

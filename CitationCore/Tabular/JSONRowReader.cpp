@@ -1,0 +1,239 @@
+#include "Tabular/JSONRowReader.h"
+
+#include "Platform/Cancellation.h"
+#include "Platform/JSONTextWriter.h"
+#include "Platform/NumberText.h"
+#include "Platform/Text.h"
+#include "Tabular/ColumnNameIndex.h"
+#include "Tabular/TabularImportError.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace quillbrae {
+
+namespace {
+
+constexpr std::size_t kRowCancellationInterval = 256;
+
+// What a column has held so far, to infer its type once all rows are read.
+struct ColumnContents {
+    bool integers = false;
+    bool doubles = false;
+    bool booleans = false;
+    bool strings = false;
+
+    TabularType type() const
+    {
+        if (strings || (booleans && (integers || doubles)))
+            return TabularType::string;
+        if (booleans)
+            return TabularType::boolean;
+        if (doubles)
+            return TabularType::double_;
+        return integers ? TabularType::integer : TabularType::string;
+    }
+};
+
+TabularValue numberValue(double value)
+{
+    // -2^63 is exact as a double; 2^63 is the first value beyond the range.
+    constexpr double lowest = -9223372036854775808.0;
+    if (std::trunc(value) == value && value >= lowest && value < -lowest)
+        return TabularValue::integer(static_cast<std::int64_t>(value));
+    return TabularValue::double_(value);
+}
+
+// Fills rows from the parser's events. The scan has already proved the input to be an array of
+// objects whose values are scalars, so the events come in that shape; any other event stops the
+// parse as invalid JSON.
+class RowCollector final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    RowCollector(const ColumnNameIndex& columns, std::vector<TabularRow>& rows,
+                 std::vector<ColumnContents>& contents, const std::stop_token& stopToken)
+        : columns_(columns), rows_(rows), contents_(contents), stopToken_(stopToken)
+    {
+    }
+
+    bool null() override { return store(TabularValue::null()); }
+    bool boolean(bool value) override
+    {
+        contents_[column_].booleans = true;
+        return store(TabularValue::boolean(value));
+    }
+    bool number_integer(number_integer_t value) override { return storeNumber(TabularValue::integer(value)); }
+    bool number_unsigned(number_unsigned_t value) override
+    {
+        if (value <= static_cast<number_unsigned_t>(std::numeric_limits<std::int64_t>::max()))
+            return storeNumber(TabularValue::integer(static_cast<std::int64_t>(value)));
+        return storeNumber(TabularValue::double_(static_cast<double>(value)));
+    }
+    // The parser reads doubles with strtod in the process locale and keeps the literal with the
+    // locale's decimal point in place of ".". The value is read again from the literal with the
+    // locale-independent reader, the decimal point put back first: a JSON number holds no character
+    // but digits, signs, "e" and the point. The parser has already refused literals that overflow.
+    bool number_float(number_float_t, const string_t& literal) override
+    {
+        std::string text = literal;
+        for (char& c : text) {
+            if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E'))
+                c = '.';
+        }
+        const auto value = readCDouble(text);
+        return value && storeNumber(numberValue(*value));
+    }
+    bool string(string_t& value) override
+    {
+        contents_[column_].strings = true;
+        return store(TabularValue::string(std::move(value)));
+    }
+    bool binary(binary_t&) override { return false; }
+
+    bool start_object(std::size_t) override
+    {
+        if (depth_ != 1 || nextRow_ >= rows_.size())
+            return false;
+        if (nextRow_ % kRowCancellationInterval == 0)
+            throwIfCancelled(stopToken_);
+        ++depth_;
+        member_ = 0;
+        return true;
+    }
+    bool key(string_t& key) override
+    {
+        column_ = columnOf(key);
+        ++member_;
+        return true;
+    }
+    bool end_object() override
+    {
+        --depth_;
+        ++nextRow_;
+        return true;
+    }
+    bool start_array(std::size_t) override { return depth_++ == 0; }
+    bool end_array() override
+    {
+        --depth_;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool store(TabularValue value)
+    {
+        if (depth_ != 2)
+            return false;
+        rows_[nextRow_][column_] = std::move(value);
+        return true;
+    }
+
+    bool storeNumber(TabularValue value)
+    {
+        if (value.kind() == TabularValue::Kind::integer)
+            contents_[column_].integers = true;
+        else
+            contents_[column_].doubles = true;
+        return store(std::move(value));
+    }
+
+    // Objects of one file almost always repeat their keys in the same order, so the column of the
+    // previous object's key at the same position is tried first.
+    std::size_t columnOf(const std::string& key)
+    {
+        if (member_ < recentKeys_.size() && recentKeys_[member_].first == key)
+            return recentKeys_[member_].second;
+        // The scan has decoded every key of the input the same way, so each has its column.
+        const std::size_t column = columns_.find(key).value();
+        if (member_ < recentKeys_.size())
+            recentKeys_[member_] = {key, column};
+        else
+            recentKeys_.emplace_back(key, column);
+        return column;
+    }
+
+    const ColumnNameIndex& columns_;
+    std::vector<TabularRow>& rows_;
+    std::vector<ColumnContents>& contents_;
+    const std::stop_token& stopToken_;
+    std::vector<std::pair<std::string, std::size_t>> recentKeys_;
+    int depth_ = 0;
+    std::size_t nextRow_ = 0;
+    std::size_t member_ = 0;
+    std::size_t column_ = 0;
+};
+
+std::string integerText(std::int64_t value)
+{
+    std::array<char, 24> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string{buffer.data(), result.ptr};
+}
+
+// Converts a cell to its column's inferred type: integers widen in double columns, and in string
+// columns every scalar becomes its text.
+void coerceJSONCell(TabularValue& value, TabularType type)
+{
+    switch (value.kind()) {
+    case TabularValue::Kind::integer:
+        if (type == TabularType::double_)
+            value = TabularValue::double_(static_cast<double>(value.integerValue()));
+        else if (type == TabularType::string)
+            value = TabularValue::string(integerText(value.integerValue()));
+        return;
+    case TabularValue::Kind::double_:
+        if (type == TabularType::string)
+            value = TabularValue::string(JSONTextWriter::numberText(value.doubleValue()));
+        return;
+    case TabularValue::Kind::boolean:
+        if (type == TabularType::string)
+            value = TabularValue::string(value.booleanValue() ? "true" : "false");
+        return;
+    case TabularValue::Kind::string:
+    case TabularValue::Kind::null:
+        return;
+    }
+}
+
+} // namespace
+
+TabularDataset JSONRowReader::read(std::string_view data, const JSONRowsShape& shape, const std::stop_token& stopToken)
+{
+    // Ascending order of Unicode scalar values after canonical normalization: byte order of the NFC
+    // forms, since UTF-8 keeps that order.
+    std::vector<std::pair<std::string, const std::string*>> sortedKeys;
+    sortedKeys.reserve(shape.keys.size());
+    for (const std::string& key : shape.keys)
+        sortedKeys.emplace_back(normalizedNFC(key), &key);
+    std::sort(sortedKeys.begin(), sortedKeys.end());
+
+    ColumnNameIndex columnIndex;
+    for (const auto& [normalized, key] : sortedKeys)
+        columnIndex.insert(*key);
+    const std::size_t width = sortedKeys.size();
+
+    std::vector<TabularRow> rows(static_cast<std::size_t>(shape.rowCount), TabularRow(width));
+    std::vector<ColumnContents> contents(width);
+    RowCollector collector{columnIndex, rows, contents, stopToken};
+    if (!nlohmann::json::sax_parse(data.begin(), data.end(), &collector))
+        throw TabularImportError::invalidJSON();
+
+    std::vector<TabularColumn> columns;
+    columns.reserve(width);
+    for (std::size_t column = 0; column < width; ++column)
+        columns.push_back(TabularColumn{*sortedKeys[column].second, contents[column].type()});
+
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (row % kRowCancellationInterval == 0)
+            throwIfCancelled(stopToken);
+        for (std::size_t column = 0; column < width; ++column)
+            coerceJSONCell(rows[row][column], columns[column].type);
+    }
+    return TabularDataset{std::move(columns), std::move(rows), stopToken};
+}
+
+} // namespace quillbrae

@@ -1,0 +1,23 @@
+#include "Tabular/TabularColumn.h"
+
+#include "Platform/JSONReader.h"
+#include "Platform/Text.h"
+
+namespace quillbrae {
+
+TabularColumn TabularColumn::fromJSON(const JSONReader& reader)
+{
+    return TabularColumn{reader.required<std::string>("name"), requiredRawValue<TabularType>(reader, "type")};
+}
+
+nlohmann::ordered_json TabularColumn::toJSON() const
+{
+    return {{"name", name}, {"type", rawValue(type)}};
+}
+
+bool operator==(const TabularColumn& lhs, const TabularColumn& rhs)
+{
+    return lhs.type == rhs.type && canonicallyEquivalent(lhs.name, rhs.name);
+}
+
+} // namespace quillbrae

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Tabular/TabularType.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace quillbrae {
+
+struct TabularColumn {
+    std::string name; // exactly as received, never trimmed
+    TabularType type = TabularType::string;
+
+    // {"name": ..., "type": ...}, both required; other keys are ignored. A type other than the four
+    // raw values (letter case included) fails with JSONReadError::Kind::invalidValue.
+    static TabularColumn fromJSON(const JSONReader& reader);
+    nlohmann::ordered_json toJSON() const;
+
+    // Names compare by canonical equivalence, as every text of the system does.
+    friend bool operator==(const TabularColumn& lhs, const TabularColumn& rhs);
+};
+
+} // namespace quillbrae

@@ -1,0 +1,286 @@
+#include "Tabular/TabularImporter.h"
+
+#include "Platform/Cancellation.h"
+#include "Tabular/TabularDatasetError.h"
+#include "Tabular/TabularImportError.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <variant>
+
+namespace quillbrae {
+namespace {
+
+using testing::PrintToString;
+using S = TabularType;
+
+constexpr TabularImportLimits kLimits{.maximumBytes = 25'000'000, .maximumRows = 100'000, .maximumColumns = 1'000};
+
+using Outcome = std::variant<TabularDataset, TabularImportError, TabularDatasetError>;
+
+std::string describe(const Outcome& outcome)
+{
+    std::ostringstream os;
+    if (const auto* dataset = std::get_if<TabularDataset>(&outcome)) {
+        os << dataset->canonicalBytes({});
+    } else if (const auto* error = std::get_if<TabularImportError>(&outcome)) {
+        os << error->what() << " limit " << error->limit() << " row " << error->row() << " expected "
+           << error->expected() << " actual " << error->actual() << " column " << PrintToString(error->column());
+    } else {
+        const auto& datasetError = std::get<TabularDatasetError>(outcome);
+        os << datasetError.what() << " column " << PrintToString(datasetError.column());
+    }
+    return os.str();
+}
+
+template <typename Read>
+Outcome outcomeOf(Read read)
+{
+    try {
+        return read();
+    } catch (const TabularImportError& error) {
+        return error;
+    } catch (const TabularDatasetError& error) {
+        return error;
+    }
+}
+
+Outcome csv(std::string_view data, const TabularImportLimits& limits = kLimits)
+{
+    return outcomeOf([&] { return TabularImporter::parseCSV(data, limits, {}); });
+}
+
+Outcome json(std::string_view data, const TabularImportLimits& limits = kLimits)
+{
+    return outcomeOf([&] { return TabularImporter::parseJSON(data, limits, {}); });
+}
+
+TabularValue t(std::string value)
+{
+    return TabularValue::string(std::move(value));
+}
+TabularValue i(std::int64_t value)
+{
+    return TabularValue::integer(value);
+}
+TabularValue d(double value)
+{
+    return TabularValue::double_(value);
+}
+TabularValue b(bool value)
+{
+    return TabularValue::boolean(value);
+}
+const TabularValue null = TabularValue::null();
+
+Outcome table(std::vector<TabularColumn> columns, std::vector<TabularRow> rows)
+{
+    return TabularDataset{std::move(columns), std::move(rows), {}};
+}
+
+struct ImportCase {
+    std::string_view input;
+    Outcome expected;
+};
+
+const std::vector<ImportCase>& csvCases()
+{
+    static const std::vector<ImportCase> cases = {
+        {"", table({}, {})},
+        {"\xEF\xBB\xBF", table({}, {})},
+        {"a,b\n", table({{"a", S::string}, {"b", S::string}}, {})},
+        {"a,b", table({{"a", S::string}, {"b", S::string}}, {})},
+        {"\xEF\xBB\xBF" "a,b\n1,2\n", table({{"a", S::integer}, {"b", S::integer}}, {{i(1), i(2)}})},
+        // Line breaks: CR LF and lone CR read as LF, also inside quotes.
+        {"a,b\r\n1,2\r\n", table({{"a", S::integer}, {"b", S::integer}}, {{i(1), i(2)}})},
+        {"a,b\r1,2\r", table({{"a", S::integer}, {"b", S::integer}}, {{i(1), i(2)}})},
+        {"a\n\"x\r\ny\"\n", table({{"a", S::string}}, {{t("x\ny")}})},
+        // Ragged rows: wide ones while reading, short ones afterwards.
+        {"a,b\n1,2\n\n", TabularImportError::raggedRow(3, 2, 1)},
+        {"a,b\n1,2\n\n\n", TabularImportError::raggedRow(3, 2, 1)},
+        {"a,b\n1,2,3\n", TabularImportError::raggedRow(2, 2, 3)},
+        {"a,b\n1,2,3,4\n", TabularImportError::raggedRow(2, 2, 3)},
+        {"a,b\n1\n", TabularImportError::raggedRow(2, 2, 1)},
+        {"a,b\n1\n\"x\n", TabularImportError::malformedCSV(3)},
+        {"a\n1\n\n2\n", table({{"a", S::integer}}, {{i(1)}, {null}, {i(2)}})},
+        // Quotes.
+        {"\"x\"\"y\",b\n1,2\n", table({{"x\"y", S::integer}, {"b", S::integer}}, {{i(1), i(2)}})},
+        {"a,b\n\"x\"y,1\n", TabularImportError::malformedCSV(2)},
+        {"a,b\nx\"y,1\n", TabularImportError::malformedCSV(2)},
+        {"a,b\n \"x\",1\n", TabularImportError::malformedCSV(2)},
+        {"a,b\n\"x,1\n", TabularImportError::malformedCSV(2)},
+        {"a\n\"x\ny\"\n\"z", TabularImportError::malformedCSV(3)},
+        {"a,b\n\"\",\n", table({{"a", S::string}, {"b", S::string}}, {{t(""), null}})},
+        {"a\n1\n\"2\"\n", table({{"a", S::string}}, {{t("1")}, {t("2")}})},
+        // Column typing.
+        {"a\n1\n2\n\n", table({{"a", S::integer}}, {{i(1)}, {i(2)}, {null}})},
+        {"a\n1\n2\n", table({{"a", S::integer}}, {{i(1)}, {i(2)}})},
+        {"a,b\n1,\n2,x\n", table({{"a", S::integer}, {"b", S::string}}, {{i(1), null}, {i(2), t("x")}})},
+        {"a\n1\n2.5\n", table({{"a", S::double_}}, {{d(1)}, {d(2.5)}})},
+        {"a\n1\nx\n", table({{"a", S::string}}, {{t("1")}, {t("x")}})},
+        {"a\n007\n8\n", table({{"a", S::string}}, {{t("007")}, {t("8")}})},
+        {"a\n0\n8\n", table({{"a", S::integer}}, {{i(0)}, {i(8)}})},
+        {"a\n0.5\n1.5\n", table({{"a", S::double_}}, {{d(0.5)}, {d(1.5)}})},
+        {"a\n0.25\n-0.5\n", table({{"a", S::double_}}, {{d(0.25)}, {d(-0.5)}})},
+        {"a\n00\n1\n", table({{"a", S::string}}, {{t("00")}, {t("1")}})},
+        {"a\n0x1A\n1\n", table({{"a", S::string}}, {{t("0x1A")}, {t("1")}})},
+        {"a\n0e3\n1\n", table({{"a", S::string}}, {{t("0e3")}, {t("1")}})},
+        {"a\n0.\n1\n", table({{"a", S::string}}, {{t("0.")}, {t("1")}})},
+        {"a\n-01\n+5\n", table({{"a", S::integer}}, {{i(-1)}, {i(5)}})},
+        {"a\nTRUE\nfalse\n", table({{"a", S::boolean}}, {{b(true)}, {b(false)}})},
+        {"a\ninf\n", table({{"a", S::string}}, {{t("inf")}})},
+        {"a\n1e999\n", table({{"a", S::string}}, {{t("1e999")}})},
+        {"a\n1e-999\n", table({{"a", S::double_}}, {{d(0)}})},
+        {"a,b\n,\n,\n", table({{"a", S::string}, {"b", S::string}}, {{null, null}, {null, null}})},
+        {"a\n 5\n", table({{"a", S::string}}, {{t(" 5")}})},
+        {"a\n-0.0\n", table({{"a", S::double_}}, {{d(-0.0)}})},
+        {"a\n-0x1A\n", table({{"a", S::double_}}, {{d(-26)}})},
+        // Big integers: 64 bits are integers, beyond them doubles.
+        {"a\n9223372036854775807\n-9223372036854775808\n",
+         table({{"a", S::integer}}, {{i(9223372036854775807)}, {i(std::numeric_limits<std::int64_t>::min())}})},
+        {"a\n9223372036854775808\n", table({{"a", S::double_}}, {{d(9223372036854775808.0)}})},
+        // Header names.
+        {"a,,b\n", TabularDatasetError::emptyColumnName()},
+        {"a,a\n", TabularDatasetError::duplicateColumn("a")},
+        {" a,a\n", table({{" a", S::string}, {"a", S::string}}, {})},
+        // Encoding.
+        {"a\n\xFF\n", TabularImportError::invalidUTF8()},
+        {"a\n\xC3\x28\n", TabularImportError::invalidUTF8()},
+        {"name\nM\xC3\xBCller\n", table({{"name", S::string}}, {{t("M\u00fcller")}})},
+    };
+    return cases;
+}
+
+TEST(TabularImporterCSV, ReadsTheDocumentedCases)
+{
+    for (const auto& c : csvCases()) {
+        const Outcome actual = csv(c.input);
+        EXPECT_EQ(actual, c.expected) << PrintToString(std::string{c.input}) << " gave " << describe(actual);
+    }
+}
+
+TEST(TabularImporterCSV, EnforcesTheCallersLimits)
+{
+    const TabularImportLimits twoRows{.maximumBytes = 1'000, .maximumRows = 2, .maximumColumns = 10};
+    EXPECT_TRUE(std::holds_alternative<TabularDataset>(csv("a\n1\n2\n", twoRows)));
+    EXPECT_EQ(csv("a\n1\n2\n3\n", twoRows), Outcome{TabularImportError::rowLimitExceeded(2)});
+    const TabularImportLimits twoColumns{.maximumBytes = 1'000, .maximumRows = 10, .maximumColumns = 2};
+    EXPECT_EQ(csv("a,b,c\n", twoColumns), Outcome{TabularImportError::columnLimitExceeded(2)});
+    // The byte limit comes before decoding: these 11 bytes are not UTF-8.
+    const TabularImportLimits tenBytes{.maximumBytes = 10, .maximumRows = 10, .maximumColumns = 10};
+    EXPECT_EQ(csv("a\n123456\xFF\xFF\n", tenBytes), Outcome{TabularImportError::byteLimitExceeded(10)});
+}
+
+const std::vector<ImportCase>& jsonCases()
+{
+    static const std::vector<ImportCase> cases = {
+        {"[]", table({}, {})},
+        {" \n[ \t] \r\n", table({}, {})},
+        {"[{}]", table({}, {{}})},
+        {"[{},{}]", table({}, {{}, {}})},
+        {R"([{"b":1,"a":"x"},{"a":"y","c":2.5}])",
+         table({{"a", S::string}, {"b", S::integer}, {"c", S::double_}}, {{t("x"), i(1), null}, {t("y"), null, d(2.5)}})},
+        {R"([{"v":1},{"v":"one"},{"v":true}])", table({{"v", S::string}}, {{t("1")}, {t("one")}, {t("true")}})},
+        {R"([{"v":1.5},{"v":false}])", table({{"v", S::string}}, {{t("1.5")}, {t("false")}})},
+        {R"([{"n":2.0},{"n":3}])", table({{"n", S::integer}}, {{i(2)}, {i(3)}})},
+        {R"([{"n":2.5},{"n":3}])", table({{"n", S::double_}}, {{d(2.5)}, {d(3.0)}})},
+        {R"([{"n":null},{"n":null}])", table({{"n", S::string}}, {{null}, {null}})},
+        {R"([{"t":true},{"t":false},{}])", table({{"t", S::boolean}}, {{b(true)}, {b(false)}, {null}})},
+        // Keys in ascending order of Unicode scalar values.
+        {R"([{"b":1,"a":1,"B":1,"9":1,"10":1}])",
+         table({{"10", S::integer}, {"9", S::integer}, {"B", S::integer}, {"a", S::integer}, {"b", S::integer}},
+               {{i(1), i(1), i(1), i(1), i(1)}})},
+        // Numbers.
+        {R"([{"n":1},{"n":1.0},{"n":1e2},{"n":-0.0}])", table({{"n", S::integer}}, {{i(1)}, {i(1)}, {i(100)}, {i(0)}})},
+        {R"([{"n":9223372036854775807},{"n":-9223372036854775808}])",
+         table({{"n", S::integer}}, {{i(9223372036854775807)}, {i(std::numeric_limits<std::int64_t>::min())}})},
+        {R"([{"n":9223372036854775808},{"n":1e19},{"n":1.5}])",
+         table({{"n", S::double_}}, {{d(9223372036854775808.0)}, {d(1e19)}, {d(1.5)}})},
+        {R"([{"n":1e400}])", TabularImportError::invalidJSON()},
+        {R"([{"n":1e-400}])", table({{"n", S::integer}}, {{i(0)}})},
+        {R"([{"a\u00e9\/":"x\ny"}])", table({{"a\u00e9/", S::string}}, {{t("x\ny")}})},
+        {R"([{"\u00e9":1},{"e\u0301":2}])", table({{"\u00e9", S::integer}}, {{i(1)}, {i(2)}})},
+        // Shape.
+        {"", TabularImportError::jsonRootMustBeArrayOfObjects()},
+        {"[", TabularImportError::jsonRootMustBeArrayOfObjects()},
+        {"{}", TabularImportError::jsonRootMustBeArrayOfObjects()},
+        {"[1]", TabularImportError::jsonRootMustBeArrayOfObjects()},
+        {R"([{"a":1},2])", TabularImportError::jsonRootMustBeArrayOfObjects()},
+        {R"([{"a":1},])", TabularImportError::jsonRootMustBeArrayOfObjects()},
+        {"\xEF\xBB\xBF[]", TabularImportError::jsonRootMustBeArrayOfObjects()},
+        {"[] x", TabularImportError::invalidJSON()},
+        {R"([{"a":1}]x)", TabularImportError::invalidJSON()},
+        {R"([{"a":1}] ])", TabularImportError::invalidJSON()},
+        {R"([{"a":tru}])", TabularImportError::invalidJSON()},
+        {R"([{"a":}])", TabularImportError::invalidJSON()},
+        {R"([{"a" 1}])", TabularImportError::invalidJSON()},
+        {R"([{"a":1 2}])", TabularImportError::invalidJSON()},
+        {R"([{"a":1)", TabularImportError::invalidJSON()},
+        {"[{\"a\":\"x\ty\"}]", TabularImportError::invalidJSON()},
+        {"[{\"a\tb\":1}]", TabularImportError::invalidJSON()},
+        {"[{\"a\":\"\xFF\"}]", TabularImportError::invalidJSON()},
+        {"[{\"\xFF\":1}]", TabularImportError::invalidJSON()},
+        {R"([{"a\":1}])", TabularImportError::invalidJSON()},
+        // Nested values are refused by the scan, before any parse.
+        {R"([{"a":{"b":1}}])", TabularImportError::nestedJSONValue(1, "a")},
+        {R"([{"a":[1]}])", TabularImportError::nestedJSONValue(1, "a")},
+        {R"([{"a":1},{"a":2},{"x":1,"b\u00e9":[]}])", TabularImportError::nestedJSONValue(3, "b\u00e9")},
+        // Keys that are blank make no column.
+        {R"([{"":1}])", TabularDatasetError::emptyColumnName()},
+        {R"([{" ":1}])", TabularDatasetError::emptyColumnName()},
+    };
+    return cases;
+}
+
+TEST(TabularImporterJSON, ReadsTheDocumentedCases)
+{
+    for (const auto& c : jsonCases()) {
+        const Outcome actual = json(c.input);
+        EXPECT_EQ(actual, c.expected) << PrintToString(std::string{c.input}) << " gave " << describe(actual);
+    }
+}
+
+TEST(TabularImporterJSON, EnforcesTheCallersLimitsWhileScanning)
+{
+    const TabularImportLimits twoRows{.maximumBytes = 1'000, .maximumRows = 2, .maximumColumns = 10};
+    EXPECT_TRUE(std::holds_alternative<TabularDataset>(json("[{},{}]", twoRows)));
+    EXPECT_EQ(json("[{},{},{}]", twoRows), Outcome{TabularImportError::rowLimitExceeded(2)});
+    // The object beyond the limit is refused as soon as it begins, before its own faults are seen.
+    EXPECT_EQ(json("[{},{},{\"a\":[", twoRows), Outcome{TabularImportError::rowLimitExceeded(2)});
+    const TabularImportLimits noRows{.maximumBytes = 1'000, .maximumRows = 0, .maximumColumns = 10};
+    EXPECT_TRUE(std::holds_alternative<TabularDataset>(json("[]", noRows)));
+    EXPECT_EQ(json("[{}]", noRows), Outcome{TabularImportError::rowLimitExceeded(0)});
+
+    const TabularImportLimits twoColumns{.maximumBytes = 1'000, .maximumRows = 10, .maximumColumns = 2};
+    EXPECT_EQ(json(R"([{"a":1},{"b":1},{"c":1}])", twoColumns), Outcome{TabularImportError::columnLimitExceeded(2)});
+    EXPECT_TRUE(std::holds_alternative<TabularDataset>(json(R"([{"a":1,"a":2,"b":3}])", twoColumns)));
+
+    const TabularImportLimits tenBytes{.maximumBytes = 10, .maximumRows = 10, .maximumColumns = 10};
+    EXPECT_EQ(json(R"([{"a":123}])", tenBytes), Outcome{TabularImportError::byteLimitExceeded(10)});
+}
+
+TEST(TabularImporterJSON, RefusesSparseInputThatWouldExpandBeyondTheCellBudget)
+{
+    // About 40 kB: one object with 1,000 keys and 10,000 empty objects would be 10,010,000 cells.
+    std::string data = "[{";
+    for (int key = 0; key < 1'000; ++key)
+        data += (key == 0 ? "\"k" : ",\"k") + std::to_string(key) + "\":null";
+    data += "}";
+    for (int row = 0; row < 10'009; ++row)
+        data += ",{}";
+    data += "]";
+    EXPECT_EQ(json(data), Outcome{TabularImportError::cellLimitExceeded(kTabularImportCellBudget)});
+}
+
+TEST(TabularImporter, ObservesCancellation)
+{
+    std::stop_source source;
+    source.request_stop();
+    EXPECT_THROW(TabularImporter::parseCSV("a\n1\n", kLimits, source.get_token()), CancellationError);
+    EXPECT_THROW(TabularImporter::parseJSON("[{\"a\":1}]", kLimits, source.get_token()), CancellationError);
+    EXPECT_THROW(TabularImporter::scanJSONRows("[]", kLimits, source.get_token()), CancellationError);
+}
+
+} // namespace
+} // namespace quillbrae
