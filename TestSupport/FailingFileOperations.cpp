@@ -74,4 +74,10 @@ void FailingFileOperations::sync(int descriptor)
     system_.sync(descriptor);
 }
 
+std::size_t FailingFileOperations::copyRange(int source, off_t sourceOffset, int destination, std::size_t length)
+{
+    countCall();
+    return system_.copyRange(source, sourceOffset, destination, length);
+}
+
 } // namespace quillbrae

@@ -28,6 +28,7 @@ public:
     std::size_t readAt(int descriptor, std::span<std::byte> bytes, off_t offset) override;
     std::size_t write(int descriptor, std::span<const std::byte> bytes) override;
     void sync(int descriptor) override;
+    std::size_t copyRange(int source, off_t sourceOffset, int destination, std::size_t length) override;
 
 private:
     void countCall();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <stop_token>
 #include <string_view>
@@ -176,7 +177,12 @@ TEST_F(ConsolidationExecutorTest, KeepsADestinationCreatedDuringTheCopy)
 
 TEST_F(ConsolidationExecutorTest, RemovesACopyThatDoesNotMatchItsSource)
 {
+    // Between file systems the copy goes through a buffer, where this one changes a byte.
     struct CorruptsWrites final : SystemFileOperations {
+        std::size_t copyRange(int, off_t, int, std::size_t) override
+        {
+            throw FileOperationError(FileOperationError::Kind::systemError, EXDEV);
+        }
         std::size_t write(int descriptor, std::span<const std::byte> bytes) override
         {
             std::vector<std::byte> changed(bytes.begin(), bytes.end());
@@ -191,12 +197,12 @@ TEST_F(ConsolidationExecutorTest, RemovesACopyThatDoesNotMatchItsSource)
 
 TEST_F(ConsolidationExecutorTest, ACancelledCopyLeavesNothingBehind)
 {
-    struct StopsWhileReading final : SystemFileOperations {
+    struct StopsWhileCopying final : SystemFileOperations {
         std::stop_source stop;
-        std::size_t readAt(int descriptor, std::span<std::byte> bytes, off_t offset) override
+        std::size_t copyRange(int source, off_t sourceOffset, int destination, std::size_t length) override
         {
             stop.request_stop();
-            return SystemFileOperations::readAt(descriptor, bytes, offset);
+            return SystemFileOperations::copyRange(source, sourceOffset, destination, length);
         }
     } stopping;
     const std::vector<PlannedCopy> plan = {{id(1), "A.pdf", std::nullopt, std::nullopt}, {id(2), "B.pdf", std::nullopt, std::nullopt}};

@@ -15,19 +15,20 @@ namespace quillbrae {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 1 << 20;
+constexpr std::size_t kBlockSize = 8 << 20;
 
-// Reads back and hashes the part of the copy written so far, following the writer.
-class ReadBackHasher {
+// Hashes a file on its own thread up to the offset that the copying has reached: the source as
+// far as it has been read, the copy as far as it has been written.
+class FollowingHasher {
 public:
-    ReadBackHasher(FileOperations& operations, int descriptor)
+    FollowingHasher(FileOperations& operations, int descriptor)
         : operations_(operations)
         , descriptor_(descriptor)
         , thread_([this] { run(); })
     {
     }
 
-    ~ReadBackHasher()
+    ~FollowingHasher()
     {
         if (thread_.joinable()) {
             {
@@ -39,8 +40,8 @@ public:
         }
     }
 
-    ReadBackHasher(const ReadBackHasher&) = delete;
-    ReadBackHasher& operator=(const ReadBackHasher&) = delete;
+    FollowingHasher(const FollowingHasher&) = delete;
+    FollowingHasher& operator=(const FollowingHasher&) = delete;
 
     void advance(off_t written)
     {
@@ -51,7 +52,7 @@ public:
         changed_.notify_one();
     }
 
-    // Waits for the reading to catch up with everything written and gives the copy's digest.
+    // Waits for the hashing to catch up with the copying and gives the digest of the whole file.
     std::string finish()
     {
         {
@@ -87,7 +88,7 @@ private:
                 while (offset < available) {
                     const auto wanted = static_cast<std::size_t>(std::min<off_t>(available - offset, kBlockSize));
                     const std::size_t count = operations_.readAt(descriptor_, std::span(buffer).first(wanted), offset);
-                    if (count == 0) // the copy is shorter than what was written to it
+                    if (count == 0) // the file is shorter than the copying found it
                         throw FileOperationError(FileOperationError::Kind::systemError, EIO);
                     hasher.update(std::span<const std::byte>(buffer).first(count));
                     offset += static_cast<off_t>(count);
@@ -95,7 +96,7 @@ private:
                 if (last)
                     break;
             }
-            // The copy must end where the writing ended.
+            // The file must end where the copying ended.
             std::byte extra[1];
             if (operations_.readAt(descriptor_, extra, offset) != 0)
                 throw FileOperationError(FileOperationError::Kind::systemError, EIO);
@@ -122,25 +123,23 @@ private:
 std::optional<VerifiedFileCopy::Digests> VerifiedFileCopy::copy(FileOperations& operations, int source, int destination,
                                                                  std::stop_token stopToken)
 {
-    ReadBackHasher readBack(operations, destination);
-    SHA256Hasher sourceHasher;
+    FollowingHasher sourceHasher(operations, source);
+    FollowingHasher copyHasher(operations, destination);
     std::vector<std::byte> buffer(kBlockSize);
     off_t offset = 0;
     while (true) {
         if (stopToken.stop_requested())
             return std::nullopt;
-        const std::size_t count = operations.readAt(source, buffer, offset);
+        const std::size_t count = operations.copyBlock(source, offset, destination, buffer);
         if (count == 0)
             break;
-        const auto block = std::span<const std::byte>(buffer).first(count);
-        sourceHasher.update(block);
-        operations.writeAll(destination, block);
         offset += static_cast<off_t>(count);
-        readBack.advance(offset);
+        sourceHasher.advance(offset);
+        copyHasher.advance(offset);
     }
     operations.sync(destination);
-    std::string copyDigest = readBack.finish();
-    return Digests{sourceHasher.finish(), std::move(copyDigest)};
+    std::string sourceDigest = sourceHasher.finish();
+    return Digests{std::move(sourceDigest), copyHasher.finish()};
 }
 
 } // namespace quillbrae

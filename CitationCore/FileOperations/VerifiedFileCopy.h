@@ -8,9 +8,9 @@
 
 namespace quillbrae {
 
-// Copies one open file into another and proves the copy: the source is hashed as it is read,
-// and the copy is read back and hashed on a second thread while the writing goes on, so the
-// proof costs little more than the copy itself.
+// Copies one open file into another and proves the copy: while the copying goes on, one thread
+// hashes the source as far as it has been read and another reads back and hashes the copy as far
+// as it has been written, so the proof costs little more time than the copy itself.
 class VerifiedFileCopy {
 public:
     struct Digests {

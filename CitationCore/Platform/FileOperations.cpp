@@ -133,6 +133,21 @@ void FileOperations::writeAll(int descriptor, std::span<const std::byte> bytes)
     }
 }
 
+std::size_t FileOperations::copyBlock(int source, off_t sourceOffset, int destination, std::span<std::byte> buffer)
+{
+    try {
+        return copyRange(source, sourceOffset, destination, buffer.size());
+    } catch (const FileOperationError& error) {
+        // Between file systems, or on one that cannot do it, the kernel refuses: copy by hand.
+        const int code = error.errorNumber();
+        if (code != EXDEV && code != EINVAL && code != ENOSYS && code != EOPNOTSUPP)
+            throw;
+    }
+    const std::size_t count = readAt(source, buffer, sourceOffset);
+    writeAll(destination, buffer.first(count));
+    return count;
+}
+
 bool FileOperations::exists(int directory, const std::string& name)
 {
     try {
@@ -275,6 +290,18 @@ void SystemFileOperations::sync(int descriptor)
 {
     if (::fsync(descriptor) != 0)
         throwLastError();
+}
+
+std::size_t SystemFileOperations::copyRange(int source, off_t sourceOffset, int destination, std::size_t length)
+{
+    while (true) {
+        loff_t offset = sourceOffset;
+        const ssize_t count = ::copy_file_range(source, &offset, destination, nullptr, length, 0);
+        if (count >= 0)
+            return static_cast<std::size_t>(count);
+        if (errno != EINTR)
+            throwLastError();
+    }
 }
 
 } // namespace quillbrae

@@ -94,7 +94,13 @@ public:
     // Writes up to bytes.size() bytes at the current offset and says how many were written.
     virtual std::size_t write(int descriptor, std::span<const std::byte> bytes) = 0;
     virtual void sync(int descriptor) = 0;
+    // copy_file_range: copies up to `length` bytes from the source at its offset to the
+    // destination at the destination's current offset, inside the kernel; 0 at the end of the source.
+    virtual std::size_t copyRange(int source, off_t sourceOffset, int destination, std::size_t length) = 0;
 
+    // Copies up to `length` bytes as copyRange does, or where the file systems cannot copy between
+    // them, through a buffer; says how many bytes were copied, 0 at the end of the source.
+    std::size_t copyBlock(int source, off_t sourceOffset, int destination, std::span<std::byte> buffer);
     // Moves without ever replacing: renameat2(RENAME_NOREPLACE), or on a file system without it,
     // link and then unlink of the old name (the link fails when the destination exists).
     void moveNoReplace(int fromDirectory, const std::string& from, int toDirectory, const std::string& to);
@@ -126,6 +132,7 @@ public:
     std::size_t readAt(int descriptor, std::span<std::byte> bytes, off_t offset) override;
     std::size_t write(int descriptor, std::span<const std::byte> bytes) override;
     void sync(int descriptor) override;
+    std::size_t copyRange(int source, off_t sourceOffset, int destination, std::size_t length) override;
 };
 
 } // namespace quillbrae
