@@ -1,7 +1,7 @@
 #include "FileOperations/ConsolidationExecutor.h"
 
 #include "FailingFileOperations.h"
-#include "TemporaryFolder.h"
+#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,11 @@
 
 namespace quillbrae {
 namespace {
+
+using testing::TemporaryDirectory;
+using testing::filesBelow;
+using testing::readFile;
+using testing::writeFiles;
 
 using Files = std::map<std::string, std::string>;
 using Kind = ConsolidationResult::Outcome::Kind;
@@ -49,9 +54,9 @@ class ConsolidationExecutorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        source.write("a.pdf", content('a', 2'500'000));
-        source.write("inner/b.pdf", content('b', 10));
-        source.write("c.pdf", "");
+        writeFiles(source.path(), {{"a.pdf", content('a', 2'500'000)}});
+        writeFiles(source.path(), {{"inner/b.pdf", content('b', 10)}});
+        writeFiles(source.path(), {{"c.pdf", ""}});
     }
 
     std::filesystem::path library() const { return target.path() / "Library"; }
@@ -61,8 +66,8 @@ protected:
         return {{id(1), {source.path(), "a.pdf"}}, {id(2), {source.path(), "inner/b.pdf"}}, {id(3), {source.path(), "c.pdf"}}};
     }
 
-    TemporaryFolder source;
-    TemporaryFolder target;
+    TemporaryDirectory source;
+    TemporaryDirectory target;
     SystemFileOperations operations;
 };
 
@@ -81,8 +86,8 @@ TEST_F(ConsolidationExecutorTest, CopiesVerifiedFilesIntoTheirFoldersAndReportsI
                            {id(4), "Alpha.pdf", std::nullopt, ConsolidationResult::Outcome::skippedDuplicate()},
                            {id(3), "Empty.pdf", "Doe", ConsolidationResult::Outcome::copied()},
                        }));
-    EXPECT_EQ(target.files(), (Files{{"Library/Alpha.pdf", source.read("a.pdf")},
-                                     {"Library/Doe/2020/Doe – Beta.pdf", source.read("inner/b.pdf")},
+    EXPECT_EQ(filesBelow(target.path()), (Files{{"Library/Alpha.pdf", readFile(source.path() / "a.pdf")},
+                                     {"Library/Doe/2020/Doe – Beta.pdf", readFile(source.path() / "inner/b.pdf")},
                                      {"Library/Doe/Empty.pdf", ""}}));
 }
 
@@ -94,10 +99,10 @@ TEST_F(ConsolidationExecutorTest, AnEmptyPlanStillCreatesTheLibraryFolder)
 
 TEST_F(ConsolidationExecutorTest, FailsAsAWholeWhenTheLibraryFolderCannotBeCreated)
 {
-    target.write("Library", "a file");
+    writeFiles(target.path(), {{"Library", "a file"}});
     EXPECT_THROW(ConsolidationExecutor{operations}.execute({{id(1), "Alpha.pdf", std::nullopt, std::nullopt}}, sources(), library(), {}),
                  FileOperationError);
-    EXPECT_EQ(target.files(), (Files{{"Library", "a file"}}));
+    EXPECT_EQ(filesBelow(target.path()), (Files{{"Library", "a file"}}));
 }
 
 struct RefusalCase {
@@ -107,14 +112,14 @@ struct RefusalCase {
 
 TEST_F(ConsolidationExecutorTest, RefusesEscapesAndNeverTouchesWhatExists)
 {
-    const TemporaryFolder outside;
-    target.write("Library/Existing.pdf", "kept");
+    const TemporaryDirectory outside;
+    writeFiles(target.path(), {{"Library/Existing.pdf", "kept"}});
     std::filesystem::create_directory_symlink(outside.path(), library() / "link");
-    source.write("ok.pdf", "ok");
+    writeFiles(source.path(), {{"ok.pdf", "ok"}});
     std::filesystem::create_symlink(outside.path() / "secret.pdf", source.path() / "linked.pdf");
     std::filesystem::create_directory_symlink(outside.path(), source.path() / "linkedFolder");
-    const TemporaryFolder outsideSource;
-    outsideSource.write("secret.pdf", "secret");
+    const TemporaryDirectory outsideSource;
+    writeFiles(outsideSource.path(), {{"secret.pdf", "secret"}});
     std::filesystem::create_symlink(outsideSource.path() / "secret.pdf", outside.path() / "secret.pdf");
     ASSERT_EQ(::mkfifo((source.path() / "pipe.pdf").c_str(), 0600), 0);
 
@@ -146,8 +151,8 @@ TEST_F(ConsolidationExecutorTest, RefusesEscapesAndNeverTouchesWhatExists)
         const auto results = ConsolidationExecutor{operations}.execute({c.copy}, sources, library(), {});
         EXPECT_EQ(results.front().outcome.label(), c.label) << c.copy.destinationRelativePath();
     }
-    EXPECT_EQ(target.files(), (Files{{"Library/Existing.pdf", "kept"}}));
-    EXPECT_TRUE(outside.files().empty());
+    EXPECT_EQ(filesBelow(target.path()), (Files{{"Library/Existing.pdf", "kept"}}));
+    EXPECT_TRUE(filesBelow(outside.path()).empty());
 }
 
 TEST_F(ConsolidationExecutorTest, ASecondCopyToTheSameDestinationFindsItTaken)
@@ -155,7 +160,7 @@ TEST_F(ConsolidationExecutorTest, ASecondCopyToTheSameDestinationFindsItTaken)
     const std::vector<PlannedCopy> plan = {{id(1), "Same.pdf", std::nullopt, std::nullopt}, {id(2), "Same.pdf", std::nullopt, std::nullopt}};
     EXPECT_EQ(labels(ConsolidationExecutor{operations}.execute(plan, sources(), library(), {})),
               (std::vector<std::string>{"copied", "exists"}));
-    EXPECT_EQ(target.files(), (Files{{"Library/Same.pdf", source.read("a.pdf")}}));
+    EXPECT_EQ(filesBelow(target.path()), (Files{{"Library/Same.pdf", readFile(source.path() / "a.pdf")}}));
 }
 
 // The destination is taken while the copy is written: the copy is dropped and the file kept.
@@ -165,14 +170,14 @@ TEST_F(ConsolidationExecutorTest, KeepsADestinationCreatedDuringTheCopy)
         std::filesystem::path library;
         void renameAtNoReplace(int from, const std::string& source, int to, const std::string& destination) override
         {
-            std::ofstream(library / destination) << "someone else's";
+            writeFiles(library, {{destination, "someone else's"}});
             SystemFileOperations::renameAtNoReplace(from, source, to, destination);
         }
     } racing;
     racing.library = library();
     const auto results = ConsolidationExecutor{racing}.execute({{id(1), "A.pdf", std::nullopt, std::nullopt}}, sources(), library(), {});
     EXPECT_EQ(results.front().outcome.label(), "exists");
-    EXPECT_EQ(target.files(), (Files{{"Library/A.pdf", "someone else's"}}));
+    EXPECT_EQ(filesBelow(target.path()), (Files{{"Library/A.pdf", "someone else's"}}));
 }
 
 TEST_F(ConsolidationExecutorTest, RemovesACopyThatDoesNotMatchItsSource)
@@ -192,7 +197,7 @@ TEST_F(ConsolidationExecutorTest, RemovesACopyThatDoesNotMatchItsSource)
     } corrupting;
     const auto results = ConsolidationExecutor{corrupting}.execute({{id(1), "A.pdf", std::nullopt, std::nullopt}}, sources(), library(), {});
     EXPECT_EQ(results.front().outcome.label(), "failed: verification mismatch");
-    EXPECT_TRUE(target.files().empty());
+    EXPECT_TRUE(filesBelow(target.path()).empty());
 }
 
 TEST_F(ConsolidationExecutorTest, ACancelledCopyLeavesNothingBehind)
@@ -208,7 +213,7 @@ TEST_F(ConsolidationExecutorTest, ACancelledCopyLeavesNothingBehind)
     const std::vector<PlannedCopy> plan = {{id(1), "A.pdf", std::nullopt, std::nullopt}, {id(2), "B.pdf", std::nullopt, std::nullopt}};
     const auto results = ConsolidationExecutor{stopping}.execute(plan, sources(), library(), stopping.stop.get_token());
     EXPECT_EQ(labels(results), (std::vector<std::string>{"cancelled", "cancelled"}));
-    EXPECT_TRUE(target.files().empty());
+    EXPECT_TRUE(filesBelow(target.path()).empty());
 }
 
 // Every call of a run fails in turn: the sources stay as they were, and the library holds only
@@ -217,10 +222,10 @@ TEST_F(ConsolidationExecutorTest, FailingAnyOneCallLeavesOnlyCompleteCopies)
 {
     const std::vector<PlannedCopy> plan = {
         {id(1), "A.pdf", "Smith", std::nullopt}, {id(2), "B.pdf", "Smith/2020", std::nullopt}, {id(3), "C.pdf", std::nullopt, std::nullopt}};
-    const Files sourceFiles = source.files();
+    const Files sourceFiles = filesBelow(source.path());
     std::size_t callCount = 0;
     {
-        const TemporaryFolder library;
+        const TemporaryDirectory library;
         FailingFileOperations counting{0};
         ConsolidationExecutor{counting}.execute(plan, sources(), library.path() / "L", {});
         callCount = counting.calls();
@@ -230,23 +235,23 @@ TEST_F(ConsolidationExecutorTest, FailingAnyOneCallLeavesOnlyCompleteCopies)
     // The copy's read-back runs beside the writing, so a run can make a few more calls.
     for (std::size_t failAt = 1; failAt <= callCount + 4; ++failAt) {
         SCOPED_TRACE("failing call " + std::to_string(failAt) + " of " + std::to_string(callCount));
-        const TemporaryFolder library;
+        const TemporaryDirectory library;
         FailingFileOperations failing{failAt};
         std::vector<ConsolidationResult> results;
         try {
             results = ConsolidationExecutor{failing}.execute(plan, sources(), library.path() / "L", {});
         } catch (const FileOperationError&) {
-            EXPECT_TRUE(library.files().empty());
+            EXPECT_TRUE(filesBelow(library.path()).empty());
             continue;
         }
         Files expected;
         for (const ConsolidationResult& result : results) {
             if (result.outcome.kind == Kind::copied)
                 expected.emplace("L/" + PlannedCopy{result.itemID, result.destinationFilename, result.relativeDirectory, {}}.destinationRelativePath(),
-                                 source.read(sources().at(result.itemID).relativePath));
+                                 readFile(source.path() / sources().at(result.itemID).relativePath));
         }
-        EXPECT_EQ(library.files(), expected);
-        EXPECT_EQ(source.files(), sourceFiles);
+        EXPECT_EQ(filesBelow(library.path()), expected);
+        EXPECT_EQ(filesBelow(source.path()), sourceFiles);
     }
 }
 
@@ -273,7 +278,7 @@ TEST_F(ConsolidationExecutorTest, AFullDiskLeavesNoPartialFile)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(target.files(), (Files{{"Library/Smith/Small.pdf", source.read("inner/b.pdf")}}));
+    EXPECT_EQ(filesBelow(target.path()), (Files{{"Library/Smith/Small.pdf", readFile(source.path() / "inner/b.pdf")}}));
 }
 
 TEST(ConsolidationResult, LabelsEveryOutcome)

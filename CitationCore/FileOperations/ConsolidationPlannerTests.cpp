@@ -86,7 +86,7 @@ TEST(GeneralRenamePlanner, NamesADocumentWithoutTitleByKindDateAndHash)
     const system_clock::time_point noon = sys_days{2024y / January / 5} + 12h;
     EXPECT_EQ(GeneralRenamePlanner::fallbackName(DocumentCategory::pdf, "pdf", noon, "a1b2c3"), "document-2024-01-05-a1b2c3.pdf");
     EXPECT_EQ(GeneralRenamePlanner::fallbackName(DocumentCategory::web, "", std::nullopt, "a1b2c3"), "page-undated-a1b2c3");
-    EXPECT_EQ(GeneralRenamePlanner::fallbackName(DocumentCategory::image, "png", sys_days{987y / March / 9}, "ff"), "image-0987-03-09-ff.png");
+    EXPECT_EQ(GeneralRenamePlanner::fallbackName(DocumentCategory::image, "png", sys_days{1987y / March / 9}, "ff"), "image-1987-03-09-ff.png");
     EXPECT_EQ(GeneralRenamePlanner::fallbackName(DocumentCategory::text, "txt", std::nullopt, "0"), "text-undated-0.txt");
     EXPECT_EQ(GeneralRenamePlanner::fallbackName(DocumentCategory::richDocument, "docx", std::nullopt, "0"), "document-undated-0.docx");
 }

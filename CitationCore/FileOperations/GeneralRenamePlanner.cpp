@@ -3,7 +3,6 @@
 #include "Platform/Text.h"
 
 #include <charconv>
-#include <cstdlib>
 
 namespace quillbrae::GeneralRenamePlanner {
 
@@ -25,16 +24,15 @@ std::string_view kindWord(DocumentCategory category)
     return "document";
 }
 
-// As "%0<width>d" prints it: the sign counts towards the width.
-std::string zeroPadded(int value, std::size_t width)
+// As "%0<width>d" prints it; the clock's dates have no negative parts.
+std::string zeroPadded(unsigned value, std::size_t width)
 {
     char digits[16];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), std::abs(value)).ptr;
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
     std::string text(digits, end);
-    const std::size_t sign = value < 0 ? 1 : 0;
-    if (text.size() + sign < width)
-        text.insert(0, width - sign - text.size(), '0');
-    return value < 0 ? "-" + text : text;
+    if (text.size() < width)
+        text.insert(0, width - text.size(), '0');
+    return text;
 }
 
 std::string dateText(std::optional<std::chrono::system_clock::time_point> date)
@@ -42,8 +40,8 @@ std::string dateText(std::optional<std::chrono::system_clock::time_point> date)
     if (!date)
         return "undated";
     const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(*date)};
-    return zeroPadded(static_cast<int>(day.year()), 4) + "-" + zeroPadded(static_cast<int>(static_cast<unsigned>(day.month())), 2)
-        + "-" + zeroPadded(static_cast<int>(static_cast<unsigned>(day.day())), 2);
+    return zeroPadded(static_cast<unsigned>(static_cast<int>(day.year())), 4) + "-" + zeroPadded(static_cast<unsigned>(day.month()), 2)
+        + "-" + zeroPadded(static_cast<unsigned>(day.day()), 2);
 }
 
 } // namespace

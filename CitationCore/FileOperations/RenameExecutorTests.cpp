@@ -3,7 +3,7 @@
 #include "FileOperations/RenameJournal.h"
 
 #include "FailingFileOperations.h"
-#include "TemporaryFolder.h"
+#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,11 @@
 
 namespace quillbrae {
 namespace {
+
+using testing::TemporaryDirectory;
+using testing::filesBelow;
+using testing::readFile;
+using testing::writeFiles;
 
 using Files = std::map<std::string, std::string>;
 using Kind = RenameResult::Outcome::Kind;
@@ -57,7 +62,8 @@ RenameJournal journalOf(const std::vector<RenameResult>& results)
 TEST(RenameExecutor, RenameThenUndoRestoresEveryName)
 {
     const Scenario scenario = renameScenario();
-    const TemporaryFolder tree(scenario.before);
+    const TemporaryDirectory tree;
+    writeFiles(tree.path(), scenario.before);
     SystemFileOperations operations;
     RenameExecutor executor{operations};
 
@@ -66,7 +72,7 @@ TEST(RenameExecutor, RenameThenUndoRestoresEveryName)
     for (const RenameResult& result : results)
         labels.push_back(result.outcome.label());
     EXPECT_EQ(labels, (std::vector<std::string>{"renamed", "exists", "renamed", "renamed", "renamed"}));
-    EXPECT_EQ(tree.files(), (Files{{"Smith – Alpha (2020).pdf", "A"}, {"taken.pdf", "T"}, {"b.pdf", "B"},
+    EXPECT_EQ(filesBelow(tree.path()), (Files{{"Smith – Alpha (2020).pdf", "A"}, {"taken.pdf", "T"}, {"b.pdf", "B"},
                                    {"papers/Doe – Gamma.pdf", "C"}, {"papers/deep/D.pdf", "D"}, {"papers/Lee – Epsilon.pdf", "E"}}));
 
     // The journal goes through its stored form, as the app keeps it.
@@ -74,12 +80,13 @@ TEST(RenameExecutor, RenameThenUndoRestoresEveryName)
     const std::vector<RenameResult> undone = executor.execute(journal.reversePlan(0), tree.path(), {});
     for (const RenameResult& result : undone)
         EXPECT_EQ(result.outcome, RenameResult::Outcome::renamed()) << result.oldRelativePath;
-    EXPECT_EQ(tree.files(), scenario.before);
+    EXPECT_EQ(filesBelow(tree.path()), scenario.before);
 }
 
 TEST(RenameExecutor, ReportsOneResultPerEntryInPlanOrderWithThePlansFields)
 {
-    const TemporaryFolder tree(Files{{"a.pdf", "A"}});
+    const TemporaryDirectory tree;
+    writeFiles(tree.path(), Files{{"a.pdf", "A"}});
     SystemFileOperations operations;
     const std::vector<PlannedRename> plan = {{id(9), "missing.pdf", "x.pdf"}, {id(3), "a.pdf", "a.pdf"}};
     const std::vector<RenameResult> results = RenameExecutor{operations}.execute(plan, tree.path(), {});
@@ -93,12 +100,13 @@ TEST(RenameExecutor, ReportsOneResultPerEntryInPlanOrderWithThePlansFields)
 // The destination is taken after planning, right before the move: it is kept, and reported.
 TEST(RenameExecutor, KeepsADestinationCreatedJustBeforeTheMove)
 {
-    const TemporaryFolder tree(Files{{"a.pdf", "A"}});
+    const TemporaryDirectory tree;
+    writeFiles(tree.path(), Files{{"a.pdf", "A"}});
     struct CreatesDestinationFirst final : SystemFileOperations {
-        const TemporaryFolder* tree = nullptr;
+        const TemporaryDirectory* tree = nullptr;
         void renameAtNoReplace(int from, const std::string& source, int to, const std::string& destination) override
         {
-            tree->write(destination, "someone else's");
+            writeFiles(tree->path(), {{destination, "someone else's"}});
             SystemFileOperations::renameAtNoReplace(from, source, to, destination);
         }
     } operations;
@@ -106,7 +114,7 @@ TEST(RenameExecutor, KeepsADestinationCreatedJustBeforeTheMove)
 
     const auto results = RenameExecutor{operations}.execute({{id(1), "a.pdf", "b.pdf"}}, tree.path(), {});
     EXPECT_EQ(results.front().outcome.label(), "exists");
-    EXPECT_EQ(tree.files(), (Files{{"a.pdf", "A"}, {"b.pdf", "someone else's"}}));
+    EXPECT_EQ(filesBelow(tree.path()), (Files{{"a.pdf", "A"}, {"b.pdf", "someone else's"}}));
 }
 
 struct EscapeCase {
@@ -131,8 +139,10 @@ constexpr EscapeCase kEscapeCases[] = {
 
 TEST(RenameExecutor, RefusesSourcesAndDestinationsOutsideTheRoot)
 {
-    const TemporaryFolder outside(Files{{"secret.pdf", "S"}});
-    const TemporaryFolder tree(Files{{"a.pdf", "A"}, {"sub/b.pdf", "B"}});
+    const TemporaryDirectory outside;
+    writeFiles(outside.path(), Files{{"secret.pdf", "S"}});
+    const TemporaryDirectory tree;
+    writeFiles(tree.path(), Files{{"a.pdf", "A"}, {"sub/b.pdf", "B"}});
     std::filesystem::create_directory_symlink(outside.path(), tree.path() / "link");
     SystemFileOperations operations;
     RenameExecutor executor{operations};
@@ -140,27 +150,29 @@ TEST(RenameExecutor, RefusesSourcesAndDestinationsOutsideTheRoot)
         const auto results = executor.execute({{id(1), std::string(c.oldPath), std::string(c.newPath)}}, tree.path(), {});
         EXPECT_EQ(results.front().outcome.label(), c.label) << c.oldPath << " -> " << c.newPath;
     }
-    EXPECT_EQ(tree.files(), (Files{{"a.pdf", "A"}, {"sub/b.pdf", "B"}}));
-    EXPECT_EQ(outside.files(), (Files{{"secret.pdf", "S"}}));
+    EXPECT_EQ(filesBelow(tree.path()), (Files{{"a.pdf", "A"}, {"sub/b.pdf", "B"}}));
+    EXPECT_EQ(filesBelow(outside.path()), (Files{{"secret.pdf", "S"}}));
     EXPECT_FALSE(std::filesystem::exists(tree.path().parent_path() / "outside.pdf"));
 }
 
 TEST(RenameExecutor, CaseOnlyRenameGoesThroughATemporaryNameAndLeavesNoneBehind)
 {
-    const TemporaryFolder tree(Files{{"paper.pdf", "P"}});
+    const TemporaryDirectory tree;
+    writeFiles(tree.path(), Files{{"paper.pdf", "P"}});
     SystemFileOperations operations;
     const auto results = RenameExecutor{operations}.execute({{id(1), "paper.pdf", "Paper.pdf"}}, tree.path(), {});
     EXPECT_EQ(results.front().outcome.label(), "renamed");
-    EXPECT_EQ(tree.files(), (Files{{"Paper.pdf", "P"}}));
+    EXPECT_EQ(filesBelow(tree.path()), (Files{{"Paper.pdf", "P"}}));
 }
 
 TEST(RenameExecutor, CaseOnlyRenameOntoAnotherFilesSpellingIsSkipped)
 {
-    const TemporaryFolder tree(Files{{"paper.pdf", "mine"}, {"Paper.pdf", "other"}});
+    const TemporaryDirectory tree;
+    writeFiles(tree.path(), Files{{"paper.pdf", "mine"}, {"Paper.pdf", "other"}});
     SystemFileOperations operations;
     const auto results = RenameExecutor{operations}.execute({{id(1), "paper.pdf", "Paper.pdf"}}, tree.path(), {});
     EXPECT_EQ(results.front().outcome.label(), "exists");
-    EXPECT_EQ(tree.files(), (Files{{"paper.pdf", "mine"}, {"Paper.pdf", "other"}}));
+    EXPECT_EQ(filesBelow(tree.path()), (Files{{"paper.pdf", "mine"}, {"Paper.pdf", "other"}}));
 }
 
 TEST(RenameExecutor, ACaseOnlyRenameWhoseMoveBackFailsNamesTheTemporaryFile)
@@ -169,13 +181,15 @@ TEST(RenameExecutor, ACaseOnlyRenameWhoseMoveBackFailsNamesTheTemporaryFile)
     const std::vector<PlannedRename> plan = {{id(1), "sub/paper.pdf", "sub/Paper.pdf"}};
     std::size_t callCount = 0;
     {
-        const TemporaryFolder tree(before);
+        const TemporaryDirectory tree;
+        writeFiles(tree.path(), before);
         FailingFileOperations counting{0};
         RenameExecutor{counting}.execute(plan, tree.path(), {});
         callCount = counting.calls();
     }
     // The last call is the move back to the old name.
-    const TemporaryFolder tree(before);
+    const TemporaryDirectory tree;
+    writeFiles(tree.path(), before);
     FailingFileOperations operations{callCount};
     const auto results = RenameExecutor{operations}.execute(plan, tree.path(), {});
     ASSERT_EQ(results.front().outcome.kind, Kind::failed);
@@ -183,7 +197,7 @@ TEST(RenameExecutor, ACaseOnlyRenameWhoseMoveBackFailsNamesTheTemporaryFile)
     const std::string prefix = "Input/output error; the file is kept as sub/.quillbrae-rename-";
     ASSERT_EQ(message.substr(0, prefix.size()), prefix);
     const std::string temporaryPath = message.substr(message.size() - std::string("sub/.quillbrae-rename-").size() - 36);
-    EXPECT_EQ(tree.files(), (Files{{temporaryPath, "mine"}, {"sub/Paper.pdf", "other"}}));
+    EXPECT_EQ(filesBelow(tree.path()), (Files{{temporaryPath, "mine"}, {"sub/Paper.pdf", "other"}}));
 }
 
 // Every call of a run fails in turn: whatever happened, each file is still there exactly once,
@@ -193,7 +207,8 @@ TEST(RenameExecutor, FailingAnyOneCallLosesNoFile)
     const Scenario scenario = renameScenario();
     std::size_t callCount = 0;
     {
-        const TemporaryFolder tree(scenario.before);
+        const TemporaryDirectory tree;
+        writeFiles(tree.path(), scenario.before);
         FailingFileOperations counting{0};
         RenameExecutor{counting}.execute(scenario.plan, tree.path(), {});
         callCount = counting.calls();
@@ -202,7 +217,8 @@ TEST(RenameExecutor, FailingAnyOneCallLosesNoFile)
 
     for (std::size_t failAt = 1; failAt <= callCount; ++failAt) {
         SCOPED_TRACE("failing call " + std::to_string(failAt) + " of " + std::to_string(callCount));
-        const TemporaryFolder tree(scenario.before);
+        const TemporaryDirectory tree;
+        writeFiles(tree.path(), scenario.before);
         FailingFileOperations operations{failAt};
         const auto results = RenameExecutor{operations}.execute(scenario.plan, tree.path(), {});
         ASSERT_EQ(results.size(), scenario.plan.size());
@@ -216,17 +232,18 @@ TEST(RenameExecutor, FailingAnyOneCallLosesNoFile)
             ASSERT_FALSE(expected.contains(result.newRelativePath)) << "overwrote " << result.newRelativePath;
             expected.emplace(result.newRelativePath, node.mapped());
         }
-        EXPECT_EQ(tree.files(), expected);
+        EXPECT_EQ(filesBelow(tree.path()), expected);
 
         SystemFileOperations system;
         RenameExecutor{system}.execute(journalOf(results).reversePlan(0), tree.path(), {});
-        EXPECT_EQ(tree.files(), scenario.before);
+        EXPECT_EQ(filesBelow(tree.path()), scenario.before);
     }
 }
 
 TEST(RenameExecutor, ACancelledRunLeavesTheRemainingEntriesAlone)
 {
-    const TemporaryFolder tree(Files{{"a.pdf", "A"}, {"b.pdf", "B"}});
+    const TemporaryDirectory tree;
+    writeFiles(tree.path(), Files{{"a.pdf", "A"}, {"b.pdf", "B"}});
     struct StopsAfterFirstMove final : SystemFileOperations {
         std::stop_source* stop = nullptr;
         void renameAtNoReplace(int from, const std::string& source, int to, const std::string& destination) override
@@ -242,7 +259,7 @@ TEST(RenameExecutor, ACancelledRunLeavesTheRemainingEntriesAlone)
                                                             stop.get_token());
     EXPECT_EQ(results.at(0).outcome.label(), "renamed");
     EXPECT_EQ(results.at(1).outcome.label(), "cancelled");
-    EXPECT_EQ(tree.files(), (Files{{"x.pdf", "A"}, {"b.pdf", "B"}}));
+    EXPECT_EQ(filesBelow(tree.path()), (Files{{"x.pdf", "A"}, {"b.pdf", "B"}}));
 }
 
 TEST(RenameResult, LabelsEveryOutcome)

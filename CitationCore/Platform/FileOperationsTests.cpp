@@ -1,7 +1,7 @@
 #include "Platform/FileOperations.h"
 
 #include "FailingFileOperations.h"
-#include "TemporaryFolder.h"
+#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,11 @@
 
 namespace quillbrae {
 namespace {
+
+using testing::TemporaryDirectory;
+using testing::filesBelow;
+using testing::readFile;
+using testing::writeFiles;
 
 struct PathCase {
     std::string_view text;
@@ -59,16 +64,16 @@ TEST(RelativePath, JoinsAFolderAndAName)
 
 class FileOperationsTest : public ::testing::Test {
 protected:
-    TemporaryFolder folder;
+    TemporaryDirectory folder;
     SystemFileOperations operations;
 };
 
 TEST_F(FileOperationsTest, WalkingDownRefusesASymbolicLinkOnTheWay)
 {
-    TemporaryFolder outside;
-    outside.write("secret.pdf", "secret");
+    TemporaryDirectory outside;
+    writeFiles(outside.path(), {{"secret.pdf", "secret"}});
     std::filesystem::create_directory_symlink(outside.path(), folder.path() / "link");
-    folder.write("inner/paper.pdf", "paper");
+    writeFiles(folder.path(), {{"inner/paper.pdf", "paper"}});
     const FileDescriptor root = operations.openFolder(folder.path());
 
     try {
@@ -97,8 +102,8 @@ TEST_F(FileOperationsTest, WalkingDownCreatesMissingFoldersOnlyWhenAsked)
 
 TEST_F(FileOperationsTest, MovingNeverReplacesAnExistingFile)
 {
-    folder.write("a.pdf", "a");
-    folder.write("b.pdf", "b");
+    writeFiles(folder.path(), {{"a.pdf", "a"}});
+    writeFiles(folder.path(), {{"b.pdf", "b"}});
     const FileDescriptor root = operations.openFolder(folder.path());
     try {
         operations.moveNoReplace(root.get(), "a.pdf", root.get(), "b.pdf");
@@ -106,30 +111,30 @@ TEST_F(FileOperationsTest, MovingNeverReplacesAnExistingFile)
     } catch (const FileOperationError& error) {
         EXPECT_EQ(error.errorNumber(), EEXIST);
     }
-    EXPECT_EQ(folder.files(), (std::map<std::string, std::string>{{"a.pdf", "a"}, {"b.pdf", "b"}}));
+    EXPECT_EQ(filesBelow(folder.path()), (std::map<std::string, std::string>{{"a.pdf", "a"}, {"b.pdf", "b"}}));
 }
 
 // A file system without RENAME_NOREPLACE answers EINVAL; the move then links and unlinks.
 TEST_F(FileOperationsTest, WithoutNoReplaceTheMoveLinksAndUnlinksAndStillNeverReplaces)
 {
-    folder.write("a.pdf", "a");
-    folder.write("b.pdf", "b");
+    writeFiles(folder.path(), {{"a.pdf", "a"}});
+    writeFiles(folder.path(), {{"b.pdf", "b"}});
     {
         FailingFileOperations noRenameFlag{2, EINVAL};
         const FileDescriptor root = noRenameFlag.openFolder(folder.path());
         noRenameFlag.moveNoReplace(root.get(), "a.pdf", root.get(), "c.pdf");
     }
-    EXPECT_EQ(folder.files(), (std::map<std::string, std::string>{{"b.pdf", "b"}, {"c.pdf", "a"}}));
+    EXPECT_EQ(filesBelow(folder.path()), (std::map<std::string, std::string>{{"b.pdf", "b"}, {"c.pdf", "a"}}));
 
     FailingFileOperations noRenameFlag{2, EINVAL};
     const FileDescriptor root = noRenameFlag.openFolder(folder.path());
     EXPECT_THROW(noRenameFlag.moveNoReplace(root.get(), "c.pdf", root.get(), "b.pdf"), FileOperationError);
-    EXPECT_EQ(folder.files(), (std::map<std::string, std::string>{{"b.pdf", "b"}, {"c.pdf", "a"}}));
+    EXPECT_EQ(filesBelow(folder.path()), (std::map<std::string, std::string>{{"b.pdf", "b"}, {"c.pdf", "a"}}));
 }
 
 TEST_F(FileOperationsTest, AFailedUnlinkAfterTheFallbackLinkLeavesTheFileUnderItsOldNameOnly)
 {
-    folder.write("a.pdf", "a");
+    writeFiles(folder.path(), {{"a.pdf", "a"}});
     // Calls: open root, rename (fails: no flag), link, unlink (fails), unlink of the new name.
     struct NoFlagThenFailedUnlink final : SystemFileOperations {
         int calls = 0;
@@ -146,7 +151,7 @@ TEST_F(FileOperationsTest, AFailedUnlinkAfterTheFallbackLinkLeavesTheFileUnderIt
     } operations;
     const FileDescriptor root = operations.openFolder(folder.path());
     EXPECT_THROW(operations.moveNoReplace(root.get(), "a.pdf", root.get(), "b.pdf"), FileOperationError);
-    EXPECT_EQ(folder.files(), (std::map<std::string, std::string>{{"a.pdf", "a"}}));
+    EXPECT_EQ(filesBelow(folder.path()), (std::map<std::string, std::string>{{"a.pdf", "a"}}));
 }
 
 TEST_F(FileOperationsTest, MakingFoldersCreatesParentsAndFailsOnAFileOfThatName)
@@ -155,10 +160,10 @@ TEST_F(FileOperationsTest, MakingFoldersCreatesParentsAndFailsOnAFileOfThatName)
     operations.makeFolders(folder.path() / "x/y/z");
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "x/y/z"));
 
-    folder.write("file", "content");
+    writeFiles(folder.path(), {{"file", "content"}});
     EXPECT_THROW(operations.makeFolders(folder.path() / "file"), FileOperationError);
     EXPECT_THROW(operations.makeFolders(folder.path() / "file/sub"), FileOperationError);
-    EXPECT_EQ(folder.read("file"), "content");
+    EXPECT_EQ(readFile(folder.path() / "file"), "content");
 }
 
 TEST(FileOperationError, DescribesTheSystemError)

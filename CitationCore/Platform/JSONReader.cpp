@@ -44,6 +44,11 @@ std::string JSONReader::keyPath(std::string_view key) const
     return path;
 }
 
+bool JSONReader::contains(std::string_view key) const
+{
+    return find(key) != nullptr;
+}
+
 const nlohmann::json* JSONReader::find(std::string_view key) const
 {
     const auto it = object_->find(key);

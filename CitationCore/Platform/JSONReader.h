@@ -52,6 +52,9 @@ public:
     template<typename T>
     std::optional<T> optional(std::string_view key) const;
 
+    // True when the object has the key, whatever its value (null included).
+    bool contains(std::string_view key) const;
+
     // Fails with unknownOrMissingKeys, at this object's path, unless the object's keys are exactly
     // the given ones (compared as sets, letter case included).
     void requireExactKeys(std::initializer_list<std::string_view> expectedKeys) const;

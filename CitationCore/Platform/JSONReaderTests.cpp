@@ -182,5 +182,15 @@ TEST(JSONReader, StrictReadingWantsExactlyTheExpectedKeys)
     }
 }
 
+TEST(JSONReader, TellsWhichKeysArePresent)
+{
+    const nlohmann::json object = parseJSON(R"({"present":1,"null":null})");
+    const JSONReader reader(object);
+    EXPECT_TRUE(reader.contains("present"));
+    EXPECT_TRUE(reader.contains("null"));
+    EXPECT_FALSE(reader.contains("missing"));
+    EXPECT_FALSE(reader.contains("Present"));
+}
+
 } // namespace
 } // namespace quillbrae

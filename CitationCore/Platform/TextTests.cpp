@@ -244,6 +244,53 @@ TEST(Text, ComparesIgnoringCaseOnly)
     }
 }
 
+const CompareCase kLocalizedStandardCases[] = {
+    {"file 2.pdf", "file 10.pdf", std::weak_ordering::less},
+    {"paper10", "paper9", std::weak_ordering::greater},
+    {"a/2/x.pdf", "a/10/x.pdf", std::weak_ordering::less},
+    {"apple", "Banana", std::weak_ordering::less},
+    {"caf\u00E9.txt", "cafe\u0301.txt", std::weak_ordering::equivalent},
+    {"same", "same", std::weak_ordering::equivalent},
+};
+
+TEST(Text, ComparesNamesWithDigitRunsByValue)
+{
+    for (const auto& c : kLocalizedStandardCases) {
+        const std::string row = PrintToString(std::string{c.lhs}) + " vs " + PrintToString(std::string{c.rhs});
+        EXPECT_TRUE(compareLocalizedStandard(c.lhs, c.rhs) == c.order) << row;
+    }
+}
+
+struct FittingCase {
+    std::string_view text;
+    std::size_t maxUTF16Units;
+    std::size_t maxBytes;
+    std::string_view prefix;
+};
+
+const FittingCase kFittingCases[] = {
+    {"abcdef", 3, 100, "abc"},
+    {"abcdef", 100, 2, "ab"},
+    {"abc", 100, 100, "abc"},
+    {"abc", 0, 100, ""},
+    // U+1F600 takes two UTF-16 units and four bytes: never split.
+    {"a\U0001F600b", 2, 100, "a"},
+    {"a\U0001F600b", 3, 100, "a\U0001F600"},
+    {"a\U0001F600b", 100, 4, "a"},
+    // "e" + U+0301 is one grapheme of two units.
+    {"e\u0301x", 1, 100, ""},
+    {"e\u0301x", 2, 100, "e\u0301"},
+};
+
+TEST(Text, FitsWholeGraphemesToUnitAndByteLimits)
+{
+    EXPECT_EQ(utf16Length("a\u00E9\u4E2D\U0001F600"), 5u);
+    for (const auto& c : kFittingCases) {
+        EXPECT_EQ(graphemePrefixFitting(c.text, c.maxUTF16Units, c.maxBytes), c.prefix)
+            << PrintToString(std::string{c.text}) << " " << c.maxUTF16Units << " " << c.maxBytes;
+    }
+}
+
 struct ContainsCase {
     std::string_view text;
     std::string_view search;

@@ -1,0 +1,86 @@
+#include "Platform/RegularFile.h"
+
+#include "Platform/Cancellation.h"
+#include "Platform/RegularFileError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillbrae {
+namespace {
+
+constexpr std::size_t kReadBlockSize = std::size_t{1} << 20;
+
+} // namespace
+
+RegularFile RegularFile::open(const std::filesystem::path& path)
+{
+    int descriptor = -1;
+    do {
+        descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0)
+        throw RegularFileError(RegularFileError::Kind::openFailed, errno);
+    RegularFile file{descriptor, 0};
+
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        throw RegularFileError(RegularFileError::Kind::openFailed, errno);
+    if (!S_ISREG(status.st_mode))
+        throw RegularFileError(RegularFileError::Kind::notRegularFile);
+    file.byteCount_ = static_cast<std::uint64_t>(status.st_size);
+    return file;
+}
+
+RegularFile::~RegularFile()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
+
+RegularFile::RegularFile(RegularFile&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)), byteCount_(other.byteCount_)
+{
+}
+
+RegularFile& RegularFile::operator=(RegularFile&& other) noexcept
+{
+    if (this != &other) {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+        descriptor_ = std::exchange(other.descriptor_, -1);
+        byteCount_ = other.byteCount_;
+    }
+    return *this;
+}
+
+std::string RegularFile::readPrefix(std::size_t limit, std::stop_token stopToken) const
+{
+    // The size at opening is only a hint: the file may grow or shrink while it is read.
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(byteCount_, limit)));
+    while (bytes.size() < limit) {
+        throwIfCancelled(stopToken);
+        const std::size_t offset = bytes.size();
+        const std::size_t wanted = std::min(kReadBlockSize, limit - offset);
+        bytes.resize(offset + wanted);
+        const ssize_t got = ::pread(descriptor_, bytes.data() + offset, wanted, static_cast<off_t>(offset));
+        if (got < 0) {
+            bytes.resize(offset);
+            if (errno == EINTR)
+                continue;
+            throw RegularFileError(RegularFileError::Kind::readFailed, errno);
+        }
+        bytes.resize(offset + static_cast<std::size_t>(got));
+        if (got == 0)
+            break;
+    }
+    return bytes;
+}
+
+} // namespace quillbrae

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <exception>
+
+namespace quillbrae {
+
+// A file could not be opened or read as a regular file: opening failed (with its errno, ELOOP for a
+// symbolic link), the path names something other than a regular file (a FIFO, device, socket or
+// folder), or reading failed (with its errno).
+class RegularFileError final : public std::exception {
+public:
+    enum class Kind { openFailed, notRegularFile, readFailed };
+
+    RegularFileError(Kind kind, int errorNumber = 0) noexcept : kind_(kind), errorNumber_(errorNumber) {}
+
+    Kind kind() const noexcept { return kind_; }
+    // The errno of a failed open or read; 0 for notRegularFile.
+    int errorNumber() const noexcept { return errorNumber_; }
+    const char* what() const noexcept override;
+
+private:
+    Kind kind_;
+    int errorNumber_;
+};
+
+} // namespace quillbrae

@@ -1,0 +1,75 @@
+#include "Platform/RegularFile.h"
+
+#include "Platform/Cancellation.h"
+#include "Platform/RegularFileError.h"
+#include "TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace quillbrae {
+namespace {
+
+using testing::TemporaryDirectory;
+
+TEST(RegularFile, ReadsAPrefixOfARegularFile)
+{
+    TemporaryDirectory folder;
+    const std::string content(3 * (1 << 20) + 5, 'x');
+    testing::writeFile(folder / "big.txt", content);
+
+    const RegularFile file = RegularFile::open(folder / "big.txt");
+    EXPECT_EQ(file.byteCount(), content.size());
+    EXPECT_EQ(file.readPrefix(10, {}), std::string(10, 'x'));
+    EXPECT_EQ(file.readPrefix(content.size() + 100, {}), content);
+    EXPECT_EQ(file.readPrefix(0, {}), "");
+}
+
+TEST(RegularFile, RefusesWhatIsNotARegularFile)
+{
+    TemporaryDirectory folder;
+    testing::writeFile(folder / "target.txt", "text");
+    std::filesystem::create_symlink(folder / "target.txt", folder / "link.txt");
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "folder");
+
+    struct Case {
+        const char* name;
+        RegularFileError::Kind kind;
+        int errorNumber;
+    };
+    const Case cases[] = {
+        {"link.txt", RegularFileError::Kind::openFailed, ELOOP},
+        // Opening does not wait for a writer.
+        {"pipe", RegularFileError::Kind::notRegularFile, 0},
+        {"folder", RegularFileError::Kind::notRegularFile, 0},
+        {"missing.txt", RegularFileError::Kind::openFailed, ENOENT},
+    };
+    for (const Case& c : cases) {
+        try {
+            RegularFile::open(folder / c.name);
+            ADD_FAILURE() << c.name << " opened";
+        } catch (const RegularFileError& error) {
+            EXPECT_EQ(error.kind(), c.kind) << c.name;
+            EXPECT_EQ(error.errorNumber(), c.errorNumber) << c.name;
+        }
+    }
+}
+
+TEST(RegularFile, StopsReadingWhenCancelled)
+{
+    TemporaryDirectory folder;
+    testing::writeFile(folder / "file.txt", "text");
+    const RegularFile file = RegularFile::open(folder / "file.txt");
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(file.readPrefix(100, stop.get_token()), CancellationError);
+}
+
+} // namespace
+} // namespace quillbrae
