@@ -16,7 +16,6 @@ public:
     explicit FailingFileOperations(std::size_t failAt, int errorNumber = EIO);
 
     std::size_t calls() const noexcept { return calls_; }
-    bool hasFailed() const noexcept { return failAt_ != 0 && calls_ >= failAt_; }
 
     FileDescriptor openAt(int directory, const std::string& name, int flags, mode_t mode = 0) override;
     void renameAtNoReplace(int fromDirectory, const std::string& from, int toDirectory, const std::string& to) override;
