@@ -40,4 +40,22 @@ std::string readFile(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+void writeFiles(const std::filesystem::path& root, const FileTree& files)
+{
+    for (const auto& [relativePath, content] : files) {
+        std::filesystem::create_directories((root / relativePath).parent_path());
+        writeFile(root / relativePath, content);
+    }
+}
+
+FileTree filesBelow(const std::filesystem::path& root)
+{
+    FileTree files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file() && !entry.is_symlink())
+            files.emplace(entry.path().lexically_relative(root).string(), readFile(entry.path()));
+    }
+    return files;
+}
+
 } // namespace quillbrae::testing

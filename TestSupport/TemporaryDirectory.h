@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <string>
 #include <string_view>
 
 namespace quillbrae::testing {
@@ -25,5 +27,14 @@ void writeFile(const std::filesystem::path& path, std::string_view bytes);
 
 // The whole content of a file.
 std::string readFile(const std::filesystem::path& path);
+
+// A tree of files: relative path -> content.
+using FileTree = std::map<std::string, std::string>;
+
+// Writes every file of the tree below the root, creating the folders on the way.
+void writeFiles(const std::filesystem::path& root, const FileTree& files);
+
+// Every regular file below the root (hidden ones included, symbolic links not followed), with its content.
+FileTree filesBelow(const std::filesystem::path& root);
 
 } // namespace quillbrae::testing

@@ -15,6 +15,8 @@ const char* JSONReadError::what() const noexcept
     switch (kind_) {
     case Kind::malformedJSON:
         return "malformed JSON";
+    case Kind::numberOutOfRange:
+        return "number out of range";
     case Kind::keyNotFound:
         return "key not found";
     case Kind::valueNotFound:

@@ -11,6 +11,7 @@ class JSONReadError final : public std::exception {
 public:
     enum class Kind {
         malformedJSON,         // the bytes are not JSON (or hold invalid UTF-8)
+        numberOutOfRange,      // a number literal lies beyond the range of a finite double (1e400)
         keyNotFound,           // a required key is missing
         valueNotFound,         // a required key holds null
         typeMismatch,          // a value has another JSON type than the field needs

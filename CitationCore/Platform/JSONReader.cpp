@@ -10,6 +10,11 @@ nlohmann::json parseJSON(std::string_view text)
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error&) {
         throw JSONReadError(JSONReadError::Kind::malformedJSON, {});
+    } catch (const nlohmann::json::out_of_range& error) {
+        // 406: a literal that overflows a double; the parser raises no other range error.
+        if (error.id != 406)
+            throw;
+        throw JSONReadError(JSONReadError::Kind::numberOutOfRange, {});
     }
 }
 
@@ -42,6 +47,11 @@ std::string JSONReader::keyPath(std::string_view key) const
     path += '.';
     path += key;
     return path;
+}
+
+bool JSONReader::contains(std::string_view key) const
+{
+    return find(key) != nullptr;
 }
 
 const nlohmann::json* JSONReader::find(std::string_view key) const

@@ -10,6 +10,7 @@
 #include <concepts>
 #include <cmath>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +21,8 @@
 namespace quillbrae {
 
 // Parses JSON text. Malformed text, and strings holding invalid UTF-8, fail with
-// JSONReadError::Kind::malformedJSON.
+// JSONReadError::Kind::malformedJSON; a number literal beyond the double range (1e400) fails with
+// numberOutOfRange, so that callers can tell it apart.
 nlohmann::json parseJSON(std::string_view text);
 
 class JSONReader;
@@ -31,6 +33,14 @@ concept JSONReadableRecord = requires(const JSONReader& reader) {
     { T::fromJSON(reader) } -> std::same_as<T>;
 };
 
+// A type that holds any JSON value, null included, reads itself through
+// `static T fromJSONValue(const nlohmann::json&)`; a null then reaches it instead of counting as
+// absent (except for an optional key, where null still means absent).
+template<typename T>
+concept JSONReadableValue = requires(const nlohmann::json& value) {
+    { T::fromJSONValue(value) } -> std::same_as<T>;
+};
+
 // Typed access to the keys of one JSON object. A missing key or null gives an absent optional
 // value; a missing required key, a value of the wrong JSON type or one that cannot be the field's
 // value fails the read with JSONReadError naming the key path. Keys the reader is not asked for
@@ -38,7 +48,10 @@ concept JSONReadableRecord = requires(const JSONReader& reader) {
 //
 // Readable types: std::string, bool, integers (range-checked; an integral JSON float is accepted),
 // double, UUID (canonical text in either case), std::chrono::system_clock::time_point (seconds
-// since 2001-01-01), records (JSONReadableRecord) and std::vector of any of these.
+// since 2001-01-01), records (JSONReadableRecord), any-value types (JSONReadableValue),
+// std::vector of any of these, and std::map from string keys to any of these (a JSON object).
+// Array elements may be std::optional, so that a null element reads as absent instead of failing
+// the read.
 //
 // The reader refers to the parsed document, which must outlive it.
 class JSONReader {
@@ -51,6 +64,9 @@ public:
 
     template<typename T>
     std::optional<T> optional(std::string_view key) const;
+
+    // True when the object has the key, whatever its value (null included).
+    bool contains(std::string_view key) const;
 
     // Fails with unknownOrMissingKeys, at this object's path, unless the object's keys are exactly
     // the given ones (compared as sets, letter case included).
@@ -74,6 +90,16 @@ template<typename T>
 struct IsVector : std::false_type {};
 template<typename T>
 struct IsVector<std::vector<T>> : std::true_type {};
+
+template<typename T>
+struct IsOptional : std::false_type {};
+template<typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template<typename T>
+struct IsStringMap : std::false_type {};
+template<typename T, typename Compare>
+struct IsStringMap<std::map<std::string, T, Compare>> : std::true_type {};
 
 template<std::integral T>
 T readInteger(const nlohmann::json& value, const std::string& path)
@@ -110,10 +136,15 @@ template<typename T>
 T readValue(const nlohmann::json& value, const std::string& path)
 {
     using Kind = JSONReadError::Kind;
-    if (value.is_null())
+    if constexpr (JSONReadableValue<T>) {
+        return T::fromJSONValue(value);
+    } else if constexpr (IsOptional<T>::value) {
+        if (value.is_null())
+            return std::nullopt;
+        return readValue<typename T::value_type>(value, path);
+    } else if (value.is_null()) {
         throw JSONReadError(Kind::valueNotFound, path);
-
-    if constexpr (std::is_same_v<T, std::string>) {
+    } else if constexpr (std::is_same_v<T, std::string>) {
         if (!value.is_string())
             throw JSONReadError(Kind::typeMismatch, path);
         return value.get<std::string>();
@@ -149,6 +180,13 @@ T readValue(const nlohmann::json& value, const std::string& path)
         for (std::size_t i = 0; i < value.size(); ++i)
             elements.push_back(readValue<typename T::value_type>(value[i], path + "[" + std::to_string(i) + "]"));
         return elements;
+    } else if constexpr (IsStringMap<T>::value) {
+        if (!value.is_object())
+            throw JSONReadError(Kind::typeMismatch, path);
+        T members;
+        for (const auto& [key, member] : value.items())
+            members.emplace(key, readValue<typename T::mapped_type>(member, path.empty() ? key : path + "." + key));
+        return members;
     } else if constexpr (JSONReadableRecord<T>) {
         return T::fromJSON(JSONReader(value, path));
     } else {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -149,6 +150,52 @@ TEST(JSONReader, RefusesMalformedTextAndInvalidUTF8)
     EXPECT_EQ(parseJSON("\"M\xc3\xbcller\"").get<std::string>(), "M\xc3\xbcller");
 }
 
+TEST(JSONReader, TellsANumberBeyondTheDoubleRangeApartFromOtherMalformedText)
+{
+    for (const std::string_view text : {"[1e400]", "{\"a\":-1e400}"}) {
+        try {
+            parseJSON(text);
+            ADD_FAILURE() << "parsed: " << text;
+        } catch (const JSONReadError& error) {
+            EXPECT_EQ(error.kind(), Kind::numberOutOfRange) << text;
+        }
+    }
+    EXPECT_EQ(parseJSON("[1e-400]")[0].get<double>(), 0.0);
+}
+
+// Holds whatever JSON value it is given, null included.
+struct AnyValue {
+    nlohmann::json value;
+    static AnyValue fromJSONValue(const nlohmann::json& value) { return {value}; }
+    friend bool operator==(const AnyValue&, const AnyValue&) = default;
+};
+
+TEST(JSONReader, ReadsObjectsAsMapsAndHandsNullToAnyValueTypes)
+{
+    const nlohmann::json document = parseJSON(R"({"ids":{"doi":"10.1/x","arxiv":"2101.1"},"bad":{"a":1},"any":{"n":null,"x":[1]},"list":[null,2]})");
+    const JSONReader reader(document);
+    using StringMap = std::map<std::string, std::string>;
+    EXPECT_EQ(reader.required<StringMap>("ids"), (StringMap{{"arxiv", "2101.1"}, {"doi", "10.1/x"}}));
+    try {
+        reader.required<StringMap>("bad");
+        ADD_FAILURE() << "read a number as a string";
+    } catch (const JSONReadError& error) {
+        EXPECT_EQ(error.kind(), Kind::typeMismatch);
+        EXPECT_EQ(error.path(), "bad.a");
+    }
+    EXPECT_THROW(reader.required<StringMap>("list"), JSONReadError);
+
+    const auto any = reader.required<std::map<std::string, AnyValue>>("any");
+    EXPECT_EQ(any.at("n"), AnyValue{nullptr});
+    EXPECT_EQ(any.at("x"), AnyValue{nlohmann::json::array({1})});
+    const auto list = reader.required<std::vector<AnyValue>>("list");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], AnyValue{nullptr});
+    // An optional key holding null still counts as absent.
+    const nlohmann::json withNull = parseJSON(R"({"v":null})");
+    EXPECT_FALSE(JSONReader(withNull).optional<AnyValue>("v").has_value());
+}
+
 struct StrictCase {
     std::string_view json;
     bool accepted;
@@ -180,6 +227,33 @@ TEST(JSONReader, StrictReadingWantsExactlyTheExpectedKeys)
             EXPECT_EQ(error.path(), "claims[1]") << c.json;
         }
     }
+}
+
+TEST(JSONReader, TellsWhichKeysArePresent)
+{
+    const nlohmann::json object = parseJSON(R"({"present":1,"null":null})");
+    const JSONReader reader(object);
+    EXPECT_TRUE(reader.contains("present"));
+    EXPECT_TRUE(reader.contains("null"));
+    EXPECT_FALSE(reader.contains("missing"));
+    EXPECT_FALSE(reader.contains("Present"));
+}
+
+TEST(JSONReader, OptionalArrayElementsReadNullAsAbsent)
+{
+    const nlohmann::json document = parseJSON(R"({"parts":[[2020,null,17],[]],"plain":[1,null]})");
+    const JSONReader reader(document);
+    using Parts = std::vector<std::vector<std::optional<std::int64_t>>>;
+    EXPECT_EQ(reader.required<Parts>("parts"), (Parts{{2020, std::nullopt, 17}, {}}));
+    try {
+        reader.required<std::vector<int>>("plain");
+        ADD_FAILURE() << "a null element of a plain array was read";
+    } catch (const JSONReadError& error) {
+        EXPECT_EQ(error.kind(), Kind::valueNotFound);
+        EXPECT_EQ(error.path(), "plain[1]");
+    }
+    const nlohmann::json mistyped = parseJSON(R"({"parts":[["2020"]]})");
+    EXPECT_THROW(JSONReader(mistyped).required<Parts>("parts"), JSONReadError);
 }
 
 } // namespace

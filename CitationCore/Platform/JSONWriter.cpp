@@ -1,5 +1,8 @@
 #include "Platform/JSONWriter.h"
 
+#include <cmath>
+#include <cstdint>
+
 namespace quillbrae {
 namespace {
 
@@ -22,7 +25,24 @@ std::string dump(const BasicJSON& value, int indent)
 
 const char* JSONWriteError::what() const noexcept
 {
-    return "invalid UTF-8 in JSON text";
+    switch (kind_) {
+    case Kind::invalidUTF8:
+        return "invalid UTF-8 in JSON text";
+    case Kind::nonFiniteNumber:
+        return "non-finite number in JSON value";
+    }
+    return "JSON write error";
+}
+
+nlohmann::json jsonNumber(double value)
+{
+    if (!std::isfinite(value))
+        throw JSONWriteError(JSONWriteError::Kind::nonFiniteNumber);
+    // 2^63: the first double beyond the int64 range; every integral double below it is exact.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (std::trunc(value) == value && value >= -kLimit && value < kLimit)
+        return static_cast<std::int64_t>(value);
+    return value;
 }
 
 std::string encodeJSON(const nlohmann::ordered_json& value)

@@ -13,10 +13,11 @@
 
 namespace quillbrae {
 
-// Writing JSON failed: a string in the value holds invalid UTF-8, which is never written out.
+// Writing JSON failed: a string in the value holds invalid UTF-8, which is never written out, or
+// a number is infinite or NaN, which JSON cannot express.
 class JSONWriteError final : public std::exception {
 public:
-    enum class Kind { invalidUTF8 };
+    enum class Kind { invalidUTF8, nonFiniteNumber };
 
     explicit JSONWriteError(Kind kind) noexcept : kind_(kind) {}
 
@@ -41,9 +42,15 @@ std::string encodeCanonicalJSON(const nlohmann::ordered_json& value);
 std::string encodePrettyCanonicalJSON(const nlohmann::json& value);
 std::string encodePrettyCanonicalJSON(const nlohmann::ordered_json& value);
 
-// Absent optional fields are left out, never written as null.
-template<typename T>
-void setIfPresent(nlohmann::ordered_json& object, std::string_view key, const std::optional<T>& value)
+// A double as stored formats write numbers: an integral value within the 64-bit integer range as
+// an integer (2.0 as 2, -0.0 as 0), any other value in the shortest form that reads back to the
+// same double (2.5, 1e+300). Reading the text back gives the same double. Infinity and NaN throw
+// JSONWriteError(nonFiniteNumber) instead of turning into null.
+nlohmann::json jsonNumber(double value);
+
+// Absent optional fields are left out, never written as null (in an ordered_json or a json).
+template<typename BasicJSON, typename T>
+void setIfPresent(BasicJSON& object, std::string_view key, const std::optional<T>& value)
 {
     if (value)
         object[std::string(key)] = *value;

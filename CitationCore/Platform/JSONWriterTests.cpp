@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace quillbrae {
@@ -99,6 +100,47 @@ TEST(JSONWriter, WritesUUIDsUpperCaseAndMomentsAsSecondsSince2001)
     const JSONReader reader(readBack);
     EXPECT_EQ(reader.required<UUID>("id"), id);
     EXPECT_EQ(reader.required<std::chrono::system_clock::time_point>("added"), moment);
+}
+
+struct NumberCase {
+    double value;
+    std::string_view text;
+};
+
+TEST(JSONWriter, WritesIntegralDoublesAsIntegersAndOthersInTheirShortestForm)
+{
+    const NumberCase cases[] = {
+        {1.0, "1"},
+        {-0.0, "0"},
+        {42.0, "42"},
+        {-7.0, "-7"},
+        {2.5, "2.5"},
+        {0.1, "0.1"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {1e-7, "1e-07"},
+        {9007199254740993.0, "9007199254740992"},
+        {-9223372036854775808.0, "-9223372036854775808"},
+        {9223372036854775808.0, "9.223372036854776e+18"},
+        {1e300, "1e+300"},
+    };
+    for (const NumberCase& c : cases) {
+        const std::string text = encodeCanonicalJSON(jsonNumber(c.value));
+        EXPECT_EQ(text, c.text) << c.value;
+        EXPECT_EQ(parseJSON(text).get<double>(), c.value) << c.text;
+    }
+}
+
+TEST(JSONWriter, RefusesNumbersThatJSONCannotExpress)
+{
+    for (const double value : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+             std::numeric_limits<double>::quiet_NaN()}) {
+        try {
+            jsonNumber(value);
+            ADD_FAILURE() << "wrote " << value;
+        } catch (const JSONWriteError& error) {
+            EXPECT_EQ(error.kind(), JSONWriteError::Kind::nonFiniteNumber);
+        }
+    }
 }
 
 } // namespace

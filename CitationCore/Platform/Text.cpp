@@ -18,6 +18,16 @@ using icusupport::throwOnFailure;
 using icusupport::unicodeFromUTF8;
 using icusupport::utf8FromUnicode;
 
+// ASCII text is already in NFC, and each of its characters is a grapheme of its own except a
+// carriage return followed by a line feed: tables are mostly ASCII, so their cells skip ICU.
+bool isAllASCII(std::string_view text)
+{
+    for (const char byte : text)
+        if (static_cast<unsigned char>(byte) >= 0x80)
+            return false;
+    return true;
+}
+
 const icu::Normalizer2& nfc()
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -140,6 +150,8 @@ bool hasCategory(char32_t codePoint, uint32_t categoryMask)
 
 std::string normalizedNFC(std::string_view text)
 {
+    if (isAllASCII(text))
+        return std::string(text);
     return utf8FromUnicode(normalized(nfc(), unicodeFromUTF8(text)));
 }
 
@@ -182,6 +194,13 @@ bool GraphemeBoundaries::isBoundary(std::size_t offset) const
 
 std::size_t graphemeCount(std::string_view text)
 {
+    if (isAllASCII(text)) {
+        std::size_t count = text.size();
+        for (std::size_t index = 1; index < text.size(); ++index)
+            if (text[index - 1] == '\r' && text[index] == '\n')
+                --count;
+        return count;
+    }
     icusupport::UTextPointer utext;
     icu::BreakIterator& breaks = graphemeBreaks(text, utext);
     std::size_t count = 0;
@@ -207,6 +226,34 @@ std::size_t graphemeOffset(std::string_view text, std::size_t index)
 std::string graphemePrefix(std::string_view text, std::size_t count)
 {
     return std::string{text.substr(0, graphemeOffset(text, count))};
+}
+
+std::size_t utf16Length(std::string_view text)
+{
+    std::size_t units = 0;
+    for (const char byte : text) {
+        const auto value = static_cast<unsigned char>(byte);
+        // Every byte but a continuation byte begins a code point; a four-byte one needs a pair.
+        if ((value & 0xC0) != 0x80)
+            units += value >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+std::string graphemePrefixFitting(std::string_view text, std::size_t maxUTF16Units, std::size_t maxBytes)
+{
+    icusupport::UTextPointer utext;
+    icu::BreakIterator& breaks = graphemeBreaks(text, utext);
+    std::size_t end = static_cast<std::size_t>(breaks.first());
+    std::size_t units = 0;
+    for (int32_t next = breaks.next(); next != icu::BreakIterator::DONE; next = breaks.next()) {
+        const auto boundary = static_cast<std::size_t>(next);
+        units += utf16Length(text.substr(end, boundary - end));
+        if (units > maxUTF16Units || boundary > maxBytes)
+            break;
+        end = boundary;
+    }
+    return std::string{text.substr(0, end)};
 }
 
 std::string trimmedWhitespaceAndNewlines(std::string_view text)
@@ -253,6 +300,28 @@ std::weak_ordering compareIgnoringCase(std::string_view lhs, std::string_view rh
         throwOnFailure(status, "Collator::createInstance");
         // Secondary strength: base letters and accents count, case does not.
         created->setStrength(icu::Collator::SECONDARY);
+        created->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
+        throwOnFailure(status, "Collator::setAttribute");
+        return created;
+    }();
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult result =
+        collator->compareUTF8(icusupport::stringPiece(lhs), icusupport::stringPiece(rhs), status);
+    throwOnFailure(status, "Collator::compareUTF8");
+    if (result == UCOL_LESS)
+        return std::weak_ordering::less;
+    if (result == UCOL_GREATER)
+        return std::weak_ordering::greater;
+    return std::weak_ordering::equivalent;
+}
+
+std::weak_ordering compareLocalizedStandard(std::string_view lhs, std::string_view rhs)
+{
+    thread_local const std::unique_ptr<icu::Collator> collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> created{icu::Collator::createInstance(icu::Locale::getRoot(), status)};
+        throwOnFailure(status, "Collator::createInstance");
+        created->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
         created->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
         throwOnFailure(status, "Collator::setAttribute");
         return created;

@@ -38,6 +38,15 @@ std::size_t graphemeOffset(std::string_view text, std::size_t index);
 // The first `count` graphemes of the text (the whole text when it is shorter).
 std::string graphemePrefix(std::string_view text, std::size_t count);
 
+// The number of UTF-16 code units the text takes (two for a code point beyond U+FFFF), the unit in
+// which file-name limits of other platforms are counted.
+std::size_t utf16Length(std::string_view text);
+
+// The longest prefix of whole graphemes that takes at most `maxUTF16Units` UTF-16 code units and
+// at most `maxBytes` bytes: the first grapheme that would pass either limit is dropped together
+// with everything after it.
+std::string graphemePrefixFitting(std::string_view text, std::size_t maxUTF16Units, std::size_t maxBytes);
+
 // Tells whether byte offsets of one UTF-8 text lie between two graphemes, for readers that look at
 // single characters of a long text without splitting all of it. The text is not copied and must
 // outlive this object.
@@ -86,6 +95,11 @@ std::string foldedCaseAndDiacritics(std::string_view text);
 // Orders as the root locale's collation does with letter case ignored; accents still count.
 // Equal texts compare equivalent, and so do canonically equivalent ones.
 std::weak_ordering compareIgnoringCase(std::string_view lhs, std::string_view rhs);
+
+// The order of names in file lists: the root locale's collation in which runs of digits compare
+// by their numeric value ("file 2" before "file 10"). Names that collate alike but differ in
+// their bytes (other normalisation forms) compare equivalent.
+std::weak_ordering compareLocalizedStandard(std::string_view lhs, std::string_view rhs);
 
 // True when `text` contains `search` with letter case ignored but diacritics significant:
 // "Smith" contains "smith", "Müller" does not contain "Muller". A match must start and end at

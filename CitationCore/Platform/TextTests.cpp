@@ -69,6 +69,8 @@ constexpr GraphemeCase kGraphemeCases[] = {
     {"\U0001F469\u200D\U0001F469\u200D\U0001F467", 1},
     {"\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7", 2}, // two flags
     {"\r\n", 1},
+    {"a\r\nb\n\rc", 6},
+    {"\r\r\n", 2},
     {"\u1100\u1161\u11A8", 1},                       // Hangul syllable from jamo
     {"\u00A0\u3000", 2},
     {"\xFF\xFE", 2},                                 // each invalid byte reads as one U+FFFD
@@ -78,6 +80,19 @@ TEST(Text, CountsExtendedGraphemeClusters)
 {
     for (const auto& c : kGraphemeCases)
         EXPECT_EQ(graphemeCount(c.text), c.count) << PrintToString(std::string{c.text});
+}
+
+TEST(Text, ASCIIGraphemesAndNFCAgreeWithICU)
+{
+    // A precomposed letter after the ASCII pair sends the text through ICU without joining the pair.
+    const std::string letter = "\u00E9";
+    for (int first = 0; first < 0x80; ++first) {
+        for (int second = 0; second < 0x80; ++second) {
+            const std::string pair{static_cast<char>(first), static_cast<char>(second)};
+            ASSERT_EQ(graphemeCount(pair), graphemeCount(pair + letter) - 1) << first << " " << second;
+            ASSERT_EQ(normalizedNFC(pair) + letter, normalizedNFC(pair + letter)) << first << " " << second;
+        }
+    }
 }
 
 struct OffsetCase {
@@ -264,6 +279,53 @@ TEST(Text, ComparesIgnoringCaseOnly)
     for (const auto& c : kCompareCases) {
         const std::string row = PrintToString(std::string{c.lhs}) + " vs " + PrintToString(std::string{c.rhs});
         EXPECT_TRUE(compareIgnoringCase(c.lhs, c.rhs) == c.order) << row;
+    }
+}
+
+const CompareCase kLocalizedStandardCases[] = {
+    {"file 2.pdf", "file 10.pdf", std::weak_ordering::less},
+    {"paper10", "paper9", std::weak_ordering::greater},
+    {"a/2/x.pdf", "a/10/x.pdf", std::weak_ordering::less},
+    {"apple", "Banana", std::weak_ordering::less},
+    {"caf\u00E9.txt", "cafe\u0301.txt", std::weak_ordering::equivalent},
+    {"same", "same", std::weak_ordering::equivalent},
+};
+
+TEST(Text, ComparesNamesWithDigitRunsByValue)
+{
+    for (const auto& c : kLocalizedStandardCases) {
+        const std::string row = PrintToString(std::string{c.lhs}) + " vs " + PrintToString(std::string{c.rhs});
+        EXPECT_TRUE(compareLocalizedStandard(c.lhs, c.rhs) == c.order) << row;
+    }
+}
+
+struct FittingCase {
+    std::string_view text;
+    std::size_t maxUTF16Units;
+    std::size_t maxBytes;
+    std::string_view prefix;
+};
+
+const FittingCase kFittingCases[] = {
+    {"abcdef", 3, 100, "abc"},
+    {"abcdef", 100, 2, "ab"},
+    {"abc", 100, 100, "abc"},
+    {"abc", 0, 100, ""},
+    // U+1F600 takes two UTF-16 units and four bytes: never split.
+    {"a\U0001F600b", 2, 100, "a"},
+    {"a\U0001F600b", 3, 100, "a\U0001F600"},
+    {"a\U0001F600b", 100, 4, "a"},
+    // "e" + U+0301 is one grapheme of two units.
+    {"e\u0301x", 1, 100, ""},
+    {"e\u0301x", 2, 100, "e\u0301"},
+};
+
+TEST(Text, FitsWholeGraphemesToUnitAndByteLimits)
+{
+    EXPECT_EQ(utf16Length("a\u00E9\u4E2D\U0001F600"), 5u);
+    for (const auto& c : kFittingCases) {
+        EXPECT_EQ(graphemePrefixFitting(c.text, c.maxUTF16Units, c.maxBytes), c.prefix)
+            << PrintToString(std::string{c.text}) << " " << c.maxUTF16Units << " " << c.maxBytes;
     }
 }
 

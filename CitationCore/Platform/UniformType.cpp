@@ -195,6 +195,7 @@ UniformType UniformType::known(std::string_view identifier)
 UniformType UniformType::data() { return known("public.data"); }
 UniformType UniformType::directory() { return known("public.directory"); }
 UniformType UniformType::executable() { return known("public.executable"); }
+UniformType UniformType::package() { return known("com.apple.package"); }
 UniformType UniformType::image() { return known("public.image"); }
 UniformType UniformType::pdf() { return known("com.adobe.pdf"); }
 UniformType UniformType::text() { return known("public.text"); }

@@ -22,6 +22,8 @@ public:
     static UniformType data();
     static UniformType directory();
     static UniformType executable();
+    // A folder that the user sees as one document ("com.apple.package"): scans do not enter it.
+    static UniformType package();
     static UniformType image();
     static UniformType pdf();
     static UniformType text();

@@ -153,7 +153,7 @@ TEST(UniformType, NamedFamiliesAreTheTableEntries)
         {UniformType::executable(), "public.executable"}, {UniformType::image(), "public.image"},
         {UniformType::pdf(), "com.adobe.pdf"},    {UniformType::text(), "public.text"},
         {UniformType::html(), "public.html"},     {UniformType::rtf(), "public.rtf"},
-        {UniformType::rtfd(), "com.apple.rtfd"},
+        {UniformType::rtfd(), "com.apple.rtfd"},  {UniformType::package(), "com.apple.package"},
     };
     for (const auto& [type, identifier] : families) EXPECT_EQ(type.identifier(), identifier);
 }

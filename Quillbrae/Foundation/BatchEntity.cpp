@@ -3,6 +3,9 @@
 #include "Foundation/DocumentEntity.h"
 #include "Store/StoreContext.h"
 
+#include "Platform/JSONReadError.h"
+#include "Platform/JSONWriter.h"
+
 namespace quillbrae {
 
 const EntityType& BatchEntity::mapping()
@@ -44,6 +47,31 @@ std::vector<std::shared_ptr<DocumentEntity>> BatchEntity::documents() const
     if (!context())
         return {};
     return context()->referrers<DocumentEntity>(*this, "batch");
+}
+
+std::optional<RenameJournal> BatchEntity::renameJournal() const
+{
+    if (values_.renameJournalData.isEmpty())
+        return std::nullopt;
+    try {
+        return RenameJournal::decode(std::string_view(values_.renameJournalData.constData(),
+                                                      static_cast<std::size_t>(values_.renameJournalData.size())));
+    } catch (const JSONReadError&) {
+        return std::nullopt;
+    }
+}
+
+void BatchEntity::setRenameJournal(const std::optional<RenameJournal>& journal)
+{
+    if (!journal) {
+        setRenameJournalData({});
+        return;
+    }
+    try {
+        setRenameJournalData(QByteArray::fromStdString(journal->encode()));
+    } catch (const JSONWriteError&) {
+        setRenameJournalData({});
+    }
 }
 
 } // namespace quillbrae

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileOperations/RenameJournal.h"
 #include "Store/Entity.h"
 
 #include <QByteArray>
@@ -90,6 +91,12 @@ public:
     // JSON of the last rename's journal; empty when there is none.
     const QByteArray& renameJournalData() const { return values_.renameJournalData; }
     void setRenameJournalData(QByteArray value) { set(&BatchRecord::renameJournalData, std::move(value)); }
+
+    // The journal of the last rename in place. Bytes that do not read as a journal mean there is
+    // none: undo is then simply unavailable.
+    std::optional<RenameJournal> renameJournal() const;
+    // Stores the journal's JSON, or empty bytes for none or for a journal that cannot be encoded.
+    void setRenameJournal(const std::optional<RenameJournal>& journal);
 
     const QString& state() const { return values_.state; }
     void setState(QString value) { set(&BatchRecord::state, std::move(value)); }

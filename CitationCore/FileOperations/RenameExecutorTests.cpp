@@ -1,0 +1,274 @@
+#include "FileOperations/RenameExecutor.h"
+
+#include "FileOperations/RenameJournal.h"
+
+#include "FailingFileOperations.h"
+#include "TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stop_token>
+#include <string_view>
+
+namespace quillbrae {
+namespace {
+
+using testing::TemporaryDirectory;
+using testing::filesBelow;
+using testing::readFile;
+using testing::writeFiles;
+
+using Files = std::map<std::string, std::string>;
+using Kind = RenameResult::Outcome::Kind;
+
+UUID id(int n)
+{
+    UUID::Bytes bytes{};
+    bytes[15] = static_cast<std::uint8_t>(n);
+    return UUID(bytes);
+}
+
+// A tree with nested folders, a case-only rename and a rename into a name a file already has.
+struct Scenario {
+    Files before;
+    std::vector<PlannedRename> plan;
+};
+
+Scenario renameScenario()
+{
+    return {
+        .before = {{"a.pdf", "A"}, {"taken.pdf", "T"}, {"b.pdf", "B"}, {"papers/c.pdf", "C"}, {"papers/deep/d.pdf", "D"},
+                   {"papers/e.pdf", "E"}},
+        .plan = {{id(1), "a.pdf", "Smith – Alpha (2020).pdf"},
+                 {id(2), "b.pdf", "taken.pdf"},
+                 {id(3), "papers/c.pdf", "papers/Doe – Gamma.pdf"},
+                 {id(4), "papers/deep/d.pdf", "papers/deep/D.pdf"},
+                 {id(5), "papers/e.pdf", "papers/Lee – Epsilon.pdf"}},
+    };
+}
+
+// The journal the app records from a run: one entry for every file that was renamed.
+RenameJournal journalOf(const std::vector<RenameResult>& results)
+{
+    RenameJournal journal;
+    for (const RenameResult& result : results) {
+        if (result.outcome.kind == Kind::renamed && result.oldRelativePath != result.newRelativePath)
+            journal.entries.push_back({result.itemID, 0, result.oldRelativePath, result.newRelativePath});
+    }
+    return journal;
+}
+
+TEST(RenameExecutor, RenameThenUndoRestoresEveryName)
+{
+    const Scenario scenario = renameScenario();
+    const TemporaryDirectory tree;
+    writeFiles(tree.path(), scenario.before);
+    SystemFileOperations operations;
+    RenameExecutor executor{operations};
+
+    const std::vector<RenameResult> results = executor.execute(scenario.plan, tree.path(), {});
+    std::vector<std::string> labels;
+    for (const RenameResult& result : results)
+        labels.push_back(result.outcome.label());
+    EXPECT_EQ(labels, (std::vector<std::string>{"renamed", "exists", "renamed", "renamed", "renamed"}));
+    EXPECT_EQ(filesBelow(tree.path()), (Files{{"Smith – Alpha (2020).pdf", "A"}, {"taken.pdf", "T"}, {"b.pdf", "B"},
+                                   {"papers/Doe – Gamma.pdf", "C"}, {"papers/deep/D.pdf", "D"}, {"papers/Lee – Epsilon.pdf", "E"}}));
+
+    // The journal goes through its stored form, as the app keeps it.
+    const RenameJournal journal = RenameJournal::decode(journalOf(results).encode());
+    const std::vector<RenameResult> undone = executor.execute(journal.reversePlan(0), tree.path(), {});
+    for (const RenameResult& result : undone)
+        EXPECT_EQ(result.outcome, RenameResult::Outcome::renamed()) << result.oldRelativePath;
+    EXPECT_EQ(filesBelow(tree.path()), scenario.before);
+}
+
+TEST(RenameExecutor, ReportsOneResultPerEntryInPlanOrderWithThePlansFields)
+{
+    const TemporaryDirectory tree;
+    writeFiles(tree.path(), Files{{"a.pdf", "A"}});
+    SystemFileOperations operations;
+    const std::vector<PlannedRename> plan = {{id(9), "missing.pdf", "x.pdf"}, {id(3), "a.pdf", "a.pdf"}};
+    const std::vector<RenameResult> results = RenameExecutor{operations}.execute(plan, tree.path(), {});
+    EXPECT_EQ(results, (std::vector<RenameResult>{
+                           {id(9), "missing.pdf", "x.pdf", RenameResult::Outcome::failed("missing source")},
+                           {id(3), "a.pdf", "a.pdf", RenameResult::Outcome::renamed()},
+                       }));
+    EXPECT_TRUE(RenameExecutor{operations}.execute({}, tree.path() / "nowhere", {}).empty());
+}
+
+// The destination is taken after planning, right before the move: it is kept, and reported.
+TEST(RenameExecutor, KeepsADestinationCreatedJustBeforeTheMove)
+{
+    const TemporaryDirectory tree;
+    writeFiles(tree.path(), Files{{"a.pdf", "A"}});
+    struct CreatesDestinationFirst final : SystemFileOperations {
+        const TemporaryDirectory* tree = nullptr;
+        void renameAtNoReplace(int from, const std::string& source, int to, const std::string& destination) override
+        {
+            writeFiles(tree->path(), {{destination, "someone else's"}});
+            SystemFileOperations::renameAtNoReplace(from, source, to, destination);
+        }
+    } operations;
+    operations.tree = &tree;
+
+    const auto results = RenameExecutor{operations}.execute({{id(1), "a.pdf", "b.pdf"}}, tree.path(), {});
+    EXPECT_EQ(results.front().outcome.label(), "exists");
+    EXPECT_EQ(filesBelow(tree.path()), (Files{{"a.pdf", "A"}, {"b.pdf", "someone else's"}}));
+}
+
+struct EscapeCase {
+    std::string_view oldPath;
+    std::string_view newPath;
+    std::string_view label;
+};
+
+constexpr EscapeCase kEscapeCases[] = {
+    {"a.pdf", "../outside.pdf", "failed: destination escapes source folder"},
+    {"a.pdf", "sub/../../outside.pdf", "failed: destination escapes source folder"},
+    {"a.pdf", "/tmp/outside.pdf", "failed: destination escapes source folder"},
+    {"a.pdf", "link/outside.pdf", "failed: destination escapes source folder"},
+    {"a.pdf", "", "failed: destination escapes source folder"},
+    {"a.pdf", ".", "failed: destination escapes source folder"},
+    {"missing.pdf", "../outside.pdf", "failed: destination escapes source folder"},
+    {"../secret.pdf", "a2.pdf", "failed: source escapes source folder"},
+    {"link/secret.pdf", "stolen.pdf", "failed: source escapes source folder"},
+    {"missing.pdf", "sub/b.pdf", "failed: missing source"},
+    {"sub/b.pdf", "sub/b.pdf", "renamed"},
+};
+
+TEST(RenameExecutor, RefusesSourcesAndDestinationsOutsideTheRoot)
+{
+    const TemporaryDirectory outside;
+    writeFiles(outside.path(), Files{{"secret.pdf", "S"}});
+    const TemporaryDirectory tree;
+    writeFiles(tree.path(), Files{{"a.pdf", "A"}, {"sub/b.pdf", "B"}});
+    std::filesystem::create_directory_symlink(outside.path(), tree.path() / "link");
+    SystemFileOperations operations;
+    RenameExecutor executor{operations};
+    for (const EscapeCase& c : kEscapeCases) {
+        const auto results = executor.execute({{id(1), std::string(c.oldPath), std::string(c.newPath)}}, tree.path(), {});
+        EXPECT_EQ(results.front().outcome.label(), c.label) << c.oldPath << " -> " << c.newPath;
+    }
+    EXPECT_EQ(filesBelow(tree.path()), (Files{{"a.pdf", "A"}, {"sub/b.pdf", "B"}}));
+    EXPECT_EQ(filesBelow(outside.path()), (Files{{"secret.pdf", "S"}}));
+    EXPECT_FALSE(std::filesystem::exists(tree.path().parent_path() / "outside.pdf"));
+}
+
+TEST(RenameExecutor, CaseOnlyRenameGoesThroughATemporaryNameAndLeavesNoneBehind)
+{
+    const TemporaryDirectory tree;
+    writeFiles(tree.path(), Files{{"paper.pdf", "P"}});
+    SystemFileOperations operations;
+    const auto results = RenameExecutor{operations}.execute({{id(1), "paper.pdf", "Paper.pdf"}}, tree.path(), {});
+    EXPECT_EQ(results.front().outcome.label(), "renamed");
+    EXPECT_EQ(filesBelow(tree.path()), (Files{{"Paper.pdf", "P"}}));
+}
+
+TEST(RenameExecutor, CaseOnlyRenameOntoAnotherFilesSpellingIsSkipped)
+{
+    const TemporaryDirectory tree;
+    writeFiles(tree.path(), Files{{"paper.pdf", "mine"}, {"Paper.pdf", "other"}});
+    SystemFileOperations operations;
+    const auto results = RenameExecutor{operations}.execute({{id(1), "paper.pdf", "Paper.pdf"}}, tree.path(), {});
+    EXPECT_EQ(results.front().outcome.label(), "exists");
+    EXPECT_EQ(filesBelow(tree.path()), (Files{{"paper.pdf", "mine"}, {"Paper.pdf", "other"}}));
+}
+
+TEST(RenameExecutor, ACaseOnlyRenameWhoseMoveBackFailsNamesTheTemporaryFile)
+{
+    const Files before = {{"sub/paper.pdf", "mine"}, {"sub/Paper.pdf", "other"}};
+    const std::vector<PlannedRename> plan = {{id(1), "sub/paper.pdf", "sub/Paper.pdf"}};
+    std::size_t callCount = 0;
+    {
+        const TemporaryDirectory tree;
+        writeFiles(tree.path(), before);
+        FailingFileOperations counting{0};
+        RenameExecutor{counting}.execute(plan, tree.path(), {});
+        callCount = counting.calls();
+    }
+    // The last call is the move back to the old name.
+    const TemporaryDirectory tree;
+    writeFiles(tree.path(), before);
+    FailingFileOperations operations{callCount};
+    const auto results = RenameExecutor{operations}.execute(plan, tree.path(), {});
+    ASSERT_EQ(results.front().outcome.kind, Kind::failed);
+    const std::string& message = results.front().outcome.message;
+    const std::string prefix = "Input/output error; the file is kept as sub/.quillbrae-rename-";
+    ASSERT_EQ(message.substr(0, prefix.size()), prefix);
+    const std::string temporaryPath = message.substr(message.size() - std::string("sub/.quillbrae-rename-").size() - 36);
+    EXPECT_EQ(filesBelow(tree.path()), (Files{{temporaryPath, "mine"}, {"sub/Paper.pdf", "other"}}));
+}
+
+// Every call of a run fails in turn: whatever happened, each file is still there exactly once,
+// under the name its result reports, nothing was overwritten, and undo brings every name back.
+TEST(RenameExecutor, FailingAnyOneCallLosesNoFile)
+{
+    const Scenario scenario = renameScenario();
+    std::size_t callCount = 0;
+    {
+        const TemporaryDirectory tree;
+        writeFiles(tree.path(), scenario.before);
+        FailingFileOperations counting{0};
+        RenameExecutor{counting}.execute(scenario.plan, tree.path(), {});
+        callCount = counting.calls();
+    }
+    ASSERT_GT(callCount, scenario.plan.size());
+
+    for (std::size_t failAt = 1; failAt <= callCount; ++failAt) {
+        SCOPED_TRACE("failing call " + std::to_string(failAt) + " of " + std::to_string(callCount));
+        const TemporaryDirectory tree;
+        writeFiles(tree.path(), scenario.before);
+        FailingFileOperations operations{failAt};
+        const auto results = RenameExecutor{operations}.execute(scenario.plan, tree.path(), {});
+        ASSERT_EQ(results.size(), scenario.plan.size());
+
+        Files expected = scenario.before;
+        for (const RenameResult& result : results) {
+            if (result.outcome.kind != Kind::renamed)
+                continue;
+            const auto node = expected.extract(result.oldRelativePath);
+            ASSERT_FALSE(node.empty()) << result.oldRelativePath;
+            ASSERT_FALSE(expected.contains(result.newRelativePath)) << "overwrote " << result.newRelativePath;
+            expected.emplace(result.newRelativePath, node.mapped());
+        }
+        EXPECT_EQ(filesBelow(tree.path()), expected);
+
+        SystemFileOperations system;
+        RenameExecutor{system}.execute(journalOf(results).reversePlan(0), tree.path(), {});
+        EXPECT_EQ(filesBelow(tree.path()), scenario.before);
+    }
+}
+
+TEST(RenameExecutor, ACancelledRunLeavesTheRemainingEntriesAlone)
+{
+    const TemporaryDirectory tree;
+    writeFiles(tree.path(), Files{{"a.pdf", "A"}, {"b.pdf", "B"}});
+    struct StopsAfterFirstMove final : SystemFileOperations {
+        std::stop_source* stop = nullptr;
+        void renameAtNoReplace(int from, const std::string& source, int to, const std::string& destination) override
+        {
+            SystemFileOperations::renameAtNoReplace(from, source, to, destination);
+            stop->request_stop();
+        }
+    } operations;
+    std::stop_source stop;
+    operations.stop = &stop;
+
+    const auto results = RenameExecutor{operations}.execute({{id(1), "a.pdf", "x.pdf"}, {id(2), "b.pdf", "y.pdf"}}, tree.path(),
+                                                            stop.get_token());
+    EXPECT_EQ(results.at(0).outcome.label(), "renamed");
+    EXPECT_EQ(results.at(1).outcome.label(), "cancelled");
+    EXPECT_EQ(filesBelow(tree.path()), (Files{{"x.pdf", "A"}, {"b.pdf", "B"}}));
+}
+
+TEST(RenameResult, LabelsEveryOutcome)
+{
+    EXPECT_EQ(RenameResult::Outcome::renamed().label(), "renamed");
+    EXPECT_EQ(RenameResult::Outcome::skippedExisting().label(), "exists");
+    EXPECT_EQ(RenameResult::Outcome::failed("missing source").label(), "failed: missing source");
+    EXPECT_EQ(RenameResult::Outcome::cancelled().label(), "cancelled");
+}
+
+} // namespace
+} // namespace quillbrae
