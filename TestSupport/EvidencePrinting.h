@@ -17,4 +17,14 @@ inline void PrintTo(const ExtractionEvidence& evidence, std::ostream* stream)
             << evidence.confidence() << "}";
 }
 
+inline void PrintTo(const ExtractedMetadata& metadata, std::ostream* stream)
+{
+    *stream << "{evidence [";
+    for (const ExtractionEvidence& evidence : metadata.evidence) {
+        PrintTo(evidence, stream);
+        *stream << " ";
+    }
+    *stream << "], full text " << (metadata.fullText ? "\"" + *metadata.fullText + "\"" : std::string{"absent"}) << "}";
+}
+
 } // namespace quillbrae

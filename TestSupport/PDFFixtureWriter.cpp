@@ -2,6 +2,7 @@
 
 #include "ExternalProgram.h"
 #include "TemporaryDirectory.h"
+#include "TextImage.h"
 
 #include <leptonica/allheaders.h>
 
@@ -35,31 +36,11 @@ std::string number(double value)
     return text;
 }
 
-struct PixDestroyer {
-    void operator()(PIX* pix) const { pixDestroy(&pix); }
-};
-struct FontDestroyer {
-    void operator()(L_BMF* font) const { bmfDestroy(&font); }
-};
-
-// The lines drawn in leptonica's built-in bitmap font, black on white, one bit per pixel, rows
-// packed into bytes from the left as PDF reads them.
+// The lines drawn by drawTextImage, rows packed into bytes from the left as PDF reads them.
 std::string scannedImage(const std::vector<std::string>& lines, int width, int height)
 {
-    setMsgSeverity(L_SEVERITY_NONE);
-    const std::unique_ptr<L_BMF, FontDestroyer> font{bmfCreate(nullptr, 14)};
-    // Drawn at half size and doubled, so the letters are large enough to read at 200 dpi.
-    const std::unique_ptr<PIX, PixDestroyer> half{pixCreate(width / 2, height / 2, 1)};
-    if (!font || !half)
-        throw std::runtime_error("leptonica cannot draw the scanned page");
-    // y is each line's baseline, with room between lines so that no two touch.
-    int y = 100;
-    for (const std::string& line : lines) {
-        pixSetTextline(half.get(), font.get(), line.c_str(), 1, 50, y, nullptr, nullptr);
-        y += 90;
-    }
-    const std::unique_ptr<PIX, PixDestroyer> full{pixExpandBinaryReplicate(half.get(), 2, 2)};
-    const std::unique_ptr<PIX, PixDestroyer> bytesInOrder{pixEndianByteSwapNew(full.get())};
+    const PixPointer full = drawTextImage(lines, width, height);
+    const PixPointer bytesInOrder{pixEndianByteSwapNew(full.get())};
     const auto rowBytes = static_cast<std::size_t>((pixGetWidth(full.get()) + 7) / 8);
     const auto wordsPerLine = static_cast<std::size_t>(pixGetWpl(bytesInOrder.get()));
     const auto* data = reinterpret_cast<const char*>(pixGetData(bytesInOrder.get()));

@@ -2,6 +2,8 @@
 
 #include "Citation/ExtractionError.h"
 #include "Citation/HTMLMetadataExtractor.h"
+#include "Citation/ImageMetadataExtractor.h"
+#include "Citation/OfficeDocumentExtractor.h"
 #include "Citation/PDFTextExtractor.h"
 #include "Citation/PlainTextExtractor.h"
 #include "Platform/Cancellation.h"
@@ -22,6 +24,8 @@ const ExtractorRegistry& ExtractorRegistry::standard()
         std::make_shared<PlainTextExtractor>(),
         std::make_shared<HTMLMetadataExtractor>(),
         std::make_shared<PDFTextExtractor>(),
+        std::make_shared<ImageMetadataExtractor>(),
+        std::make_shared<OfficeDocumentExtractor>(),
     }};
     return registry;
 }

@@ -1,6 +1,11 @@
 #include "Citation/ExtractorRegistry.h"
 
 #include "Citation/ExtractionError.h"
+#include "Citation/HTMLMetadataExtractor.h"
+#include "Citation/ImageMetadataExtractor.h"
+#include "Citation/OfficeDocumentExtractor.h"
+#include "Citation/PDFTextExtractor.h"
+#include "Citation/PlainTextExtractor.h"
 #include "Platform/Cancellation.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +175,17 @@ TEST(ExtractorRegistry, AStoppedCallRunsNoExtractor)
 TEST(ExtractorRegistry, TheStandardRegistryIsOneSharedInstance)
 {
     EXPECT_EQ(&ExtractorRegistry::standard(), &ExtractorRegistry::standard());
+}
+
+TEST(ExtractorRegistry, TheStandardRegistryListsEveryExtractorInOrder)
+{
+    const auto& extractors = ExtractorRegistry::standard().extractors();
+    ASSERT_EQ(extractors.size(), 5u);
+    EXPECT_TRUE(dynamic_cast<const PlainTextExtractor*>(extractors[0].get()));
+    EXPECT_TRUE(dynamic_cast<const HTMLMetadataExtractor*>(extractors[1].get()));
+    EXPECT_TRUE(dynamic_cast<const PDFTextExtractor*>(extractors[2].get()));
+    EXPECT_TRUE(dynamic_cast<const ImageMetadataExtractor*>(extractors[3].get()));
+    EXPECT_TRUE(dynamic_cast<const OfficeDocumentExtractor*>(extractors[4].get()));
 }
 
 } // namespace

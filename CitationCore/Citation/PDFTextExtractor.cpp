@@ -2,6 +2,7 @@
 
 #include "Citation/ExtractionError.h"
 #include "Citation/IdentifierParser.h"
+#include "Citation/KeywordList.h"
 #include "Platform/Cancellation.h"
 #include "Platform/PDFDocumentReader.h"
 #include "Platform/Text.h"
@@ -14,15 +15,8 @@ namespace {
 
 void appendKeywordClaims(std::string_view keywords, std::vector<ExtractionEvidence>& evidence)
 {
-    std::size_t start = 0;
-    while (start <= keywords.size()) {
-        const std::size_t comma = std::min(keywords.find(',', start), keywords.size());
-        std::string keyword = trimmedSpacesAndTabs(keywords.substr(start, comma - start));
-        if (!keyword.empty())
-            evidence.emplace_back(CitationField::keyword, std::move(keyword), EvidenceSource::pdfAttribute,
-                                  "Keywords", 0.6);
-        start = comma + 1;
-    }
+    for (std::string& keyword : splitKeywordList(keywords))
+        evidence.emplace_back(CitationField::keyword, std::move(keyword), EvidenceSource::pdfAttribute, "Keywords", 0.6);
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 #include "Platform/ICUSupport.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace quillbrae {
 namespace {
@@ -49,6 +51,17 @@ bool hasUndefinedWindows1252Byte(std::string_view bytes)
         const auto value = static_cast<unsigned char>(byte);
         return value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D;
     });
+}
+
+// ICU's own substitute is U+001A for some single-byte pages; text readers expect U+FFFD.
+void substituteReplacementCharacter(const void*, UConverterToUnicodeArgs* arguments, const char*, int32_t,
+                                    UConverterCallbackReason reason, UErrorCode* status)
+{
+    if (reason > UCNV_IRREGULAR)
+        return;
+    constexpr UChar replacementCharacter = 0xFFFD;
+    *status = U_ZERO_ERROR;
+    ucnv_cbToUWriteUChars(arguments, &replacementCharacter, 1, 0, status);
 }
 
 std::optional<std::string> decode(std::string_view bytes, TextEncoding encoding)
@@ -180,6 +193,29 @@ std::optional<DecodedText> decodeFileText(std::string_view bytes)
 std::optional<DecodedText> decodeFileTextPrefix(std::string_view bytes)
 {
     return decodeFileText(bytes.substr(0, wholeCharactersLength(bytes)));
+}
+
+std::optional<std::string> decodeCodePage(std::string_view bytes, int codePage)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterCloser> converter{ucnv_open(("windows-" + std::to_string(codePage)).c_str(), &status)};
+    if (status == U_FILE_ACCESS_ERROR)
+        return std::nullopt;
+    icusupport::throwOnFailure(status, "ucnv_open");
+    ucnv_setToUCallBack(converter.get(), substituteReplacementCharacter, nullptr, nullptr, nullptr, &status);
+    icusupport::throwOnFailure(status, "ucnv_setToUCallBack");
+
+    const icu::StringPiece source = icusupport::stringPiece(bytes);
+    // A byte yields at most two UTF-16 units (a supplementary character of a multi-byte page).
+    icu::UnicodeString decoded;
+    UChar* buffer = decoded.getBuffer(2 * source.length() + 1);
+    if (buffer == nullptr)
+        throw std::bad_alloc{};
+    const int32_t length =
+        ucnv_toUChars(converter.get(), buffer, 2 * source.length() + 1, source.data(), source.length(), &status);
+    decoded.releaseBuffer(U_SUCCESS(status) ? length : 0);
+    icusupport::throwOnFailure(status, "ucnv_toUChars");
+    return icusupport::utf8FromUnicode(decoded);
 }
 
 } // namespace quillbrae

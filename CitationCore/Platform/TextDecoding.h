@@ -46,4 +46,9 @@ std::optional<DecodedText> decodeFileText(std::string_view bytes);
 // valid UTF-8 fail and fall through to a single-byte encoding.
 std::optional<DecodedText> decodeFileTextPrefix(std::string_view bytes);
 
+// Decodes bytes in the Windows code page with the given number (1252, 1251, 932, 10000 for Mac OS
+// Roman, ...), as rich-text documents name their encoding; a byte sequence the code page does not
+// map reads as U+FFFD. Absent when this computer has no table for the code page.
+std::optional<std::string> decodeCodePage(std::string_view bytes, int codePage);
+
 } // namespace quillbrae

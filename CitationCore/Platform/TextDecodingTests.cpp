@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -125,6 +126,33 @@ TEST(TextDecoding, DecodesAPrefixWithoutItsCutCharacter)
         ASSERT_TRUE(decoded.has_value()) << PrintToString(std::string{c.bytes});
         EXPECT_EQ(decoded->text, c.text) << PrintToString(std::string{c.bytes});
         EXPECT_EQ(decoded->encoding, c.encoding) << PrintToString(std::string{c.bytes});
+    }
+}
+
+struct CodePageCase {
+    std::string_view bytes;
+    int codePage;
+    std::optional<std::string_view> text;
+};
+
+const CodePageCase kCodePageCases[] = {
+    {"\x93quoted\x94 \x80"sv, 1252, "\u201Cquoted\u201D \u20AC"sv},
+    {"\xCF\xF0\xE8\xE2\xE5\xF2"sv, 1251, "\u041F\u0440\u0438\u0432\u0435\u0442"sv},
+    {"\x93\xFA\x96\x7B"sv, 932, "\u65E5\u672C"sv},
+    {"caf\x8E"sv, 10000, "caf\u00E9"sv},
+    // A lead byte of a double-byte page with nothing after it.
+    {"a\x93"sv, 932, "a\uFFFD"sv},
+    {"abc"sv, 4242, std::nullopt},
+};
+
+TEST(TextDecoding, DecodesNumberedCodePages)
+{
+    for (const auto& c : kCodePageCases) {
+        const std::optional<std::string> decoded = decodeCodePage(c.bytes, c.codePage);
+        ASSERT_EQ(decoded.has_value(), c.text.has_value()) << c.codePage << " " << PrintToString(std::string{c.bytes});
+        if (c.text) {
+            EXPECT_EQ(*decoded, *c.text) << c.codePage << " " << PrintToString(std::string{c.bytes});
+        }
     }
 }
 

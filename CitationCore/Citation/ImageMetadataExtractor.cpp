@@ -1,0 +1,103 @@
+#include "Citation/ImageMetadataExtractor.h"
+
+#include "Citation/ExtractionError.h"
+#include "Citation/IdentifierParser.h"
+#include "Citation/ImagePropertyReader.h"
+#include "Citation/KeywordList.h"
+#include "Platform/Cancellation.h"
+#include "Platform/PixPointer.h"
+#include "Platform/RegularFile.h"
+#include "Platform/TextRecognitionError.h"
+#include "Platform/VisionTextRecognizer.h"
+
+#include <leptonica/allheaders.h>
+
+#include <string>
+
+namespace quillbrae {
+namespace {
+
+const std::vector<std::string> kRecognitionLanguages = {"en-US"};
+
+// The libraries read by name; this name reaches the very file that was opened and checked, even
+// if the path is changed meanwhile.
+std::string descriptorPath(const RegularFile& file)
+{
+    return "/proc/self/fd/" + std::to_string(file.descriptor());
+}
+
+void appendPropertyClaims(const ImageProperties& properties, std::vector<ExtractionEvidence>& evidence)
+{
+    const auto claim = [&](CitationField field, const std::string& value, const char* detail, double confidence) {
+        evidence.emplace_back(field, value, EvidenceSource::imageMetadata, detail, confidence);
+    };
+    if (properties.title)
+        claim(CitationField::title, *properties.title, "title", 0.7);
+    if (properties.author)
+        claim(CitationField::author, *properties.author, "artist", 0.7);
+    if (properties.year)
+        claim(CitationField::year, *properties.year, "date", 0.5);
+    if (properties.keywords) {
+        for (const std::string& keyword : splitKeywordList(*properties.keywords))
+            claim(CitationField::keyword, keyword, "keywords", 0.6);
+    }
+    if (properties.description)
+        claim(CitationField::abstract, *properties.description, "description", 0.4);
+}
+
+// The recognised lines joined with line breaks; empty when recognition finds nothing or fails.
+std::string recognizedText(const Pix& image, std::stop_token stopToken)
+{
+    std::vector<OCRLine> lines;
+    try {
+        lines = VisionTextRecognizer::recognize(image, kRecognitionLanguages, stopToken);
+    } catch (const TextRecognitionError&) {
+        return {};
+    }
+    std::string text;
+    for (const OCRLine& line : lines) {
+        if (!text.empty())
+            text += '\n';
+        text += line.text;
+    }
+    return text;
+}
+
+} // namespace
+
+std::set<DocumentCategory> ImageMetadataExtractor::supportedCategories() const
+{
+    return {DocumentCategory::image};
+}
+
+ExtractedMetadata ImageMetadataExtractor::extract(const std::filesystem::path& from, std::stop_token stopToken) const
+{
+    silenceLeptonica();
+    const RegularFile file = RegularFile::open(from);
+    const std::string path = descriptorPath(file);
+
+    l_int32 format = 0, width = 0, height = 0, bitsPerSample = 0, samplesPerPixel = 0, hasColormap = 0;
+    if (pixReadHeader(path.c_str(), &format, &width, &height, &bitsPerSample, &samplesPerPixel, &hasColormap) != 0
+        || width <= 0 || height <= 0
+        || static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > maximumPixelCount)
+        throw ExtractionError(ExtractionError::Kind::unreadable);
+
+    ExtractedMetadata metadata;
+    appendPropertyClaims(ImagePropertyReader::read(path), metadata.evidence);
+    throwIfCancelled(stopToken);
+
+    // An image that will not decode only goes unrecognised.
+    if (const PixPointer image{pixRead(path.c_str())}) {
+        std::string text = recognizedText(*image, stopToken);
+        if (!text.empty()) {
+            for (ExtractionEvidence& identifier : IdentifierParser::evidence(text))
+                metadata.evidence.push_back(std::move(identifier));
+            metadata.fullText = std::move(text);
+        }
+    }
+    if (metadata.evidence.empty() && !metadata.fullText)
+        throw ExtractionError(ExtractionError::Kind::empty);
+    return metadata;
+}
+
+} // namespace quillbrae
