@@ -11,6 +11,15 @@
 #include <memory>
 
 namespace quillbrae {
+
+bool isAllASCII(std::string_view text)
+{
+    for (const char byte : text)
+        if (static_cast<unsigned char>(byte) >= 0x80)
+            return false;
+    return true;
+}
+
 namespace {
 
 using icusupport::nextCodePoint;
@@ -18,14 +27,17 @@ using icusupport::throwOnFailure;
 using icusupport::unicodeFromUTF8;
 using icusupport::utf8FromUnicode;
 
-// ASCII text is already in NFC, and each of its characters is a grapheme of its own except a
-// carriage return followed by a line feed: tables are mostly ASCII, so their cells skip ICU.
-bool isAllASCII(std::string_view text)
+std::weak_ordering compareWith(const icu::Collator& collator, std::string_view lhs, std::string_view rhs)
 {
-    for (const char byte : text)
-        if (static_cast<unsigned char>(byte) >= 0x80)
-            return false;
-    return true;
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult result =
+        collator.compareUTF8(icusupport::stringPiece(lhs), icusupport::stringPiece(rhs), status);
+    throwOnFailure(status, "Collator::compareUTF8");
+    if (result == UCOL_LESS)
+        return std::weak_ordering::less;
+    if (result == UCOL_GREATER)
+        return std::weak_ordering::greater;
+    return std::weak_ordering::equivalent;
 }
 
 const icu::Normalizer2& nfc()
@@ -304,15 +316,7 @@ std::weak_ordering compareIgnoringCase(std::string_view lhs, std::string_view rh
         throwOnFailure(status, "Collator::setAttribute");
         return created;
     }();
-    UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult result =
-        collator->compareUTF8(icusupport::stringPiece(lhs), icusupport::stringPiece(rhs), status);
-    throwOnFailure(status, "Collator::compareUTF8");
-    if (result == UCOL_LESS)
-        return std::weak_ordering::less;
-    if (result == UCOL_GREATER)
-        return std::weak_ordering::greater;
-    return std::weak_ordering::equivalent;
+    return compareWith(*collator, lhs, rhs);
 }
 
 std::weak_ordering compareLocalizedStandard(std::string_view lhs, std::string_view rhs)
@@ -326,15 +330,7 @@ std::weak_ordering compareLocalizedStandard(std::string_view lhs, std::string_vi
         throwOnFailure(status, "Collator::setAttribute");
         return created;
     }();
-    UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult result =
-        collator->compareUTF8(icusupport::stringPiece(lhs), icusupport::stringPiece(rhs), status);
-    throwOnFailure(status, "Collator::compareUTF8");
-    if (result == UCOL_LESS)
-        return std::weak_ordering::less;
-    if (result == UCOL_GREATER)
-        return std::weak_ordering::greater;
-    return std::weak_ordering::equivalent;
+    return compareWith(*collator, lhs, rhs);
 }
 
 bool containsIgnoringCase(std::string_view text, std::string_view search)

@@ -20,6 +20,10 @@ namespace quillbrae {
 // The text in Normalization Form C.
 std::string normalizedNFC(std::string_view text);
 
+// Every byte is below 0x80. ASCII text is already in NFC, and each of its characters is a grapheme
+// of its own except a carriage return followed by a line feed, so callers can skip ICU for it.
+bool isAllASCII(std::string_view text);
+
 // True when both texts have the same NFC form (a precomposed "é" equals "e" + U+0301).
 bool canonicallyEquivalent(std::string_view lhs, std::string_view rhs);
 

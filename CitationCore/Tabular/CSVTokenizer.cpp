@@ -14,11 +14,6 @@ namespace {
 
 constexpr std::size_t kCancellationInterval = 1024;
 
-bool isASCII(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 constexpr std::array<bool, 256> kSpecialOutsideQuotes = [] {
     std::array<bool, 256> table{};
     table[static_cast<unsigned char>('"')] = true;
@@ -32,7 +27,7 @@ public:
     Tokenizer(std::string_view text, const TabularImportLimits& limits, const std::stop_token& stopToken)
         : text_(text), limits_(limits), stopToken_(stopToken)
     {
-        if (!isASCII(text))
+        if (!isAllASCII(text))
             boundaries_.emplace(text);
     }
 
