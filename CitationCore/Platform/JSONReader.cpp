@@ -54,6 +54,14 @@ bool JSONReader::contains(std::string_view key) const
     return find(key) != nullptr;
 }
 
+JSONReader JSONReader::requiredObject(std::string_view key) const
+{
+    const nlohmann::json* value = find(key);
+    if (value == nullptr)
+        throw JSONReadError(JSONReadError::Kind::keyNotFound, keyPath(key));
+    return JSONReader(*value, keyPath(key));
+}
+
 const nlohmann::json* JSONReader::find(std::string_view key) const
 {
     const auto it = object_->find(key);

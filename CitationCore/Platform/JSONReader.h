@@ -68,6 +68,11 @@ public:
     // True when the object has the key, whatever its value (null included).
     bool contains(std::string_view key) const;
 
+    // A reader of the object under a required key, for records that read a nested object key by
+    // key. A missing key fails with keyNotFound, null with valueNotFound, another value with
+    // typeMismatch.
+    JSONReader requiredObject(std::string_view key) const;
+
     // Fails with unknownOrMissingKeys, at this object's path, unless the object's keys are exactly
     // the given ones (compared as sets, letter case included).
     void requireExactKeys(std::initializer_list<std::string_view> expectedKeys) const;

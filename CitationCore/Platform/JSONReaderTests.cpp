@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillbrae {
@@ -237,6 +238,28 @@ TEST(JSONReader, TellsWhichKeysArePresent)
     EXPECT_TRUE(reader.contains("null"));
     EXPECT_FALSE(reader.contains("missing"));
     EXPECT_FALSE(reader.contains("Present"));
+}
+
+TEST(JSONReader, ReadsANestedObjectUnderARequiredKey)
+{
+    const nlohmann::json document = parseJSON(R"({"inner":{"name":"a"},"null":null,"number":1})");
+    const JSONReader reader(document, "outer");
+    EXPECT_EQ(reader.requiredObject("inner").required<std::string>("name"), "a");
+    EXPECT_EQ(reader.requiredObject("inner").path(), "outer.inner");
+    const std::pair<std::string_view, Kind> failures[] = {
+        {"missing", Kind::keyNotFound},
+        {"null", Kind::valueNotFound},
+        {"number", Kind::typeMismatch},
+    };
+    for (const auto& [key, kind] : failures) {
+        try {
+            reader.requiredObject(key);
+            ADD_FAILURE() << "read: " << key;
+        } catch (const JSONReadError& error) {
+            EXPECT_EQ(error.kind(), kind) << key;
+            EXPECT_EQ(error.path(), "outer." + std::string(key)) << key;
+        }
+    }
 }
 
 TEST(JSONReader, OptionalArrayElementsReadNullAsAbsent)
