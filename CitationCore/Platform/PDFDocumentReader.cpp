@@ -5,7 +5,6 @@
 #include "Platform/RegularFileError.h"
 #include "Platform/Text.h"
 #include "Platform/TextDecoding.h"
-#include "Platform/TextRecognitionError.h"
 #include "Platform/VisionTextRecognizer.h"
 
 #include <leptonica/allheaders.h>
@@ -209,20 +208,7 @@ std::optional<std::string> PDFDocumentReader::recognizedPageText(int pageIndex, 
     const PixPointer image = renderPage(pageIndex);
     if (!image)
         return std::nullopt;
-    std::vector<OCRLine> lines;
-    try {
-        lines = VisionTextRecognizer::recognize(*image, {"en-US"}, std::move(stopToken));
-    } catch (const TextRecognitionError&) {
-        // A page that cannot be recognised only contributes no text.
-        return std::string{};
-    }
-    std::string joined;
-    for (std::size_t line = 0; line < lines.size(); ++line) {
-        if (line > 0)
-            joined += '\n';
-        joined += lines[line].text;
-    }
-    return joined;
+    return VisionTextRecognizer::recognizedText(*image, {"en-US"}, std::move(stopToken));
 }
 
 std::string PDFDocumentReader::recognizedText(std::size_t firstPages, std::stop_token stopToken) const
