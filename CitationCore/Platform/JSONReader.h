@@ -25,6 +25,11 @@ namespace quillbrae {
 // numberOutOfRange, so that callers can tell it apart.
 nlohmann::json parseJSON(std::string_view text);
 
+// As parseJSON, and an object that names one key twice fails with duplicateKey at that key's path,
+// where parseJSON would keep the last value. For stored records whose bytes must mean one thing
+// only: a reader of the same bytes elsewhere may well keep the first value instead.
+nlohmann::json parseJSONWithUniqueKeys(std::string_view text);
+
 class JSONReader;
 
 // A record reads itself from its object through `static T fromJSON(const JSONReader&)`.
