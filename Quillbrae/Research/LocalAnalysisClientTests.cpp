@@ -40,6 +40,17 @@ QCoro::Task<TalvikContractKind> kindOf(QCoro::Task<TalvikContract> call)
     co_return contract.kind();
 }
 
+// QCoro::waitFor cannot carry an exception out of the call, so the error is caught inside.
+QCoro::Task<std::optional<LocalAnalysisError::Kind>> errorOf(QCoro::Task<TalvikContract> call)
+{
+    try {
+        co_await call;
+    } catch (const LocalAnalysisError& error) {
+        co_return error.kind();
+    }
+    co_return std::nullopt;
+}
+
 const std::vector<LocalAnalysisXPCInput> kOneInput{{.data = R"([{"value":1}])", .label = "fixture.json"}};
 
 TEST(LocalAnalysisClient, DeliversEveryProgressEventOnTheMainThreadInOrderBeforeTheResult)
@@ -67,13 +78,8 @@ TEST(LocalAnalysisClient, ThrowsTheCallsErrorInTheAwaitingCoroutine)
     const LocalAnalysisClient client(answeredBy(answering(R"({"errorCode":"duplicateRequest"})", {0.5})));
     std::vector<double> received;
     auto call = client.execute("compare", kOneInput, [&](const TalvikProgressEvent& event) { received.push_back(event.fraction); });
-    auto kind = kindOf(std::move(call));
-    try {
-        QCoro::waitFor(kind);
-        ADD_FAILURE() << "the call succeeded";
-    } catch (const LocalAnalysisError& error) {
-        EXPECT_EQ(error.kind(), LocalAnalysisError::Kind::duplicateRequest);
-    }
+    auto error = errorOf(std::move(call));
+    EXPECT_EQ(QCoro::waitFor(error), LocalAnalysisError::Kind::duplicateRequest);
     EXPECT_EQ(received, std::vector<double>{0.5});
 }
 
