@@ -221,19 +221,19 @@ QCoro::Task<std::shared_ptr<BatchEntity>> AppModel::startScan(StoreContext& cont
         endScan();
         co_return std::shared_ptr<BatchEntity>();
     }
-    if (!self)
-        co_return batch;
-    endScan();
+    if (self)
+        endScan();
     co_return batch;
 }
 
 QString AppModel::batchName(const QList<QUrl>& folders, const QDateTime& on, const QLocale& locale)
 {
-    const QString folderName = folders.isEmpty() ? QString() : QFileInfo(QDir::cleanPath(folders.first().toLocalFile())).fileName();
-    const std::string date = localizedDate(std::chrono::system_clock::time_point(std::chrono::milliseconds(
-                                               on.toMSecsSinceEpoch())),
-                                           "MMMd", locale.name().toStdString(),
-                                           on.timeZone().id().toStdString());
+    // The last component whether or not the folder's path ends with a slash.
+    const QString folderName =
+        folders.isEmpty() ? QString() : QFileInfo(QDir::cleanPath(folders.first().toLocalFile())).fileName();
+    const std::chrono::system_clock::time_point moment{std::chrono::milliseconds(on.toMSecsSinceEpoch())};
+    const std::string date =
+        localizedDate(moment, "MMMd", locale.name().toStdString(), on.timeZone().id().toStdString());
     return folderName + QStringLiteral(" — ") + QString::fromStdString(date);
 }
 

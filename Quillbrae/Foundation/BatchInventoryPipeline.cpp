@@ -73,8 +73,8 @@ QCoro::Task<> BatchInventoryPipeline::inventory(std::shared_ptr<BatchEntity> bat
     }
 }
 
-QCoro::Task<> BatchInventoryPipeline::inventoryRoot(std::shared_ptr<BatchEntity> batch, const QUrl& rootURL, std::int64_t rootIndex,
-                                                    const Progress& progress)
+QCoro::Task<> BatchInventoryPipeline::inventoryRoot(std::shared_ptr<BatchEntity> batch, const QUrl& rootURL,
+                                                    std::int64_t rootIndex, const Progress& progress)
 {
     const QString rootPath = rootURL.toLocalFile();
     const bool accessing = BookmarkRecord::startAccessing(rootPath);
