@@ -46,6 +46,16 @@ std::string RecordedRequest::header(const std::string& name) const
     return {};
 }
 
+std::set<std::string> RecordedRequest::headerNames() const
+{
+    std::set<std::string> names;
+    for (const auto& [name, value] : headers) {
+        if (!name.starts_with("REMOTE_") && !name.starts_with("LOCAL_"))
+            names.insert(name);
+    }
+    return names;
+}
+
 LoopbackHTTPServer::LoopbackHTTPServer()
     : server_(std::make_unique<httplib::Server>())
 {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -27,6 +28,9 @@ struct RecordedRequest {
 
     // First value of a header, compared case-insensitively by name; empty when absent.
     std::string header(const std::string& name) const;
+    // The names of the headers that came over the wire, without the peer-address pseudo-headers
+    // (REMOTE_*, LOCAL_*) that cpp-httplib adds.
+    std::set<std::string> headerNames() const;
 };
 
 struct CannedReply {
