@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 
 namespace quillbrae {
 namespace {
@@ -78,7 +79,7 @@ TEST(LocalModelScout, AsksAllServersAtOnceAndKeepsTheirOrder)
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].method, "GET");
         EXPECT_EQ(requests[0].header("User-Agent"), "Quillbrae/1.0 (https://lab.example.net; mailto:me@example.net)");
-        EXPECT_EQ(requests[0].headers.count("Content-Type"), 0u);
+        EXPECT_EQ(requests[0].headerNames(), (std::set<std::string>{"Accept", "Host", "User-Agent"}));
         EXPECT_TRUE(requests[0].body.empty());
     }
 }

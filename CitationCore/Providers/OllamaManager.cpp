@@ -4,10 +4,10 @@
 #include "Platform/Cancellation.h"
 #include "Platform/HTTPTransportError.h"
 #include "Platform/JSONReader.h"
-#include "Platform/JSONWriter.h"
 #include "Platform/Text.h"
 #include "Platform/URLBuilder.h"
 #include "Providers/OllamaManagerError.h"
+#include "Providers/ProviderRequest.h"
 
 #include <cmath>
 #include <utility>
@@ -84,28 +84,35 @@ OllamaManager::OllamaManager(std::shared_ptr<const HTTPFetching> fetcher, std::s
 {
 }
 
-HTTPRequest OllamaManager::request(std::string_view path, std::string method, std::chrono::milliseconds timeout) const
+std::string OllamaManager::url(std::string_view path) const
 {
     auto url = URLBuilder::url(baseURL_, path);
     if (!url)
         throw HTTPTransportError(HTTPTransportError::Kind::invalidRequest);
-    HTTPRequest request(std::move(*url), std::move(method));
+    return std::move(*url);
+}
+
+HTTPRequest OllamaManager::get(std::string_view path, std::chrono::milliseconds timeout) const
+{
+    HTTPRequest request = ProviderRequest::get(url(path), contact_);
     request.timeout = timeout;
-    request.setHeader("Content-Type", "application/json");
-    request.setHeader("User-Agent", contact_.userAgent());
+    return request;
+}
+
+HTTPRequest OllamaManager::post(std::string_view path, const nlohmann::ordered_json& body, std::chrono::milliseconds timeout) const
+{
+    HTTPRequest request = ProviderRequest::post(url(path), body, contact_);
+    request.timeout = timeout;
     return request;
 }
 
 void OllamaManager::pull(std::string_view model, const ProgressHandler& onProgress, std::stop_token stopToken) const
 {
-    HTTPRequest pullRequest = request("/api/pull", "POST", pullTimeout);
     nlohmann::ordered_json body;
     body["model"] = model;
     body["stream"] = true;
-    pullRequest.body = encodeJSON(body);
-
     bool succeeded = false;
-    lineStreamer_->lines(pullRequest, stopToken, [&](std::string line) {
+    lineStreamer_->lines(post("/api/pull", body, pullTimeout), stopToken, [&](std::string line) {
         throwIfCancelled(stopToken);
         const auto object = progressObject(line);
         if (!object)
@@ -124,20 +131,18 @@ void OllamaManager::pull(std::string_view model, const ProgressHandler& onProgre
 void OllamaManager::warmUp(std::string_view model, std::string_view keepAlive, std::chrono::milliseconds timeout,
                            std::stop_token stopToken) const
 {
-    HTTPRequest generate = request("/api/generate", "POST", timeout);
     nlohmann::ordered_json body;
     body["model"] = model;
     body["prompt"] = "";
     body["keep_alive"] = keepAlive;
-    generate.body = encodeJSON(body);
-    (void)fetcher_->data(generate, std::move(stopToken));
+    (void)fetcher_->data(post("/api/generate", body, timeout), std::move(stopToken));
 }
 
 bool OllamaManager::isLoaded(std::string_view model, std::stop_token stopToken) const
 {
     std::string body;
     try {
-        body = fetcher_->data(request("/api/ps", "GET", checkTimeout), std::move(stopToken));
+        body = fetcher_->data(get("/api/ps", checkTimeout), std::move(stopToken));
     } catch (const HTTPTransportError&) {
         return false;
     } catch (const AcademicClientError&) {
@@ -194,18 +199,16 @@ void OllamaManager::ensureLoaded(std::string_view model, std::chrono::millisecon
 
 void OllamaManager::unload(std::string_view model, std::stop_token stopToken) const
 {
-    HTTPRequest generate = request("/api/generate", "POST", checkTimeout);
     nlohmann::ordered_json body;
     body["model"] = model;
     body["keep_alive"] = 0;
-    generate.body = encodeJSON(body);
-    (void)fetcher_->data(generate, std::move(stopToken));
+    (void)fetcher_->data(post("/api/generate", body, checkTimeout), std::move(stopToken));
 }
 
 bool OllamaManager::isRunning(std::stop_token stopToken) const
 {
     try {
-        (void)fetcher_->data(request("/api/tags", "GET", checkTimeout), std::move(stopToken));
+        (void)fetcher_->data(get("/api/tags", checkTimeout), std::move(stopToken));
         return true;
     } catch (const HTTPTransportError&) {
         return false;

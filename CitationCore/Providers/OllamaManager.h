@@ -5,6 +5,8 @@
 #include "Platform/HTTPLineStreaming.h"
 #include "Providers/PullProgress.h"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -64,7 +66,11 @@ public:
     bool isRunning(std::stop_token stopToken) const;
 
 private:
-    HTTPRequest request(std::string_view path, std::string method, std::chrono::milliseconds timeout) const;
+    // Throws HTTPTransportError::Kind::invalidRequest when the base address is no http(s) URL.
+    std::string url(std::string_view path) const;
+    // Model-provider requests (Content-Type JSON and the User-Agent) with the given time-out.
+    HTTPRequest get(std::string_view path, std::chrono::milliseconds timeout) const;
+    HTTPRequest post(std::string_view path, const nlohmann::ordered_json& body, std::chrono::milliseconds timeout) const;
 
     std::shared_ptr<const HTTPFetching> fetcher_;
     std::shared_ptr<const HTTPLineStreaming> lineStreamer_;

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace quillbrae {
@@ -96,6 +97,7 @@ TEST_F(OllamaManagerTest, APullReportsEveryProgressLineUntilSuccess)
     const auto sent = requestsTo("/api/pull");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].headerNames(), (std::set<std::string>{"Accept", "Content-Length", "Content-Type", "Host", "User-Agent"}));
     EXPECT_EQ(sent[0].header("Content-Type"), "application/json");
     EXPECT_EQ(sent[0].header("User-Agent"), kUserAgent);
     EXPECT_EQ(parseJSON(sent[0].body), parseJSON(R"({"model":"qwen3:8b","stream":true})"));
@@ -209,6 +211,7 @@ TEST_F(OllamaManagerTest, IsLoadedLooksForTheExactNameInTheRunningModels)
 
     const auto sent = requestsTo("/api/ps").at(0);
     EXPECT_EQ(sent.method, "GET");
+    EXPECT_EQ(sent.headerNames(), (std::set<std::string>{"Accept", "Content-Type", "Host", "User-Agent"}));
     EXPECT_EQ(sent.header("Content-Type"), "application/json");
     EXPECT_EQ(sent.header("User-Agent"), kUserAgent);
 }
