@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -26,9 +25,9 @@ struct RecordedRequest {
 
     // First value of a header, compared case-insensitively by name; empty when absent.
     std::string header(const std::string& name) const;
-    // The names of the headers that came over the wire, without the peer-address pseudo-headers
-    // (REMOTE_*, LOCAL_*) that cpp-httplib adds.
-    std::set<std::string> headerNames() const;
+    // The names of the headers that came over the wire, sorted, without the peer-address
+    // pseudo-headers (REMOTE_*, LOCAL_*) that cpp-httplib adds.
+    std::vector<std::string> headerNames() const;
 };
 
 struct CannedReply {
