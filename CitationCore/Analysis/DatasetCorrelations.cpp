@@ -2,6 +2,8 @@
 
 #include "Analysis/DatasetColumnProfiler.h"
 #include "Platform/Cancellation.h"
+#include "Platform/ConcurrencyLimit.h"
+#include "Platform/ConcurrentMap.h"
 #include "Tabular/TabularDataset.h"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace quillbrae {
 namespace {
@@ -157,24 +160,31 @@ nlohmann::json DatasetCorrelations::correlations(const TabularDataset& dataset,
                                                  const std::vector<std::size_t>& numericColumns,
                                                  const std::stop_token& stopToken)
 {
-    std::vector<NumberColumn> columns;
-    columns.reserve(numericColumns.size());
     nlohmann::json labels = nlohmann::json::array();
-    for (const std::size_t column : numericColumns) {
-        columns.push_back(numberColumn(dataset, column, stopToken));
+    for (const std::size_t column : numericColumns)
         labels.push_back(dataset.columns()[column].name);
-    }
+    const std::vector<NumberColumn> columns = throwingConcurrentMap(
+        numericColumns, ConcurrencyLimit::forCPUWork(),
+        [&](std::size_t column, const std::stop_token& columnToken) { return numberColumn(dataset, column, columnToken); },
+        stopToken);
 
     // The coefficient and the count of (i, j) equal those of (j, i): the same pairs are added in
     // the same order, and the products commute. So each unordered pair is computed once.
     const std::size_t size = columns.size();
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t i = 0; i < size; ++i)
+        for (std::size_t j = i; j < size; ++j)
+            pairs.emplace_back(i, j);
+    const std::vector<PairResult> pairResults = throwingConcurrentMap(
+        pairs, ConcurrencyLimit::forCPUWork(),
+        [&](const std::pair<std::size_t, std::size_t>& pair, const std::stop_token& pairToken) {
+            return pearson(columns[pair.first], columns[pair.second], pairToken);
+        },
+        stopToken);
     std::vector<std::vector<PairResult>> results(size, std::vector<PairResult>(size));
-    for (std::size_t i = 0; i < size; ++i) {
-        throwIfCancelled(stopToken);
-        for (std::size_t j = i; j < size; ++j) {
-            results[i][j] = pearson(columns[i], columns[j], stopToken);
-            results[j][i] = results[i][j];
-        }
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        const auto [i, j] = pairs[k];
+        results[i][j] = results[j][i] = pairResults[k];
     }
 
     nlohmann::json values = nlohmann::json::array();

@@ -5,6 +5,8 @@
 #include "Analysis/LocalDatasetAnalysisError.h"
 #include "Analysis/TalvikContractDecoder.h"
 #include "Platform/Cancellation.h"
+#include "Platform/ConcurrencyLimit.h"
+#include "Platform/ConcurrentMap.h"
 #include "Platform/JSONWriter.h"
 #include "Platform/Text.h"
 #include "Tabular/ColumnNameIndex.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -136,16 +139,23 @@ TalvikContract LocalDatasetAnalyzer::profile(std::string_view recordsJSON, std::
     onProgress(0.15);
 
     const std::size_t columnCount = dataset.columns().size();
+    std::vector<std::size_t> columnIndexes(columnCount);
+    std::iota(columnIndexes.begin(), columnIndexes.end(), 0);
+    std::vector<DatasetColumnProfile> profiles = throwingConcurrentMap(
+        columnIndexes, ConcurrencyLimit::forCPUWork(),
+        [&](std::size_t column, const std::stop_token& columnToken) {
+            return DatasetColumnProfiler::profile(dataset, column, columnToken);
+        },
+        stopToken);
+
     nlohmann::json columns = nlohmann::json::array();
     std::vector<TalvikColumnKind> kinds;
     std::vector<std::size_t> numericColumns;
     for (std::size_t column = 0; column < columnCount; ++column) {
-        throwIfCancelled(stopToken);
-        DatasetColumnProfile profile = DatasetColumnProfiler::profile(dataset, column, stopToken);
-        if (profile.kind == TalvikColumnKind::numeric)
+        if (profiles[column].kind == TalvikColumnKind::numeric)
             numericColumns.push_back(column);
-        kinds.push_back(profile.kind);
-        columns.push_back(std::move(profile.object));
+        kinds.push_back(profiles[column].kind);
+        columns.push_back(std::move(profiles[column].object));
         onProgress(stepProgress(0.15, 0.65, column, columnCount));
     }
 

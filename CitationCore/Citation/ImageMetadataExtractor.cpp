@@ -7,7 +7,6 @@
 #include "Platform/Cancellation.h"
 #include "Platform/PixPointer.h"
 #include "Platform/RegularFile.h"
-#include "Platform/TextRecognitionError.h"
 #include "Platform/VisionTextRecognizer.h"
 
 #include <leptonica/allheaders.h>
@@ -45,24 +44,6 @@ void appendPropertyClaims(const ImageProperties& properties, std::vector<Extract
         claim(CitationField::abstract, *properties.description, "description", 0.4);
 }
 
-// The recognised lines joined with line breaks; empty when recognition finds nothing or fails.
-std::string recognizedText(const Pix& image, std::stop_token stopToken)
-{
-    std::vector<OCRLine> lines;
-    try {
-        lines = VisionTextRecognizer::recognize(image, kRecognitionLanguages, stopToken);
-    } catch (const TextRecognitionError&) {
-        return {};
-    }
-    std::string text;
-    for (const OCRLine& line : lines) {
-        if (!text.empty())
-            text += '\n';
-        text += line.text;
-    }
-    return text;
-}
-
 } // namespace
 
 std::set<DocumentCategory> ImageMetadataExtractor::supportedCategories() const
@@ -88,7 +69,7 @@ ExtractedMetadata ImageMetadataExtractor::extract(const std::filesystem::path& f
 
     // An image that will not decode only goes unrecognised.
     if (const PixPointer image{pixRead(path.c_str())}) {
-        std::string text = recognizedText(*image, stopToken);
+        std::string text = VisionTextRecognizer::recognizedText(*image, kRecognitionLanguages, stopToken);
         if (!text.empty()) {
             for (ExtractionEvidence& identifier : IdentifierParser::evidence(text))
                 metadata.evidence.push_back(std::move(identifier));

@@ -27,6 +27,8 @@ const char* JSONReadError::what() const noexcept
         return "invalid value";
     case Kind::unknownOrMissingKeys:
         return "Unknown or missing keys";
+    case Kind::duplicateKey:
+        return "duplicate key";
     }
     return "JSON read error";
 }

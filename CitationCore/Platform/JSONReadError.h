@@ -17,6 +17,7 @@ public:
         typeMismatch,          // a value has another JSON type than the field needs
         invalidValue,          // right JSON type, but no value of the field (bad UUID text, number out of range)
         unknownOrMissingKeys,  // a strictly read object's key set differs from the expected one
+        duplicateKey,          // an object names one key twice (parseJSONWithUniqueKeys)
     };
 
     JSONReadError(Kind kind, std::string path);

@@ -1,13 +1,17 @@
 #include "Platform/JSONReader.h"
 
 #include <algorithm>
+#include <set>
 
 namespace quillbrae {
 
-nlohmann::json parseJSON(std::string_view text)
+namespace {
+
+template<typename Parse>
+nlohmann::json parsedOrReadError(Parse parse)
 {
     try {
-        return nlohmann::json::parse(text);
+        return parse();
     } catch (const nlohmann::json::parse_error&) {
         throw JSONReadError(JSONReadError::Kind::malformedJSON, {});
     } catch (const nlohmann::json::out_of_range& error) {
@@ -16,6 +20,77 @@ nlohmann::json parseJSON(std::string_view text)
             throw;
         throw JSONReadError(JSONReadError::Kind::numberOutOfRange, {});
     }
+}
+
+// Follows the parser through the open objects and arrays, so that a repeated key can be named by
+// its path ("pages[2].text").
+class KeyUniquenessCheck {
+public:
+    bool operator()(int /*depth*/, nlohmann::json::parse_event_t event, const nlohmann::json& parsed)
+    {
+        using Event = nlohmann::json::parse_event_t;
+        switch (event) {
+        case Event::object_start:
+        case Event::array_start:
+            containers_.push_back(Container{.isObject = event == Event::object_start, .path = nextElementPath()});
+            break;
+        case Event::object_end:
+        case Event::array_end:
+            containers_.pop_back();
+            break;
+        case Event::key: {
+            Container& object = containers_.back();
+            object.key = parsed.get<std::string>();
+            if (!object.keys.insert(object.key).second)
+                throw JSONReadError(JSONReadError::Kind::duplicateKey, nextElementPath());
+            break;
+        }
+        case Event::value:
+            if (!containers_.empty() && !containers_.back().isObject)
+                ++containers_.back().elementCount;
+            break;
+        }
+        return true;
+    }
+
+private:
+    struct Container {
+        bool isObject = false;
+        std::string path;
+        std::set<std::string> keys;
+        std::string key;
+        std::size_t elementCount = 0;
+    };
+
+    // The path of the value that starts now; in an array, counts it as the next element.
+    std::string nextElementPath()
+    {
+        if (containers_.empty())
+            return {};
+        Container& container = containers_.back();
+        if (container.isObject)
+            return container.path.empty() ? container.key : container.path + "." + container.key;
+        return container.path + "[" + std::to_string(container.elementCount++) + "]";
+    }
+
+    std::vector<Container> containers_;
+};
+
+} // namespace
+
+nlohmann::json parseJSON(std::string_view text)
+{
+    return parsedOrReadError([text] { return nlohmann::json::parse(text); });
+}
+
+nlohmann::json parseJSONWithUniqueKeys(std::string_view text)
+{
+    return parsedOrReadError([text] {
+        KeyUniquenessCheck check;
+        return nlohmann::json::parse(text, [&check](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+            return check(depth, event, parsed);
+        });
+    });
 }
 
 JSONReader::JSONReader(const nlohmann::json& object, std::string path)
@@ -52,6 +127,14 @@ std::string JSONReader::keyPath(std::string_view key) const
 bool JSONReader::contains(std::string_view key) const
 {
     return find(key) != nullptr;
+}
+
+JSONReader JSONReader::requiredObject(std::string_view key) const
+{
+    const nlohmann::json* value = find(key);
+    if (value == nullptr)
+        throw JSONReadError(JSONReadError::Kind::keyNotFound, keyPath(key));
+    return JSONReader(*value, keyPath(key));
 }
 
 const nlohmann::json* JSONReader::find(std::string_view key) const

@@ -25,6 +25,11 @@ namespace quillbrae {
 // numberOutOfRange, so that callers can tell it apart.
 nlohmann::json parseJSON(std::string_view text);
 
+// As parseJSON, and an object that names one key twice fails with duplicateKey at that key's path,
+// where parseJSON would keep the last value. For stored records whose bytes must mean one thing
+// only: a reader of the same bytes elsewhere may well keep the first value instead.
+nlohmann::json parseJSONWithUniqueKeys(std::string_view text);
+
 class JSONReader;
 
 // A record reads itself from its object through `static T fromJSON(const JSONReader&)`.
@@ -67,6 +72,11 @@ public:
 
     // True when the object has the key, whatever its value (null included).
     bool contains(std::string_view key) const;
+
+    // A reader of the object under a required key, for records that read a nested object key by
+    // key. A missing key fails with keyNotFound, null with valueNotFound, another value with
+    // typeMismatch.
+    JSONReader requiredObject(std::string_view key) const;
 
     // Fails with unknownOrMissingKeys, at this object's path, unless the object's keys are exactly
     // the given ones (compared as sets, letter case included).

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillbrae {
@@ -163,6 +164,47 @@ TEST(JSONReader, TellsANumberBeyondTheDoubleRangeApartFromOtherMalformedText)
     EXPECT_EQ(parseJSON("[1e-400]")[0].get<double>(), 0.0);
 }
 
+struct DuplicateKeyCase {
+    std::string_view text;
+    std::string_view path;
+};
+
+TEST(JSONReader, ParsingWithUniqueKeysRefusesARepeatedKeyAtItsPath)
+{
+    const DuplicateKeyCase cases[] = {
+        {R"({"a":1,"a":1})", "a"},
+        {R"({"a":{"b":1},"a":null})", "a"},
+        {R"({"pages":[{"n":1},{"n":2,"text":"x","text":"y"}]})", "pages[1].text"},
+        {R"([[1,{"x":[2,3]}],{"k":[],"k":[]}])", "[1].k"},
+        {R"({"a":[{"b":{"c":1,"c":2}}]})", "a[0].b.c"},
+    };
+    for (const DuplicateKeyCase& c : cases) {
+        try {
+            parseJSONWithUniqueKeys(c.text);
+            ADD_FAILURE() << "parsed: " << c.text;
+        } catch (const JSONReadError& error) {
+            EXPECT_EQ(error.kind(), Kind::duplicateKey) << c.text;
+            EXPECT_EQ(error.path(), c.path) << c.text;
+        }
+    }
+    // parseJSON keeps the last value.
+    EXPECT_EQ(parseJSON(R"({"a":1,"a":2})"), parseJSON(R"({"a":2})"));
+}
+
+TEST(JSONReader, ParsingWithUniqueKeysReadsWhatParseJSONReads)
+{
+    for (const std::string_view text : {R"({"a":{"a":{"a":1}},"b":[{"a":1},{"a":2}]})", "[]", "3", R"({"":1,"A":2,"a":3})"})
+        EXPECT_EQ(parseJSONWithUniqueKeys(text), parseJSON(text)) << text;
+    for (const std::string_view text : {"{\"a\":1", "[1e400]"}) {
+        try {
+            parseJSONWithUniqueKeys(text);
+            ADD_FAILURE() << "parsed: " << text;
+        } catch (const JSONReadError& error) {
+            EXPECT_NE(error.kind(), Kind::duplicateKey) << text;
+        }
+    }
+}
+
 // Holds whatever JSON value it is given, null included.
 struct AnyValue {
     nlohmann::json value;
@@ -237,6 +279,28 @@ TEST(JSONReader, TellsWhichKeysArePresent)
     EXPECT_TRUE(reader.contains("null"));
     EXPECT_FALSE(reader.contains("missing"));
     EXPECT_FALSE(reader.contains("Present"));
+}
+
+TEST(JSONReader, ReadsANestedObjectUnderARequiredKey)
+{
+    const nlohmann::json document = parseJSON(R"({"inner":{"name":"a"},"null":null,"number":1})");
+    const JSONReader reader(document, "outer");
+    EXPECT_EQ(reader.requiredObject("inner").required<std::string>("name"), "a");
+    EXPECT_EQ(reader.requiredObject("inner").path(), "outer.inner");
+    const std::pair<std::string_view, Kind> failures[] = {
+        {"missing", Kind::keyNotFound},
+        {"null", Kind::valueNotFound},
+        {"number", Kind::typeMismatch},
+    };
+    for (const auto& [key, kind] : failures) {
+        try {
+            reader.requiredObject(key);
+            ADD_FAILURE() << "read: " << key;
+        } catch (const JSONReadError& error) {
+            EXPECT_EQ(error.kind(), kind) << key;
+            EXPECT_EQ(error.path(), "outer." + std::string(key)) << key;
+        }
+    }
 }
 
 TEST(JSONReader, OptionalArrayElementsReadNullAsAbsent)

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillbrae {
 
@@ -54,6 +55,16 @@ void setIfPresent(BasicJSON& object, std::string_view key, const std::optional<T
 {
     if (value)
         object[std::string(key)] = *value;
+}
+
+// The objects of records that write themselves (`toJSON()`), as an array in the records' order.
+template<typename BasicJSON = nlohmann::ordered_json, typename Record>
+BasicJSON jsonArrayOf(const std::vector<Record>& records)
+{
+    BasicJSON array = BasicJSON::array();
+    for (const Record& record : records)
+        array.push_back(record.toJSON());
+    return array;
 }
 
 } // namespace quillbrae

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace quillbrae {
 namespace {
@@ -19,6 +20,18 @@ TEST(JSONWriter, WritesFieldsInTheOrderTheyWereSetAndLeavesAbsentOnesOut)
     setIfPresent(object, "doi", std::optional<std::string>{"10.1/abc"});
     object["authors"] = nlohmann::ordered_json::array();
     EXPECT_EQ(encodeJSON(object), R"({"title":"On Sets","doi":"10.1/abc","authors":[]})");
+}
+
+struct Point {
+    int x;
+    int y;
+    nlohmann::ordered_json toJSON() const { return {{"y", y}, {"x", x}}; }
+};
+
+TEST(JSONWriter, WritesRecordsAsAnArrayInTheirOrder)
+{
+    EXPECT_EQ(encodeJSON(jsonArrayOf(std::vector<Point>{{1, 2}, {3, 4}})), R"([{"y":2,"x":1},{"y":4,"x":3}])");
+    EXPECT_EQ(encodeJSON(jsonArrayOf(std::vector<Point>{})), "[]");
 }
 
 TEST(JSONWriter, CanonicalJSONSortsKeysAtEveryLevelAndKeepsSlashesAndUTF8)

@@ -5,7 +5,6 @@
 #include "Platform/RegularFileError.h"
 #include "Platform/Text.h"
 #include "Platform/TextDecoding.h"
-#include "Platform/TextRecognitionError.h"
 #include "Platform/VisionTextRecognizer.h"
 
 #include <leptonica/allheaders.h>
@@ -68,17 +67,21 @@ PixPointer pixFromGreyImage(const poppler::image& image, double dotsPerInch)
 
 std::unique_ptr<PDFDocumentReader> PDFDocumentReader::open(const std::filesystem::path& file)
 {
-    silencePoppler();
-    silenceLeptonica();
-    std::unique_ptr<poppler::document> document;
     try {
-        const RegularFile regularFile = RegularFile::open(file);
-        // Poppler opens the very file that was checked, through this process's descriptor link,
-        // rather than whatever the path may name by now.
-        document.reset(poppler::document::load_from_file("/proc/self/fd/" + std::to_string(regularFile.descriptor())));
+        return open(RegularFile::open(file));
     } catch (const RegularFileError&) {
         return nullptr;
     }
+}
+
+std::unique_ptr<PDFDocumentReader> PDFDocumentReader::open(const RegularFile& file)
+{
+    silencePoppler();
+    silenceLeptonica();
+    // Poppler opens the very file that was checked, through this process's descriptor link,
+    // rather than whatever the path may name by now.
+    std::unique_ptr<poppler::document> document{
+        poppler::document::load_from_file("/proc/self/fd/" + std::to_string(file.descriptor()))};
     if (!document)
         return nullptr;
     return std::unique_ptr<PDFDocumentReader>(new PDFDocumentReader(std::move(document)));
@@ -200,31 +203,26 @@ PixPointer PDFDocumentReader::renderPage(int pageIndex) const
     return pixFromGreyImage(image, dotsPerInch);
 }
 
+std::optional<std::string> PDFDocumentReader::recognizedPageText(int pageIndex, std::stop_token stopToken) const
+{
+    const PixPointer image = renderPage(pageIndex);
+    if (!image)
+        return std::nullopt;
+    return VisionTextRecognizer::recognizedText(*image, {"en-US"}, std::move(stopToken));
+}
+
 std::string PDFDocumentReader::recognizedText(std::size_t firstPages, std::stop_token stopToken) const
 {
     const int count = pagesToRead(pageCount(), firstPages);
     std::string joined;
     for (int index = 0; index < count; ++index) {
         throwIfCancelled(stopToken);
-        const PixPointer image = renderPage(index);
-        if (!image)
-            continue;
-        std::vector<OCRLine> lines;
-        try {
-            lines = VisionTextRecognizer::recognize(*image, {"en-US"}, stopToken);
-        } catch (const TextRecognitionError&) {
-            // A page that cannot be recognised only contributes no text.
-            continue;
-        }
-        if (lines.empty())
+        const std::optional<std::string> page = recognizedPageText(index, stopToken);
+        if (!page || page->empty())
             continue;
         if (!joined.empty())
             joined += '\n';
-        for (std::size_t line = 0; line < lines.size(); ++line) {
-            if (line > 0)
-                joined += '\n';
-            joined += lines[line].text;
-        }
+        joined += *page;
     }
     return joined;
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ class document;
 }
 
 namespace quillbrae {
+
+class RegularFile;
 
 // The text of one page, cut to a limit: its number counted from 1 and its text.
 struct PDFPageText {
@@ -39,6 +42,10 @@ public:
     // Null when the path is not a regular file (symbolic links are not followed) or poppler cannot
     // open it as a PDF. A locked (encrypted) document does open; see isLocked.
     static std::unique_ptr<PDFDocumentReader> open(const std::filesystem::path& file);
+    // Over a file the caller holds open, for callers that read the same file for other ends as
+    // well (its hash): poppler opens the very file behind the descriptor. Null when poppler cannot
+    // open it as a PDF.
+    static std::unique_ptr<PDFDocumentReader> open(const RegularFile& file);
 
     ~PDFDocumentReader();
     PDFDocumentReader(const PDFDocumentReader&) = delete;
@@ -66,6 +73,11 @@ public:
     // maximumRenderedPixels, with the resolution recorded in the image. Null for a missing page,
     // an empty or unusable media box, or a failed rendering.
     PixPointer renderPage(int pageIndex) const;
+
+    // The recognised lines of one page (in "en-US") joined by "\n": empty when recognition finds
+    // no line or fails, absent when the page cannot be rendered. Throws CancellationError when
+    // stopped.
+    std::optional<std::string> recognizedPageText(int pageIndex, std::stop_token stopToken) const;
 
     // The recognised lines of each of the first `firstPages` pages, the lines of one page joined by
     // "\n" and the pages' entries joined by "\n". A page that cannot be rendered or recognised, or

@@ -172,6 +172,14 @@ bool canonicallyEquivalent(std::string_view lhs, std::string_view rhs)
     return lhs == rhs || normalizedNFC(lhs) == normalizedNFC(rhs);
 }
 
+std::weak_ordering compareCanonicalOrder(std::string_view lhs, std::string_view rhs)
+{
+    // UTF-8 byte order is scalar order, so the NFC forms compare as bytes.
+    if (isAllASCII(lhs) && isAllASCII(rhs))
+        return lhs <=> rhs;
+    return normalizedNFC(lhs) <=> normalizedNFC(rhs);
+}
+
 bool bothAbsentOrCanonicallyEquivalent(const std::optional<std::string>& lhs, const std::optional<std::string>& rhs)
 {
     if (!lhs || !rhs)

@@ -27,6 +27,10 @@ bool isAllASCII(std::string_view text);
 // True when both texts have the same NFC form (a precomposed "é" equals "e" + U+0301).
 bool canonicallyEquivalent(std::string_view lhs, std::string_view rhs);
 
+// The system's order of texts: by Unicode scalar values after canonical normalization, which is the
+// byte order of the NFC forms ("B" < "a" < "b" < "é"). Canonically equivalent texts compare equivalent.
+std::weak_ordering compareCanonicalOrder(std::string_view lhs, std::string_view rhs);
+
 // For optional texts: both absent, or both present and canonically equivalent.
 bool bothAbsentOrCanonicallyEquivalent(const std::optional<std::string>& lhs, const std::optional<std::string>& rhs);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <compare>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -54,6 +55,31 @@ TEST(Text, OptionalTextsAreEquivalentWhenBothAbsentOrBothEquivalent)
     EXPECT_FALSE(bothAbsentOrCanonicallyEquivalent(Text{""}, Text{}));
     EXPECT_FALSE(bothAbsentOrCanonicallyEquivalent(Text{}, Text{""}));
     EXPECT_FALSE(bothAbsentOrCanonicallyEquivalent(Text{"a"}, Text{"b"}));
+}
+
+struct OrderCase {
+    std::string_view lhs;
+    std::string_view rhs;
+    std::weak_ordering expected;
+};
+
+TEST(Text, OrdersByScalarValuesOfTheNFCForms)
+{
+    const OrderCase cases[] = {
+        {"10", "9", std::weak_ordering::less},
+        {"9", "B", std::weak_ordering::less},
+        {"B", "a", std::weak_ordering::less},
+        {"a", "ab", std::weak_ordering::less},
+        {"", "a", std::weak_ordering::less},
+        {"z", "\u00E9", std::weak_ordering::less},
+        {"\u00E9", "e\u0301", std::weak_ordering::equivalent}, // decomposed would sort before "f" unnormalized
+        {"e\u0301", "f", std::weak_ordering::greater},
+        {"\U0001F600", "\uFF21", std::weak_ordering::greater}, // byte order, not UTF-16 order
+    };
+    for (const OrderCase& c : cases) {
+        EXPECT_EQ(compareCanonicalOrder(c.lhs, c.rhs), c.expected) << PrintToString(std::string{c.lhs});
+        EXPECT_EQ(compareCanonicalOrder(c.rhs, c.lhs), 0 <=> c.expected) << PrintToString(std::string{c.lhs});
+    }
 }
 
 struct GraphemeCase {

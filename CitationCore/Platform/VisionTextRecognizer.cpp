@@ -119,4 +119,22 @@ std::vector<OCRLine> VisionTextRecognizer::recognize(const Pix& image, const std
     return lines;
 }
 
+std::string VisionTextRecognizer::recognizedText(const Pix& image, const std::vector<std::string>& languages,
+                                                 std::stop_token stopToken)
+{
+    std::vector<OCRLine> lines;
+    try {
+        lines = recognize(image, languages, std::move(stopToken));
+    } catch (const TextRecognitionError&) {
+        return {};
+    }
+    std::string text;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        if (line > 0)
+            text += '\n';
+        text += lines[line].text;
+    }
+    return text;
+}
+
 } // namespace quillbrae

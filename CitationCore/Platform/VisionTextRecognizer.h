@@ -22,6 +22,11 @@ namespace VisionTextRecognizer {
 std::vector<OCRLine> recognize(const Pix& image, const std::vector<std::string>& languages,
                                std::stop_token stopToken);
 
+// The recognised lines joined by "\n", for readers that want the text alone: empty when recognition
+// finds no line, and also when it fails (TextRecognitionError), as a page or image that cannot be
+// recognised only contributes no text. Throws CancellationError when stopped.
+std::string recognizedText(const Pix& image, const std::vector<std::string>& languages, std::stop_token stopToken);
+
 } // namespace VisionTextRecognizer
 
 } // namespace quillbrae

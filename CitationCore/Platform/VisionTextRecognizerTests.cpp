@@ -82,6 +82,15 @@ TEST_F(VisionTextRecognizerTest, RefusesLanguagesWithoutAModel)
     }
 }
 
+TEST_F(VisionTextRecognizerTest, RecognizedTextJoinsTheLinesAndIsEmptyWhenRecognitionFails)
+{
+    EXPECT_EQ(VisionTextRecognizer::recognizedText(page(), {"en-US"}, {}), "The quick brown fox\njumps over the lazy dog");
+    EXPECT_EQ(VisionTextRecognizer::recognizedText(page(), {"fr-FR"}, {}), "");
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(VisionTextRecognizer::recognizedText(page(), {"en-US"}, stop.get_token()), CancellationError);
+}
+
 TEST_F(VisionTextRecognizerTest, StopsWhenCancelled)
 {
     std::stop_source stop;

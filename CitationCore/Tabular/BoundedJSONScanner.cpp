@@ -50,8 +50,10 @@ JSONRowsShape BoundedJSONScanner::scan()
         skipWhitespace();
         if (atEnd() || peek() != '{')
             throw TabularImportError::jsonRootMustBeArrayOfObjects();
+        const std::size_t objectStart = index_;
         ++index_;
         scanObject();
+        shape_.objects.push_back(data_.substr(objectStart, index_ - objectStart));
         skipWhitespace();
         if (atEnd())
             throw TabularImportError::invalidJSON();

@@ -12,10 +12,12 @@
 
 namespace quillbrae {
 
-// What the structural scan learned: how many objects the array holds and the distinct keys over all
-// of them, each in the spelling it first appeared in.
+// What the structural scan learned: how many objects the array holds, where each one lies in the
+// input (views into the scanned bytes, from "{" to "}"), and the distinct keys over all of them,
+// each in the spelling it first appeared in.
 struct JSONRowsShape {
     std::int64_t rowCount = 0;
+    std::vector<std::string_view> objects;
     std::vector<std::string> keys;
 };
 

@@ -1,6 +1,8 @@
 #include "Tabular/JSONRowReader.h"
 
 #include "Platform/Cancellation.h"
+#include "Platform/ConcurrencyLimit.h"
+#include "Platform/ConcurrentMap.h"
 #include "Platform/JSONTextWriter.h"
 #include "Platform/NumberText.h"
 #include "Platform/Text.h"
@@ -37,6 +39,14 @@ struct ColumnContents {
             return TabularType::double_;
         return integers ? TabularType::integer : TabularType::string;
     }
+
+    void merge(const ColumnContents& other)
+    {
+        integers = integers || other.integers;
+        doubles = doubles || other.doubles;
+        booleans = booleans || other.booleans;
+        strings = strings || other.strings;
+    }
 };
 
 TabularValue numberValue(double value)
@@ -48,15 +58,20 @@ TabularValue numberValue(double value)
     return TabularValue::double_(value);
 }
 
-// Fills rows from the parser's events. The scan has already proved the input to be an array of
-// objects whose values are scalars, so the events come in that shape; any other event stops the
-// parse as invalid JSON.
+// Fills one row at a time from the parser's events. The scan has already proved each object to hold
+// scalars only, so the events come in that shape; any other event stops the parse as invalid JSON.
 class RowCollector final : public nlohmann::json_sax<nlohmann::json> {
 public:
-    RowCollector(const ColumnNameIndex& columns, std::vector<TabularRow>& rows,
-                 std::vector<ColumnContents>& contents, const std::stop_token& stopToken)
-        : columns_(columns), rows_(rows), contents_(contents), stopToken_(stopToken)
+    RowCollector(const ColumnNameIndex& columns, std::vector<ColumnContents>& contents)
+        : columns_(columns), contents_(contents)
     {
+    }
+
+    void beginRow(TabularRow& row)
+    {
+        row_ = &row;
+        depth_ = 0;
+        member_ = 0;
     }
 
     bool null() override { return store(TabularValue::null()); }
@@ -93,16 +108,7 @@ public:
     }
     bool binary(binary_t&) override { return false; }
 
-    bool start_object(std::size_t) override
-    {
-        if (depth_ != 1 || nextRow_ >= rows_.size())
-            return false;
-        if (nextRow_ % kRowCancellationInterval == 0)
-            throwIfCancelled(stopToken_);
-        ++depth_;
-        member_ = 0;
-        return true;
-    }
+    bool start_object(std::size_t) override { return depth_++ == 0; }
     bool key(string_t& key) override
     {
         column_ = columnOf(key);
@@ -112,23 +118,18 @@ public:
     bool end_object() override
     {
         --depth_;
-        ++nextRow_;
         return true;
     }
-    bool start_array(std::size_t) override { return depth_++ == 0; }
-    bool end_array() override
-    {
-        --depth_;
-        return true;
-    }
+    bool start_array(std::size_t) override { return false; }
+    bool end_array() override { return false; }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
 private:
     bool store(TabularValue value)
     {
-        if (depth_ != 2)
+        if (depth_ != 1)
             return false;
-        rows_[nextRow_][column_] = std::move(value);
+        (*row_)[column_] = std::move(value);
         return true;
     }
 
@@ -157,15 +158,30 @@ private:
     }
 
     const ColumnNameIndex& columns_;
-    std::vector<TabularRow>& rows_;
     std::vector<ColumnContents>& contents_;
-    const std::stop_token& stopToken_;
+    TabularRow* row_ = nullptr;
     std::vector<std::pair<std::string, std::size_t>> recentKeys_;
     int depth_ = 0;
-    std::size_t nextRow_ = 0;
     std::size_t member_ = 0;
     std::size_t column_ = 0;
 };
+
+// Rows are parsed in chunks on the worker pool. The scan has delimited every object, so chunks
+// share nothing but the column index; what each chunk's columns held is merged afterwards.
+constexpr std::size_t kRowsPerChunk = 2048;
+
+struct RowChunk {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+std::vector<RowChunk> rowChunks(std::size_t rowCount)
+{
+    std::vector<RowChunk> chunks;
+    for (std::size_t begin = 0; begin < rowCount; begin += kRowsPerChunk)
+        chunks.push_back({begin, std::min(rowCount, begin + kRowsPerChunk)});
+    return chunks;
+}
 
 std::string integerText(std::int64_t value)
 {
@@ -201,7 +217,7 @@ void coerceJSONCell(TabularValue& value, TabularType type)
 
 } // namespace
 
-TabularDataset JSONRowReader::read(std::string_view data, const JSONRowsShape& shape, const std::stop_token& stopToken)
+TabularDataset JSONRowReader::read(const JSONRowsShape& shape, const std::stop_token& stopToken)
 {
     // Ascending order of Unicode scalar values after canonical normalization: byte order of the NFC
     // forms, since UTF-8 keeps that order.
@@ -216,11 +232,29 @@ TabularDataset JSONRowReader::read(std::string_view data, const JSONRowsShape& s
         columnIndex.insert(*key);
     const std::size_t width = sortedKeys.size();
 
-    std::vector<TabularRow> rows(static_cast<std::size_t>(shape.rowCount), TabularRow(width));
+    std::vector<TabularRow> rows(shape.objects.size());
+    const auto chunkContents = throwingConcurrentMap(
+        rowChunks(rows.size()), ConcurrencyLimit::forCPUWork(),
+        [&](const RowChunk& chunk, const std::stop_token& chunkToken) {
+            std::vector<ColumnContents> contents(width);
+            RowCollector collector{columnIndex, contents};
+            for (std::size_t row = chunk.begin; row < chunk.end; ++row) {
+                if ((row - chunk.begin) % kRowCancellationInterval == 0)
+                    throwIfCancelled(chunkToken);
+                rows[row] = TabularRow(width);
+                collector.beginRow(rows[row]);
+                const std::string_view object = shape.objects[row];
+                if (!nlohmann::json::sax_parse(object.begin(), object.end(), &collector))
+                    throw TabularImportError::invalidJSON();
+            }
+            return contents;
+        },
+        stopToken);
+
     std::vector<ColumnContents> contents(width);
-    RowCollector collector{columnIndex, rows, contents, stopToken};
-    if (!nlohmann::json::sax_parse(data.begin(), data.end(), &collector))
-        throw TabularImportError::invalidJSON();
+    for (const auto& chunk : chunkContents)
+        for (std::size_t column = 0; column < width; ++column)
+            contents[column].merge(chunk[column]);
 
     std::vector<TabularColumn> columns;
     columns.reserve(width);

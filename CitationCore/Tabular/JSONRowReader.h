@@ -4,7 +4,6 @@
 #include "Tabular/TabularDataset.h"
 
 #include <stop_token>
-#include <string_view>
 
 namespace quillbrae {
 
@@ -19,7 +18,7 @@ namespace quillbrae {
 // Throws TabularImportError::invalidJSON, TabularDatasetError and CancellationError.
 class JSONRowReader {
 public:
-    static TabularDataset read(std::string_view data, const JSONRowsShape& shape, const std::stop_token& stopToken);
+    static TabularDataset read(const JSONRowsShape& shape, const std::stop_token& stopToken);
 };
 
 } // namespace quillbrae

@@ -20,4 +20,13 @@ bool operator==(const TabularColumn& lhs, const TabularColumn& rhs)
     return lhs.type == rhs.type && canonicallyEquivalent(lhs.name, rhs.name);
 }
 
+std::optional<std::size_t> columnIndex(const std::vector<TabularColumn>& columns, std::string_view name)
+{
+    for (std::size_t index = 0; index < columns.size(); ++index) {
+        if (canonicallyEquivalent(columns[index].name, name))
+            return index;
+    }
+    return std::nullopt;
+}
+
 } // namespace quillbrae

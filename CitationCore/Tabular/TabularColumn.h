@@ -4,7 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quillbrae {
 
@@ -20,5 +24,9 @@ struct TabularColumn {
     // Names compare by canonical equivalence, as every text of the system does.
     friend bool operator==(const TabularColumn& lhs, const TabularColumn& rhs);
 };
+
+// The position of the first column whose name is canonically equivalent to `name`; absent when no
+// column has it.
+std::optional<std::size_t> columnIndex(const std::vector<TabularColumn>& columns, std::string_view name);
 
 } // namespace quillbrae

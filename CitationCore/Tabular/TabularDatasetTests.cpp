@@ -249,5 +249,16 @@ TEST(TabularDataset, ObservesCancellation)
                  CancellationError);
 }
 
+TEST(TabularColumn, FindsTheFirstColumnWithACanonicallyEquivalentName)
+{
+    const std::vector<TabularColumn> columns = {
+        {"caf\u00e9", TabularType::string}, {" a", TabularType::integer}, {"a", TabularType::boolean}};
+    EXPECT_EQ(columnIndex(columns, "cafe\u0301"), 0u);
+    EXPECT_EQ(columnIndex(columns, "a"), 2u);
+    EXPECT_EQ(columnIndex(columns, " a"), 1u);
+    EXPECT_EQ(columnIndex(columns, "A"), std::nullopt);
+    EXPECT_EQ(columnIndex({}, "a"), std::nullopt);
+}
+
 } // namespace
 } // namespace quillbrae

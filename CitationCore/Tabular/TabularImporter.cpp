@@ -118,7 +118,7 @@ TabularDataset TabularImporter::scanJSONRows(std::string_view data, const Tabula
     const auto cells = static_cast<std::int64_t>(shape.keys.size()) * shape.rowCount;
     if (cells > kTabularImportCellBudget)
         throw TabularImportError::cellLimitExceeded(kTabularImportCellBudget);
-    return JSONRowReader::read(data, std::move(shape), stopToken);
+    return JSONRowReader::read(shape, stopToken);
 }
 
 } // namespace quillbrae

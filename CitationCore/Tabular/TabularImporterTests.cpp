@@ -273,6 +273,33 @@ TEST(TabularImporterJSON, RefusesSparseInputThatWouldExpandBeyondTheCellBudget)
     EXPECT_EQ(json(data), Outcome{TabularImportError::cellLimitExceeded(kTabularImportCellBudget)});
 }
 
+// Large inputs are read in pieces at once; what one row far from the first holds still decides a
+// column's type and a fault there still fails the whole read.
+TEST(TabularImporterJSON, ReadsLongInputsAsAWhole)
+{
+    constexpr int kRows = 10'000;
+    const auto rows = [](int lateRow, std::string_view lateValue) {
+        std::string data = "[";
+        for (int row = 0; row < kRows; ++row) {
+            data += row == 0 ? "{\"n\":" : ",{\"n\":";
+            data += row == lateRow ? std::string{lateValue} : std::to_string(row);
+            data += ",\"r\":" + std::to_string(row) + "}";
+        }
+        return data + "]";
+    };
+
+    const Outcome doubles = json(rows(kRows - 1, "0.5"));
+    ASSERT_TRUE(std::holds_alternative<TabularDataset>(doubles)) << describe(doubles);
+    const TabularDataset& dataset = std::get<TabularDataset>(doubles);
+    ASSERT_EQ(dataset.rows().size(), std::size_t{kRows});
+    EXPECT_EQ(dataset.columns()[0].type, TabularType::double_);
+    EXPECT_EQ(dataset.rows()[0][0], TabularValue::double_(0.0));
+    EXPECT_EQ(dataset.rows()[kRows - 1][0], TabularValue::double_(0.5));
+    EXPECT_EQ(dataset.rows()[7'777][1], TabularValue::integer(7'777));
+
+    EXPECT_EQ(json(rows(kRows - 2, "tru")), Outcome{TabularImportError::invalidJSON()});
+}
+
 TEST(TabularImporter, ObservesCancellation)
 {
     std::stop_source source;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Tabular/TabularDataset.h"
+#include "Visualization/VisualizationSpec.h"
+
+#include <stop_token>
+
+namespace quillbrae {
+
+// Turns a dataset and a chart specification into the table the chart draws: filter, aggregation,
+// sort and limit, in this order. Refuses a dataset that is not the version the specification was
+// made for.
+struct VisualizationDataPipeline {
+    // Throws VisualizationSpecError (the specification does not suit the dataset, or its output),
+    // VisualizationPipelineError, TabularDatasetError (an aggregation whose output columns clash)
+    // or CancellationError.
+    TabularDataset project(const TabularDataset& dataset, const VisualizationSpec& spec,
+                           const std::stop_token& stopToken) const;
+
+    // True when the dataset's content hash is not exactly the one the specification carries.
+    // Throws CancellationError.
+    bool isStale(const VisualizationSpec& spec, const TabularDataset& dataset, const std::stop_token& stopToken) const;
+};
+
+} // namespace quillbrae
