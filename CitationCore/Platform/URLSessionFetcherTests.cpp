@@ -4,6 +4,7 @@
 #include "Platform/Cancellation.h"
 #include "Platform/HTTPTransportError.h"
 
+#include "HeldReply.h"
 #include "LoopbackHTTPServer.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::CannedReply;
+using testing::HeldReply;
 using testing::LoopbackHTTPServer;
 using testing::RecordedRequest;
 using Clock = std::chrono::steady_clock;
@@ -87,21 +89,6 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::thread thread_;
-};
-
-// A handler that holds its reply until the test lets it go, so a slow server costs the test no
-// fixed sleep; it gives up by itself after a while so the server can always shut down.
-struct HeldReply {
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-
-    LoopbackHTTPServer::Handler handler() const
-    {
-        return [released = released](const RecordedRequest&) {
-            released.wait_for(20s);
-            return CannedReply{.body = "late"};
-        };
-    }
 };
 
 template<typename Call>
@@ -205,7 +192,7 @@ TEST_F(URLSessionFetcherTest, ASilentServerHitsTheIdleTimeOut)
     const auto start = Clock::now();
     EXPECT_EQ(transportFailure([&] { (void)fetcher.data(slow, {}); }), HTTPTransportError::Kind::timedOut);
     const auto elapsed = Clock::now() - start;
-    held.release.set_value();
+    held.release();
     EXPECT_GE(elapsed, 1s);
     EXPECT_LT(elapsed, 5s);
 }
@@ -236,7 +223,7 @@ TEST_F(URLSessionFetcherTest, ACancelEndsTheExchangeWithinASecond)
 
     EXPECT_THROW((void)fetcher.data(request("/slow"), stop.get_token()), CancellationError);
     const auto latency = Clock::now() - stopped.get_future().get();
-    held.release.set_value();
+    held.release();
     EXPECT_LT(latency, 1s);
 }
 
