@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -46,13 +47,15 @@ std::string RecordedRequest::header(const std::string& name) const
     return {};
 }
 
-std::set<std::string> RecordedRequest::headerNames() const
+std::vector<std::string> RecordedRequest::headerNames() const
 {
-    std::set<std::string> names;
+    std::vector<std::string> names;
     for (const auto& [name, value] : headers) {
         if (!name.starts_with("REMOTE_") && !name.starts_with("LOCAL_"))
-            names.insert(name);
+            names.push_back(name);
     }
+    // The multimap orders names case-insensitively; callers compare them as written.
+    std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -1,13 +1,14 @@
 #include "Providers/CorvaneIdentifiers.h"
 
-#include "Citation/EquivalentOptionalText.h"
+#include "Platform/Text.h"
 
 namespace quillbrae {
 
 bool operator==(const CorvaneIdentifiers& lhs, const CorvaneIdentifiers& rhs)
 {
-    return equivalentOptionalText(lhs.doi, rhs.doi) && equivalentOptionalText(lhs.arxivId, rhs.arxivId)
-        && equivalentOptionalText(lhs.isbn, rhs.isbn) && equivalentOptionalText(lhs.pmid, rhs.pmid);
+    return bothAbsentOrCanonicallyEquivalent(lhs.doi, rhs.doi)
+        && bothAbsentOrCanonicallyEquivalent(lhs.arxivId, rhs.arxivId)
+        && bothAbsentOrCanonicallyEquivalent(lhs.isbn, rhs.isbn) && bothAbsentOrCanonicallyEquivalent(lhs.pmid, rhs.pmid);
 }
 
 } // namespace quillbrae

@@ -1,6 +1,5 @@
 #include "Providers/LLMExtractionInput.h"
 
-#include "Citation/EquivalentOptionalText.h"
 #include "Platform/Text.h"
 #include "Providers/CorvaneExcerptBuilder.h"
 
@@ -22,8 +21,9 @@ bool operator==(const LLMExtractionInput& lhs, const LLMExtractionInput& rhs)
 {
     return canonicallyEquivalent(lhs.documentId, rhs.documentId) && canonicallyEquivalent(lhs.filename, rhs.filename)
         && canonicallyEquivalent(lhs.contentType, rhs.contentType)
-        && equivalentOptionalText(lhs.embeddedTitle, rhs.embeddedTitle)
-        && equivalentOptionalText(lhs.embeddedAuthor, rhs.embeddedAuthor) && lhs.identifiers == rhs.identifiers
+        && bothAbsentOrCanonicallyEquivalent(lhs.embeddedTitle, rhs.embeddedTitle)
+        && bothAbsentOrCanonicallyEquivalent(lhs.embeddedAuthor, rhs.embeddedAuthor)
+        && lhs.identifiers == rhs.identifiers
         && lhs.excerpts == rhs.excerpts;
 }
 
