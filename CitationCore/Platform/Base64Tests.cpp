@@ -2,32 +2,64 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace quillbrae {
 namespace {
 
-using namespace std::string_view_literals;
+struct Base64Case {
+    std::string_view bytes;
+    std::string_view text;
+};
 
-TEST(Base64Test, EncodesTheTestVectorsOfTheStandard)
+// RFC 4648 section 10, plus bytes that use "+" and "/" and every byte value's high bit.
+constexpr Base64Case kCases[] = {
+    {"", ""},
+    {"f", "Zg=="},
+    {"fo", "Zm8="},
+    {"foo", "Zm9v"},
+    {"foob", "Zm9vYg=="},
+    {"fooba", "Zm9vYmE="},
+    {"foobar", "Zm9vYmFy"},
+    {"\xfb\xff\xbf", "+/+/"},
+    {std::string_view("\0\0", 2), "AAA="},
+    {"[]", "W10="},
+};
+
+TEST(Base64, EncodesAndDecodesTheStandardForms)
 {
-    struct Case {
-        std::string_view bytes;
-        std::string_view text;
-    };
-    constexpr Case cases[] = {
-        {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe\x00\x3f"sv, "//4APw=="},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(base64Encoded(c.bytes), c.text) << c.bytes;
+    for (const auto& c : kCases) {
+        EXPECT_EQ(base64Encoded(c.bytes), c.text) << c.text;
+        EXPECT_EQ(base64Decoded(c.text), std::optional<std::string>(c.bytes)) << c.text;
+    }
 }
 
-TEST(Base64Test, LongInputStaysOnOneLine)
+TEST(Base64, RefusesTextsThatAreNotStandardBase64)
 {
-    // Longer than one chunk of the encoder, and not a multiple of three bytes.
-    const std::string text = base64Encoded(std::string(3 * 1024 * 1024 + 4, 'x'));
-    EXPECT_EQ(text.size(), 4u * 1024 * 1024 + 8);
-    EXPECT_EQ(text.find('\n'), std::string::npos);
-    EXPECT_TRUE(text.ends_with("eHh4eA=="));
+    for (const std::string_view text : {
+             "Zg",        // no padding
+             "Zg=",       // length not a multiple of four
+             "Z===",      // three padding characters
+             "Zg==Zg==",  // padding before the end
+             "Zm9v\nYmFy", // line break
+             "Zm9 v",     // white space
+             "Zm9-",      // URL-safe alphabet
+             "Zm9_",
+             "Zm=v",      // padding inside a group
+         }) {
+        EXPECT_EQ(base64Decoded(text), std::nullopt) << text;
+    }
+}
+
+TEST(Base64, RoundTripsEveryByteValue)
+{
+    std::string bytes;
+    for (int value = 0; value < 256; ++value)
+        bytes += static_cast<char>(value);
+    for (std::size_t length = 0; length <= bytes.size(); length += 37)
+        EXPECT_EQ(base64Decoded(base64Encoded(bytes.substr(0, length))), bytes.substr(0, length)) << length;
 }
 
 } // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Platform/JSONReader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace quillbrae {
+
+// The outcome of the service's lifecycle self-test, one flag per behaviour it checked.
+struct LocalAnalysisLifecycleReport {
+    bool duplicateRejected = false; // a second copy of a running request was a duplicate
+    bool timeoutBounded = false;    // the delay probe timed out within half a second
+    bool cancelCleaned = false;     // a cancelled request was answered and its id freed
+    bool malformedRejected = false; // "{}" was an invalid request
+    bool oversizeRejected = false;  // a blob one byte over the limit was an invalid request
+    // Sent as true; the app sets it from the progress it received during the test.
+    bool progressOrdered = false;
+
+    // All six keys are required.
+    static LocalAnalysisLifecycleReport fromJSON(const JSONReader& reader);
+
+    // Throws JSONReadError when the blob is not this record.
+    static LocalAnalysisLifecycleReport decode(std::string_view blob);
+    std::string encoded() const;
+
+    friend bool operator==(const LocalAnalysisLifecycleReport&, const LocalAnalysisLifecycleReport&) = default;
+};
+
+void to_json(nlohmann::ordered_json& json, const LocalAnalysisLifecycleReport& report);
+
+} // namespace quillbrae

@@ -1,0 +1,161 @@
+#include "LocalAnalysisConnection.h"
+
+#include "LocalAnalysisServiceTesting.h"
+
+#include "Platform/UUID.h"
+#include "Service/LocalAnalysisFrameReader.h"
+#include "Service/LocalAnalysisFrameWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace quillbrae {
+namespace {
+
+using testing::outcome;
+using testing::requestBlob;
+using FrameKind = LocalAnalysisFrameKind;
+
+// The service's side served on a thread of this process; the test plays the app.
+class ServedConnection {
+public:
+    ServedConnection()
+    {
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+            throw std::runtime_error("socketpair");
+        app_ = ends[0];
+        service_ = ends[1];
+        writer_.emplace(app_);
+        reader_.emplace(app_);
+        server_ = std::thread([this] { LocalAnalysisConnection::serve(service_); });
+    }
+    ~ServedConnection()
+    {
+        closeApp();
+        finish();
+        close(app_);
+    }
+    ServedConnection(const ServedConnection&) = delete;
+    ServedConnection& operator=(const ServedConnection&) = delete;
+
+    void send(const LocalAnalysisFrame& frame) { writer_->write(frame); }
+    std::optional<LocalAnalysisFrame> receive() { return reader_->read(); }
+    void sendRaw(std::string_view bytes)
+    {
+        ASSERT_EQ(write(app_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // The app is done sending: the service reads the end of the connection.
+    void closeApp() { shutdown(app_, SHUT_WR); }
+    // Waits until the service has stopped serving, then closes its end as its process would.
+    void finish()
+    {
+        if (server_.joinable()) {
+            server_.join();
+            close(service_);
+        }
+    }
+
+private:
+    int app_ = -1;
+    int service_ = -1;
+    std::optional<LocalAnalysisFrameWriter> writer_;
+    std::optional<LocalAnalysisFrameReader> reader_;
+    std::thread server_;
+};
+
+TEST(LocalAnalysisConnection, AnswersEachCallUnderItsCallNumber)
+{
+    ServedConnection connection;
+    connection.send(LocalAnalysisFrame::call(FrameKind::diagnostic, 7));
+    EXPECT_EQ(connection.receive(), LocalAnalysisFrame::reply(7, "quillbrae-local/1.0.0"));
+    connection.send(LocalAnalysisFrame::call(FrameKind::verifyNoNetwork, 8));
+    EXPECT_EQ(connection.receive(), LocalAnalysisFrame::reply(8, std::string(1, '\0')));
+}
+
+TEST(LocalAnalysisConnection, SendsProgressFramesBeforeTheReply)
+{
+    ServedConnection connection;
+    connection.send(LocalAnalysisFrame::call(FrameKind::execute, 1,
+                                             requestBlob(LocalAnalysisOperation::diagnosticProgress, UUID::random().uuidString())));
+    for (const double fraction : {0.1, 0.5, 1.0})
+        EXPECT_EQ(connection.receive(), LocalAnalysisFrame::progress(fraction));
+    const auto reply = connection.receive();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->callNumber, 1u);
+    EXPECT_EQ(outcome(reply->body), "result");
+}
+
+TEST(LocalAnalysisConnection, AnswersAnOversizedRequestAndGoesOn)
+{
+    ServedConnection connection;
+    std::thread app([&] {
+        connection.send(LocalAnalysisFrame::call(FrameKind::execute, 3,
+                                                 std::string(LocalAnalysisXPCRequest::maximumBlobBytes + 1, '{')));
+        connection.send(LocalAnalysisFrame::call(FrameKind::diagnostic, 4));
+    });
+    const auto refused = connection.receive();
+    const auto next = connection.receive();
+    app.join();
+    ASSERT_TRUE(refused && next);
+    EXPECT_EQ(refused->callNumber, 3u);
+    EXPECT_EQ(outcome(refused->body), "invalidRequest");
+    EXPECT_EQ(next->callNumber, 4u);
+}
+
+TEST(LocalAnalysisConnection, RunsCallsSideBySide)
+{
+    ServedConnection connection;
+    const std::string id = UUID::random().uuidString();
+    connection.send(LocalAnalysisFrame::call(FrameKind::execute, 1, requestBlob(LocalAnalysisOperation::diagnosticDelay, id)));
+    EXPECT_EQ(connection.receive(), LocalAnalysisFrame::progress(0.1));
+    connection.send(LocalAnalysisFrame::call(FrameKind::execute, 2, requestBlob(LocalAnalysisOperation::diagnosticDelay, id)));
+    const auto duplicate = connection.receive();
+    ASSERT_TRUE(duplicate);
+    EXPECT_EQ(duplicate->callNumber, 2u);
+    EXPECT_EQ(outcome(duplicate->body), "duplicateRequest");
+    const auto timeout = connection.receive();
+    ASSERT_TRUE(timeout);
+    EXPECT_EQ(timeout->callNumber, 1u);
+    EXPECT_EQ(outcome(timeout->body), "timeout");
+}
+
+TEST(LocalAnalysisConnection, CancelsARequestByItsID)
+{
+    ServedConnection connection;
+    const std::string id = UUID::random().uuidString();
+    connection.send(LocalAnalysisFrame::call(FrameKind::execute, 1, requestBlob(LocalAnalysisOperation::diagnosticDelay, id)));
+    EXPECT_EQ(connection.receive(), LocalAnalysisFrame::progress(0.1));
+    connection.send(LocalAnalysisFrame::cancel(id));
+    const auto reply = connection.receive();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(outcome(reply->body), "cancelled");
+}
+
+TEST(LocalAnalysisConnection, StopsServingWhenTheAppCloses)
+{
+    ServedConnection connection;
+    connection.send(LocalAnalysisFrame::call(FrameKind::execute, 1,
+                                             requestBlob(LocalAnalysisOperation::diagnosticDelay, UUID::random().uuidString())));
+    connection.closeApp();
+    // The running request is cancelled with the connection; serving ends with its tasks.
+    connection.finish();
+}
+
+TEST(LocalAnalysisConnection, EndsAConnectionWhoseFramingBreaks)
+{
+    for (const std::string_view bytes : {std::string_view("\0\0\0\4\x09" "abcd", 9), std::string_view("\0\0\0\0\x06", 5),
+                                         std::string_view("\0\0\0\x08\x07\0\0\0\0\0\0\0\0", 13)}) {
+        ServedConnection connection;
+        connection.sendRaw(bytes);
+        connection.finish();
+        EXPECT_EQ(connection.receive(), std::nullopt);
+    }
+}
+
+} // namespace
+} // namespace quillbrae

@@ -1,0 +1,131 @@
+// One whole call of the app to its local-analysis service: start the service with its end of a
+// socket pair as descriptor 3, send one profile request for a tiny dataset, read its progress and
+// reply, close the connection and wait for the service to end.
+//
+// The service serves only the app of its own tree (`<tree>/bin/quillbrae` as its parent), so this
+// program first lays out a private tree with a copy of the built service and itself as the app,
+// and runs again from there.
+
+#include "Platform/UUID.h"
+#include "Service/LocalAnalysisFrameReader.h"
+#include "Service/LocalAnalysisFrameWriter.h"
+#include "Service/LocalAnalysisXPCRequest.h"
+#include "Service/LocalAnalysisXPCResponse.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quillbrae;
+
+constexpr std::string_view kTinyDataset = R"([{"year":2021,"citations":4,"field":"biology"},)"
+                                          R"({"year":2022,"citations":9,"field":"physics"},)"
+                                          R"({"year":2023,"citations":1,"field":"biology"}])";
+
+fs::path ownExecutable()
+{
+    return fs::read_symlink("/proc/self/exe");
+}
+
+bool runsAsTheApp(const fs::path& executable)
+{
+    return executable.filename() == "quillbrae" && executable.parent_path().filename() == "bin";
+}
+
+// Copies the service and this program into a fresh tree and runs this program from there.
+[[noreturn]] void relaunchInsideATree(int argc, char** argv)
+{
+    std::string pattern = (fs::temp_directory_path() / "quillbrae-call-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    const fs::path tree = pattern;
+    fs::create_directories(tree / "bin");
+    fs::create_directories(tree / "libexec/quillbrae");
+    fs::copy_file(ownExecutable(), tree / "bin/quillbrae");
+    fs::copy_file(QUILLBRAE_SERVICE_EXECUTABLE, tree / "libexec/quillbrae/QuillbraeLocalAnalysis");
+    const std::string app = (tree / "bin/quillbrae").string();
+    std::vector<char*> arguments{const_cast<char*>(app.c_str())};
+    for (int index = 1; index < argc; ++index)
+        arguments.push_back(argv[index]);
+    arguments.push_back(nullptr);
+    execv(app.c_str(), arguments.data());
+    throw std::runtime_error("execv failed");
+}
+
+void oneCall(const std::string& service, const std::string& request)
+{
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        throw std::runtime_error("socketpair failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
+    char* const arguments[] = {const_cast<char*>(service.c_str()), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, service.c_str(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    if (spawned != 0)
+        throw std::runtime_error("posix_spawn failed");
+
+    LocalAnalysisFrameWriter(ends[0]).write(LocalAnalysisFrame::call(LocalAnalysisFrameKind::execute, 1, request));
+    LocalAnalysisFrameReader reader(ends[0]);
+    std::optional<LocalAnalysisFrame> frame;
+    while ((frame = reader.read()) && frame->kind == LocalAnalysisFrameKind::progress) {
+    }
+    if (!frame || !LocalAnalysisXPCResponse::decode(frame->body).result)
+        throw std::runtime_error("the call gave no contract");
+    shutdown(ends[0], SHUT_WR);
+    reader.read();
+    close(ends[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the service did not end cleanly");
+}
+
+void BM_ProfileCallThroughTheService(benchmark::State& state)
+{
+    const std::string service = (ownExecutable().parent_path().parent_path() / "libexec/quillbrae/QuillbraeLocalAnalysis").string();
+    const std::string request = LocalAnalysisXPCRequest{.id = UUID::random().uuidString(),
+                                                        .operation = "profile",
+                                                        .inputs = {{.data = std::string(kTinyDataset), .label = "tiny.json"}}}
+                                    .encoded();
+    for (auto _ : state) {
+        try {
+            oneCall(service, request);
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ProfileCallThroughTheService)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)->Repetitions(10)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const fs::path executable = ownExecutable();
+    if (!runsAsTheApp(executable))
+        relaunchInsideATree(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The tree was made for this run only.
+    fs::remove_all(executable.parent_path().parent_path());
+    return 0;
+}
