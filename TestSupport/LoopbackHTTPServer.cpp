@@ -47,15 +47,13 @@ std::string RecordedRequest::header(const std::string& name) const
     return {};
 }
 
-std::vector<std::string> RecordedRequest::headerNames() const
+std::set<std::string> RecordedRequest::headerNames() const
 {
-    std::vector<std::string> names;
+    std::set<std::string> names;
     for (const auto& [name, value] : headers) {
         if (!name.starts_with("REMOTE_") && !name.starts_with("LOCAL_"))
-            names.push_back(name);
+            names.insert(name);
     }
-    // The multimap orders names case-insensitively; callers compare them as written.
-    std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -44,7 +44,7 @@ TEST_F(AnthropicClientTest, ExtractionSendsOneMessagesRequestPerDocument)
     const RecordedRequest& request = requests[0];
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.target, "/v1/messages");
-    EXPECT_EQ(request.headerNames(), (std::vector<std::string>{"Accept", "Content-Length", "Content-Type", "Host",
+    EXPECT_EQ(request.headerNames(), (std::set<std::string>{"Accept", "Content-Length", "Content-Type", "Host",
                                                             "User-Agent", "anthropic-version", "x-api-key"}));
     EXPECT_EQ(request.header("Content-Type"), "application/json");
     EXPECT_EQ(request.header("x-api-key"), "sk-ant-1");

@@ -46,7 +46,7 @@ TEST_F(GeminiClientTest, ExtractionSendsTheModelInThePathAndTheKeyInAHeader)
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.target, kGeneratePath);
     EXPECT_EQ(request.headerNames(),
-              (std::vector<std::string>{"Accept", "Content-Length", "Content-Type", "Host", "User-Agent", "x-goog-api-key"}));
+              (std::set<std::string>{"Accept", "Content-Length", "Content-Type", "Host", "User-Agent", "x-goog-api-key"}));
     EXPECT_EQ(request.header("x-goog-api-key"), "AIza-1");
     EXPECT_EQ(request.header("Content-Type"), "application/json");
     EXPECT_EQ(request.header("User-Agent"), testing::kProviderUserAgent);

@@ -47,7 +47,7 @@ TEST_F(OpenAIClientTest, ExtractionSendsOneStrictSchemaResponsesRequest)
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.target, "/v1/responses");
     EXPECT_EQ(request.headerNames(),
-              (std::vector<std::string>{"Accept", "Authorization", "Content-Length", "Content-Type", "Host", "User-Agent"}));
+              (std::set<std::string>{"Accept", "Authorization", "Content-Length", "Content-Type", "Host", "User-Agent"}));
     EXPECT_EQ(request.header("Authorization"), "Bearer sk-1");
     EXPECT_EQ(request.header("Content-Type"), "application/json");
     EXPECT_EQ(request.header("User-Agent"), testing::kProviderUserAgent);

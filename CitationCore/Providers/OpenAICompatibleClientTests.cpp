@@ -48,7 +48,7 @@ TEST_F(OpenAICompatibleClientTest, ExtractionSendsOneStructuredChatCompletion)
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.target, "/v1/chat/completions");
     EXPECT_EQ(request.headerNames(),
-              (std::vector<std::string>{"Accept", "Authorization", "Content-Length", "Content-Type", "Host", "User-Agent"}));
+              (std::set<std::string>{"Accept", "Authorization", "Content-Length", "Content-Type", "Host", "User-Agent"}));
     EXPECT_EQ(request.header("Authorization"), "Bearer sk-local");
     EXPECT_EQ(request.header("User-Agent"), testing::kProviderUserAgent);
     EXPECT_EQ(testing::bodyJSON(request.body),
@@ -67,7 +67,7 @@ TEST_F(OpenAICompatibleClientTest, EmptyKeySendsNoAuthorization)
     server.serve("POST", "/v1/chat/completions", CannedReply{.body = completion(testing::citationJSON("Found"))});
     client.extract({testing::providerTestInput("doc")}, "m", "", {});
     const RecordedRequest request = server.requests().at(0);
-    EXPECT_EQ(request.headerNames(), (std::vector<std::string>{"Accept", "Content-Length", "Content-Type", "Host", "User-Agent"}));
+    EXPECT_EQ(request.headerNames(), (std::set<std::string>{"Accept", "Content-Length", "Content-Type", "Host", "User-Agent"}));
 }
 
 TEST_F(OpenAICompatibleClientTest, ARefusedSchemaIsRetriedOnceAsPlainJSON)
