@@ -1,14 +1,22 @@
-#include "MainWindow/MainWindow.h"
+#include "Foundation/LocalAnalysisCalls.h"
+#include "Foundation/QuillbraeApp.h"
 
 #include <QApplication>
+#include <QSettings>
 
 int main(int argc, char** argv)
 {
+    // The app writes nothing to the console but the acceptance line; Qt's own notices included.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QApplication application(argc, argv);
     QApplication::setApplicationName("Quillbrae");
     QApplication::setOrganizationName("Quillbrae");
 
-    quillbrae::MainWindow window;
-    window.show();
+    QSettings defaults;
+    // The app's client of the local-analysis service is not built yet.
+    quillbrae::UnavailableLocalAnalysis localAnalysis;
+    quillbrae::QuillbraeApp app(defaults, localAnalysis);
+    if (!app.start())
+        return 1;
     return QApplication::exec();
 }

@@ -2,7 +2,6 @@
 
 #include "Catalogs/CatalogRequest.h"
 #include "Catalogs/FirstElement.h"
-#include "Platform/AcademicClientError.h"
 #include "Platform/PercentEncoding.h"
 #include "Platform/Text.h"
 #include "Platform/TextPattern.h"
@@ -55,15 +54,11 @@ std::optional<Citation> CrossrefClient::fetch(std::string_view doi, std::stop_to
     auto url = URLBuilder::url(baseAddress_, "/works/" + percentEncodedPath(doi));
     if (!url)
         return std::nullopt;
-    std::string body;
-    try {
-        body = fetcher_->data(CatalogRequest::get(std::move(*url), contact_), std::move(stopToken));
-    } catch (const AcademicClientError& error) {
-        if (error == AcademicClientError::httpStatus(404))
-            return std::nullopt;
-        throw;
-    }
-    const nlohmann::json reply = parseJSON(body);
+    const auto body = CatalogRequest::bodyUnlessNotFound(*fetcher_, CatalogRequest::get(std::move(*url), contact_),
+                                                         std::move(stopToken));
+    if (!body)
+        return std::nullopt;
+    const nlohmann::json reply = parseJSON(*body);
     return citation(JSONReader(reply).required<CrossrefWork>("message"));
 }
 

@@ -14,4 +14,13 @@ std::vector<std::string_view> spaceSeparatedWords(std::string_view text) {
     return words;
 }
 
+std::string spaceJoinedWords(std::span<const std::string_view> words) {
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) text += ' ';
+        text += words[i];
+    }
+    return text;
+}
+
 } // namespace quillbrae

@@ -1,12 +1,12 @@
 #include "Citation/XMLDocument.h"
 
 #include "Citation/OfficeDocumentError.h"
+#include "Platform/XMLParserSetup.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
 #include <climits>
-#include <mutex>
 #include <new>
 #include <optional>
 
@@ -36,8 +36,7 @@ std::string_view view(const xmlChar* text)
 
 XMLDocument XMLDocument::parse(std::string_view bytes)
 {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { xmlInitParser(); });
+    initializeXMLParser();
     if (bytes.size() > static_cast<std::size_t>(INT_MAX))
         throw OfficeDocumentError(OfficeDocumentError::Kind::tooLarge);
 

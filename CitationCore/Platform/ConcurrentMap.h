@@ -25,11 +25,11 @@ void runBoundedMapping(std::size_t count, int maxConcurrency,
     const std::stop_token* callerToken);
 
 template<typename Result>
-std::vector<Result> takeResults(std::vector<std::optional<Result>>& slots)
+std::vector<Result> takeResults(std::vector<std::optional<Result>>& resultSlots)
 {
     std::vector<Result> results;
-    results.reserve(slots.size());
-    for (auto& slot : slots)
+    results.reserve(resultSlots.size());
+    for (auto& slot : resultSlots)
         results.push_back(std::move(*slot));
     return results;
 }
@@ -49,12 +49,12 @@ auto concurrentMap(const std::vector<Input>& inputs, int maxConcurrency, Transfo
 {
     using Result = std::invoke_result_t<const Transform&, const Input&>;
     static_assert(!std::is_void_v<Result>, "a mapping's transform returns a result");
-    std::vector<std::optional<Result>> slots(inputs.size());
+    std::vector<std::optional<Result>> resultSlots(inputs.size());
     detail::runBoundedMapping(
         inputs.size(), maxConcurrency,
-        [&](std::size_t index, std::stop_token) { slots[index].emplace(std::invoke(std::as_const(transform), inputs[index])); },
+        [&](std::size_t index, std::stop_token) { resultSlots[index].emplace(std::invoke(std::as_const(transform), inputs[index])); },
         nullptr);
-    return detail::takeResults(slots);
+    return detail::takeResults(resultSlots);
 }
 
 // The failing variant: results in input order, or the first failure in order of completion
@@ -68,14 +68,14 @@ auto throwingConcurrentMap(const std::vector<Input>& inputs, int maxConcurrency,
 {
     using Result = std::invoke_result_t<const Transform&, const Input&, std::stop_token>;
     static_assert(!std::is_void_v<Result>, "a mapping's transform returns a result");
-    std::vector<std::optional<Result>> slots(inputs.size());
+    std::vector<std::optional<Result>> resultSlots(inputs.size());
     detail::runBoundedMapping(
         inputs.size(), maxConcurrency,
         [&](std::size_t index, std::stop_token elementToken) {
-            slots[index].emplace(std::invoke(std::as_const(transform), inputs[index], std::move(elementToken)));
+            resultSlots[index].emplace(std::invoke(std::as_const(transform), inputs[index], std::move(elementToken)));
         },
         &stopToken);
-    return detail::takeResults(slots);
+    return detail::takeResults(resultSlots);
 }
 
 } // namespace quillbrae

@@ -102,4 +102,22 @@ std::optional<double> readCDouble(std::string_view text)
     return negative ? -value : value;
 }
 
+std::optional<std::int64_t> readDecimalInteger(std::string_view text)
+{
+    std::string_view digits = text;
+    // from_chars takes a "-" itself but not a "+"; either sign stands alone before the digits.
+    std::size_t firstDigit = 0;
+    if (!digits.empty() && digits.front() == '+')
+        digits.remove_prefix(1);
+    else if (!digits.empty() && digits.front() == '-')
+        firstDigit = 1;
+    if (digits.size() <= firstDigit || !isDigit(digits[firstDigit]))
+        return std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc{} || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
+}
+
 } // namespace quillbrae

@@ -52,5 +52,34 @@ TEST(NumberText, ReadsDoublesExactlyAsStrtodInTheCLocale)
     }
 }
 
+TEST(NumberText, ReadsDecimalIntegersOfASignAndASCIIDigitsOnly)
+{
+    struct Case {
+        std::string_view text;
+        std::optional<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        {"2019", 2019},
+        {"+201", 201},
+        {"-201", -201},
+        {"0007", 7},
+        {"9223372036854775807", INT64_MAX},
+        {"9223372036854775808", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"+-1", std::nullopt},
+        {"--1", std::nullopt},
+        {" 201", std::nullopt},
+        {"201 ", std::nullopt},
+        {"20a1", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0x1A", std::nullopt},
+        {"٢٠١٩", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readDecimalInteger(c.text), c.expected) << '"' << c.text << '"';
+}
+
 } // namespace
 } // namespace quillbrae

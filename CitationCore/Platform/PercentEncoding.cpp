@@ -60,4 +60,9 @@ std::string percentEncodedQueryComponent(std::string_view value)
     return encoded(value, "!$'()*,-./:?@_~");
 }
 
+std::string percentEncodedPathSegment(std::string_view value)
+{
+    return isDotSegment(value) ? encoded(value, "") : encoded(value, "-._~");
+}
+
 } // namespace quillbrae

@@ -19,4 +19,9 @@ std::string percentEncodedPath(std::string_view value);
 // item early nor read as a space.
 std::string percentEncodedQueryComponent(std::string_view value);
 
+// For a value placed whole into one path segment (a prefixed paper identifier): only the ASCII
+// letters and digits and - . _ ~ stay as they are; "/", ":" and every other byte are escaped, so
+// the value is always exactly one segment. A value of dots alone has its dots escaped as well.
+std::string percentEncodedPathSegment(std::string_view value);
+
 } // namespace quillbrae

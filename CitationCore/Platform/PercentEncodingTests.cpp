@@ -54,5 +54,23 @@ TEST(PercentEncoding, QueryComponentEscapesTheItemSeparatorsAndPlus)
         EXPECT_EQ(percentEncodedQueryComponent(c.input), c.expected) << c.input;
 }
 
+TEST(PercentEncoding, PathSegmentKeepsOnlyTheUnreservedCharacters)
+{
+    constexpr EncodingCase cases[] = {
+        {"DOI:10.1000/xyz", "DOI%3A10.1000%2Fxyz"},
+        {"ARXIV:hep-th/9901001v2", "ARXIV%3Ahep-th%2F9901001v2"},
+        {"PMID:123 456", "PMID%3A123%20456"},
+        {"a-b.c_d~e", "a-b.c_d~e"},
+        {"!$&'()*+,;=@?#%", "%21%24%26%27%28%29%2A%2B%2C%3B%3D%40%3F%23%25"},
+        {"DOI:10.1000/Müller", "DOI%3A10.1000%2FM%C3%BCller"},
+        {"..", "%2E%2E"},
+        {".", "%2E"},
+        {"...x", "...x"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(percentEncodedPathSegment(c.input), c.expected) << c.input;
+}
+
 } // namespace
 } // namespace quillbrae

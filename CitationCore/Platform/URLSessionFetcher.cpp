@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace quillbrae {
 namespace {
@@ -72,9 +74,12 @@ using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 // The state the transfer callbacks share with the waiting loop; all of it is touched only on the
 // calling thread, inside curl_multi_perform.
 struct Transfer {
-    std::size_t limit = 0;
-    std::string body;
-    bool tooLarge = false;
+    CURL* handle = nullptr;
+    const URLSessionFetcher::BodyReceiver* receive = nullptr;
+    // What the receiver threw: exceptions must not cross libcurl's C frames, so it is carried
+    // over and thrown again once the transfer has stopped.
+    std::exception_ptr receiverFailure;
+    bool receiverHadEnough = false;
     Clock::time_point lastActivity = Clock::now();
     curl_off_t uploaded = 0;
 };
@@ -83,13 +88,21 @@ std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* c
 {
     auto& transfer = *static_cast<Transfer*>(context);
     const std::size_t length = size * count;
-    transfer.lastActivity = Clock::now();
-    if (length > transfer.limit - transfer.body.size()) {
-        transfer.tooLarge = true;
-        return 0; // anything but `length` stops the transfer
+    long status = 0;
+    curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
+    try {
+        const auto reception = (*transfer.receive)(status, std::string_view(data, length));
+        // A receiver that takes its time is not an idle connection.
+        transfer.lastActivity = Clock::now();
+        if (reception == StreamReception::enough) {
+            transfer.receiverHadEnough = true;
+            return 0; // anything but `length` stops the transfer
+        }
+        return length;
+    } catch (...) {
+        transfer.receiverFailure = std::current_exception();
+        return 0;
     }
-    transfer.body.append(data, length);
-    return length;
 }
 
 std::size_t receiveHeader(char*, std::size_t size, std::size_t count, void* context)
@@ -131,11 +144,11 @@ HeaderList headerList(const HTTPRequest& request)
     return list;
 }
 
-HTTPTransportError transportError(CURLcode code, const Transfer& transfer, CURL* handle)
+HTTPTransportError transportError(CURLcode code, CURL* handle)
 {
-    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
-        return HTTPTransportError(Kind::tooLarge, code);
     switch (code) {
+    case CURLE_FILESIZE_EXCEEDED:
+        return HTTPTransportError(Kind::tooLarge, code);
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
@@ -164,6 +177,11 @@ HTTPTransportError transportError(CURLcode code, const Transfer& transfer, CURL*
     }
 }
 
+struct Exchanged {
+    std::int64_t status = 0;
+    std::string finalURL; // after any redirects followed
+};
+
 template<typename T>
 void setOption(CURL* handle, CURLoption option, T value)
 {
@@ -172,26 +190,17 @@ void setOption(CURL* handle, CURLoption option, T value)
         throw HTTPTransportError(Kind::other, result);
 }
 
-} // namespace
-
-URLSessionFetcher::URLSessionFetcher()
-{
-    initialiseCurlOnce();
-}
-
-std::string URLSessionFetcher::data(const HTTPRequest& request, std::stop_token stopToken) const
-{
-    return exchange(request, std::move(stopToken)).successBody();
-}
-
-HTTPResponse URLSessionFetcher::exchange(const HTTPRequest& request, std::stop_token stopToken) const
+// Runs one exchange on the calling thread, handing the body to `receive` as it arrives. A body
+// limit makes a response that announces a longer body fail before any of it is read.
+Exchanged perform(const HTTPRequest& request, const std::stop_token& stopToken,
+                  const URLSessionFetcher::BodyReceiver& receive, std::optional<std::size_t> announcedBodyLimit)
 {
     validate(request);
     throwIfCancelled(stopToken);
 
     // Declared before the handles that point at them, so they outlive the handles.
     Transfer transfer;
-    transfer.limit = request.responseByteLimit;
+    transfer.receive = &receive;
     const HeaderList headers = headerList(request);
     const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     const std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
@@ -199,6 +208,7 @@ HTTPResponse URLSessionFetcher::exchange(const HTTPRequest& request, std::stop_t
         throw HTTPTransportError(Kind::other, CURLE_FAILED_INIT);
 
     CURL* handle = easy.get();
+    transfer.handle = handle;
     setOption(handle, CURLOPT_URL, request.url.c_str());
     setOption(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     setOption(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -206,7 +216,8 @@ HTTPResponse URLSessionFetcher::exchange(const HTTPRequest& request, std::stop_t
     setOption(handle, CURLOPT_HTTPHEADER, headers.get());
     setOption(handle, CURLOPT_FOLLOWLOCATION, request.followsRedirects() ? 1L : 0L);
     setOption(handle, CURLOPT_MAXREDIRS, kMaximumRedirects);
-    setOption(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min<std::size_t>(request.responseByteLimit, std::numeric_limits<curl_off_t>::max())));
+    if (announcedBodyLimit)
+        setOption(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min<std::size_t>(*announcedBodyLimit, std::numeric_limits<curl_off_t>::max())));
     setOption(handle, CURLOPT_WRITEFUNCTION, receiveBody);
     setOption(handle, CURLOPT_WRITEDATA, &transfer);
     setOption(handle, CURLOPT_HEADERFUNCTION, receiveHeader);
@@ -256,8 +267,10 @@ HTTPResponse URLSessionFetcher::exchange(const HTTPRequest& request, std::stop_t
         if (message->msg == CURLMSG_DONE && message->easy_handle == handle)
             result = message->data.result;
     }
-    if (result != CURLE_OK)
-        throw transportError(result, transfer, handle);
+    if (transfer.receiverFailure)
+        std::rethrow_exception(transfer.receiverFailure);
+    if (result != CURLE_OK && !(transfer.receiverHadEnough && result == CURLE_WRITE_ERROR))
+        throw transportError(result, handle);
 
     long status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
@@ -267,7 +280,38 @@ HTTPResponse URLSessionFetcher::exchange(const HTTPRequest& request, std::stop_t
         throw HTTPTransportError(Kind::redirectRefused);
     const char* finalURL = nullptr;
     curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &finalURL);
-    return HTTPResponse{status, std::move(transfer.body), finalURL != nullptr ? finalURL : request.url};
+    return {status, finalURL != nullptr ? finalURL : request.url};
+}
+
+} // namespace
+
+URLSessionFetcher::URLSessionFetcher()
+{
+    initialiseCurlOnce();
+}
+
+std::string URLSessionFetcher::data(const HTTPRequest& request, std::stop_token stopToken) const
+{
+    return exchange(request, std::move(stopToken)).successBody();
+}
+
+HTTPResponse URLSessionFetcher::exchange(const HTTPRequest& request, std::stop_token stopToken) const
+{
+    std::string body;
+    const std::size_t limit = request.responseByteLimit;
+    const BodyReceiver collect = [&](std::int64_t, std::string_view piece) {
+        if (piece.size() > limit - body.size())
+            throw HTTPTransportError(Kind::tooLarge, CURLE_WRITE_ERROR);
+        body.append(piece);
+        return StreamReception::more;
+    };
+    Exchanged exchanged = perform(request, stopToken, collect, limit);
+    return HTTPResponse{exchanged.status, std::move(body), std::move(exchanged.finalURL)};
+}
+
+std::int64_t URLSessionFetcher::stream(const HTTPRequest& request, std::stop_token stopToken, const BodyReceiver& receive) const
+{
+    return perform(request, stopToken, receive, std::nullopt).status;
 }
 
 } // namespace quillbrae

@@ -1,7 +1,12 @@
 #pragma once
 
 #include "Platform/HTTPFetching.h"
+#include "Platform/HTTPLineStreaming.h"
 #include "Platform/HTTPResponse.h"
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
 
 namespace quillbrae {
 
@@ -19,6 +24,17 @@ public:
     // One exchange without the status rule: the status, the body and the final address. Throws
     // HTTPTransportError or CancellationError as data() does.
     HTTPResponse exchange(const HTTPRequest& request, std::stop_token stopToken) const;
+
+    // Takes the final response's status and the next piece of its body.
+    using BodyReceiver = std::function<StreamReception(std::int64_t status, std::string_view piece)>;
+
+    // One exchange whose body is handed to `receive` piece by piece as it arrives, on the calling
+    // thread, instead of being collected; the request's byte limit does not apply (the receiver
+    // holds what it needs). A receiver that answers `enough` ends the transfer without failure. The
+    // time-out counts from the end of each receiver call, so a slow receiver slows the reading but
+    // does not time it out. Returns the final status, also when no body came. Throws as exchange()
+    // does, and passes on what the receiver throws once the transfer has stopped.
+    std::int64_t stream(const HTTPRequest& request, std::stop_token stopToken, const BodyReceiver& receive) const;
 };
 
 } // namespace quillbrae

@@ -2,8 +2,6 @@
 
 #include "Platform/NumberText.h"
 
-#include <charconv>
-
 namespace quillbrae {
 
 namespace {
@@ -37,18 +35,7 @@ std::optional<std::int64_t> CSVCellText::integerValue(std::string_view text)
 {
     if (text.size() >= 2 && text.front() == '0')
         return std::nullopt;
-    std::string_view digits = text;
-    if (!digits.empty() && digits.front() == '+')
-        digits.remove_prefix(1);
-    // from_chars takes a "-" itself but never a second sign or a "+".
-    const std::size_t firstDigit = (!digits.empty() && digits.front() == '-') ? 1 : 0;
-    if (digits.size() <= firstDigit || !isDigit(digits[firstDigit]))
-        return std::nullopt;
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc{} || end != digits.data() + digits.size())
-        return std::nullopt;
-    return value;
+    return readDecimalInteger(text);
 }
 
 std::optional<bool> CSVCellText::booleanValue(std::string_view text)

@@ -1,5 +1,9 @@
 #include "MainWindow/MainWindow.h"
 
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QShowEvent>
+
 namespace quillbrae {
 
 namespace {
@@ -7,11 +11,23 @@ constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 800;
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(QWidget* content, QWidget* parent)
     : QMainWindow(parent)
 {
     setWindowTitle("Quillbrae");
     resize(kDefaultWidth, kDefaultHeight);
+    setCentralWidget(content);
+
+    QMenu* fileMenu = menuBar()->addMenu(tr("&File"));
+    fileMenu->addAction(tr("New Window"), QKeySequence::New, this, &MainWindow::newWindowRequested);
+    fileMenu->addAction(tr("Settings…"), QKeySequence::Preferences, this, &MainWindow::settingsRequested);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        emit appeared();
 }
 
 } // namespace quillbrae

@@ -4,12 +4,22 @@
 
 namespace quillbrae {
 
-// The app's main window.
+// One main window of the app: 1280 by 800 at first, showing the content it is given.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // Takes ownership of the content.
+    explicit MainWindow(QWidget* content, QWidget* parent = nullptr);
+
+signals:
+    // Each time the window is shown by the app (not when the desktop merely restores it).
+    void appeared();
+    void newWindowRequested();
+    void settingsRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 } // namespace quillbrae

@@ -1,0 +1,15 @@
+#include "Providers/OpenAIListResponse.h"
+
+namespace quillbrae {
+
+OpenAIListResponse::Entry OpenAIListResponse::Entry::fromJSON(const JSONReader& reader)
+{
+    return {reader.optional<std::string>("id")};
+}
+
+OpenAIListResponse OpenAIListResponse::fromJSON(const JSONReader& reader)
+{
+    return {reader.optional<std::vector<Entry>>("data")};
+}
+
+} // namespace quillbrae

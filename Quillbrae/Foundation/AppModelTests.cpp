@@ -1,0 +1,261 @@
+#include "Foundation/AppModel.h"
+
+#include "Foundation/BatchEntity.h"
+#include "Foundation/BookmarkRecord.h"
+#include "Foundation/DocumentEntity.h"
+#include "Foundation/FolderChoosing.h"
+#include "Foundation/SourceBookmarkArchive.h"
+#include "Research/SharedSchema.h"
+#include "Store/ObjectStore.h"
+#include "Store/StoreContext.h"
+
+#include "Inventory/FolderScanError.h"
+#include "TemporaryDirectory.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTimeZone>
+
+#include <qcoro/qcorosignal.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace quillbrae {
+namespace {
+
+using testing::TemporaryDirectory;
+
+// Answers every panel with the folders the test chose, and keeps what it was asked.
+class ScriptedFolderChooser final : public FolderChoosing {
+public:
+    QCoro::Task<QList<QUrl>> chooseFolders(FolderPanelRequest request) override
+    {
+        requests.push_back(request);
+        co_return QList<QUrl>(answer);
+    }
+
+    QList<QUrl> answer;
+    std::vector<FolderPanelRequest> requests;
+};
+
+// Something an inventory operation waits for until the test opens it.
+class Gate : public QObject {
+    Q_OBJECT
+
+signals:
+    void opened();
+};
+
+class AppModelTest : public ::testing::Test {
+protected:
+    QUrl folderURL(const std::string& name)
+    {
+        std::filesystem::create_directories(folder / name);
+        return QUrl::fromLocalFile(QString::fromStdString((folder / name).string()));
+    }
+
+    std::unique_ptr<AppModel> makeModel(AppModel::InventoryOperation operation = {})
+    {
+        return std::make_unique<AppModel>(settings, chooser, std::move(operation));
+    }
+
+    TemporaryDirectory folder;
+    QSettings settings{QString::fromStdString((folder / "settings.ini").string()), QSettings::IniFormat};
+    ScriptedFolderChooser chooser;
+    ObjectStore store{QString::fromStdString((folder / "store.sqlite").string()), sharedSchema()};
+    StoreContext context{store};
+};
+
+TEST_F(AppModelTest, AddsEachExistingFolderOnceInTheOrderOfFirstAddition)
+{
+    auto model = makeModel();
+    QSignalSpy changes(model.get(), &AppModel::sourceURLsChanged);
+    const QUrl papers = folderURL("Papers");
+    const QUrl scans = folderURL("Scans");
+    testing::writeFile(folder / "single.pdf", "%PDF-1.4");
+    const QUrl file = QUrl::fromLocalFile(QString::fromStdString((folder / "single.pdf").string()));
+    const QUrl missing = QUrl::fromLocalFile(QString::fromStdString((folder / "missing").string()));
+
+    model->addSources({papers, missing, scans, papers});
+    model->addSources({scans, file});
+    EXPECT_EQ(model->sourceURLs(), (QList<QUrl>{papers, scans, file}));
+    EXPECT_EQ(model->accessedSourceURLs(), (QSet<QUrl>{papers, scans, file}));
+    EXPECT_EQ(changes.count(), 2);
+
+    model->addSources({missing, papers});
+    EXPECT_EQ(changes.count(), 2) << "an unchanged list signals nobody";
+
+    model->removeSource(scans);
+    EXPECT_EQ(model->sourceURLs(), (QList<QUrl>{papers, file}));
+    EXPECT_EQ(model->accessedSourceURLs(), (QSet<QUrl>{papers, file}));
+}
+
+TEST_F(AppModelTest, ChoosesFoldersThroughThePanelAndACancelChangesNothing)
+{
+    auto model = makeModel();
+    chooser.answer = {};
+    QCoro::waitFor(model->chooseSourceFolders());
+    EXPECT_TRUE(model->sourceURLs().isEmpty());
+
+    chooser.answer = {folderURL("Papers")};
+    QCoro::waitFor(model->chooseSourceFolders());
+    EXPECT_EQ(model->sourceURLs(), chooser.answer);
+    ASSERT_EQ(chooser.requests.size(), 2u);
+    EXPECT_TRUE(chooser.requests[1].allowsMultipleSelection);
+    EXPECT_FALSE(chooser.requests[1].canCreateDirectories);
+    EXPECT_EQ(chooser.requests[1].prompt, "Add Folders");
+    EXPECT_EQ(chooser.requests[1].message,
+              "Choose folders to scan. Quillbrae changes files only after you confirm Rename in Place.");
+}
+
+TEST_F(AppModelTest, ALibraryFolderIsCreatedStoredAndRestoredByLaterModels)
+{
+    auto model = makeModel();
+    const QString library = QString::fromStdString((folder / "Quillbrae Library" / "Inner").string());
+    chooser.answer = {QUrl::fromLocalFile(library)};
+    QCoro::waitFor(model->chooseLibraryFolder());
+    EXPECT_EQ(chooser.requests.back().prompt, "Use Folder");
+    EXPECT_EQ(chooser.requests.back().message, "Choose where Quillbrae copies organized documents.");
+    EXPECT_TRUE(chooser.requests.back().canCreateDirectories);
+    EXPECT_TRUE(std::filesystem::is_directory(library.toStdString()));
+    EXPECT_EQ(model->destinationURL(), QUrl::fromLocalFile(library));
+    EXPECT_EQ(model->libraryDisplayPath(), library);
+    ASSERT_TRUE(model->destinationBookmark());
+    EXPECT_EQ(BookmarkRecord::resolve(*model->destinationBookmark()).path, library);
+
+    const auto later = makeModel();
+    EXPECT_EQ(later->destinationURL(), QUrl::fromLocalFile(library));
+    EXPECT_EQ(later->destinationBookmark(), model->destinationBookmark());
+}
+
+TEST_F(AppModelTest, ALibraryFolderThatCannotBeMadeLeavesTheEarlierOne)
+{
+    auto model = makeModel();
+    model->prepareLibraryFolder(folderURL("Library"));
+    const auto earlier = model->destinationBookmark();
+    testing::writeFile(folder / "plain-file", "not a folder");
+
+    model->prepareLibraryFolder(QUrl::fromLocalFile(QString::fromStdString((folder / "plain-file" / "Library").string())));
+    ASSERT_TRUE(model->errorMessage());
+    EXPECT_TRUE(model->errorMessage()->startsWith("Couldn't prepare that folder. ")) << model->errorMessage()->toStdString();
+    EXPECT_EQ(model->destinationURL(), folderURL("Library"));
+    EXPECT_EQ(model->destinationBookmark(), earlier);
+    EXPECT_EQ(settings.value("defaultLibraryBookmark").toByteArray(), *earlier);
+}
+
+TEST_F(AppModelTest, WithoutALibraryFolderTheSuggestedPathIsInTheAccountsDocuments)
+{
+    const auto model = makeModel();
+    const auto documents = AppModel::userDocumentsDirectory();
+    ASSERT_TRUE(documents) << "the test account has a home folder";
+    EXPECT_TRUE(documents->toLocalFile().endsWith("/Documents"));
+    EXPECT_EQ(model->libraryDisplayPath(), documents->toLocalFile() + "/Quillbrae Library");
+}
+
+TEST_F(AppModelTest, ScansTheFoldersIntoANewBatchNamedAfterTheFirst)
+{
+    const QUrl papers = folderURL("Papers");
+    const QUrl scans = folderURL("Scans");
+    testing::writeFiles(folder / "Papers", {{"a.txt", "alpha\n"}});
+    testing::writeFiles(folder / "Scans", {{"b.txt", "beta\n"}});
+    auto model = makeModel();
+    model->prepareLibraryFolder(folderURL("Library"));
+    model->addSources({papers, scans});
+    std::vector<QString> statuses;
+    QObject::connect(model.get(), &AppModel::scanStatusChanged, [&] {
+        if (model->scanStatus())
+            statuses.push_back(*model->scanStatus());
+    });
+
+    const auto batch = QCoro::waitFor(model->startScan(context, false));
+    ASSERT_TRUE(batch);
+    EXPECT_FALSE(model->isScanning());
+    EXPECT_EQ(model->scanStatus(), std::nullopt);
+    EXPECT_EQ(model->errorMessage(), std::nullopt);
+    EXPECT_EQ(statuses, (std::vector<QString>{"Reading 1 file…", "Reading scanned pages…", "Reading 1 file…",
+                                              "Reading scanned pages…"}));
+
+    EXPECT_TRUE(batch->name().startsWith("Papers — ")) << batch->name().toStdString();
+    EXPECT_EQ(batch->state(), BatchState::inventoried);
+    EXPECT_EQ(batch->destinationBookmarkData(), *model->destinationBookmark());
+    const QList<QByteArray> bookmarks = SourceBookmarkArchive::decode(batch->sourceBookmarkArchive());
+    ASSERT_EQ(bookmarks.size(), 2);
+    EXPECT_EQ(BookmarkRecord::resolve(bookmarks[0]).path, papers.toLocalFile());
+    EXPECT_EQ(BookmarkRecord::resolve(bookmarks[1]).path, scans.toLocalFile());
+
+    StoreContext reader(store);
+    ASSERT_EQ(reader.fetchAll<BatchEntity>().size(), 1u);
+    EXPECT_EQ(reader.fetchAll<BatchEntity>()[0]->documents().size(), 2u);
+}
+
+TEST_F(AppModelTest, WithoutFoldersNoScanStarts)
+{
+    auto model = makeModel();
+    EXPECT_EQ(QCoro::waitFor(model->startScan(context, false)), nullptr);
+    EXPECT_FALSE(model->isScanning());
+    EXPECT_TRUE(context.fetchAll<BatchEntity>().empty());
+}
+
+TEST_F(AppModelTest, AFailedInventoryDeletesThePartialBatch)
+{
+    auto model = makeModel([](StoreContext& context, std::shared_ptr<BatchEntity> batch, QList<QUrl>, bool,
+                              std::function<void(const QString&)> progress) -> QCoro::Task<> {
+        batch->setState(BatchState::inventorying);
+        auto document = std::make_shared<DocumentEntity>("a.txt", "public.plain-text", "text", 6, "", 0);
+        document->setBatch(batch);
+        context.insert(document);
+        progress("Reading 1 file…");
+        throw FolderScanError(FolderScanError::Kind::entryUnreadable, EACCES);
+        co_return;
+    });
+    model->addSources({folderURL("Papers")});
+
+    EXPECT_EQ(QCoro::waitFor(model->startScan(context, false)), nullptr);
+    EXPECT_FALSE(model->isScanning());
+    EXPECT_EQ(model->scanStatus(), std::nullopt);
+    ASSERT_TRUE(model->errorMessage());
+    EXPECT_EQ(*model->errorMessage(),
+              "Quillbrae couldn't read the contents of one of the folders (" + qt_error_string(EACCES) + ").");
+    StoreContext reader(store);
+    EXPECT_TRUE(reader.fetchAll<BatchEntity>().empty());
+    EXPECT_TRUE(reader.fetchAll<DocumentEntity>().empty());
+}
+
+TEST_F(AppModelTest, AScanStartedWhileOneRunsIsIgnored)
+{
+    Gate gate;
+    int runs = 0;
+    auto model = makeModel([&](StoreContext&, std::shared_ptr<BatchEntity>, QList<QUrl>, bool,
+                               std::function<void(const QString&)>) -> QCoro::Task<> {
+        ++runs;
+        co_await qCoro(&gate, &Gate::opened);
+    });
+    model->addSources({folderURL("Papers")});
+
+    auto first = model->startScan(context, false);
+    EXPECT_TRUE(model->isScanning());
+    EXPECT_EQ(QCoro::waitFor(model->startScan(context, false)), nullptr);
+    EXPECT_EQ(runs, 1);
+
+    emit gate.opened();
+    EXPECT_NE(QCoro::waitFor(first), nullptr);
+    EXPECT_FALSE(model->isScanning());
+}
+
+TEST(AppModel, NamesABatchAfterItsFirstFolderAndTheDay)
+{
+    const QDateTime december11(QDate(2024, 12, 11), QTime(12, 0), QTimeZone("America/New_York"));
+    const QList<QUrl> folders{QUrl::fromLocalFile("/data/Papers/"), QUrl::fromLocalFile("/data/Scans")};
+    EXPECT_EQ(AppModel::batchName(folders, december11, QLocale(QLocale::English, QLocale::UnitedStates)),
+              "Papers — Dec 11");
+    EXPECT_EQ(AppModel::batchName(folders, december11, QLocale(QLocale::German, QLocale::Germany)),
+              "Papers — 11. Dez.");
+}
+
+} // namespace
+} // namespace quillbrae
+
+#include "AppModelTests.moc"

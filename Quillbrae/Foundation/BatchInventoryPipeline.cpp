@@ -1,0 +1,156 @@
+#include "Foundation/BatchInventoryPipeline.h"
+
+#include "Foundation/BatchEntity.h"
+#include "Foundation/BookmarkRecord.h"
+#include "Foundation/DocumentEntity.h"
+#include "Foundation/OffMainThread.h"
+#include "Store/StoreContext.h"
+
+#include "Citation/ExtractionError.h"
+#include "Citation/ExtractorRegistry.h"
+#include "Citation/FoundationModelGate.h"
+#include "Inventory/FolderInventory.h"
+#include "Platform/ConcurrencyLimit.h"
+#include "Platform/ConcurrentMap.h"
+
+#include <QFile>
+
+#include <numeric>
+
+namespace quillbrae {
+namespace {
+
+std::filesystem::path localPath(const QUrl& url)
+{
+    return std::filesystem::path(QFile::encodeName(url.toLocalFile()).toStdString());
+}
+
+QString categoryName(DocumentCategory category)
+{
+    const std::string_view name = rawValue(category);
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+} // namespace
+
+BatchInventoryPipeline::BatchInventoryPipeline(StoreContext& context)
+    : isOnDeviceModelReady([] { return FoundationModelGate::status() == FoundationModelGate::Status::ready; })
+    , context_(context)
+{
+}
+
+QString BatchInventoryPipeline::readingCountText(std::size_t documentCount)
+{
+    return QStringLiteral("Reading %1 file%2…").arg(documentCount).arg(documentCount == 1 ? "" : "s");
+}
+
+QCoro::Task<> BatchInventoryPipeline::inventory(std::shared_ptr<BatchEntity> batch, QList<QUrl> roots,
+                                                bool allowOnlineLookups, Progress progress)
+{
+    batch->setState(BatchState::inventorying);
+    // A fresh batch has no documents; any left from an earlier run go, rather than linger unowned.
+    for (const auto& document : batch->documents())
+        context_.remove(document);
+    batch->setSkippedFileCount(0);
+
+    for (qsizetype index = 0; index < roots.size(); ++index) {
+        auto root = inventoryRoot(batch, roots[index], index, progress);
+        co_await root;
+    }
+
+    batch->setState(BatchState::inventoried);
+    context_.save();
+
+    if (isOnDeviceModelReady() && titlePass) {
+        if (progress)
+            progress(QStringLiteral("Reading titles on this computer…"));
+        co_await runPassIgnoringFailure(titlePass, batch);
+    }
+    if (allowOnlineLookups && catalogPass) {
+        if (progress)
+            progress(QStringLiteral("Checking catalogs…"));
+        co_await runPassIgnoringFailure(catalogPass, batch);
+    }
+}
+
+QCoro::Task<> BatchInventoryPipeline::inventoryRoot(std::shared_ptr<BatchEntity> batch, const QUrl& rootURL,
+                                                    std::int64_t rootIndex, const Progress& progress)
+{
+    const QString rootPath = rootURL.toLocalFile();
+    const bool accessing = BookmarkRecord::startAccessing(rootPath);
+    const std::filesystem::path chosen = localPath(rootURL);
+    const std::filesystem::path base = FolderInventory::scanRoot(chosen);
+
+    FolderScanResult result;
+    auto scan = [chosen] { return FolderInventory().scanIncludingSkipped(chosen, {}); };
+    try {
+        auto scanning = offMainThread(std::move(scan));
+        result = co_await scanning;
+    } catch (...) {
+        // Access is given back before the failure ends the run.
+        if (accessing)
+            BookmarkRecord::stopAccessing(rootPath);
+        throw;
+    }
+    batch->setSkippedFileCount(batch->skippedFileCount() + std::int64_t(result.skippedPaths.size()));
+    if (progress)
+        progress(readingCountText(result.documents.size()));
+
+    std::vector<std::shared_ptr<DocumentEntity>> documents;
+    documents.reserve(result.documents.size());
+    for (const DocumentDescriptor& descriptor : result.documents) {
+        auto document = std::make_shared<DocumentEntity>(
+            QString::fromStdString(descriptor.relativePath), QString::fromStdString(descriptor.contentType),
+            categoryName(descriptor.category), descriptor.byteCount,
+            QString::fromStdString(descriptor.sha256), rootIndex);
+        document->setBatch(batch);
+        context_.insert(document);
+        documents.push_back(std::move(document));
+    }
+
+    if (progress)
+        progress(QStringLiteral("Reading scanned pages…"));
+    const std::int64_t maximumBytes = maximumExtractionBytes;
+    auto extract = [descriptors = std::move(result.documents), base, maximumBytes] {
+        std::vector<std::size_t> positions(descriptors.size());
+        std::iota(positions.begin(), positions.end(), std::size_t{0});
+        return concurrentMap(positions, ConcurrencyLimit::forHeavyWork(), [&](std::size_t index) {
+            return extractFields(index, descriptors, base, maximumBytes);
+        });
+    };
+    auto extracting = offMainThread(std::move(extract));
+    const std::vector<ExtractedFields> extracted = co_await extracting;
+    for (std::size_t index = 0; index < documents.size(); ++index)
+        extracted[index].apply(*documents[index]);
+
+    if (accessing)
+        BookmarkRecord::stopAccessing(rootPath);
+}
+
+ExtractedFields BatchInventoryPipeline::extractFields(std::size_t index,
+                                                      const std::vector<DocumentDescriptor>& descriptors,
+                                                      const std::filesystem::path& root, std::int64_t maximumBytes)
+{
+    const DocumentDescriptor& descriptor = descriptors[index];
+    if (descriptor.byteCount >= maximumBytes)
+        return ExtractedFields::failed();
+    try {
+        return ExtractedFields(ExtractorRegistry::standard().extract(root / descriptor.relativePath,
+                                                                     descriptor.category, {}));
+    } catch (const ExtractionError&) {
+        return ExtractedFields::failed();
+    }
+}
+
+QCoro::Task<> BatchInventoryPipeline::runPassIgnoringFailure(const Pass& pass,
+                                                             const std::shared_ptr<BatchEntity>& batch)
+{
+    try {
+        auto run = pass(batch);
+        co_await run;
+    } catch (const std::exception&) {
+        // The batch is saved already; a pass that could not refine it leaves it as scanned.
+    }
+}
+
+} // namespace quillbrae

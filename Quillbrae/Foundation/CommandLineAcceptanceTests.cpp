@@ -1,0 +1,157 @@
+#include "Foundation/CommandLineAcceptance.h"
+
+#include "Foundation/LocalAnalysisCalls.h"
+
+#include "Analysis/LocalDatasetAnalyzer.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillbrae {
+namespace {
+
+// Answers like the service would, with contracts of the real analyzer, except where a row of a
+// test changes one answer; records every call it gets.
+class ScriptedLocalAnalysis final : public LocalAnalysisCalls {
+public:
+    TalvikContract execute(const QString& operation, const std::vector<Input>& inputs) override
+    {
+        calls.push_back(operation.toStdString());
+        labels.push_back({});
+        for (const auto& input : inputs)
+            labels.back().push_back(input.label.toStdString() + "=" + input.data.toStdString());
+        if (failingCall == calls.back())
+            throw LocalAnalysisCallFailure("Local analysis timed out.");
+        const bool profile = (operation == "profile") != swapKinds;
+        const std::string a = CommandLineAcceptance::datasetA;
+        const std::string b = CommandLineAcceptance::datasetB;
+        const auto ignoreProgress = [](double) {};
+        if (profile)
+            return LocalDatasetAnalyzer::profile(a, "dataset.json", ignoreProgress, {});
+        return LocalDatasetAnalyzer::compare(a, b, "Before", "After", ignoreProgress, {});
+    }
+
+    bool verifyNoNetwork() override
+    {
+        calls.push_back("verifyNoNetwork");
+        if (failingCall == calls.back())
+            throw LocalAnalysisCallFailure("Local analysis is unavailable.");
+        return networkRefused;
+    }
+
+    bool verifyLifecycle() override
+    {
+        calls.push_back("verifyLifecycle");
+        return lifecycleHeld;
+    }
+
+    std::optional<std::string> failingCall;
+    bool swapKinds = false;
+    bool networkRefused = true;
+    bool lifecycleHeld = true;
+    std::vector<std::string> calls;
+    std::vector<std::vector<std::string>> labels;
+};
+
+TEST(CommandLineAcceptance, SendsTheTwoDatasetsInOrder)
+{
+    ScriptedLocalAnalysis service;
+    const auto check = CommandLineAcceptance::run(service);
+    EXPECT_EQ(check.outcome(), CommandLineAcceptance::Outcome::passed);
+    EXPECT_EQ(service.calls, (std::vector<std::string>{"profile", "compare", "verifyNoNetwork", "verifyLifecycle"}));
+    ASSERT_EQ(service.labels.size(), 2u);
+    EXPECT_EQ(service.labels[0], (std::vector<std::string>{R"(dataset.json=[{"value":1},{"value":3}])"}));
+    EXPECT_EQ(service.labels[1],
+              (std::vector<std::string>{R"(Before=[{"value":1},{"value":3}])", R"(After=[{"value":2},{"value":6}])"}));
+    EXPECT_EQ(sizeof(CommandLineAcceptance::datasetA) - 1, 25u);
+    EXPECT_EQ(sizeof(CommandLineAcceptance::datasetB) - 1, 25u);
+}
+
+TEST(CommandLineAcceptance, ReportsOneLineWhoseStatusComesFromTheOutcome)
+{
+    struct Row {
+        const char* name;
+        void (*script)(ScriptedLocalAnalysis&);
+        const char* line;
+        int status;
+        std::size_t callsMade;
+    };
+    const Row rows[] = {
+        {"every check holds", [](ScriptedLocalAnalysis&) {},
+         "QUILLBRAE_ACCEPTANCE: Local analysis profile and comparison passed\n", 0, 4},
+        {"a lifecycle check fails", [](ScriptedLocalAnalysis& s) { s.lifecycleHeld = false; },
+         "QUILLBRAE_ACCEPTANCE: Local analysis contract mismatch\n", 1, 4},
+        {"the network is reachable", [](ScriptedLocalAnalysis& s) { s.networkRefused = false; },
+         "QUILLBRAE_ACCEPTANCE: Local analysis contract mismatch\n", 1, 4},
+        {"the kinds are swapped", [](ScriptedLocalAnalysis& s) { s.swapKinds = true; },
+         "QUILLBRAE_ACCEPTANCE: Local analysis contract mismatch\n", 1, 4},
+        {"the profile call fails", [](ScriptedLocalAnalysis& s) { s.failingCall = "profile"; },
+         "QUILLBRAE_ACCEPTANCE: Local analysis failed: Local analysis timed out.\n", 1, 1},
+        {"the network probe fails", [](ScriptedLocalAnalysis& s) { s.failingCall = "verifyNoNetwork"; },
+         "QUILLBRAE_ACCEPTANCE: Local analysis failed: Local analysis is unavailable.\n", 1, 3},
+    };
+    for (const auto& row : rows) {
+        ScriptedLocalAnalysis service;
+        row.script(service);
+        const auto check = CommandLineAcceptance::run(service);
+        EXPECT_EQ(check.line().toStdString(), row.line) << row.name;
+        EXPECT_EQ(check.exitStatus(), row.status) << row.name;
+        EXPECT_EQ(service.calls.size(), row.callsMade) << row.name;
+    }
+}
+
+// The app binary, run with its switch, prints exactly one acceptance line and ends with the status
+// that line stands for; set any other way, the switch starts nothing and the app stays up.
+class AppBinaryTest : public ::testing::Test {
+protected:
+    void start(const QString& switchValue)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_DATA_HOME", home.filePath("data"));
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        // Qt warns on standard error when the runtime folder is missing.
+        environment.insert("XDG_RUNTIME_DIR", home.path());
+        environment.insert("QUILLBRAE_LOCAL_ANALYSIS_CLI_ACCEPTANCE", switchValue);
+        app.setProcessEnvironment(environment);
+        app.start(qEnvironmentVariable("QUILLBRAE_APP_EXECUTABLE"), {});
+        ASSERT_TRUE(app.waitForStarted());
+    }
+
+    QTemporaryDir home;
+    QProcess app;
+};
+
+TEST_F(AppBinaryTest, TheAcceptanceSwitchPrintsOneLineAndEndsTheApp)
+{
+    start("1");
+    ASSERT_TRUE(app.waitForFinished(30000));
+    const QByteArray output = app.readAllStandardOutput();
+    EXPECT_TRUE(output.startsWith("QUILLBRAE_ACCEPTANCE: ")) << output.toStdString();
+    EXPECT_TRUE(output.endsWith('\n'));
+    EXPECT_EQ(output.count('\n'), 1) << output.toStdString();
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), output.endsWith("passed\n") ? 0 : 1) << output.toStdString();
+    EXPECT_TRUE(app.readAllStandardError().isEmpty());
+}
+
+TEST_F(AppBinaryTest, AnyOtherSwitchTextStartsNoCheck)
+{
+    for (const char* value : {"true", " 1"}) {
+        start(value);
+        EXPECT_FALSE(app.waitForFinished(1500)) << value;
+        EXPECT_TRUE(app.readAllStandardOutput().isEmpty()) << value;
+        app.terminate();
+        EXPECT_TRUE(app.waitForFinished(5000));
+    }
+}
+
+} // namespace
+} // namespace quillbrae

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+
+class QSettings;
+
+namespace quillbrae {
+
+class AppSettings;
+class LocalAnalysisCalls;
+class MainWindow;
+class ObjectStore;
+class SettingsWindow;
+class StoreContext;
+
+// The app: the objects that live as long as the process, the store every main window works in,
+// the main windows and the settings window. Main thread only.
+class QuillbraeApp : public QObject {
+    Q_OBJECT
+
+public:
+    // Reads the user settings from `defaults` at once. `defaults` and `localAnalysis` must outlive
+    // the app. `dropShelfInstaller` puts the drop shelf in the desktop's status area; it is called
+    // each time a main window appears and must add no second item.
+    QuillbraeApp(QSettings& defaults, LocalAnalysisCalls& localAnalysis, std::function<void()> dropShelfInstaller = {},
+                 QObject* parent = nullptr);
+    ~QuillbraeApp() override;
+
+    // Starts the command-line acceptance check when its switch is set, opens the store and shows
+    // the first main window. When the store cannot be opened, says why in a message box and gives
+    // false: the app cannot run without it, and the store file is left as it was.
+    bool start();
+
+    // A new main window whose content is chosen from the switches as they are now.
+    MainWindow* openMainWindow();
+    // Shows the one settings window, creating it on first use.
+    SettingsWindow* openSettingsWindow();
+    // Installs the drop shelf unless its switch turns it off.
+    void installDropShelf();
+
+    AppSettings& settings() { return *settings_; }
+    // The store's context that every main window reads and writes through; none before start().
+    StoreContext* context() { return context_.get(); }
+    const QList<QPointer<MainWindow>>& mainWindows() const { return mainWindows_; }
+
+private:
+    // Prints the acceptance line and ends the process with the check's status.
+    QCoro::Task<> runCommandLineAcceptance();
+
+    std::unique_ptr<AppSettings> settings_;
+    LocalAnalysisCalls& localAnalysis_;
+    std::function<void()> dropShelfInstaller_;
+    std::unique_ptr<ObjectStore> store_;
+    std::unique_ptr<StoreContext> context_;
+    QList<QPointer<MainWindow>> mainWindows_;
+    QPointer<SettingsWindow> settingsWindow_;
+};
+
+} // namespace quillbrae

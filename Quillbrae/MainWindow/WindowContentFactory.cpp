@@ -1,0 +1,37 @@
+#include "MainWindow/WindowContentFactory.h"
+
+#include <QWidget>
+
+namespace quillbrae::WindowContentFactory {
+namespace {
+
+QWidget* emptyContent(const char* name)
+{
+    auto* widget = new QWidget;
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+} // namespace
+
+QWidget* makeMainWindowContent(MainWindowContent content)
+{
+    switch (content) {
+    case MainWindowContent::dropShelfDesignLab:
+        return emptyContent("DropShelfDesignLabView");
+    case MainWindowContent::workbenchDesignLab:
+        return emptyContent("WorkbenchShellDesignLabView");
+    case MainWindowContent::classicMainWindow:
+        return emptyContent("RootView");
+    case MainWindowContent::workbenchShell:
+        break;
+    }
+    return emptyContent("WorkbenchShellView");
+}
+
+QWidget* makeSettingsContent()
+{
+    return emptyContent("SettingsView");
+}
+
+} // namespace quillbrae::WindowContentFactory

@@ -1,0 +1,17 @@
+#pragma once
+
+// Readable test failures for citations: GoogleTest finds this printer by argument-dependent
+// lookup. Header only; include it from every test file of a program that compares citations.
+
+#include "Citation/Citation.h"
+
+#include <ostream>
+
+namespace quillbrae {
+
+inline void PrintTo(const Citation& citation, std::ostream* stream)
+{
+    *stream << citation.toJSON().dump();
+}
+
+} // namespace quillbrae
