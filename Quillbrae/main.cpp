@@ -1,5 +1,5 @@
-#include "Foundation/LocalAnalysisCalls.h"
 #include "Foundation/QuillbraeApp.h"
+#include "Research/LocalAnalysisServiceCalls.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -13,8 +13,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName("Quillbrae");
 
     QSettings defaults;
-    // The app's client of the local-analysis service is not built yet.
-    quillbrae::UnavailableLocalAnalysis localAnalysis;
+    quillbrae::LocalAnalysisServiceCalls localAnalysis;
     quillbrae::QuillbraeApp app(defaults, localAnalysis);
     if (!app.start())
         return 1;

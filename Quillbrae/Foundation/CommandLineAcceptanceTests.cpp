@@ -106,8 +106,9 @@ TEST(CommandLineAcceptance, ReportsOneLineWhoseStatusComesFromTheOutcome)
     }
 }
 
-// The app binary, run with its switch, prints exactly one acceptance line and ends with the status
-// that line stands for; set any other way, the switch starts nothing and the app stays up.
+// The app binary, run with its switch, checks the real service through the real client, prints
+// exactly one acceptance line and ends with status 0; set any other way, the switch starts nothing
+// and the app stays up.
 class AppBinaryTest : public ::testing::Test {
 protected:
     void start(const QString& switchValue)
@@ -134,11 +135,9 @@ TEST_F(AppBinaryTest, TheAcceptanceSwitchPrintsOneLineAndEndsTheApp)
     start("1");
     ASSERT_TRUE(app.waitForFinished(30000));
     const QByteArray output = app.readAllStandardOutput();
-    EXPECT_TRUE(output.startsWith("QUILLBRAE_ACCEPTANCE: ")) << output.toStdString();
-    EXPECT_TRUE(output.endsWith('\n'));
-    EXPECT_EQ(output.count('\n'), 1) << output.toStdString();
+    EXPECT_EQ(output.toStdString(), "QUILLBRAE_ACCEPTANCE: Local analysis profile and comparison passed\n");
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(app.exitCode(), output.endsWith("passed\n") ? 0 : 1) << output.toStdString();
+    EXPECT_EQ(app.exitCode(), 0);
     EXPECT_TRUE(app.readAllStandardError().isEmpty());
 }
 

@@ -44,12 +44,4 @@ public:
     virtual bool verifyLifecycle() = 0;
 };
 
-// What the app has while it has no connection to the service: every call fails as unavailable.
-class UnavailableLocalAnalysis final : public LocalAnalysisCalls {
-public:
-    TalvikContract execute(const QString& operation, const std::vector<Input>& inputs) override;
-    bool verifyNoNetwork() override;
-    bool verifyLifecycle() override;
-};
-
 } // namespace quillbrae

@@ -1,8 +1,8 @@
 #include "Foundation/QuillbraeApp.h"
 
-#include "Foundation/LocalAnalysisCalls.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/SettingsWindow.h"
+#include "Research/LocalAnalysisServiceCalls.h"
 #include "Store/StoreContext.h"
 
 #include <QApplication>
@@ -41,7 +41,7 @@ protected:
 
     QTemporaryDir home;
     QSettings defaults{home.filePath("settings.ini"), QSettings::IniFormat};
-    UnavailableLocalAnalysis localAnalysis;
+    LocalAnalysisServiceCalls localAnalysis;
     int dropShelfInstalls = 0;
     QuillbraeApp app{defaults, localAnalysis, [this] { ++dropShelfInstalls; }};
 };
