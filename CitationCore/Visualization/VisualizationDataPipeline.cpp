@@ -339,49 +339,49 @@ std::vector<TabularRow> sorted(const TabularDataset& table, const std::vector<Re
 
 } // namespace
 
-TabularDataset VisualizationDataPipeline::project(const TabularDataset& dataset, const VisualizationSpec& spec,
+TabularDataset VisualizationDataPipeline::project(const TabularDataset& dataset, const VisualizationSpec& chart,
                                                   const std::stop_token& stopToken) const
 {
-    spec.validate(dataset.columns());
-    if (dataset.canonicalHash(stopToken) != spec.datasetContentHash)
+    chart.validate(dataset.columns());
+    if (dataset.canonicalHash(stopToken) != chart.datasetContentHash)
         throw VisualizationPipelineError::invalidDatasetHash();
 
     std::vector<TabularRow> rows;
-    if (spec.filters) {
+    if (chart.filters) {
         ColumnNameIndex columns;
         for (const TabularColumn& column : dataset.columns())
             columns.insert(column.name);
         for (const TabularRow& row : dataset.rows()) {
-            if (evaluate(*spec.filters, row, columns))
+            if (evaluate(*chart.filters, row, columns))
                 rows.push_back(row);
         }
     } else {
         rows = dataset.rows();
     }
 
-    TabularDataset table = spec.aggregation ? aggregate(rows, dataset.columns(), *spec.aggregation, stopToken)
+    TabularDataset table = chart.aggregation ? aggregate(rows, dataset.columns(), *chart.aggregation, stopToken)
                                             : TabularDataset{dataset.columns(), std::move(rows), stopToken};
 
-    for (const VisualizationMapping& mapping : spec.mappings)
+    for (const VisualizationMapping& mapping : chart.mappings)
         outputColumn(table, mapping.field);
     std::vector<ResolvedSortKey> sortKeys;
-    for (const VisualizationSort& key : spec.sort)
+    for (const VisualizationSort& key : chart.sort)
         sortKeys.push_back({outputColumn(table, key.field), key.direction == VisualizationSortDirection::ascending});
-    spec.validateOutputMappings(table.columns());
+    chart.validateOutputMappings(table.columns());
 
     if (!sortKeys.empty())
         table = TabularDataset{table.columns(), sorted(table, sortKeys), stopToken};
-    if (spec.limit && static_cast<std::size_t>(*spec.limit) < table.rows().size()) {
-        std::vector<TabularRow> kept(table.rows().begin(), table.rows().begin() + *spec.limit);
+    if (chart.limit && static_cast<std::size_t>(*chart.limit) < table.rows().size()) {
+        std::vector<TabularRow> kept(table.rows().begin(), table.rows().begin() + *chart.limit);
         table = TabularDataset{table.columns(), std::move(kept), stopToken};
     }
     return table;
 }
 
-bool VisualizationDataPipeline::isStale(const VisualizationSpec& spec, const TabularDataset& dataset,
+bool VisualizationDataPipeline::isStale(const VisualizationSpec& chart, const TabularDataset& dataset,
                                         const std::stop_token& stopToken) const
 {
-    return dataset.canonicalHash(stopToken) != spec.datasetContentHash;
+    return dataset.canonicalHash(stopToken) != chart.datasetContentHash;
 }
 
 } // namespace quillbrae

@@ -14,12 +14,12 @@ struct VisualizationDataPipeline {
     // Throws VisualizationSpecError (the specification does not suit the dataset, or its output),
     // VisualizationPipelineError, TabularDatasetError (an aggregation whose output columns clash)
     // or CancellationError.
-    TabularDataset project(const TabularDataset& dataset, const VisualizationSpec& spec,
+    TabularDataset project(const TabularDataset& dataset, const VisualizationSpec& chart,
                            const std::stop_token& stopToken) const;
 
     // True when the dataset's content hash is not exactly the one the specification carries.
     // Throws CancellationError.
-    bool isStale(const VisualizationSpec& spec, const TabularDataset& dataset, const std::stop_token& stopToken) const;
+    bool isStale(const VisualizationSpec& chart, const TabularDataset& dataset, const std::stop_token& stopToken) const;
 };
 
 } // namespace quillbrae

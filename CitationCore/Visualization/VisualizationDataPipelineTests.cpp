@@ -123,9 +123,9 @@ std::string outcome(const std::function<TabularDataset()>& run)
 
 std::string project(const TabularDataset& dataset, const std::function<void(VisualizationSpec&)>& change)
 {
-    VisualizationSpec spec = chartOf(dataset);
-    change(spec);
-    return outcome([&] { return VisualizationDataPipeline{}.project(dataset, spec, {}); });
+    VisualizationSpec chart = chartOf(dataset);
+    change(chart);
+    return outcome([&] { return VisualizationDataPipeline{}.project(dataset, chart, {}); });
 }
 
 Filter compare(std::string field, Operation operation, Scalar value)
@@ -142,9 +142,9 @@ struct ProjectionCase {
 // Counts the kept rows by venue and year, so that filter results read at a glance.
 std::function<void(VisualizationSpec&)> filtered(Filter filter)
 {
-    return [filter](VisualizationSpec& spec) {
-        spec.filters = filter;
-        spec.aggregation = VisualizationAggregation{Aggregate::count, std::nullopt, {"venue", "year"}};
+    return [filter](VisualizationSpec& chart) {
+        chart.filters = filter;
+        chart.aggregation = VisualizationAggregation{Aggregate::count, std::nullopt, {"venue", "year"}};
     };
 }
 
@@ -194,10 +194,10 @@ const TabularDataset kVenues = table({{"venue", TabularType::string}, {"n", Tabu
 TEST(VisualizationDataPipeline, AggregatesGroupsInTheOrderOfTheirKeys)
 {
     const auto aggregated = [](Aggregate operation, std::optional<std::string> field, std::vector<std::string> groupBy) {
-        return [=](VisualizationSpec& spec) {
-            spec.aggregation = VisualizationAggregation{operation, field, groupBy};
+        return [=](VisualizationSpec& chart) {
+            chart.aggregation = VisualizationAggregation{operation, field, groupBy};
             if (groupBy.empty() && field)
-                spec.mappings = {{Channel::source, *field}, {Channel::target, *field}};
+                chart.mappings = {{Channel::source, *field}, {Channel::target, *field}};
         };
     };
     const TabularDataset nullGroup = table({{"venue", TabularType::string}, {"n", TabularType::integer}},
@@ -240,9 +240,9 @@ TEST(VisualizationDataPipeline, AggregatesGroupsInTheOrderOfTheirKeys)
          "TabularDatasetError.duplicateColumn(venue)"},
         {"no rows after filtering",
          kVenues,
-         [](VisualizationSpec& spec) {
-             spec.filters = Filter::any({});
-             spec.aggregation = VisualizationAggregation{Aggregate::sum, "n", {"venue"}};
+         [](VisualizationSpec& chart) {
+             chart.filters = Filter::any({});
+             chart.aggregation = VisualizationAggregation{Aggregate::sum, "n", {"venue"}};
          },
          "venue:string n:double"},
     };
@@ -254,8 +254,8 @@ TEST(VisualizationDataPipeline, GroupsCanonicallyEquivalentTexts)
 {
     const TabularDataset dataset = table({{"venue", TabularType::string}},
                                          {{text("caf\u00e9")}, {text("cafe\u0301")}, {text("cafe")}});
-    EXPECT_EQ(project(dataset, [](VisualizationSpec& spec) {
-                  spec.aggregation = VisualizationAggregation{Aggregate::count, std::nullopt, {"venue"}};
+    EXPECT_EQ(project(dataset, [](VisualizationSpec& chart) {
+                  chart.aggregation = VisualizationAggregation{Aggregate::count, std::nullopt, {"venue"}};
               }),
               "venue:string count:double | 'cafe' 1.0 | 'caf\u00e9' 2.0");
 }
@@ -266,8 +266,8 @@ TEST(VisualizationDataPipeline, ReportsASumBeyondTheDoubleRange)
     const TabularDataset dataset = table({{"group", TabularType::string}, {"value", TabularType::double_}},
                                          {{text("a"), real(1)}, {text("b"), real(large)}, {text("b"), real(large)}});
     const auto aggregated = [](Aggregate operation) {
-        return [operation](VisualizationSpec& spec) {
-            spec.aggregation = VisualizationAggregation{operation, "value", {"group"}};
+        return [operation](VisualizationSpec& chart) {
+            chart.aggregation = VisualizationAggregation{operation, "value", {"group"}};
         };
     };
     EXPECT_EQ(project(dataset, aggregated(Aggregate::sum)), "VisualizationPipelineError.aggregationOverflow(value)");
@@ -278,37 +278,37 @@ TEST(VisualizationDataPipeline, ReportsASumBeyondTheDoubleRange)
 
 TEST(VisualizationDataPipeline, ChecksMappedAndSortedFieldsAfterAggregation)
 {
-    const auto countByVenue = [](VisualizationSpec& spec) {
-        spec.aggregation = VisualizationAggregation{Aggregate::count, "n", {"venue"}};
+    const auto countByVenue = [](VisualizationSpec& chart) {
+        chart.aggregation = VisualizationAggregation{Aggregate::count, "n", {"venue"}};
     };
     const ProjectionCase cases[] = {
         {"mapping on a column that was not grouped",
-         [&](VisualizationSpec& spec) {
-             countByVenue(spec);
-             spec.aggregation->field = std::nullopt;
-             spec.template_ = VisualizationTemplate::bar;
-             spec.mappings = {{Channel::x, "venue"}, {Channel::y, "n"}};
+         [&](VisualizationSpec& chart) {
+             countByVenue(chart);
+             chart.aggregation->field = std::nullopt;
+             chart.template_ = VisualizationTemplate::bar;
+             chart.mappings = {{Channel::x, "venue"}, {Channel::y, "n"}};
          },
          "VisualizationPipelineError.postTransformFieldMissing(n)"},
         {"sort on a column that was not grouped",
-         [&](VisualizationSpec& spec) {
-             countByVenue(spec);
-             spec.aggregation->field = std::nullopt;
-             spec.sort = {{"n", Direction::ascending}};
+         [&](VisualizationSpec& chart) {
+             countByVenue(chart);
+             chart.aggregation->field = std::nullopt;
+             chart.sort = {{"n", Direction::ascending}};
          },
          "VisualizationPipelineError.postTransformFieldMissing(n)"},
         {"mapping and sort on the measure",
-         [&](VisualizationSpec& spec) {
-             countByVenue(spec);
-             spec.template_ = VisualizationTemplate::bar;
-             spec.mappings = {{Channel::x, "venue"}, {Channel::y, "n"}};
-             spec.sort = {{"n", Direction::descending}};
+         [&](VisualizationSpec& chart) {
+             countByVenue(chart);
+             chart.template_ = VisualizationTemplate::bar;
+             chart.mappings = {{Channel::x, "venue"}, {Channel::y, "n"}};
+             chart.sort = {{"n", Direction::descending}};
          },
          "venue:string n:double | 'B' 2.0 | null 1.0 | 'A' 1.0"},
         {"without aggregation every input column stays",
-         [](VisualizationSpec& spec) {
-             spec.template_ = VisualizationTemplate::bar;
-             spec.mappings = {{Channel::x, "venue"}, {Channel::y, "n"}};
+         [](VisualizationSpec& chart) {
+             chart.template_ = VisualizationTemplate::bar;
+             chart.mappings = {{Channel::x, "venue"}, {Channel::y, "n"}};
          },
          "venue:string n:integer | 'B' 1 | 'A' 2 | 'B' null | null 5"},
     };
@@ -322,9 +322,9 @@ TEST(VisualizationDataPipeline, SortsStablyWithNullsFirstThenLimits)
                                          {{text("d"), real(2)}, {text("b"), integer(5)}, {text("a"), real(2)},
                                           {text("e"), null}, {text("c"), real(5)}});
     const auto sortedBy = [](std::vector<VisualizationSort> keys, std::optional<std::int64_t> limit = std::nullopt) {
-        return [=](VisualizationSpec& spec) {
-            spec.sort = keys;
-            spec.limit = limit;
+        return [=](VisualizationSpec& chart) {
+            chart.sort = keys;
+            chart.limit = limit;
         };
     };
     const ProjectionCase cases[] = {
@@ -346,38 +346,38 @@ TEST(VisualizationDataPipeline, OrdersTextsByScalarValues)
 {
     const TabularDataset dataset = table({{"name", TabularType::string}},
                                          {{text("b")}, {text("\u00e9")}, {text("B")}, {text("e\u0301a")}, {text("a")}});
-    EXPECT_EQ(project(dataset, [](VisualizationSpec& spec) { spec.sort = {{"name", Direction::ascending}}; }),
+    EXPECT_EQ(project(dataset, [](VisualizationSpec& chart) { chart.sort = {{"name", Direction::ascending}}; }),
               "name:string | 'B' | 'a' | 'b' | '\u00e9' | 'e\u0301a'");
 }
 
 TEST(VisualizationDataPipeline, RefusesAnotherDatasetVersion)
 {
-    VisualizationSpec spec = chartOf(kVenues);
-    spec.datasetContentHash = uppercased(spec.datasetContentHash);
-    EXPECT_EQ(outcome([&] { return VisualizationDataPipeline{}.project(kVenues, spec, {}); }),
+    VisualizationSpec chart = chartOf(kVenues);
+    chart.datasetContentHash = uppercased(chart.datasetContentHash);
+    EXPECT_EQ(outcome([&] { return VisualizationDataPipeline{}.project(kVenues, chart, {}); }),
               "VisualizationPipelineError.invalidDatasetHash()");
     EXPECT_EQ(outcome([&] { return VisualizationDataPipeline{}.project(kPapers, chartOf(kVenues), {}); }),
               "VisualizationPipelineError.invalidDatasetHash()");
 
     // Validation comes first: a specification that does not suit the columns is refused as such.
-    spec.limit = 0;
-    EXPECT_EQ(outcome([&] { return VisualizationDataPipeline{}.project(kVenues, spec, {}); }),
+    chart.limit = 0;
+    EXPECT_EQ(outcome([&] { return VisualizationDataPipeline{}.project(kVenues, chart, {}); }),
               "VisualizationSpecError.invalidLimit()");
 }
 
 TEST(VisualizationDataPipeline, TellsWhetherASpecificationIsStale)
 {
     const VisualizationDataPipeline pipeline;
-    const VisualizationSpec spec = chartOf(kVenues);
-    EXPECT_FALSE(pipeline.isStale(spec, kVenues, {}));
+    const VisualizationSpec chart = chartOf(kVenues);
+    EXPECT_FALSE(pipeline.isStale(chart, kVenues, {}));
     std::vector<TabularRow> rows = kVenues.rows();
     rows[1][1] = integer(3);
-    EXPECT_TRUE(pipeline.isStale(spec, table(kVenues.columns(), rows), {}));
+    EXPECT_TRUE(pipeline.isStale(chart, table(kVenues.columns(), rows), {}));
 
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_THROW(pipeline.isStale(spec, kVenues, stop.get_token()), CancellationError);
-    EXPECT_THROW(pipeline.project(kVenues, spec, stop.get_token()), CancellationError);
+    EXPECT_THROW(pipeline.isStale(chart, kVenues, stop.get_token()), CancellationError);
+    EXPECT_THROW(pipeline.project(kVenues, chart, stop.get_token()), CancellationError);
 }
 
 } // namespace

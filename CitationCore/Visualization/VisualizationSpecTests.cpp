@@ -58,13 +58,13 @@ VisualizationSpec venueChart()
 
 VisualizationSpec minimalChart()
 {
-    VisualizationSpec spec = venueChart();
-    spec.filters.reset();
-    spec.aggregation.reset();
-    spec.limit.reset();
-    spec.mappings.clear();
-    spec.sort.clear();
-    return spec;
+    VisualizationSpec chart = venueChart();
+    chart.filters.reset();
+    chart.aggregation.reset();
+    chart.limit.reset();
+    chart.mappings.clear();
+    chart.sort.clear();
+    return chart;
 }
 
 TEST(VisualizationSpec, TheExampleChartEncodesAndReencodesByteForByte)
@@ -78,11 +78,11 @@ TEST(VisualizationSpec, TheExampleChartEncodesAndReencodesByteForByte)
 
 TEST(VisualizationSpec, AbsentOptionalMembersAreLeftOutAndEmptyArraysWritten)
 {
-    VisualizationSpec spec = minimalChart();
-    spec.subtitle = "Since 2000";
-    spec.notes = "Draft";
-    spec.accessibility.details = "Bars are sorted by count.";
-    const std::string withTexts = spec.canonicalData();
+    VisualizationSpec chart = minimalChart();
+    chart.subtitle = "Since 2000";
+    chart.notes = "Draft";
+    chart.accessibility.details = "Bars are sorted by count.";
+    const std::string withTexts = chart.canonicalData();
     EXPECT_NE(withTexts.find(R"("notes":"Draft")"), std::string::npos) << withTexts;
     EXPECT_NE(withTexts.find(R"("subtitle":"Since 2000")"), std::string::npos) << withTexts;
     EXPECT_NE(withTexts.find(R"("details":"Bars are sorted by count.")"), std::string::npos) << withTexts;
@@ -238,11 +238,11 @@ TEST(VisualizationPalette, EqualPalettesHashAlike)
 TEST(VisualizationSpec, AFilterValueThatIsNotFiniteCannotBeEncoded)
 {
     for (const double value : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
-        VisualizationSpec spec = minimalChart();
-        spec.filters = VisualizationFilter::any(
+        VisualizationSpec chart = minimalChart();
+        chart.filters = VisualizationFilter::any(
             {VisualizationFilter::comparison("score", Operation::lessThan, VisualizationScalar::double_(value))});
         try {
-            spec.canonicalData();
+            chart.canonicalData();
             ADD_FAILURE() << "encoded " << value;
         } catch (const JSONWriteError& error) {
             EXPECT_EQ(error.kind(), JSONWriteError::Kind::nonFiniteNumber);

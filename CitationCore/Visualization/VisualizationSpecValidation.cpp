@@ -23,20 +23,20 @@ bool isNumeric(TabularType type)
 }
 
 // Every field the specification names, in the order in which an unknown one is reported.
-std::vector<std::string> referencedFields(const VisualizationSpec& spec)
+std::vector<std::string> referencedFields(const VisualizationSpec& chart)
 {
     std::vector<std::string> fields;
-    for (const VisualizationMapping& mapping : spec.mappings)
+    for (const VisualizationMapping& mapping : chart.mappings)
         fields.push_back(mapping.field);
-    for (const VisualizationSort& key : spec.sort)
+    for (const VisualizationSort& key : chart.sort)
         fields.push_back(key.field);
-    if (spec.aggregation) {
-        fields.insert(fields.end(), spec.aggregation->groupBy.begin(), spec.aggregation->groupBy.end());
-        if (spec.aggregation->field)
-            fields.push_back(*spec.aggregation->field);
+    if (chart.aggregation) {
+        fields.insert(fields.end(), chart.aggregation->groupBy.begin(), chart.aggregation->groupBy.end());
+        if (chart.aggregation->field)
+            fields.push_back(*chart.aggregation->field);
     }
-    if (spec.filters) {
-        const std::vector<std::string> filterFields = spec.filters->referencedFields();
+    if (chart.filters) {
+        const std::vector<std::string> filterFields = chart.filters->referencedFields();
         fields.insert(fields.end(), filterFields.begin(), filterFields.end());
     }
     return fields;

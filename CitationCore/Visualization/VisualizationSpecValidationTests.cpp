@@ -260,40 +260,40 @@ const std::vector<ValidationCase> kColumnCases = {
 TEST(VisualizationSpecValidation, ChecksAgainstColumnsInOrder)
 {
     for (const ValidationCase& c : kColumnCases) {
-        VisualizationSpec spec = barChart();
-        c.change(spec);
-        EXPECT_EQ(describe(failure([&] { spec.validate(kColumns); })), describe(c.expected)) << c.name;
+        VisualizationSpec chart = barChart();
+        c.change(chart);
+        EXPECT_EQ(describe(failure([&] { chart.validate(kColumns); })), describe(c.expected)) << c.name;
     }
 }
 
 TEST(VisualizationSpecValidation, AcceptedFieldsAloneSkipTypeChecks)
 {
-    VisualizationSpec spec = barChart();
-    spec.template_ = VisualizationTemplate::scatter;
-    spec.filters = compare("venue", Operation::greaterThan, Scalar::integer(1));
-    EXPECT_EQ(describe(failure([&] { spec.validate(std::set<std::string>{"venue", "citationCount"}); })), "passes");
-    EXPECT_EQ(describe(failure([&] { spec.validate(std::set<std::string>{"venue"}); })),
+    VisualizationSpec chart = barChart();
+    chart.template_ = VisualizationTemplate::scatter;
+    chart.filters = compare("venue", Operation::greaterThan, Scalar::integer(1));
+    EXPECT_EQ(describe(failure([&] { chart.validate(std::set<std::string>{"venue", "citationCount"}); })), "passes");
+    EXPECT_EQ(describe(failure([&] { chart.validate(std::set<std::string>{"venue"}); })),
               describe(Error::unknownField("citationCount")));
 }
 
 TEST(VisualizationSpecValidation, OutputMappingsAreCheckedAgainstTheProjectedColumns)
 {
-    VisualizationSpec spec = barChart();
-    spec.limit = 0; // not looked at
-    spec.datasetContentHash = "not a hash";
+    VisualizationSpec chart = barChart();
+    chart.limit = 0; // not looked at
+    chart.datasetContentHash = "not a hash";
     const std::vector<TabularColumn> projected = {{"venue", TabularType::string}, {"count", TabularType::double_}};
-    EXPECT_EQ(describe(failure([&] { spec.validateOutputMappings(projected); })),
+    EXPECT_EQ(describe(failure([&] { chart.validateOutputMappings(projected); })),
               describe(Error::unknownField("citationCount")));
 
-    spec.mappings[1].field = "count";
-    EXPECT_EQ(describe(failure([&] { spec.validateOutputMappings(projected); })), "passes");
+    chart.mappings[1].field = "count";
+    EXPECT_EQ(describe(failure([&] { chart.validateOutputMappings(projected); })), "passes");
 
-    spec.mappings.push_back({Channel::x, "venue"});
-    EXPECT_EQ(describe(failure([&] { spec.validateOutputMappings(projected); })),
+    chart.mappings.push_back({Channel::x, "venue"});
+    EXPECT_EQ(describe(failure([&] { chart.validateOutputMappings(projected); })),
               describe(Error::duplicateChannel(Channel::x)));
 
-    spec.mappings = {{Channel::x, "count"}, {Channel::y, "venue"}};
-    EXPECT_EQ(describe(failure([&] { spec.validateOutputMappings(projected); })),
+    chart.mappings = {{Channel::x, "count"}, {Channel::y, "venue"}};
+    EXPECT_EQ(describe(failure([&] { chart.validateOutputMappings(projected); })),
               describe(Error::nonNumericField("venue", Channel::y)));
 }
 
