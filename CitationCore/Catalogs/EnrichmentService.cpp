@@ -81,15 +81,19 @@ std::optional<CatalogCandidate> EnrichmentService::semanticScholarCandidate(cons
         return std::nullopt;
     const SemanticScholarClient& client = *semanticScholar_;
     using Fetch = std::optional<Citation> (SemanticScholarClient::*)(std::string_view, std::stop_token) const;
-    const std::pair<const std::optional<std::string>&, Fetch> lookups[] = {
+    struct IdentifierLookup {
+        const std::optional<std::string>& identifier;
+        Fetch fetch;
+    };
+    const IdentifierLookup lookups[] = {
         {doi, &SemanticScholarClient::fetchByDOI},
         {arxivId, &SemanticScholarClient::fetchByArxivId},
         {pmid, &SemanticScholarClient::fetchByPMID},
     };
-    for (const auto& [identifier, fetch] : lookups) {
-        if (!identifier)
+    for (const auto& lookup : lookups) {
+        if (!lookup.identifier)
             continue;
-        if (auto citation = lookUp(stopToken, [&] { return (client.*fetch)(*identifier, stopToken); }))
+        if (auto citation = lookUp(stopToken, [&] { return (client.*lookup.fetch)(*lookup.identifier, stopToken); }))
             return identifierMatched(std::move(*citation), semanticScholarSource);
     }
     return std::nullopt;

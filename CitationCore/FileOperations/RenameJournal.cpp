@@ -12,8 +12,7 @@ std::vector<int> RenameJournal::sourceRootIndexes() const
     for (const Entry& entry : entries)
         indexes.push_back(entry.sourceRootIndex);
     std::ranges::sort(indexes);
-    const auto [first, last] = std::ranges::unique(indexes);
-    indexes.erase(first, last);
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
     return indexes;
 }
 

@@ -1,0 +1,66 @@
+#include "FuzzInput.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace quillbrae::fuzz {
+namespace {
+
+class InputFolder {
+public:
+    InputFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillbrae-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a folder for fuzz inputs");
+        path_ = pattern;
+    }
+
+    ~InputFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace
+
+InputParts splitAtFirstNul(std::string_view input)
+{
+    const std::size_t nul = input.find('\0');
+    if (nul == std::string_view::npos)
+        return {input, std::nullopt};
+    return {input.substr(0, nul), input.substr(nul + 1)};
+}
+
+std::optional<SelectedInput> selectReader(std::string_view input)
+{
+    if (input.empty())
+        return std::nullopt;
+    return SelectedInput{static_cast<std::uint8_t>(input.front()), input.substr(1)};
+}
+
+std::string InputReplyFetcher::data(const HTTPRequest&, std::stop_token) const
+{
+    return std::string(body_);
+}
+
+std::filesystem::path writeInputFile(std::string_view input, std::string_view fileName)
+{
+    static const InputFolder folder;
+    const std::filesystem::path path = folder.path() / fileName;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(input.data(), static_cast<std::streamsize>(input.size()));
+    if (!file.flush())
+        throw std::runtime_error("cannot write the fuzz input file");
+    return path;
+}
+
+} // namespace quillbrae::fuzz
