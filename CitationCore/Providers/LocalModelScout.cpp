@@ -97,7 +97,8 @@ std::size_t withoutFormatSuffixes(std::string_view key)
     // The start of the run of word characters that ends the rest, once it has been searched for a
     // quantisation suffix. Once a suffix is cut within the run, none can end what is left of it:
     // it would have been the longer one before.
-    std::optional<std::size_t> searchedRunStart;
+    constexpr std::size_t notSearched = std::u32string::npos;
+    std::size_t searchedRunStart = notSearched;
     while (true) {
         const std::u32string_view rest(characters.data(), end);
         std::optional<std::size_t> start;
@@ -118,7 +119,7 @@ std::size_t withoutFormatSuffixes(std::string_view key)
             if (digits < end - 3 && separatorBefore(digits))
                 consider(digits - 1);
         }
-        if (!searchedRunStart) {
+        if (searchedRunStart == notSearched) {
             std::size_t run = end;
             while (run > 0 && isWordCharacter(rest[run - 1]))
                 --run;
@@ -134,8 +135,8 @@ std::size_t withoutFormatSuffixes(std::string_view key)
 
         if (!start)
             return offsets[end];
-        if (*start < *searchedRunStart)
-            searchedRunStart.reset();
+        if (*start < searchedRunStart)
+            searchedRunStart = notSearched;
         end = *start;
     }
 }
