@@ -23,7 +23,8 @@ nlohmann::json parsedOrReadError(Parse parse)
 }
 
 // Follows the parser through the open objects and arrays, so that a repeated key can be named by
-// its path ("pages[2].text").
+// its path ("pages[2].text"). The path is put together only for the error: keeping each open
+// container's whole path would cost memory in the square of the nesting depth.
 class KeyUniquenessCheck {
 public:
     bool operator()(int /*depth*/, nlohmann::json::parse_event_t event, const nlohmann::json& parsed)
@@ -32,7 +33,8 @@ public:
         switch (event) {
         case Event::object_start:
         case Event::array_start:
-            containers_.push_back(Container{.isObject = event == Event::object_start, .path = nextElementPath()});
+            countElement();
+            containers_.push_back(Container{.isObject = event == Event::object_start});
             break;
         case Event::object_end:
         case Event::array_end:
@@ -42,12 +44,11 @@ public:
             Container& object = containers_.back();
             object.key = parsed.get<std::string>();
             if (!object.keys.insert(object.key).second)
-                throw JSONReadError(JSONReadError::Kind::duplicateKey, nextElementPath());
+                throw JSONReadError(JSONReadError::Kind::duplicateKey, currentPath());
             break;
         }
         case Event::value:
-            if (!containers_.empty() && !containers_.back().isObject)
-                ++containers_.back().elementCount;
+            countElement();
             break;
         }
         return true;
@@ -56,21 +57,32 @@ public:
 private:
     struct Container {
         bool isObject = false;
-        std::string path;
         std::set<std::string> keys;
         std::string key;
         std::size_t elementCount = 0;
     };
 
-    // The path of the value that starts now; in an array, counts it as the next element.
-    std::string nextElementPath()
+    // A value that starts or ends now inside an array is its next element.
+    void countElement()
     {
-        if (containers_.empty())
-            return {};
-        Container& container = containers_.back();
-        if (container.isObject)
-            return container.path.empty() ? container.key : container.path + "." + container.key;
-        return container.path + "[" + std::to_string(container.elementCount++) + "]";
+        if (!containers_.empty() && !containers_.back().isObject)
+            ++containers_.back().elementCount;
+    }
+
+    // The path of the value being read: each object's current key, each array's latest element.
+    std::string currentPath() const
+    {
+        std::string path;
+        for (const Container& container : containers_) {
+            if (!container.isObject) {
+                path += "[" + std::to_string(container.elementCount - 1) + "]";
+                continue;
+            }
+            if (!path.empty())
+                path += '.';
+            path += container.key;
+        }
+        return path;
     }
 
     std::vector<Container> containers_;

@@ -191,6 +191,27 @@ TEST(JSONReader, ParsingWithUniqueKeysRefusesARepeatedKeyAtItsPath)
     EXPECT_EQ(parseJSON(R"({"a":1,"a":2})"), parseJSON(R"({"a":2})"));
 }
 
+// Stored records come from outside; a deeply nested one must cost memory in proportion to its
+// size (the check once kept every open container's whole path: gigabytes at this depth).
+TEST(JSONReader, ParsingWithUniqueKeysNamesARepeatedKeyDeepInside)
+{
+    constexpr std::size_t depth = 100'000;
+    std::string text(depth, '[');
+    text += R"({"k":1,"k":2})";
+    text += std::string(depth, ']');
+    std::string expectedPath;
+    for (std::size_t level = 0; level < depth; ++level)
+        expectedPath += "[0]";
+    expectedPath += ".k";
+    try {
+        parseJSONWithUniqueKeys(text);
+        ADD_FAILURE() << "parsed a repeated key";
+    } catch (const JSONReadError& error) {
+        EXPECT_EQ(error.kind(), Kind::duplicateKey);
+        EXPECT_EQ(error.path(), expectedPath);
+    }
+}
+
 TEST(JSONReader, ParsingWithUniqueKeysReadsWhatParseJSONReads)
 {
     for (const std::string_view text : {R"({"a":{"a":{"a":1}},"b":[{"a":1},{"a":2}]})", "[]", "3", R"({"":1,"A":2,"a":3})"})
