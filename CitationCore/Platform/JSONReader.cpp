@@ -23,7 +23,9 @@ nlohmann::json parsedOrReadError(Parse parse)
 }
 
 // Follows the parser through the open objects and arrays, so that a repeated key can be named by
-// its path ("pages[2].text").
+// its path ("pages[2].text"). Each open container keeps only its own place in its parent and the
+// path is put together when a key repeats, so that deep nesting costs memory and time in
+// proportion to its depth, never to its square.
 class KeyUniquenessCheck {
 public:
     bool operator()(int /*depth*/, nlohmann::json::parse_event_t event, const nlohmann::json& parsed)
@@ -31,9 +33,11 @@ public:
         using Event = nlohmann::json::parse_event_t;
         switch (event) {
         case Event::object_start:
-        case Event::array_start:
-            containers_.push_back(Container{.isObject = event == Event::object_start, .path = nextElementPath()});
+        case Event::array_start: {
+            std::string place = nextElementPlace();
+            containers_.push_back(Container{.isObject = event == Event::object_start, .place = std::move(place)});
             break;
+        }
         case Event::object_end:
         case Event::array_end:
             containers_.pop_back();
@@ -42,7 +46,7 @@ public:
             Container& object = containers_.back();
             object.key = parsed.get<std::string>();
             if (!object.keys.insert(object.key).second)
-                throw JSONReadError(JSONReadError::Kind::duplicateKey, nextElementPath());
+                throw JSONReadError(JSONReadError::Kind::duplicateKey, pathOf(nextElementPlace()));
             break;
         }
         case Event::value:
@@ -56,21 +60,38 @@ public:
 private:
     struct Container {
         bool isObject = false;
-        std::string path;
+        std::string place; // its key or "[index]" in the enclosing container; empty for the document
         std::set<std::string> keys;
         std::string key;
         std::size_t elementCount = 0;
     };
 
-    // The path of the value that starts now; in an array, counts it as the next element.
-    std::string nextElementPath()
+    // The place of the value that starts now in the innermost open container; in an array,
+    // counts it as the next element.
+    std::string nextElementPlace()
     {
         if (containers_.empty())
             return {};
         Container& container = containers_.back();
         if (container.isObject)
-            return container.path.empty() ? container.key : container.path + "." + container.key;
-        return container.path + "[" + std::to_string(container.elementCount++) + "]";
+            return container.key;
+        return "[" + std::to_string(container.elementCount++) + "]";
+    }
+
+    // The path of a value at `place` in the innermost open container.
+    std::string pathOf(const std::string& place) const
+    {
+        std::string path;
+        const auto append = [&path](const std::string& part, bool isKey) {
+            if (isKey && !path.empty())
+                path += '.';
+            path += part;
+        };
+        // The document's own entry has no place; each later entry sits in the one before it.
+        for (std::size_t i = 1; i < containers_.size(); ++i)
+            append(containers_[i].place, containers_[i - 1].isObject);
+        append(place, containers_.back().isObject);
+        return path;
     }
 
     std::vector<Container> containers_;
@@ -135,6 +156,25 @@ JSONReader JSONReader::requiredObject(std::string_view key) const
     if (value == nullptr)
         throw JSONReadError(JSONReadError::Kind::keyNotFound, keyPath(key));
     return JSONReader(*value, keyPath(key));
+}
+
+std::vector<JSONReader> JSONReader::requiredObjects(std::string_view key, std::size_t maximumCount) const
+{
+    const nlohmann::json* value = find(key);
+    const std::string path = keyPath(key);
+    if (value == nullptr)
+        throw JSONReadError(JSONReadError::Kind::keyNotFound, path);
+    if (value->is_null())
+        throw JSONReadError(JSONReadError::Kind::valueNotFound, path);
+    if (!value->is_array())
+        throw JSONReadError(JSONReadError::Kind::typeMismatch, path);
+    if (value->size() > maximumCount)
+        throw JSONReadError(JSONReadError::Kind::invalidValue, path);
+    std::vector<JSONReader> elements;
+    elements.reserve(value->size());
+    for (std::size_t i = 0; i < value->size(); ++i)
+        elements.emplace_back((*value)[i], path + "[" + std::to_string(i) + "]");
+    return elements;
 }
 
 const nlohmann::json* JSONReader::find(std::string_view key) const

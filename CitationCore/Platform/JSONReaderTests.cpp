@@ -191,6 +191,27 @@ TEST(JSONReader, ParsingWithUniqueKeysRefusesARepeatedKeyAtItsPath)
     EXPECT_EQ(parseJSON(R"({"a":1,"a":2})"), parseJSON(R"({"a":2})"));
 }
 
+// Each open container once kept its whole path, which made nesting cost its depth squared: this
+// document took gigabytes and minutes.
+TEST(JSONReader, ParsingWithUniqueKeysNamesARepeatedKeyUnderDeepNesting)
+{
+    constexpr std::size_t depth = 100'000;
+    std::string text(depth, '[');
+    text += R"({"a":1,"a":2})";
+    text += std::string(depth, ']');
+    std::string path;
+    for (std::size_t level = 0; level < depth; ++level)
+        path += "[0]";
+    path += ".a";
+    try {
+        parseJSONWithUniqueKeys(text);
+        ADD_FAILURE() << "parsed a repeated key";
+    } catch (const JSONReadError& error) {
+        EXPECT_EQ(error.kind(), Kind::duplicateKey);
+        EXPECT_EQ(error.path(), path);
+    }
+}
+
 TEST(JSONReader, ParsingWithUniqueKeysReadsWhatParseJSONReads)
 {
     for (const std::string_view text : {R"({"a":{"a":{"a":1}},"b":[{"a":1},{"a":2}]})", "[]", "3", R"({"":1,"A":2,"a":3})"})
@@ -299,6 +320,41 @@ TEST(JSONReader, ReadsANestedObjectUnderARequiredKey)
         } catch (const JSONReadError& error) {
             EXPECT_EQ(error.kind(), kind) << key;
             EXPECT_EQ(error.path(), "outer." + std::string(key)) << key;
+        }
+    }
+}
+
+TEST(JSONReader, ReadsTheObjectsOfAnArrayUnderARequiredKeyUpToACount)
+{
+    const nlohmann::json document =
+        parseJSON(R"({"items":[{"name":"a"},{"name":"b"}],"empty":[],"null":null,"object":{},"mixed":[{},1]})");
+    const JSONReader reader(document, "outer");
+    const std::vector<JSONReader> items = reader.requiredObjects("items", 2);
+    ASSERT_EQ(items.size(), 2U);
+    EXPECT_EQ(items[1].required<std::string>("name"), "b");
+    EXPECT_EQ(items[1].path(), "outer.items[1]");
+    EXPECT_TRUE(reader.requiredObjects("empty", 0).empty());
+    struct Failure {
+        std::string_view key;
+        std::size_t maximumCount;
+        Kind kind;
+        std::string_view path;
+    };
+    const Failure failures[] = {
+        {"missing", 5, Kind::keyNotFound, "outer.missing"},
+        {"null", 5, Kind::valueNotFound, "outer.null"},
+        {"object", 5, Kind::typeMismatch, "outer.object"},
+        {"mixed", 5, Kind::typeMismatch, "outer.mixed[1]"},
+        {"items", 1, Kind::invalidValue, "outer.items"},
+        {"mixed", 1, Kind::invalidValue, "outer.mixed"},
+    };
+    for (const Failure& failure : failures) {
+        try {
+            reader.requiredObjects(failure.key, failure.maximumCount);
+            ADD_FAILURE() << "read: " << failure.key;
+        } catch (const JSONReadError& error) {
+            EXPECT_EQ(error.kind(), failure.kind) << failure.key;
+            EXPECT_EQ(error.path(), failure.path) << failure.key;
         }
     }
 }
