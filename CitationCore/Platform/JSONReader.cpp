@@ -23,9 +23,8 @@ nlohmann::json parsedOrReadError(Parse parse)
 }
 
 // Follows the parser through the open objects and arrays, so that a repeated key can be named by
-// its path ("pages[2].text"). Each open container keeps only its own place in its parent and the
-// path is put together when a key repeats, so that deep nesting costs memory and time in
-// proportion to its depth, never to its square.
+// its path ("pages[2].text"). The path is put together only for the error: keeping each open
+// container's whole path would cost memory in the square of the nesting depth.
 class KeyUniquenessCheck {
 public:
     bool operator()(int /*depth*/, nlohmann::json::parse_event_t event, const nlohmann::json& parsed)
@@ -33,11 +32,10 @@ public:
         using Event = nlohmann::json::parse_event_t;
         switch (event) {
         case Event::object_start:
-        case Event::array_start: {
-            std::string place = nextElementPlace();
-            containers_.push_back(Container{.isObject = event == Event::object_start, .place = std::move(place)});
+        case Event::array_start:
+            countElement();
+            containers_.push_back(Container{.isObject = event == Event::object_start});
             break;
-        }
         case Event::object_end:
         case Event::array_end:
             containers_.pop_back();
@@ -46,12 +44,11 @@ public:
             Container& object = containers_.back();
             object.key = parsed.get<std::string>();
             if (!object.keys.insert(object.key).second)
-                throw JSONReadError(JSONReadError::Kind::duplicateKey, pathOf(nextElementPlace()));
+                throw JSONReadError(JSONReadError::Kind::duplicateKey, currentPath());
             break;
         }
         case Event::value:
-            if (!containers_.empty() && !containers_.back().isObject)
-                ++containers_.back().elementCount;
+            countElement();
             break;
         }
         return true;
@@ -60,37 +57,31 @@ public:
 private:
     struct Container {
         bool isObject = false;
-        std::string place; // its key or "[index]" in the enclosing container; empty for the document
         std::set<std::string> keys;
         std::string key;
         std::size_t elementCount = 0;
     };
 
-    // The place of the value that starts now in the innermost open container; in an array,
-    // counts it as the next element.
-    std::string nextElementPlace()
+    // A value that starts or ends now inside an array is its next element.
+    void countElement()
     {
-        if (containers_.empty())
-            return {};
-        Container& container = containers_.back();
-        if (container.isObject)
-            return container.key;
-        return "[" + std::to_string(container.elementCount++) + "]";
+        if (!containers_.empty() && !containers_.back().isObject)
+            ++containers_.back().elementCount;
     }
 
-    // The path of a value at `place` in the innermost open container.
-    std::string pathOf(const std::string& place) const
+    // The path of the value being read: each object's current key, each array's latest element.
+    std::string currentPath() const
     {
         std::string path;
-        const auto append = [&path](const std::string& part, bool isKey) {
-            if (isKey && !path.empty())
+        for (const Container& container : containers_) {
+            if (!container.isObject) {
+                path += "[" + std::to_string(container.elementCount - 1) + "]";
+                continue;
+            }
+            if (!path.empty())
                 path += '.';
-            path += part;
-        };
-        // The document's own entry has no place; each later entry sits in the one before it.
-        for (std::size_t i = 1; i < containers_.size(); ++i)
-            append(containers_[i].place, containers_[i - 1].isObject);
-        append(place, containers_.back().isObject);
+            path += container.key;
+        }
         return path;
     }
 

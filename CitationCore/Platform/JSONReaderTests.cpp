@@ -191,24 +191,24 @@ TEST(JSONReader, ParsingWithUniqueKeysRefusesARepeatedKeyAtItsPath)
     EXPECT_EQ(parseJSON(R"({"a":1,"a":2})"), parseJSON(R"({"a":2})"));
 }
 
-// Each open container once kept its whole path, which made nesting cost its depth squared: this
-// document took gigabytes and minutes.
-TEST(JSONReader, ParsingWithUniqueKeysNamesARepeatedKeyUnderDeepNesting)
+// Stored records come from outside; a deeply nested one must cost memory in proportion to its
+// size (the check once kept every open container's whole path: gigabytes at this depth).
+TEST(JSONReader, ParsingWithUniqueKeysNamesARepeatedKeyDeepInside)
 {
     constexpr std::size_t depth = 100'000;
     std::string text(depth, '[');
-    text += R"({"a":1,"a":2})";
+    text += R"({"k":1,"k":2})";
     text += std::string(depth, ']');
-    std::string path;
+    std::string expectedPath;
     for (std::size_t level = 0; level < depth; ++level)
-        path += "[0]";
-    path += ".a";
+        expectedPath += "[0]";
+    expectedPath += ".k";
     try {
         parseJSONWithUniqueKeys(text);
         ADD_FAILURE() << "parsed a repeated key";
     } catch (const JSONReadError& error) {
         EXPECT_EQ(error.kind(), Kind::duplicateKey);
-        EXPECT_EQ(error.path(), path);
+        EXPECT_EQ(error.path(), expectedPath);
     }
 }
 
