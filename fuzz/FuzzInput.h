@@ -4,6 +4,7 @@
 // holds it, and reading it the way a stored record is read.
 
 #include "Platform/HTTPFetching.h"
+#include "Platform/HTTPLineStreaming.h"
 #include "Platform/JSONReader.h"
 
 #include <cstddef>
@@ -44,6 +45,18 @@ public:
     explicit InputReplyFetcher(std::string_view body) : body_(body) {}
 
     std::string data(const HTTPRequest& request, std::stop_token stopToken) const override;
+
+private:
+    std::string_view body_;
+};
+
+// Streams the fuzz input as the lines of a 200 reply, split the way the production streamer
+// splits them: at "\n", a "\r" before it dropped, and the text after the last "\n" a line too.
+class InputLineStreamer final : public HTTPLineStreaming {
+public:
+    explicit InputLineStreamer(std::string_view body) : body_(body) {}
+
+    void lines(const HTTPRequest& request, std::stop_token stopToken, const LineReceiver& receive) const override;
 
 private:
     std::string_view body_;

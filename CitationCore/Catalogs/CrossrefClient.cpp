@@ -4,7 +4,6 @@
 #include "Catalogs/FirstElement.h"
 #include "Platform/PercentEncoding.h"
 #include "Platform/Text.h"
-#include "Platform/TextPattern.h"
 #include "Platform/URLBuilder.h"
 
 #include <utility>
@@ -110,8 +109,24 @@ std::string CrossrefClient::citationType(const std::optional<std::string>& type)
 
 std::string CrossrefClient::plainAbstract(std::string_view abstract)
 {
-    static const TextPattern tags("<[^>]+>");
-    return trimmedWhitespaceAndNewlines(tags.replacingAll(abstract, ""));
+    // A tag is "<", at least one character other than ">", then ">". One pass: a pattern search
+    // would try every "<" against the rest of the text, which many "<" without a ">" make slow.
+    std::string plain;
+    plain.reserve(abstract.size());
+    std::size_t position = 0;
+    while (position < abstract.size()) {
+        const std::size_t open = abstract.find('<', position);
+        const std::size_t close = open == std::string_view::npos ? open : abstract.find('>', open + 1);
+        if (close == std::string_view::npos) {
+            plain += abstract.substr(position);
+            break;
+        }
+        plain += abstract.substr(position, open - position);
+        if (close == open + 1)
+            plain += "<>";
+        position = close + 1;
+    }
+    return trimmedWhitespaceAndNewlines(plain);
 }
 
 } // namespace quillbrae

@@ -210,6 +210,29 @@ TEST_F(CrossrefClientTest, MapsAWorkFieldByField)
     EXPECT_EQ(cases[1].expected.citationKey, "untitled");
 }
 
+TEST(CrossrefClient, PlainAbstractDropsTagsOnly)
+{
+    struct Case {
+        std::string abstract;
+        std::string plain;
+    };
+    const Case cases[] = {
+        {"<jats:p>We <i>study</i> it.</jats:p>", "We study it."},
+        {"a <b attr=\"x > y\">c", "a  y\">c"},
+        {"<<a>b", "b"},
+        {"empty <> stays, <> too", "empty <> stays, <> too"},
+        {"<>a>", "<>a>"},
+        {"<><b>c", "<>c"},
+        {"x < y and y > z", "x  z"},
+        {"no closing <tag", "no closing <tag"},
+        {"<jats:p>Ünïcode</jats:p>", "Ünïcode"},
+        // Many "<" without a ">": once a search per "<" over the rest of the text.
+        {"a" + std::string(200'000, '<'), "a" + std::string(200'000, '<')},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CrossrefClient::plainAbstract(c.abstract), c.plain) << c.abstract.substr(0, 40);
+}
+
 TEST(CrossrefClient, MapsWorkTypesExactly)
 {
     struct Case {

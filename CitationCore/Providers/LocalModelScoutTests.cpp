@@ -123,9 +123,44 @@ TEST(LocalModelScout, DuplicateKeysDropPrefixesCaseAndFormatSuffixes)
         {"model-gguf-chat", "model-gguf-chat"}, // only at the end
         {"q4", "q4"},
         {"trailing/", ""},
+        {"model-q4_chat", "model"}, // a quantisation suffix runs to the end of the word
+        {"model-x_4bit-q8", "model-x"}, // -q8 first, then _4bit
+        {"model-\xD9\xA4" "bit", "model"}, // any decimal digits
+        {"model-q", "model-q"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LocalModelScout::duplicateKey(c.id), c.key) << c.id;
+}
+
+std::string repeated(std::string_view text, std::size_t count)
+{
+    std::string result;
+    for (std::size_t i = 0; i < count; ++i)
+        result += text;
+    return result;
+}
+
+// A server may list any name; cutting suffixes off one search at a time took time growing with
+// the square of the name's length.
+TEST(LocalModelScout, NamesOfThousandsOfSuffixesLoseThemAll)
+{
+    struct Case {
+        std::string name;
+        std::string id;
+        std::string key;
+    };
+    const Case cases[] = {
+        {"many suffixes", "Model" + repeated("-Q1", 100'000), "model"},
+        {"underscored bit suffixes", "-a" + repeated("_4bit", 100'000), "-a"},
+        {"mixed suffixes", "model" + repeated("-q1_4bit.gguf", 30'000), "model"},
+        {"no suffix at the end", repeated("-q1", 100'000) + "!", repeated("-q1", 100'000) + "!"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LocalModelScout::duplicateKey(c.id), c.key) << c.name;
+
+    LoopbackHTTPServer server;
+    server.serve("GET", "/v1/models", CannedReply{.body = R"({"data":[{"id":")" + cases[0].id + R"("}]})"});
+    EXPECT_EQ(ids(discover({listProbe(Kind::lmStudio, server)})), std::vector<std::string>{cases[0].id});
 }
 
 TEST(LocalModelScout, AFailingOrUnreadableServerContributesNothing)
