@@ -9,9 +9,19 @@
 #include "Workbench/TalvikBundle.h"
 #include "Workbench/WorkbenchValidationError.h"
 
+#include <unordered_set>
+
 namespace {
 
 using namespace quillbrae;
+
+// The one revision and operation the workbench knows of, so that plans and journals that name it
+// get past the reference check to the rules behind it.
+const std::unordered_set<UUID>& knownIDs()
+{
+    static const std::unordered_set<UUID> ids{*UUID::parse("00000000-0000-4000-8000-000000000001")};
+    return ids;
+}
 
 template <JSONReadableRecord Record, typename Validate>
 void readAndValidate(std::string_view bytes, Validate validate)
@@ -37,10 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             readAndValidate<ArtifactRevision>(bytes, [](const ArtifactRevision& revision) { revision.validate(); });
             break;
         case 2:
-            readAndValidate<ActionPlan>(bytes, [](const ActionPlan& plan) { plan.validate({}); });
+            readAndValidate<ActionPlan>(bytes, [](const ActionPlan& plan) { plan.validate(knownIDs()); });
             break;
         case 3:
-            readAndValidate<ActionJournal>(bytes, [](const ActionJournal& journal) { journal.validate({}); });
+            readAndValidate<ActionJournal>(bytes, [](const ActionJournal& journal) {
+                // canUndo does not validate first, so it meets journals as they were read.
+                for (const ActionJournalEntry& entry : journal.entries())
+                    journal.canUndo(entry.operationID(), entry.observedAfterSHA256().value_or(""));
+                journal.validate(knownIDs());
+            });
             break;
         case 4:
             readAndValidate<TalvikBundle>(bytes, [](const TalvikBundle& bundle) { bundle.validate(true); });

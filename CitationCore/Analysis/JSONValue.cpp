@@ -45,6 +45,13 @@ const JSONValue::Object* JSONValue::objectValue() const
 
 JSONValue JSONValue::fromJSONValue(const nlohmann::json& value)
 {
+    return read(value, 0);
+}
+
+JSONValue JSONValue::read(const nlohmann::json& value, std::size_t enclosingContainers)
+{
+    if (value.is_structured() && enclosingContainers == maximumNesting)
+        throw TalvikContractError(TalvikContractError::Kind::malformed);
     switch (value.type()) {
     case nlohmann::json::value_t::null:
         return JSONValue();
@@ -60,13 +67,13 @@ JSONValue JSONValue::fromJSONValue(const nlohmann::json& value)
         Array elements;
         elements.reserve(value.size());
         for (const nlohmann::json& element : value)
-            elements.push_back(fromJSONValue(element));
+            elements.push_back(read(element, enclosingContainers + 1));
         return array(std::move(elements));
     }
     case nlohmann::json::value_t::object: {
         Object members;
         for (const auto& [key, member] : value.items())
-            members.emplace(key, fromJSONValue(member));
+            members.emplace(key, read(member, enclosingContainers + 1));
         return object(std::move(members));
     }
     case nlohmann::json::value_t::binary:

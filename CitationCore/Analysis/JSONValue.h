@@ -43,8 +43,12 @@ public:
     const Array* arrayValue() const;
     const Object* objectValue() const;
 
-    // Reads a parsed JSON value; a number that is not finite throws nonFiniteNumber. Integers are
-    // held as the nearest double.
+    // The most arrays and objects a value nests, counting its own. Values are read, compared,
+    // written and freed recursively, so a deeper one is never held.
+    static constexpr std::size_t maximumNesting = 256;
+
+    // Reads a parsed JSON value; a number that is not finite throws nonFiniteNumber, a value
+    // nested deeper than maximumNesting throws malformed. Integers are held as the nearest double.
     static JSONValue fromJSONValue(const nlohmann::json& value);
 
     // The native JSON value; numbers in the stored number form (jsonNumber: 3.0 as 3).
@@ -54,6 +58,9 @@ public:
     friend bool operator==(const JSONValue&, const JSONValue&) = default;
 
 private:
+    // Reads a value inside `enclosingContainers` arrays and objects.
+    static JSONValue read(const nlohmann::json& value, std::size_t enclosingContainers);
+
     using Storage = std::variant<bool, double, std::string, Array, Object, std::nullptr_t>;
 
     template <std::size_t Index, typename Payload>

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace quillbrae {
 namespace {
@@ -55,6 +58,47 @@ TEST(JSONValue, RefusesNumbersThatAreNotFinite)
     }
     // A value built in code (not parsed) may carry infinity; reading it refuses it as well.
     EXPECT_THROW(JSONValue::fromJSONValue(nlohmann::json(std::numeric_limits<double>::infinity())), TalvikContractError);
+}
+
+// `depth` arrays or objects around a number: [[[1]]] or {"a":{"a":{"a":1}}}.
+std::string nestedText(std::size_t depth, bool objects)
+{
+    std::string text;
+    for (std::size_t level = 0; level < depth; ++level)
+        text += objects ? R"({"a":)" : "[";
+    text += "1";
+    for (std::size_t level = 0; level < depth; ++level)
+        text += objects ? '}' : ']';
+    return text;
+}
+
+struct NestingCase {
+    std::string_view name;
+    std::size_t depth;
+    bool objects;
+};
+
+// A value is read recursively, so nesting past the bound must fail before it exhausts the stack.
+TEST(JSONValue, RefusesValuesNestedDeeperThanTheBound)
+{
+    const NestingCase cases[] = {
+        {"one array past the bound", JSONValue::maximumNesting + 1, false},
+        {"one object past the bound", JSONValue::maximumNesting + 1, true},
+        {"100,000 nested arrays", 100'000, false},
+        {"100,000 nested objects", 100'000, true},
+    };
+    for (const NestingCase& c : cases) {
+        try {
+            JSONValue::fromJSONValue(parseJSON(nestedText(c.depth, c.objects)));
+            ADD_FAILURE() << "read: " << c.name;
+        } catch (const TalvikContractError& error) {
+            EXPECT_EQ(error.kind(), TalvikContractError::Kind::malformed) << c.name;
+        }
+    }
+    for (const bool objects : {false, true}) {
+        const nlohmann::json deepest = parseJSON(nestedText(JSONValue::maximumNesting, objects));
+        EXPECT_EQ(JSONValue::fromJSONValue(deepest).toJSON(), deepest) << objects;
+    }
 }
 
 } // namespace

@@ -223,6 +223,31 @@ TEST(TalvikContractDecoder, ALiteralBeyondTheDoubleRangeIsNonFiniteAnywhere)
     EXPECT_EQ(describe(decodeOutcome(text)), describe(Kind::nonFiniteNumber));
 }
 
+struct NestedValueCase {
+    std::string_view name;
+    std::string_view member; // replaced in the example profile's text
+    std::string_view opening;
+    std::string_view closing;
+};
+
+// The open-ended members are read recursively; 100,000 levels must be refused, not exhaust the stack.
+TEST(TalvikContractDecoder, RefusesOpenEndedContentNestedTooDeeply)
+{
+    const NestedValueCase cases[] = {
+        {"arrays in extensions", R"("extensions":{})", R"("extensions":{"deep":)", "}"},
+        {"arrays in a column's stats", R"("stats":{"mean":1.5})", R"("stats":{"mean":)", "}"},
+    };
+    constexpr std::size_t depth = 100'000;
+    const std::string deepArrays = std::string(depth, '[') + std::string(depth, ']');
+    for (const NestedValueCase& c : cases) {
+        std::string text = encodeCanonicalJSON(profileDocument());
+        const std::size_t at = text.find(c.member);
+        ASSERT_NE(at, std::string::npos) << c.name;
+        text.replace(at, c.member.size(), std::string(c.opening) + deepArrays + std::string(c.closing));
+        EXPECT_EQ(describe(decodeOutcome(text)), describe(Kind::malformed)) << c.name;
+    }
+}
+
 TEST(TalvikContractDecoder, GivesTypedFieldsAndViews)
 {
     nlohmann::json document = profileDocument();

@@ -149,6 +149,25 @@ JSONReader JSONReader::requiredObject(std::string_view key) const
     return JSONReader(*value, keyPath(key));
 }
 
+std::vector<JSONReader> JSONReader::requiredObjects(std::string_view key, std::size_t maximumCount) const
+{
+    const nlohmann::json* value = find(key);
+    const std::string path = keyPath(key);
+    if (value == nullptr)
+        throw JSONReadError(JSONReadError::Kind::keyNotFound, path);
+    if (value->is_null())
+        throw JSONReadError(JSONReadError::Kind::valueNotFound, path);
+    if (!value->is_array())
+        throw JSONReadError(JSONReadError::Kind::typeMismatch, path);
+    if (value->size() > maximumCount)
+        throw JSONReadError(JSONReadError::Kind::invalidValue, path);
+    std::vector<JSONReader> elements;
+    elements.reserve(value->size());
+    for (std::size_t i = 0; i < value->size(); ++i)
+        elements.emplace_back((*value)[i], path + "[" + std::to_string(i) + "]");
+    return elements;
+}
+
 const nlohmann::json* JSONReader::find(std::string_view key) const
 {
     const auto it = object_->find(key);

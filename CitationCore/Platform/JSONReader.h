@@ -78,6 +78,12 @@ public:
     // typeMismatch.
     JSONReader requiredObject(std::string_view key) const;
 
+    // Readers of the objects in the array under a required key, for records that read their
+    // elements with state of their own (a tree that counts its nodes as it reads them). Fails as
+    // required<std::vector<Record>> does, and an array of more than `maximumCount` elements fails
+    // with invalidValue at the key's path before any element is looked at.
+    std::vector<JSONReader> requiredObjects(std::string_view key, std::size_t maximumCount) const;
+
     // Fails with unknownOrMissingKeys, at this object's path, unless the object's keys are exactly
     // the given ones (compared as sets, letter case included).
     void requireExactKeys(std::initializer_list<std::string_view> expectedKeys) const;

@@ -324,6 +324,41 @@ TEST(JSONReader, ReadsANestedObjectUnderARequiredKey)
     }
 }
 
+TEST(JSONReader, ReadsTheObjectsOfAnArrayUnderARequiredKeyUpToACount)
+{
+    const nlohmann::json document =
+        parseJSON(R"({"items":[{"name":"a"},{"name":"b"}],"empty":[],"null":null,"object":{},"mixed":[{},1]})");
+    const JSONReader reader(document, "outer");
+    const std::vector<JSONReader> items = reader.requiredObjects("items", 2);
+    ASSERT_EQ(items.size(), 2U);
+    EXPECT_EQ(items[1].required<std::string>("name"), "b");
+    EXPECT_EQ(items[1].path(), "outer.items[1]");
+    EXPECT_TRUE(reader.requiredObjects("empty", 0).empty());
+    struct Failure {
+        std::string_view key;
+        std::size_t maximumCount;
+        Kind kind;
+        std::string_view path;
+    };
+    const Failure failures[] = {
+        {"missing", 5, Kind::keyNotFound, "outer.missing"},
+        {"null", 5, Kind::valueNotFound, "outer.null"},
+        {"object", 5, Kind::typeMismatch, "outer.object"},
+        {"mixed", 5, Kind::typeMismatch, "outer.mixed[1]"},
+        {"items", 1, Kind::invalidValue, "outer.items"},
+        {"mixed", 1, Kind::invalidValue, "outer.mixed"},
+    };
+    for (const Failure& failure : failures) {
+        try {
+            reader.requiredObjects(failure.key, failure.maximumCount);
+            ADD_FAILURE() << "read: " << failure.key;
+        } catch (const JSONReadError& error) {
+            EXPECT_EQ(error.kind(), failure.kind) << failure.key;
+            EXPECT_EQ(error.path(), failure.path) << failure.key;
+        }
+    }
+}
+
 TEST(JSONReader, OptionalArrayElementsReadNullAsAbsent)
 {
     const nlohmann::json document = parseJSON(R"({"parts":[[2020,null,17],[]],"plain":[1,null]})");

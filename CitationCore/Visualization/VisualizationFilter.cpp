@@ -124,20 +124,28 @@ void VisualizationFilter::validate(const std::vector<TabularColumn>& columns) co
 
 VisualizationFilter VisualizationFilter::fromJSON(const JSONReader& reader)
 {
+    std::size_t remainingNodes = maximumNodeCount;
+    return read(reader, remainingNodes);
+}
+
+VisualizationFilter VisualizationFilter::read(const JSONReader& reader, std::size_t& remainingNodes)
+{
+    if (remainingNodes == 0)
+        throw JSONReadError(JSONReadError::Kind::invalidValue, reader.path());
+    --remainingNodes;
     const auto [kind, payload] = requiredSingleCase<Kind>(reader);
-    switch (kind) {
-    case Kind::comparison:
+    if (kind == Kind::comparison) {
         return comparison(payload.required<std::string>("field"),
                           requiredRawValue<VisualizationComparison>(payload, "operation"),
                           payload.required<VisualizationScalar>("value"));
-    case Kind::all:
-        return all(payload.required<Children>("_0"));
-    case Kind::any:
-        return any(payload.required<Children>("_0"));
-    case Kind::not_:
-        break;
     }
-    return not_(payload.required<VisualizationFilter>("_0"));
+    if (kind == Kind::not_)
+        return not_(read(payload.requiredObject("_0"), remainingNodes));
+    // Each child is one node at least, so a longer list cannot fit.
+    Children children;
+    for (const JSONReader& child : payload.requiredObjects("_0", remainingNodes))
+        children.push_back(read(child, remainingNodes));
+    return kind == Kind::all ? all(std::move(children)) : any(std::move(children));
 }
 
 nlohmann::ordered_json VisualizationFilter::toJSON() const

@@ -45,6 +45,9 @@ public:
 
     // The comparison fields in pre-order, repeats included.
     std::vector<std::string> referencedFields() const;
+    // The most nodes a filter of a valid chart holds, and so the most a stored filter may hold.
+    static constexpr std::size_t maximumNodeCount = 100;
+
     // Every node counts one: a comparison 1, not 1 plus its child, all and any 1 plus their children.
     std::size_t nodeCount() const;
     // True when a comparison holds an infinite or NaN double.
@@ -56,7 +59,9 @@ public:
     void validate(const std::vector<TabularColumn>& columns) const;
 
     // {"comparison": {"field", "operation", "value"}}, {"all": {"_0": [...]}}, {"any": {"_0": [...]}},
-    // {"not": {"_0": filter}}.
+    // {"not": {"_0": filter}}. A tree of more than maximumNodeCount nodes, which no valid chart
+    // holds, fails with JSONReadError(invalidValue) where the count is passed, before its deeper
+    // nodes are read: the tree is walked recursively, and so is never deeper than that.
     static VisualizationFilter fromJSON(const JSONReader& reader);
     nlohmann::ordered_json toJSON() const;
 
@@ -65,6 +70,9 @@ public:
 
 private:
     using Children = std::vector<VisualizationFilter>;
+
+    // Reads one node and its subtree, taking each node from `remainingNodes`.
+    static VisualizationFilter read(const JSONReader& reader, std::size_t& remainingNodes);
 
     VisualizationFilter(Kind kind, std::variant<Comparison, Children> payload)
         : kind_(kind), payload_(std::move(payload))

@@ -209,6 +209,77 @@ TEST(VisualizationFilter, ReadsComparisonsStrictlyAndIgnoresExtraPayloadKeys)
     EXPECT_NE(readRecord<VisualizationFilter>(R"({"any":{"_0":[]}})"), VisualizationFilter::all({}));
 }
 
+constexpr std::string_view kYearIsNull =
+    R"({"comparison":{"field":"year","operation":"equal","value":{"null":{}}}})";
+
+// `depth` wrappings of `leaf`, each of them `opening` + inner filter + `closing`.
+std::string nested(std::string_view opening, std::string_view closing, std::size_t depth, std::string_view leaf)
+{
+    std::string text;
+    text.reserve(depth * (opening.size() + closing.size()) + leaf.size());
+    for (std::size_t level = 0; level < depth; ++level)
+        text += opening;
+    text += leaf;
+    for (std::size_t level = 0; level < depth; ++level)
+        text += closing;
+    return text;
+}
+
+std::string nestedNot(std::size_t depth)
+{
+    return nested(R"({"not":{"_0":)", "}}", depth, kYearIsNull);
+}
+
+// {"all":{"_0":[element,element,...]}} with `count` elements.
+std::string allOf(std::size_t count, std::string_view element)
+{
+    std::string text = R"({"all":{"_0":[)";
+    for (std::size_t index = 0; index < count; ++index) {
+        if (index > 0)
+            text += ',';
+        text += element;
+    }
+    return text + "]}}";
+}
+
+struct OversizedFilterCase {
+    std::string_view name;
+    std::string json;
+};
+
+// Stored filters are read recursively, so a filter over the size of any valid chart's filter
+// (maximumNodeCount) must fail before its nesting can exhaust the stack.
+TEST(VisualizationFilter, ReadingRefusesAFilterOverTheNodeLimit)
+{
+    const OversizedFilterCase cases[] = {
+        {"100,000 nested not", nestedNot(100'000)},
+        {"100,000 nested all", nested(R"({"all":{"_0":[)", "]}}", 100'000, kYearIsNull)},
+        {"100,000 nested any around an empty any", nested(R"({"any":{"_0":[)", "]}}", 100'000, R"({"any":{"_0":[]}})")},
+        {"101 nodes in a chain", nestedNot(100)},
+        {"all of 100 comparisons", allOf(100, kYearIsNull)},
+        // Too many to be nodes, however malformed the elements are.
+        {"all of 1,000,000 empty objects", allOf(1'000'000, "{}")},
+    };
+    for (const OversizedFilterCase& c : cases)
+        EXPECT_EQ(readFailure<VisualizationFilter>(c.json), Kind::invalidValue) << c.name;
+
+    VisualizationFilter chain = VisualizationFilter::comparison("year", Operation::equal, VisualizationScalar::null());
+    for (std::size_t node = 1; node < VisualizationFilter::maximumNodeCount; ++node)
+        chain = VisualizationFilter::not_(std::move(chain));
+    EXPECT_EQ(readRecord<VisualizationFilter>(nestedNot(99)), chain);
+    EXPECT_EQ(readRecord<VisualizationFilter>(allOf(99, kYearIsNull)).nodeCount(), VisualizationFilter::maximumNodeCount);
+
+    // Put together as text: writing so deep a document would recurse as deep.
+    const std::string chart = R"({"filters":)" + nestedNot(100'000) + "," + minimalChart().canonicalData().substr(1);
+    try {
+        readRecord<VisualizationSpec>(chart);
+        ADD_FAILURE() << "a chart with a filter of 100,001 nodes was read";
+    } catch (const JSONReadError& error) {
+        EXPECT_EQ(error.kind(), Kind::invalidValue);
+        EXPECT_TRUE(error.path().starts_with("filters.not._0")) << error.path();
+    }
+}
+
 TEST(VisualizationPalette, WritesAndReadsEveryCase)
 {
     using Root = VisualizationPaletteRoot;

@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::int64_t kSupportedVersion = 1;
 constexpr std::int64_t kMaximumLimit = 10000;
-constexpr std::size_t kMaximumFilterNodes = 100;
 
 bool isNumeric(TabularType type)
 {
@@ -61,7 +60,7 @@ void VisualizationSpec::validate(const std::set<std::string>& acceptedFields) co
 
     if (limit && (*limit < 1 || *limit > kMaximumLimit))
         throw VisualizationSpecError::invalidLimit();
-    if (filters && filters->nodeCount() > kMaximumFilterNodes)
+    if (filters && filters->nodeCount() > VisualizationFilter::maximumNodeCount)
         throw VisualizationSpecError::tooManyFilters();
     if (filters && filters->containsNonFiniteValue())
         throw VisualizationSpecError::nonFiniteParameter();
