@@ -1,10 +1,9 @@
 #include "Citation/RTFReader.h"
 
+#include "PeakResidentMemory.h"
 #include "Platform/Cancellation.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
 
 #include <optional>
 #include <string>
@@ -86,13 +85,6 @@ TEST(RTFReader, ReadsDeeplyNestedGroupsWithoutRecursion)
     EXPECT_EQ(RTFReader::read(unclosed, {}).text, "\uFFFDx");
 }
 
-long peakResidentKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 std::string repeated(std::string_view piece, std::size_t times)
 {
     std::string text;
@@ -117,9 +109,9 @@ TEST(RTFReader, ReadsDeepGroupsThatChangeNothingWithoutMemoryPerGroup)
         {"one stand-in count", "{\\rtf1 " + repeated("{\\uc2", depth) + "\\u233 abc", "\u00E9c"},
     };
     for (const auto& c : cases) {
-        const long peakBefore = peakResidentKilobytes();
+        const long peakBefore = testing::peakResidentKilobytes();
         const OfficeDocument document = RTFReader::read(c.rtf, {});
-        const long growth = peakResidentKilobytes() - peakBefore;
+        const long growth = testing::peakResidentKilobytes() - peakBefore;
         EXPECT_EQ(document.text, c.text) << c.name;
         EXPECT_LT(growth, 16 * 1024) << c.name << " (kilobytes)";
     }
