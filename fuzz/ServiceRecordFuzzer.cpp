@@ -1,6 +1,7 @@
-// The records that cross the analysis service's connection: the request the service reads, and
-// the response and lifecycle report the app reads. The first byte picks the record.
+// The records that cross the analysis service's connection: the request the service reads and
+// checks, and the response and lifecycle report the app reads. The first byte picks the record.
 #include "FuzzInput.h"
+#include "LocalAnalysisExecutor.h"
 #include "Service/LocalAnalysisLifecycleReport.h"
 #include "Service/LocalAnalysisXPCRequest.h"
 #include "Service/LocalAnalysisXPCResponse.h"
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         switch (selected->selector % 3) {
         case 0:
-            LocalAnalysisXPCRequest::decode(selected->rest);
+            LocalAnalysisExecutor::validateRequest(LocalAnalysisXPCRequest::decode(selected->rest));
             break;
         case 1:
             LocalAnalysisXPCResponse::decode(selected->rest);
