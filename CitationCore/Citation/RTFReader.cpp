@@ -26,6 +26,52 @@ struct GroupState {
     Destination destination = Destination::body;
     // \ucN: how many characters after a \uN stand in for it in readers that lack Unicode.
     std::int64_t unicodeFallbackCount = 1;
+
+    friend bool operator==(const GroupState&, const GroupState&) = default;
+};
+
+// The state outside the document, then one per open group, kept as runs of equal states: a group
+// opens with its parent's state, so braces alone only count up, and a file of nothing but braces
+// costs no memory per brace.
+class GroupStack {
+public:
+    const GroupState& top() const { return runs_.back().state; }
+    std::size_t depth() const { return depth_; }
+
+    void push()
+    {
+        ++runs_.back().count;
+        ++depth_;
+    }
+
+    void pop()
+    {
+        if (--runs_.back().count == 0)
+            runs_.pop_back();
+        --depth_;
+    }
+
+    void setTop(const GroupState& state)
+    {
+        Run& run = runs_.back();
+        if (state == run.state)
+            return;
+        if (run.count == 1) {
+            run.state = state;
+            return;
+        }
+        --run.count;
+        runs_.push_back({state, 1});
+    }
+
+private:
+    struct Run {
+        GroupState state;
+        std::size_t count = 1;
+    };
+
+    std::vector<Run> runs_{Run{}};
+    std::size_t depth_ = 1;
 };
 
 // Groups whose content is not document text: tables of fonts, colours and styles, pictures,
@@ -92,13 +138,13 @@ public:
             if (character == '{') {
                 ++index_;
                 endRun();
-                groups_.push_back(groups_.back());
+                groups_.push();
             } else if (character == '}') {
                 ++index_;
                 endRun();
-                if (groups_.size() <= 2)
+                if (groups_.depth() <= 2)
                     break;
-                groups_.pop_back();
+                groups_.pop();
             } else if (character == '\\') {
                 readControl();
             } else {
@@ -130,7 +176,7 @@ private:
             return;
         case '*':
             endRun();
-            groups_.back().destination = Destination::skipped;
+            groups_.setTop({Destination::skipped, groups_.top().unicodeFallbackCount});
             return;
         case '{':
         case '}':
@@ -204,7 +250,7 @@ private:
         // Formatting words may stand between a \uN and its stand-in characters, so only the
         // pending bytes end here: the destination may change.
         endBytes();
-        GroupState& group = groups_.back();
+        GroupState group = groups_.top();
         if (word == "bin") {
             // Raw bytes that may hold anything, braces included.
             const auto length = static_cast<std::size_t>(std::max<std::int64_t>(parameter.value_or(0), 0));
@@ -230,6 +276,7 @@ private:
                    != std::end(kSkippedDestinations)) {
             group.destination = Destination::skipped;
         }
+        groups_.setTop(group);
     }
 
     // \uN holds a UTF-16 unit as a signed 16-bit number, so values above 32767 are written negative.
@@ -250,7 +297,7 @@ private:
             else
                 appendCodePoint(static_cast<char32_t>(unit));
         }
-        fallbackToSkip_ = groups_.back().unicodeFallbackCount;
+        fallbackToSkip_ = groups_.top().unicodeFallbackCount;
     }
 
     void addByte(char byte)
@@ -283,7 +330,7 @@ private:
 
     std::string* currentOutput()
     {
-        switch (groups_.back().destination) {
+        switch (groups_.top().destination) {
         case Destination::body:
             return &document_.text;
         case Destination::title:
@@ -336,8 +383,7 @@ private:
     std::string_view bytes_;
     std::stop_token stopToken_;
     std::size_t index_ = 0;
-    // The state outside the document, then one entry per open group.
-    std::vector<GroupState> groups_{GroupState{}};
+    GroupStack groups_;
     std::string pendingBytes_;
     std::optional<char32_t> highSurrogate_;
     std::int64_t fallbackToSkip_ = 0;

@@ -9,7 +9,8 @@ namespace quillbrae {
 
 // Reads a rich-text (RTF) document: the title and author of its information group and the plain
 // characters of its body. Groups are followed with a stack of our own rather than by recursion, so
-// any depth of nesting costs memory in proportion to the file and never the call stack.
+// nesting never costs the call stack, and the stack holds only the groups that change what their
+// parent set: braces alone cost no memory per brace.
 namespace RTFReader {
 
 // `bytes` are a whole RTF file, which begins with "{\rtf". Malformed input never fails: the read

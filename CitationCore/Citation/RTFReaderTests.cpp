@@ -1,5 +1,6 @@
 #include "Citation/RTFReader.h"
 
+#include "PeakResidentMemory.h"
 #include "Platform/Cancellation.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,38 @@ TEST(RTFReader, ReadsDeeplyNestedGroupsWithoutRecursion)
 
     const std::string unclosed = "{\\rtf1 " + std::string(depth, '{') + "\\u-10179?x";
     EXPECT_EQ(RTFReader::read(unclosed, {}).text, "\uFFFDx");
+}
+
+std::string repeated(std::string_view piece, std::size_t times)
+{
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t index = 0; index < times; ++index)
+        text += piece;
+    return text;
+}
+
+// Hostile nesting: each group once held a copy of its parent's state, so a file of braces took
+// sixteen times its size in memory (two gigabytes for the largest file that is read).
+TEST(RTFReader, ReadsDeepGroupsThatChangeNothingWithoutMemoryPerGroup)
+{
+    constexpr std::size_t depth = 4'000'000;
+    const struct {
+        std::string_view name;
+        std::string rtf;
+        std::string_view text;
+    } cases[] = {
+        {"braces", "{\\rtf1 " + std::string(depth, '{') + "deep" + std::string(depth, '}') + "}", "deep"},
+        {"ignorable destinations", "{\\rtf1 a" + repeated("{\\*", depth) + "hidden", "a"},
+        {"one stand-in count", "{\\rtf1 " + repeated("{\\uc2", depth) + "\\u233 abc", "\u00E9c"},
+    };
+    for (const auto& c : cases) {
+        const long peakBefore = testing::peakResidentKilobytes();
+        const OfficeDocument document = RTFReader::read(c.rtf, {});
+        const long growth = testing::peakResidentKilobytes() - peakBefore;
+        EXPECT_EQ(document.text, c.text) << c.name;
+        EXPECT_LT(growth, 16 * 1024) << c.name << " (kilobytes)";
+    }
 }
 
 TEST(RTFReader, StopsWhenCancelled)

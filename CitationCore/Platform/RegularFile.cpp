@@ -63,11 +63,19 @@ std::string RegularFile::readPrefix(std::size_t limit, std::stop_token stopToken
 {
     // The size at opening is only a hint: the file may grow or shrink while it is read.
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(byteCount_, limit)));
+    // Room for the byte past the size at opening too, which the read asks for.
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(byteCount_ + 1, limit)));
     while (bytes.size() < limit) {
         throwIfCancelled(stopToken);
         const std::size_t offset = bytes.size();
-        const std::size_t wanted = std::min(kReadBlockSize, limit - offset);
+        // A block is zero-filled before it is read into, so none is larger than the rest of the
+        // size at opening and one byte more, which tells a file that grew since; at that size one
+        // byte tells whether the file ends there, and past it the file grew and whole blocks follow.
+        const std::uint64_t promised = offset < byteCount_ ? byteCount_ - offset + 1
+            : offset == byteCount_                         ? 1
+                                                           : kReadBlockSize;
+        const std::size_t wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>({kReadBlockSize, limit - offset, promised}));
         bytes.resize(offset + wanted);
         const ssize_t got = ::pread(descriptor_, bytes.data() + offset, wanted, static_cast<off_t>(offset));
         if (got < 0) {

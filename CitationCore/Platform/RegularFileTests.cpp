@@ -30,6 +30,36 @@ TEST(RegularFile, ReadsAPrefixOfARegularFile)
     EXPECT_EQ(file.readPrefix(0, {}), "");
 }
 
+// The size at opening sizes the reads, but the bytes read are those the file holds when it is read.
+TEST(RegularFile, ReadsAFileThatChangedSizeSinceItWasOpened)
+{
+    const std::size_t block = 1 << 20;
+    const struct {
+        const char* name;
+        std::size_t sizeAtOpening;
+        std::size_t sizeWhenRead;
+    } cases[] = {
+        {"grew by a byte", 20, 21},
+        {"grew by more than a block", 20, 2 * block + 7},
+        {"grew from empty", 0, 5},
+        {"shrank", block + 3, 10},
+        {"emptied", 20, 0},
+    };
+    for (const auto& c : cases) {
+        TemporaryDirectory folder;
+        testing::writeFile(folder / "file.txt", std::string(c.sizeAtOpening, 'a'));
+        const RegularFile file = RegularFile::open(folder / "file.txt");
+        std::string content(c.sizeWhenRead, 'b');
+        for (std::size_t index = 0; index < content.size(); index += 4093)
+            content[index] = static_cast<char>('c' + index % 20);
+        testing::writeFile(folder / "file.txt", content);
+
+        EXPECT_EQ(file.byteCount(), c.sizeAtOpening) << c.name;
+        EXPECT_EQ(file.readPrefix(4 * block, {}), content) << c.name;
+        EXPECT_EQ(file.readPrefix(7, {}), content.substr(0, 7)) << c.name;
+    }
+}
+
 TEST(RegularFile, RefusesWhatIsNotARegularFile)
 {
     TemporaryDirectory folder;

@@ -4,6 +4,7 @@
 #include "Service/LocalAnalysisFrameWriter.h"
 #include "Service/LocalAnalysisXPCRequest.h"
 
+#include "PeakResidentMemory.h"
 #include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -70,13 +70,6 @@ std::optional<ErrorKind> readFailure(int descriptor)
         return error.kind();
     }
     return std::nullopt;
-}
-
-long peakResidentKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 TEST(LocalAnalysisFrame, CarriesEveryKindAcrossTheConnection)
@@ -189,9 +182,9 @@ TEST(LocalAnalysisFrameReader, ReadsA4GiBExecuteWithoutAllocatingIt)
     ASSERT_EQ(ftruncate(file, static_cast<off_t>(LocalAnalysisFrame::headerBytes) + 0xFFFFFFFFll), 0);
     ASSERT_EQ(lseek(file, 0, SEEK_SET), 0);
 
-    const long peakBefore = peakResidentKilobytes();
+    const long peakBefore = testing::peakResidentKilobytes();
     const auto frame = LocalAnalysisFrameReader(file).read();
-    const long growth = peakResidentKilobytes() - peakBefore;
+    const long growth = testing::peakResidentKilobytes() - peakBefore;
     close(file);
 
     ASSERT_TRUE(frame);
