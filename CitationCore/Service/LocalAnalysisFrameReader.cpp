@@ -3,6 +3,7 @@
 #include "Service/LocalAnalysisFrameError.h"
 #include "Service/LocalAnalysisXPCRequest.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -14,6 +15,9 @@ namespace quillbrae {
 namespace {
 
 using Kind = LocalAnalysisFrameError::Kind;
+
+// Payload bytes are taken in pieces of at most this size.
+constexpr std::size_t kReadPieceBytes = 64 * 1024;
 
 std::uint32_t bigEndian32(const char* bytes)
 {
@@ -89,8 +93,13 @@ std::optional<LocalAnalysisFrame> LocalAnalysisFrameReader::read()
         frame.bodyTooLarge = true;
         return frame;
     }
-    frame.body.resize(remaining);
-    readExactly(frame.body.data(), remaining, false);
+    // The body grows as its bytes arrive, so a length that is announced and never sent costs no
+    // more memory than the bytes that came.
+    while (frame.body.size() < remaining) {
+        const std::size_t offset = frame.body.size();
+        frame.body.resize(offset + std::min(kReadPieceBytes, remaining - offset));
+        readExactly(frame.body.data() + offset, frame.body.size() - offset, false);
+    }
     return frame;
 }
 
@@ -116,7 +125,7 @@ bool LocalAnalysisFrameReader::readExactly(char* bytes, std::size_t count, bool 
 
 void LocalAnalysisFrameReader::discard(std::uint64_t count)
 {
-    std::array<char, 64 * 1024> sink;
+    std::array<char, kReadPieceBytes> sink;
     while (count > 0) {
         const std::size_t chunk = count < sink.size() ? static_cast<std::size_t>(count) : sink.size();
         readExactly(sink.data(), chunk, false);

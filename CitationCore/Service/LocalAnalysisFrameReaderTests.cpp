@@ -193,6 +193,27 @@ TEST(LocalAnalysisFrameReader, ReadsA4GiBExecuteWithoutAllocatingIt)
     EXPECT_LT(growth, 64 * 1024) << "kilobytes";
 }
 
+TEST(LocalAnalysisFrameReader, AnnouncedBytesThatNeverComeCostNoMemory)
+{
+    testing::TemporaryDirectory folder;
+    const auto path = folder / "frame";
+    const int file = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    writeRaw(file, header(LocalAnalysisFrame::maximumReplyBytes, 6) + std::string("\0\0\0\x07only these", 14));
+    ASSERT_EQ(lseek(file, 0, SEEK_SET), 0);
+
+    const long peakBefore = testing::peakResidentKilobytes();
+    try {
+        LocalAnalysisFrameReader(file).read();
+        ADD_FAILURE() << "read a frame that ended early";
+    } catch (const LocalAnalysisFrameError& error) {
+        EXPECT_EQ(error.kind(), ErrorKind::truncated);
+    }
+    const long growth = testing::peakResidentKilobytes() - peakBefore;
+    close(file);
+    EXPECT_LT(growth, 2 * 1024) << "kilobytes";
+}
+
 TEST(LocalAnalysisFrameWriter, RefusesAReplyTheAppWouldRefuseAndReportsAClosedConnection)
 {
     SocketPair connection;
