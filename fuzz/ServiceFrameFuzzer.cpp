@@ -18,7 +18,8 @@ public:
             throw std::runtime_error("memfd_create failed");
         if (!input.empty() && write(descriptor_, input.data(), input.size()) != static_cast<ssize_t>(input.size()))
             throw std::runtime_error("cannot write the fuzz input");
-        lseek(descriptor_, 0, SEEK_SET);
+        if (lseek(descriptor_, 0, SEEK_SET) != 0)
+            throw std::runtime_error("cannot rewind the fuzz input");
     }
     ~InputDescriptor() { close(descriptor_); }
     InputDescriptor(const InputDescriptor&) = delete;

@@ -34,12 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto selected = fuzz::selectReader(fuzz::inputText(data, size));
     if (!selected)
         return 0;
-    const TabularImportLimits limits{25'000'000, 100'000, 1'000};
     try {
         if (selected->selector % 2 == 0)
-            TabularImporter::parseCSV(selected->rest, limits, {});
+            TabularImporter::parseCSV(selected->rest, kStandardTabularImportLimits, {});
         else
-            TabularImporter::parseJSON(selected->rest, limits, {});
+            TabularImporter::parseJSON(selected->rest, kStandardTabularImportLimits, {});
     } catch (const TabularImportError&) {
     } catch (const TabularDatasetError&) {
     }

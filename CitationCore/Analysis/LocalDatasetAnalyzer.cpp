@@ -28,8 +28,6 @@ using ErrorKind = LocalDatasetAnalysisError::Kind;
 
 constexpr std::size_t kLabelLength = 512; // characters (graphemes)
 constexpr std::int64_t kSeed = 42; // written into the options; the profile draws no random numbers
-constexpr std::int64_t kMaximumRows = 100'000;
-constexpr std::int64_t kMaximumColumns = 1'000;
 
 nlohmann::json engineObject()
 {
@@ -47,9 +45,7 @@ TabularDataset parseRecords(std::string_view data, const std::stop_token& stopTo
     if (data.size() > static_cast<std::size_t>(LocalDatasetAnalyzer::maximumInputBytes))
         throw LocalDatasetAnalysisError(ErrorKind::inputTooLarge);
     try {
-        return TabularImporter::scanJSONRows(
-            data, TabularImportLimits{LocalDatasetAnalyzer::maximumInputBytes, kMaximumRows, kMaximumColumns},
-            stopToken);
+        return TabularImporter::scanJSONRows(data, kStandardTabularImportLimits, stopToken);
     } catch (const TabularImportError&) {
         throw LocalDatasetAnalysisError(ErrorKind::malformedInput);
     } catch (const TabularDatasetError&) {

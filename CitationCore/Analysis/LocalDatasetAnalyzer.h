@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Analysis/TalvikContract.h"
+#include "Tabular/TabularImportLimits.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,7 +17,7 @@ class LocalDatasetAnalyzer {
 public:
     LocalDatasetAnalyzer() = delete;
 
-    static constexpr std::int64_t maximumInputBytes = 25'000'000;
+    static constexpr std::int64_t maximumInputBytes = kStandardTabularImportLimits.maximumBytes;
     static constexpr std::int64_t maximumResultBytes = 8'000'000;
     static constexpr std::string_view engineVersion = "1.0.0";
 

@@ -174,10 +174,13 @@ private:
         case '\'':
             readHexByte();
             return;
-        case '*':
+        case '*': {
             endRun();
-            groups_.setTop({Destination::skipped, groups_.top().unicodeFallbackCount});
+            GroupState group = groups_.top();
+            group.destination = Destination::skipped;
+            groups_.setTop(group);
             return;
+        }
         case '{':
         case '}':
         case '\\':
