@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/FileOperations.h"
+#include "Platform/SystemFileOperations.h"
 
 #include <atomic>
 #include <cerrno>

@@ -2,7 +2,7 @@
 // careful user would do by hand: `cp -r` and then `openssl dgst -sha256` of both sides. The tree is
 // generated in a temporary folder, warmed into the page cache for both, and removed at the end.
 #include "FileOperations/ConsolidationExecutor.h"
-#include "Platform/FileOperations.h"
+#include "Platform/SystemFileOperations.h"
 #include "Platform/UUID.h"
 
 #include <benchmark/benchmark.h>

@@ -1,15 +1,21 @@
 # quillbrae_add_test(<name> [QT] [PRIVATE_KEYRING] LABELS <label>... SOURCES <file>...
-#                    [LIBRARIES <target>...] [ENVIRONMENT <VAR=value>...])
+#                    [LIBRARIES <target>...] [ENVIRONMENT <VAR=value>...] [TIMEOUT <seconds>])
 # Builds one GoogleTest program and registers each of its tests with CTest under the given labels.
 # QT programs get a main that creates a QApplication on the offscreen platform. PRIVATE_KEYRING
 # runs every test in a D-Bus session and keyring of its own (scripts/with-keyring), for tests that
 # change the keyring in ways other tests must not see, such as locking it.
+# Every test fails after QUILLBRAE_TEST_TIMEOUT seconds instead of stalling the run; a program whose
+# tests need longer passes TIMEOUT and says why beside it.
+set(QUILLBRAE_TEST_TIMEOUT 300)
 include(GoogleTest)
 find_package(GTest REQUIRED)
 enable_testing()
 
 function(quillbrae_add_test name)
-  cmake_parse_arguments(ARG "QT;PRIVATE_KEYRING" "" "LABELS;SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "QT;PRIVATE_KEYRING" "TIMEOUT" "LABELS;SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${QUILLBRAE_TEST_TIMEOUT})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gmock GTest::gtest)
   list(APPEND ARG_ENVIRONMENT ${QUILLBRAE_TEST_ENVIRONMENT})
@@ -33,7 +39,7 @@ function(quillbrae_add_test name)
   string(CONCAT properties
     "if(${name}_TESTS)\n"
     "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
-    "    LABELS [==[${ARG_LABELS}]==] ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])\n"
+    "    LABELS [==[${ARG_LABELS}]==] ENVIRONMENT [==[${ARG_ENVIRONMENT}]==] TIMEOUT ${ARG_TIMEOUT})\n"
     "endif()\n")
   file(GENERATE OUTPUT "${properties_file}" CONTENT "${properties}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${properties_file}")

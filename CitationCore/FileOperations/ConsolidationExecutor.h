@@ -2,7 +2,7 @@
 
 #include "FileOperations/ConsolidationResult.h"
 #include "FileOperations/PlannedCopy.h"
-#include "Platform/FileOperations.h"
+#include "Platform/SystemFileOperations.h"
 #include "Platform/UUID.h"
 
 #include <filesystem>

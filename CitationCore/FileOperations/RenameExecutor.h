@@ -2,7 +2,7 @@
 
 #include "FileOperations/PlannedRename.h"
 #include "FileOperations/RenameResult.h"
-#include "Platform/FileOperations.h"
+#include "Platform/SystemFileOperations.h"
 
 #include <filesystem>
 #include <stop_token>

@@ -2,7 +2,7 @@
 
 #include "Platform/URLSessionFetcher.h"
 #include "Providers/DirectLLMPrompt.h"
-#include "Providers/ProviderTestSupport.h"
+#include "ProviderTestSupport.h"
 
 #include "LoopbackHTTPServer.h"
 

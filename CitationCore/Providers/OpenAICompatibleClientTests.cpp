@@ -4,7 +4,7 @@
 #include "Platform/HTTPTransportError.h"
 #include "Platform/URLSessionFetcher.h"
 #include "Providers/DirectLLMPrompt.h"
-#include "Providers/ProviderTestSupport.h"
+#include "ProviderTestSupport.h"
 
 #include "LoopbackHTTPServer.h"
 

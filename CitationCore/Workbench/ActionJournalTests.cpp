@@ -1,6 +1,6 @@
 #include "Workbench/ActionJournal.h"
 
-#include "Workbench/WorkbenchTestDrafts.h"
+#include "WorkbenchTestDrafts.h"
 
 #include <gtest/gtest.h>
 

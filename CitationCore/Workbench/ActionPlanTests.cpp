@@ -1,6 +1,6 @@
 #include "Workbench/ActionPlan.h"
 
-#include "Workbench/WorkbenchTestDrafts.h"
+#include "WorkbenchTestDrafts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Workbench/WorkbenchJSON.h"
 
-#include "Workbench/WorkbenchTestDrafts.h"
+#include "WorkbenchTestDrafts.h"
 
 #include <gtest/gtest.h>
 

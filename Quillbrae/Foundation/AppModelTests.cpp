@@ -5,7 +5,7 @@
 #include "Foundation/DocumentEntity.h"
 #include "Foundation/FolderChoosing.h"
 #include "Foundation/SourceBookmarkArchive.h"
-#include "Research/SharedSchema.h"
+#include "BatchStoreSchema.h"
 #include "Store/ObjectStore.h"
 #include "Store/StoreContext.h"
 
@@ -65,7 +65,7 @@ protected:
     TemporaryDirectory folder;
     QSettings settings{QString::fromStdString((folder / "settings.ini").string()), QSettings::IniFormat};
     ScriptedFolderChooser chooser;
-    ObjectStore store{QString::fromStdString((folder / "store.sqlite").string()), sharedSchema()};
+    ObjectStore store{QString::fromStdString((folder / "store.sqlite").string()), batchStoreSchema()};
     StoreContext context{store};
 };
 

@@ -2,7 +2,7 @@
 
 #include "Foundation/BatchEntity.h"
 #include "Foundation/DocumentEntity.h"
-#include "Research/SharedSchema.h"
+#include "BatchStoreSchema.h"
 #include "Store/ObjectStore.h"
 #include "Store/StoreContext.h"
 
@@ -70,7 +70,7 @@ protected:
     }
 
     TemporaryDirectory folder;
-    ObjectStore store{QString::fromStdString((folder / "store.sqlite").string()), sharedSchema()};
+    ObjectStore store{QString::fromStdString((folder / "store.sqlite").string()), batchStoreSchema()};
     StoreContext context{store};
     std::vector<std::unique_ptr<StoreContext>> readers;
 };

@@ -2,7 +2,7 @@
 
 #include "Research/LocalAnalysisError.h"
 #include "Research/LocalAnalysisServiceProcess.h"
-#include "Research/LocalAnalysisTestPeers.h"
+#include "LocalAnalysisTestPeers.h"
 
 #include "Analysis/LocalDatasetAnalyzer.h"
 #include "Platform/Base64.h"

@@ -1,7 +1,7 @@
 #include "Research/LocalAnalysisClient.h"
 
 #include "Research/LocalAnalysisError.h"
-#include "Research/LocalAnalysisTestPeers.h"
+#include "LocalAnalysisTestPeers.h"
 
 #include "Analysis/LocalDatasetAnalyzer.h"
 #include "Platform/Base64.h"

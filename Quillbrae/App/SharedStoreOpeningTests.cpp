@@ -1,9 +1,9 @@
-#include "Research/SharedStoreOpening.h"
+#include "App/SharedStoreOpening.h"
 
 #include "Foundation/BatchEntity.h"
 #include "Foundation/DocumentEntity.h"
 #include "Research/ResearchProject.h"
-#include "Research/SharedSchema.h"
+#include "App/SharedSchema.h"
 #include "Store/StoreContext.h"
 
 #include <QDir>

@@ -1,9 +1,10 @@
 #include "Store/ObjectStore.h"
 
 #include "Foundation/BatchEntity.h"
-#include "Foundation/DocumentEntity.h"
 #include "Store/ObjectStoreError.h"
 #include "Store/StoreContext.h"
+
+#include "BatchStoreSchema.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,11 +17,6 @@
 
 namespace quillbrae {
 namespace {
-
-StoreSchema batchSchema()
-{
-    return {"1.0.0", {&BatchEntity::mapping(), &DocumentEntity::mapping()}};
-}
 
 mode_t permissionsOf(const QString& path)
 {
@@ -50,7 +46,7 @@ TEST(ObjectStore, AFirstLaunchCreatesAnEmptyPrivateStore)
     const QString path = ObjectStore::defaultLocation();
     EXPECT_EQ(path, home.path() + "/Quillbrae/Quillbrae.sqlite");
 
-    ObjectStore store(path, batchSchema());
+    ObjectStore store(path, batchStoreSchema());
     StoreContext context(store);
     EXPECT_TRUE(context.fetchAll<BatchEntity>().empty());
     EXPECT_TRUE(context.fetchAll<DocumentEntity>().empty());
@@ -79,12 +75,12 @@ TEST(ObjectStore, AnEmptyFileBecomesAStore)
     const QString path = folder.filePath("Quillbrae.sqlite");
     writeFile(path, {});
     {
-        ObjectStore store(path, batchSchema());
+        ObjectStore store(path, batchStoreSchema());
         StoreContext context(store);
         context.insert(std::make_shared<BatchEntity>("B", "", ""));
         context.save();
     }
-    ObjectStore reopened(path, batchSchema());
+    ObjectStore reopened(path, batchStoreSchema());
     StoreContext context(reopened);
     EXPECT_EQ(context.fetchAll<BatchEntity>().size(), 1u);
 }
@@ -116,7 +112,7 @@ TEST(ObjectStore, RefusesAFileOfAnotherKindAndLeavesItByteIdentical)
          Kind::schemaMismatch, ""},
         {"a store of another version",
          [](const QString& path) {
-             ObjectStore store(path, batchSchema());
+             ObjectStore store(path, batchStoreSchema());
              SQLiteStatement update = store.connection().prepare("UPDATE \"StoreMetadata\" SET \"value\" = ? WHERE \"key\" = ?");
              update.bindText(1, "2.0.0");
              update.bindText(2, "schemaVersion");
@@ -135,7 +131,7 @@ TEST(ObjectStore, RefusesAFileOfAnotherKindAndLeavesItByteIdentical)
         const QStringList namesBefore = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
         try {
-            ObjectStore store(path, batchSchema());
+            ObjectStore store(path, batchStoreSchema());
             ADD_FAILURE() << c.name << ": opened";
         } catch (const ObjectStoreError& error) {
             EXPECT_EQ(error.kind(), c.expectedKind) << c.name;
@@ -159,7 +155,7 @@ TEST(ObjectStore, RefusesAFolderOrALinkInPlaceOfTheFile)
 
     for (const QString& path : {directory, link}) {
         try {
-            ObjectStore store(path, batchSchema());
+            ObjectStore store(path, batchStoreSchema());
             ADD_FAILURE() << path.toStdString() << ": opened";
         } catch (const ObjectStoreError& error) {
             EXPECT_EQ(error.kind(), ObjectStoreError::Kind::cannotOpen) << path.toStdString();

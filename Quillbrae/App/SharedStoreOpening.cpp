@@ -1,6 +1,6 @@
-#include "Research/SharedStoreOpening.h"
+#include "App/SharedStoreOpening.h"
 
-#include "Research/SharedSchema.h"
+#include "App/SharedSchema.h"
 #include "Store/ObjectStoreError.h"
 
 namespace quillbrae {

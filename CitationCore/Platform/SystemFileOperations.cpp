@@ -1,4 +1,4 @@
-#include "Platform/FileOperations.h"
+#include "Platform/SystemFileOperations.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "Research/SharedSchema.h"
+#include "App/SharedSchema.h"
 
 #include "Foundation/BatchEntity.h"
 #include "Foundation/DocumentEntity.h"

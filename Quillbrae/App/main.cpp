@@ -1,4 +1,4 @@
-#include "Foundation/QuillbraeApp.h"
+#include "App/QuillbraeApp.h"
 #include "Research/LocalAnalysisServiceCalls.h"
 
 #include <QApplication>

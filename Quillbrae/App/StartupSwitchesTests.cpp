@@ -1,4 +1,4 @@
-#include "Foundation/StartupSwitches.h"
+#include "App/StartupSwitches.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "Foundation/QuillbraeApp.h"
+#include "App/QuillbraeApp.h"
 
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/SettingsWindow.h"

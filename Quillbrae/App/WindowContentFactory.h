@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Foundation/StartupSwitches.h"
+#include "App/StartupSwitches.h"
 
 class QWidget;
 

@@ -1,13 +1,13 @@
-#include "Foundation/QuillbraeApp.h"
+#include "App/QuillbraeApp.h"
 
 #include "Foundation/AppSettings.h"
 #include "Foundation/CommandLineAcceptance.h"
 #include "Foundation/OffMainThread.h"
-#include "Foundation/StartupSwitches.h"
+#include "App/StartupSwitches.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/SettingsWindow.h"
-#include "MainWindow/WindowContentFactory.h"
-#include "Research/SharedStoreOpening.h"
+#include "App/WindowContentFactory.h"
+#include "App/SharedStoreOpening.h"
 #include "Store/StoreContext.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "Platform/FileOperations.h"
+#include "Platform/SystemFileOperations.h"
 
 #include "FailingFileOperations.h"
 #include "TemporaryDirectory.h"

@@ -1,4 +1,4 @@
-#include "MainWindow/WindowContentFactory.h"
+#include "App/WindowContentFactory.h"
 
 #include <QWidget>
 
