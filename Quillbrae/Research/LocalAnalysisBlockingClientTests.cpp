@@ -90,7 +90,8 @@ TEST(LocalAnalysisError, HasItsMessageAndItsCaseName)
     };
     for (const auto& c : cases) {
         const LocalAnalysisError error(c.kind);
-        EXPECT_EQ(error.what(), c.name);
+        EXPECT_EQ(rawValue(error.kind()), c.name);
+        EXPECT_EQ(error.what(), "LocalAnalysisError." + std::string(c.name));
         EXPECT_EQ(error.description(), c.description) << c.name;
     }
 }
