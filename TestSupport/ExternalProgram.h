@@ -17,4 +17,9 @@ std::optional<std::filesystem::path> findProgram(const std::string& name);
 int runProgram(const std::vector<std::string>& arguments,
                const std::optional<std::filesystem::path>& standardOutput = std::nullopt);
 
+// Runs a program found on PATH with the arguments (arguments[0] is its name), without a shell, and
+// returns what it wrote on its standard output. Throws when it cannot be started, ends by a signal
+// or exits with a status other than 0; the message then holds what it wrote on standard error.
+std::string programOutput(const std::vector<std::string>& arguments);
+
 } // namespace quillbrae::testing

@@ -1,7 +1,8 @@
 #pragma once
 
 // Stand-ins for the service at the other end of a call's connection: a thread that speaks the
-// service's frames, and a forked process that never answers (to be killed or stopped by a test).
+// service's frames (with the script of a plain answer), and a forked process that never answers
+// (to be killed or stopped by a test).
 
 #include "Research/LocalAnalysisServiceLink.h"
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -102,6 +104,19 @@ private:
     int ends_[2]{-1, -1};
     std::thread thread_;
 };
+
+// A script that answers one call with `reply` after the given progress, then records whatever
+// the app still sends until it closes the connection.
+inline ScriptedServiceLink::Script answering(std::string reply, std::vector<double> progress = {})
+{
+    return [reply = std::move(reply), progress = std::move(progress)](ScriptedServiceEnd& service) {
+        service.receive();
+        for (const double fraction : progress)
+            service.progress(fraction);
+        service.reply(reply);
+        service.receiveUntilClosed();
+    };
+}
 
 // A process that holds the service's end of the connection and never answers.
 class SilentProcessLink final : public LocalAnalysisServiceLink {

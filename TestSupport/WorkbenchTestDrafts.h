@@ -6,6 +6,8 @@
 #include "Workbench/TalvikBundle.h"
 #include "Workbench/WorkbenchValidationError.h"
 
+#include "TestIDs.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,13 +18,7 @@
 
 namespace quillbrae {
 
-// Distinct, recognisable identifiers: makeID(7) is 00000000-0000-0000-0000-000000000007.
-inline UUID makeID(std::uint8_t n)
-{
-    std::array<std::uint8_t, 16> bytes{};
-    bytes[15] = n;
-    return UUID(bytes);
-}
+using testing::testID;
 
 inline const std::string kHashA = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
 inline const std::string kHashB = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
@@ -61,7 +57,7 @@ auto buildAll(const std::vector<Draft>& drafts)
 }
 
 struct ItemDraft {
-    UUID id = makeID(1);
+    UUID id = testID(1);
     CaptureSource::Kind sourceKind = CaptureSource::Kind::localAccessReference;
     std::string referenceID = "grant-1";
     std::optional<std::string> remoteURI;
@@ -84,7 +80,7 @@ struct ItemDraft {
 inline ItemDraft linkDraft(std::uint8_t n, std::string address)
 {
     ItemDraft draft;
-    draft.id = makeID(n);
+    draft.id = testID(n);
     draft.sourceKind = CaptureSource::Kind::remoteReference;
     draft.referenceID = "link-" + std::to_string(n);
     draft.remoteURI = std::move(address);
@@ -98,7 +94,7 @@ inline ItemDraft linkDraft(std::uint8_t n, std::string address)
 
 struct BatchDraft {
     std::int64_t schemaVersion = 1;
-    UUID id = makeID(100);
+    UUID id = testID(100);
     std::chrono::system_clock::time_point capturedAt = makeDate(787000000.5);
     CaptureIntake intake = CaptureIntake::drop;
     CaptureState state = CaptureState::captured;
@@ -113,9 +109,9 @@ struct BatchDraft {
 };
 
 struct OperationDraft {
-    UUID id = makeID(40);
+    UUID id = testID(40);
     ActionOperation::Kind kind = ActionOperation::Kind::copy;
-    UUID sourceRevisionID = makeID(20);
+    UUID sourceRevisionID = testID(20);
     std::optional<ActionDestination> destination = ActionDestination("library", "papers/paper.pdf");
     std::optional<ArtifactPrecondition> precondition = ArtifactPrecondition(kHashA);
     std::optional<CollisionDisposition> collisionDisposition = CollisionDisposition::uniquify;
@@ -131,8 +127,8 @@ struct OperationDraft {
 
 struct PlanDraft {
     std::int64_t schemaVersion = 1;
-    UUID id = makeID(60);
-    std::optional<UUID> captureBatchID = makeID(100);
+    UUID id = testID(60);
+    std::optional<UUID> captureBatchID = testID(100);
     std::chrono::system_clock::time_point createdAt = makeDate(787000100.25);
     std::vector<OperationDraft> operations{OperationDraft{}};
 
@@ -143,8 +139,8 @@ struct PlanDraft {
 };
 
 struct EntryDraft {
-    UUID id = makeID(80);
-    UUID operationID = makeID(40);
+    UUID id = testID(80);
+    UUID operationID = testID(40);
     ActionOutcome outcome = ActionOutcome::succeeded;
     std::optional<std::string> observedBeforeSHA256 = kHashA;
     std::optional<std::string> observedAfterSHA256 = kHashB;
@@ -159,8 +155,8 @@ struct EntryDraft {
 
 struct JournalDraft {
     std::int64_t schemaVersion = 1;
-    UUID id = makeID(70);
-    UUID planID = makeID(60);
+    UUID id = testID(70);
+    UUID planID = testID(60);
     std::chrono::system_clock::time_point startedAt = makeDate(787000200.0);
     std::optional<std::chrono::system_clock::time_point> completedAt = makeDate(787000201.75);
     std::vector<EntryDraft> entries{EntryDraft{}};
@@ -173,8 +169,8 @@ struct JournalDraft {
 
 struct RevisionDraft {
     std::int64_t schemaVersion = 1;
-    UUID id = makeID(20);
-    UUID artifactID = makeID(21);
+    UUID id = testID(20);
+    UUID artifactID = testID(21);
     std::string filename = "paper.pdf";
     std::optional<std::string> mediaType = "application/pdf";
     std::string sha256 = kHashA;
@@ -187,7 +183,7 @@ struct RevisionDraft {
     ArtifactLicense::GateState gateState = ArtifactLicense::GateState::open;
     std::optional<std::chrono::system_clock::time_point> acknowledgementDate;
     ArtifactSemantics semantics = ArtifactSemantics::exact;
-    std::optional<UUID> parentCaptureBatchID = makeID(100);
+    std::optional<UUID> parentCaptureBatchID = testID(100);
     std::vector<UUID> derivedFromRevisionIDs;
 
     ArtifactRevision build() const
@@ -208,12 +204,12 @@ struct RevisionDraft {
 
 struct BundleDraft {
     std::int64_t schemaVersion = 1;
-    UUID id = makeID(1);
+    UUID id = testID(1);
     TalvikProducer producer{"Quillbrae", "1.0", {"capture", "routing"}};
     BatchDraft captureBatch;
     std::vector<RevisionDraft> artifactRevisions{RevisionDraft{}};
     std::vector<TalvikBundleReference> findingReferences{
-        TalvikBundleReference(makeID(90), "findings/summary.json", kHashB)};
+        TalvikBundleReference(testID(90), "findings/summary.json", kHashB)};
     std::vector<PlanDraft> actionPlans{PlanDraft{}};
     std::vector<JournalDraft> journals{JournalDraft{}};
     std::optional<TalvikBundleSignature> signature = TalvikBundleSignature("ed25519", "key-1", "c2lnbmF0dXJl");

@@ -7,6 +7,7 @@
 
 #include "Analysis/LocalDatasetAnalyzer.h"
 #include "Platform/Cancellation.h"
+#include "Platform/ErrorCaseName.h"
 #include "Platform/JSONReadError.h"
 #include "Platform/Text.h"
 #include "Platform/UUID.h"
@@ -43,7 +44,7 @@ LocalAnalysisOperation operationOf(const LocalAnalysisXPCRequest& request)
 
 const char* LocalAnalysisExecutor::ServiceFailure::what() const noexcept
 {
-    return rawValue(code_).data();
+    return errorCaseName<"LocalAnalysisExecutor.ServiceFailure">(code_);
 }
 
 LocalAnalysisExecutor::LocalAnalysisExecutor(std::weak_ptr<LocalAnalysisProgressProtocol> connection)

@@ -6,15 +6,15 @@ const char* LocalAnalysisSandboxError::what() const noexcept
 {
     switch (kind_) {
     case Kind::closeDescriptors:
-        return "closeDescriptors";
+        return "LocalAnalysisSandboxError.closeDescriptors";
     case Kind::noNewPrivileges:
-        return "noNewPrivileges";
+        return "LocalAnalysisSandboxError.noNewPrivileges";
     case Kind::notDumpable:
-        return "notDumpable";
+        return "LocalAnalysisSandboxError.notDumpable";
     case Kind::addressSpaceLimit:
-        return "addressSpaceLimit";
+        return "LocalAnalysisSandboxError.addressSpaceLimit";
     case Kind::seccompFilter:
-        return "seccompFilter";
+        return "LocalAnalysisSandboxError.seccompFilter";
     }
     return "LocalAnalysisSandboxError";
 }

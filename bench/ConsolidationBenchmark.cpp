@@ -5,21 +5,18 @@
 #include "Platform/SystemFileOperations.h"
 #include "Platform/UUID.h"
 
+#include "ExternalProgram.h"
+#include "TemporaryDirectory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <spawn.h>
 #include <stdexcept>
-#include <stdlib.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -30,20 +27,14 @@ constexpr int kFileCount = 64;
 constexpr std::size_t kFileSize = std::size_t{16} << 20; // 64 x 16 MiB = 1 GiB
 
 struct Tree {
-    fs::path folder;
-    fs::path source;
+    quillbrae::testing::TemporaryDirectory folder;
+    fs::path source = folder / "source";
     std::vector<PlannedCopy> plan;
     std::unordered_map<UUID, ConsolidationSource> sources;
     std::vector<std::string> sourceFiles;
 
     Tree()
     {
-        std::string pattern = (fs::temp_directory_path() / "quillbrae-consolidation-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot create the benchmark folder");
-        folder = pattern;
-        source = folder / "source";
-
         std::mt19937_64 random(42);
         std::vector<std::uint64_t> block(kFileSize / sizeof(std::uint64_t));
         for (auto& word : block)
@@ -60,12 +51,6 @@ struct Tree {
             sourceFiles.push_back((source / relativePath).string());
         }
     }
-
-    ~Tree()
-    {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
 };
 
 Tree& tree()
@@ -74,20 +59,9 @@ Tree& tree()
     return instance;
 }
 
-void run(std::vector<std::string> arguments)
+void run(const std::vector<std::string>& arguments)
 {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = ::posix_spawnp(&child, argv.front(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (quillbrae::testing::runProgram(arguments) != 0)
         throw std::runtime_error("command failed: " + arguments.front());
 }
 

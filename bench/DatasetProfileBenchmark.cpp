@@ -1,11 +1,11 @@
 #include "Analysis/LocalDatasetAnalyzer.h"
 
+#include "ExternalProgram.h"
+#include "TemporaryDirectory.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -24,18 +24,13 @@ constexpr int kBooleanColumns = 2; // 20 columns in all
 // analyzer's 25,000,000-byte input limit: integers, doubles, categorical and free texts, booleans,
 // and a few nulls in every column. Written once per run into a private temporary folder for pandas.
 struct ProfileInput {
-    std::filesystem::path folder;
-    std::filesystem::path json;
+    quillbrae::testing::TemporaryDirectory folder;
     std::string bytes;
+
+    std::filesystem::path json() const { return folder / "rows.json"; }
 
     ProfileInput()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillbrae-profile-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error{"mkdtemp failed"};
-        folder = pattern;
-        json = folder / "rows.json";
-
         std::mt19937_64 random{20240613};
         bytes = "[";
         for (int row = 0; row < kRows; ++row) {
@@ -73,10 +68,8 @@ struct ProfileInput {
         bytes += "]";
         if (bytes.size() > static_cast<std::size_t>(LocalDatasetAnalyzer::maximumInputBytes))
             throw std::runtime_error{"generated input exceeds the analyzer's limit"};
-        std::ofstream{json, std::ios::binary} << bytes;
+        quillbrae::testing::writeFile(json(), bytes);
     }
-
-    ~ProfileInput() { std::filesystem::remove_all(folder); }
 };
 
 const ProfileInput& input()
@@ -98,20 +91,6 @@ void BM_Profile(benchmark::State& state)
 }
 BENCHMARK(BM_Profile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-std::string outputOf(const std::string& command)
-{
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        throw std::runtime_error{"popen failed: " + command};
-    std::string output;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
-        output += buffer;
-    if (pclose(pipe) != 0)
-        throw std::runtime_error{"command failed: " + command};
-    return output;
-}
-
 // pandas on the same file, timed inside the interpreter so that starting Python, importing pandas
 // and (unless `withRead`) reading the file are not counted. `describe` is the describe() call.
 double pandasSeconds(const std::string& describe, bool withRead)
@@ -126,9 +105,8 @@ double pandasSeconds(const std::string& describe, bool withRead)
                                  "frame.corr(numeric_only=True)\n"
                                  "t2 = time.perf_counter()\n"
                                  "print(t2 - t0 if sys.argv[2] == '1' else t2 - t1)\n";
-    const std::string command = "/usr/bin/python3 -c '" + script + "' '" + input().json.string() + "' "
-                                + (withRead ? "1" : "0");
-    return std::stod(outputOf(command));
+    return std::stod(quillbrae::testing::programOutput(
+        {"/usr/bin/python3", "-c", script, input().json().string(), withRead ? "1" : "0"}));
 }
 
 // describe() as pandas does by default: the numeric columns only.

@@ -4,13 +4,15 @@
 //
 // The service serves only the app of its own tree (`<tree>/bin/quillbrae` as its parent), so this
 // program first lays out a private tree with a copy of the built service and itself as the app,
-// and runs again from there.
+// and runs a copy of itself from there.
 
 #include "Platform/UUID.h"
 #include "Service/LocalAnalysisFrameReader.h"
 #include "Service/LocalAnalysisFrameWriter.h"
 #include "Service/LocalAnalysisXPCRequest.h"
 #include "Service/LocalAnalysisXPCResponse.h"
+
+#include "TemporaryDirectory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,13 +47,11 @@ bool runsAsTheApp(const fs::path& executable)
     return executable.filename() == "quillbrae" && executable.parent_path().filename() == "bin";
 }
 
-// Copies the service and this program into a fresh tree and runs this program from there.
-[[noreturn]] void relaunchInsideATree(int argc, char** argv)
+// Copies the service and this program into a fresh tree, runs this program from there and
+// returns its exit status. The tree is removed when that run has ended.
+int runInsideATree(int argc, char** argv)
 {
-    std::string pattern = (fs::temp_directory_path() / "quillbrae-call-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    const fs::path tree = pattern;
+    const quillbrae::testing::TemporaryDirectory tree;
     fs::create_directories(tree / "bin");
     fs::create_directories(tree / "libexec/quillbrae");
     fs::copy_file(ownExecutable(), tree / "bin/quillbrae");
@@ -61,8 +61,13 @@ bool runsAsTheApp(const fs::path& executable)
     for (int index = 1; index < argc; ++index)
         arguments.push_back(argv[index]);
     arguments.push_back(nullptr);
-    execv(app.c_str(), arguments.data());
-    throw std::runtime_error("execv failed");
+    pid_t child = 0;
+    if (posix_spawn(&child, app.c_str(), nullptr, nullptr, arguments.data(), environ) != 0)
+        throw std::runtime_error("posix_spawn failed");
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        throw std::runtime_error("waitpid failed");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 void oneCall(const std::string& service, const std::string& request)
@@ -119,13 +124,10 @@ BENCHMARK(BM_ProfileCallThroughTheService)->Unit(benchmark::kMillisecond)->UseRe
 
 int main(int argc, char** argv)
 {
-    const fs::path executable = ownExecutable();
-    if (!runsAsTheApp(executable))
-        relaunchInsideATree(argc, argv);
+    if (!runsAsTheApp(ownExecutable()))
+        return runInsideATree(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // The tree was made for this run only.
-    fs::remove_all(executable.parent_path().parent_path());
     return 0;
 }

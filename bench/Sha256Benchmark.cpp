@@ -1,11 +1,11 @@
 #include "Platform/SHA256Hasher.h"
 
+#include "ExternalProgram.h"
+
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <ctime>
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -19,14 +19,10 @@ constexpr std::size_t kBufferSize = std::size_t{256} << 20;
 // whose result line reads "sha256  <n>k" in thousands of bytes per second.
 std::optional<double> openSSLBytesPerSecond()
 {
-    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(
-        popen("openssl speed -evp sha256 -bytes 16384 -seconds 1 2>/dev/null", "r"), pclose);
-    if (!pipe)
+    if (!quillbrae::testing::findProgram("openssl"))
         return std::nullopt;
-    std::string output;
-    char chunk[4096];
-    while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, pipe.get()))
-        output.append(chunk, got);
+    const std::string output =
+        quillbrae::testing::programOutput({"openssl", "speed", "-evp", "sha256", "-bytes", "16384", "-seconds", "1"});
 
     std::istringstream lines(output);
     std::optional<double> figure;

@@ -1,16 +1,17 @@
 #include "Tabular/TabularImporter.h"
 
+#include "CommandTiming.h"
+#include "ExternalProgram.h"
+#include "TemporaryDirectory.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,21 +99,15 @@ std::string shortestText(double value)
 
 // The two input files, made once per run in a private temporary folder and removed at exit.
 struct BenchmarkFiles {
-    std::filesystem::path folder;
-    std::filesystem::path csv;
-    std::filesystem::path json;
+    quillbrae::testing::TemporaryDirectory folder;
     std::string csvBytes;
     std::string jsonBytes;
 
+    std::filesystem::path csv() const { return folder / "rows.csv"; }
+    std::filesystem::path json() const { return folder / "rows.json"; }
+
     BenchmarkFiles()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillbrae-tabular-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error{"mkdtemp failed"};
-        folder = pattern;
-        csv = folder / "rows.csv";
-        json = folder / "rows.json";
-
         std::mt19937_64 random{20240613};
         csvBytes = "id,title,year,score,open,author,doi,citations,note\n";
         for (long long id = 1; id <= kLimits.maximumRows; ++id) {
@@ -140,11 +135,9 @@ struct BenchmarkFiles {
             jsonBytes += object;
         }
         jsonBytes += "]";
-        std::ofstream{csv, std::ios::binary} << csvBytes;
-        std::ofstream{json, std::ios::binary} << jsonBytes;
+        quillbrae::testing::writeFile(csv(), csvBytes);
+        quillbrae::testing::writeFile(json(), jsonBytes);
     }
-
-    ~BenchmarkFiles() { std::filesystem::remove_all(folder); }
 };
 
 const BenchmarkFiles& files()
@@ -189,29 +182,16 @@ void BM_ImportJSON(benchmark::State& state)
 }
 BENCHMARK(BM_ImportJSON)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-std::string outputOf(const std::string& command)
-{
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        throw std::runtime_error{"popen failed: " + command};
-    std::string output;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
-        output += buffer;
-    if (pclose(pipe) != 0)
-        throw std::runtime_error{"command failed: " + command};
-    return output;
-}
-
 // pandas.read_csv alone, timed inside the interpreter so that starting Python and importing pandas
 // are not counted against it. The Debian interpreter is the one python3-pandas installs into.
 void BM_PandasReadCSV(benchmark::State& state)
 {
-    const std::string command = "/usr/bin/python3 -c \"import sys, time, pandas; t = time.perf_counter(); "
-                                "pandas.read_csv(sys.argv[1]); print(time.perf_counter() - t)\" '"
-                                + files().csv.string() + "'";
+    const std::vector<std::string> command = {
+        "/usr/bin/python3", "-c",
+        "import sys, time, pandas; t = time.perf_counter(); pandas.read_csv(sys.argv[1]); print(time.perf_counter() - t)",
+        files().csv().string()};
     for (auto _ : state)
-        state.SetIterationTime(std::stod(outputOf(command)));
+        state.SetIterationTime(std::stod(quillbrae::testing::programOutput(command)));
     reportMegabytesPerSecond(state, files().csvBytes.size());
 }
 BENCHMARK(BM_PandasReadCSV)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -219,11 +199,12 @@ BENCHMARK(BM_PandasReadCSV)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 // jq -c . on the JSON file, the whole process timed (jq starts in a few milliseconds).
 void BM_JqCompact(benchmark::State& state)
 {
-    const std::string command = "jq -c . '" + files().json.string() + "' > /dev/null";
+    const std::string command = "jq -c . '" + files().json().string() + "'";
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        outputOf(command);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const double seconds = quillbrae::bench::secondsToRun(command);
+        if (seconds < 0)
+            throw std::runtime_error{"command failed: " + command};
+        state.SetIterationTime(seconds);
     }
     reportMegabytesPerSecond(state, files().jsonBytes.size());
 }

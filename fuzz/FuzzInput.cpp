@@ -1,36 +1,8 @@
 #include "FuzzInput.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <stdexcept>
-#include <unistd.h>
+#include "TemporaryDirectory.h"
 
 namespace quillbrae::fuzz {
-namespace {
-
-class InputFolder {
-public:
-    InputFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillbrae-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a folder for fuzz inputs");
-        path_ = pattern;
-    }
-
-    ~InputFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-} // namespace
 
 InputParts splitAtFirstNul(std::string_view input)
 {
@@ -68,12 +40,9 @@ void InputLineStreamer::lines(const HTTPRequest&, std::stop_token, const LineRec
 
 std::filesystem::path writeInputFile(std::string_view input, std::string_view fileName)
 {
-    static const InputFolder folder;
-    const std::filesystem::path path = folder.path() / fileName;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(input.data(), static_cast<std::streamsize>(input.size()));
-    if (!file.flush())
-        throw std::runtime_error("cannot write the fuzz input file");
+    static const testing::TemporaryDirectory folder;
+    const std::filesystem::path path = folder / fileName;
+    testing::writeFile(path, input);
     return path;
 }
 

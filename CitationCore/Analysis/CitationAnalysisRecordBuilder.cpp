@@ -12,11 +12,11 @@ const char* CitationAnalysisScopeError::what() const noexcept
 {
     switch (kind_) {
     case Kind::unacceptedDocument:
-        return "citation analysis input not accepted";
+        return "CitationAnalysisScopeError.unacceptedDocument";
     case Kind::missingTitle:
-        return "citation analysis input without title";
+        return "CitationAnalysisScopeError.missingTitle";
     }
-    return "citation analysis scope error";
+    return "CitationAnalysisScopeError";
 }
 
 CitationAnalysisScope CitationAnalysisRecordBuilder::build(const std::vector<CitationAnalysisInput>& inputs)

@@ -6,13 +6,13 @@ const char* LocalDatasetAnalysisError::what() const noexcept
 {
     switch (kind_) {
     case Kind::inputTooLarge:
-        return "analysis input too large";
+        return "LocalDatasetAnalysisError.inputTooLarge";
     case Kind::resultTooLarge:
-        return "analysis result too large";
+        return "LocalDatasetAnalysisError.resultTooLarge";
     case Kind::malformedInput:
-        return "malformed analysis input";
+        return "LocalDatasetAnalysisError.malformedInput";
     }
-    return "local dataset analysis error";
+    return "LocalDatasetAnalysisError";
 }
 
 } // namespace quillbrae

@@ -6,15 +6,15 @@ const char* TalvikContractError::what() const noexcept
 {
     switch (kind_) {
     case Kind::unsupportedVersion:
-        return "unsupported Talvik contract version";
+        return "TalvikContractError.unsupportedVersion";
     case Kind::invalidKind:
-        return "invalid Talvik contract kind";
+        return "TalvikContractError.invalidKind";
     case Kind::nonFiniteNumber:
-        return "non-finite number in Talvik contract";
+        return "TalvikContractError.nonFiniteNumber";
     case Kind::malformed:
-        return "malformed Talvik contract";
+        return "TalvikContractError.malformed";
     }
-    return "Talvik contract error";
+    return "TalvikContractError";
 }
 
 } // namespace quillbrae

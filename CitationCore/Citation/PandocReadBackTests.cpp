@@ -6,54 +6,25 @@
 #include "Platform/JSONReader.h"
 #include "Platform/Text.h"
 
+#include "ExternalProgram.h"
+#include "TemporaryDirectory.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace quillbrae {
 namespace {
 
-bool pandocInstalled() { return std::system("command -v pandoc >/dev/null 2>&1") == 0; }
-
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::string& contents) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillbrae-pandoc-XXXXXX").string();
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) throw std::runtime_error("mkstemp failed");
-        ::close(fd);
-        path_ = pattern;
-        std::ofstream(path_, std::ios::binary) << contents;
-    }
-    ~TemporaryFile() { std::filesystem::remove(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+bool pandocInstalled() { return testing::findProgram("pandoc").has_value(); }
 
 // pandoc's CSL-JSON for the document, as parsed JSON.
 nlohmann::json readWithPandoc(const std::string& inputFormat, const std::string& document) {
-    const TemporaryFile file(document);
-    const std::string command = "pandoc -f " + inputFormat + " -t csljson '" + file.path().string() + "' 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    if (!pipe) throw std::runtime_error("popen failed");
-    std::string output;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) output.append(buffer.data(), n);
-    const int status = ::pclose(pipe.release());
-    if (status != 0) throw std::runtime_error("pandoc failed: " + output);
-    return parseJSON(output);
+    const testing::TemporaryDirectory folder;
+    testing::writeFile(folder / "document", document);
+    return parseJSON(testing::programOutput({"pandoc", "-f", inputFormat, "-t", "csljson", (folder / "document").string()}));
 }
 
 std::vector<Citation> awkwardCitations() {

@@ -23,7 +23,7 @@ std::string describe(const SHA256Error& error)
 {
     if (error.kind() == SHA256Error::Kind::readFailed)
         return std::generic_category().message(error.errorNumber());
-    return error.what();
+    return "SHA-256 digest failed";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "FailingFileOperations.h"
 #include "TemporaryDirectory.h"
+#include "TestIDs.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,12 @@ namespace {
 using testing::TemporaryDirectory;
 using testing::filesBelow;
 using testing::readFile;
+using testing::testID;
 using testing::writeFiles;
 
 using Files = std::map<std::string, std::string>;
 using Kind = ConsolidationResult::Outcome::Kind;
 using Sources = std::unordered_map<UUID, ConsolidationSource>;
-
-UUID id(int n)
-{
-    UUID::Bytes bytes{};
-    bytes[15] = static_cast<std::uint8_t>(n);
-    return UUID(bytes);
-}
 
 std::vector<std::string> labels(const std::vector<ConsolidationResult>& results)
 {
@@ -63,7 +58,7 @@ protected:
 
     Sources sources() const
     {
-        return {{id(1), {source.path(), "a.pdf"}}, {id(2), {source.path(), "inner/b.pdf"}}, {id(3), {source.path(), "c.pdf"}}};
+        return {{testID(1), {source.path(), "a.pdf"}}, {testID(2), {source.path(), "inner/b.pdf"}}, {testID(3), {source.path(), "c.pdf"}}};
     }
 
     TemporaryDirectory source;
@@ -74,17 +69,17 @@ protected:
 TEST_F(ConsolidationExecutorTest, CopiesVerifiedFilesIntoTheirFoldersAndReportsInPlanOrder)
 {
     const std::vector<PlannedCopy> plan = {
-        {id(2), "Doe – Beta.pdf", "Doe/2020", std::nullopt},
-        {id(1), "Alpha.pdf", std::nullopt, std::nullopt},
-        {id(4), "Alpha.pdf", std::nullopt, id(1)},
-        {id(3), "Empty.pdf", "Doe", std::nullopt},
+        {testID(2), "Doe – Beta.pdf", "Doe/2020", std::nullopt},
+        {testID(1), "Alpha.pdf", std::nullopt, std::nullopt},
+        {testID(4), "Alpha.pdf", std::nullopt, testID(1)},
+        {testID(3), "Empty.pdf", "Doe", std::nullopt},
     };
     const auto results = ConsolidationExecutor{operations}.execute(plan, sources(), library(), {});
     EXPECT_EQ(results, (std::vector<ConsolidationResult>{
-                           {id(2), "Doe – Beta.pdf", "Doe/2020", ConsolidationResult::Outcome::copied()},
-                           {id(1), "Alpha.pdf", std::nullopt, ConsolidationResult::Outcome::copied()},
-                           {id(4), "Alpha.pdf", std::nullopt, ConsolidationResult::Outcome::skippedDuplicate()},
-                           {id(3), "Empty.pdf", "Doe", ConsolidationResult::Outcome::copied()},
+                           {testID(2), "Doe – Beta.pdf", "Doe/2020", ConsolidationResult::Outcome::copied()},
+                           {testID(1), "Alpha.pdf", std::nullopt, ConsolidationResult::Outcome::copied()},
+                           {testID(4), "Alpha.pdf", std::nullopt, ConsolidationResult::Outcome::skippedDuplicate()},
+                           {testID(3), "Empty.pdf", "Doe", ConsolidationResult::Outcome::copied()},
                        }));
     EXPECT_EQ(filesBelow(target.path()), (Files{{"Library/Alpha.pdf", readFile(source.path() / "a.pdf")},
                                      {"Library/Doe/2020/Doe – Beta.pdf", readFile(source.path() / "inner/b.pdf")},
@@ -100,7 +95,7 @@ TEST_F(ConsolidationExecutorTest, AnEmptyPlanStillCreatesTheLibraryFolder)
 TEST_F(ConsolidationExecutorTest, FailsAsAWholeWhenTheLibraryFolderCannotBeCreated)
 {
     writeFiles(target.path(), {{"Library", "a file"}});
-    EXPECT_THROW(ConsolidationExecutor{operations}.execute({{id(1), "Alpha.pdf", std::nullopt, std::nullopt}}, sources(), library(), {}),
+    EXPECT_THROW(ConsolidationExecutor{operations}.execute({{testID(1), "Alpha.pdf", std::nullopt, std::nullopt}}, sources(), library(), {}),
                  FileOperationError);
     EXPECT_EQ(filesBelow(target.path()), (Files{{"Library", "a file"}}));
 }
@@ -124,28 +119,28 @@ TEST_F(ConsolidationExecutorTest, RefusesEscapesAndNeverTouchesWhatExists)
     ASSERT_EQ(::mkfifo((source.path() / "pipe.pdf").c_str(), 0600), 0);
 
     Sources sources = this->sources();
-    sources[id(10)] = {source.path(), "linked.pdf"};
-    sources[id(11)] = {source.path(), "../outside.pdf"};
-    sources[id(12)] = {source.path(), "linkedFolder/secret.pdf"};
-    sources[id(13)] = {source.path(), "pipe.pdf"};
-    sources[id(14)] = {source.path(), "gone.pdf"};
+    sources[testID(10)] = {source.path(), "linked.pdf"};
+    sources[testID(11)] = {source.path(), "../outside.pdf"};
+    sources[testID(12)] = {source.path(), "linkedFolder/secret.pdf"};
+    sources[testID(13)] = {source.path(), "pipe.pdf"};
+    sources[testID(14)] = {source.path(), "gone.pdf"};
 
     const RefusalCase cases[] = {
-        {{id(1), "x.pdf", "..", std::nullopt}, "failed: destination escapes library"},
-        {{id(1), "x.pdf", "a/../..", std::nullopt}, "failed: destination escapes library"},
-        {{id(1), "../x.pdf", std::nullopt, std::nullopt}, "failed: destination escapes library"},
-        {{id(1), "..", std::nullopt, std::nullopt}, "failed: destination escapes library"},
-        {{id(1), "x.pdf", "/tmp", std::nullopt}, "failed: destination escapes library"},
-        {{id(1), "x.pdf", "link", std::nullopt}, "failed: destination escapes library"},
-        {{id(1), "x.pdf", "link/sub", std::nullopt}, "failed: destination escapes library"},
-        {{id(99), "x.pdf", "..", std::nullopt}, "failed: missing source"},
-        {{id(99), "x.pdf", std::nullopt, id(1)}, "duplicate"},
-        {{id(2), "Existing.pdf", std::nullopt, std::nullopt}, "exists"},
-        {{id(10), "x.pdf", std::nullopt, std::nullopt}, "failed: source escapes source folder"},
-        {{id(11), "x.pdf", std::nullopt, std::nullopt}, "failed: source escapes source folder"},
-        {{id(12), "x.pdf", std::nullopt, std::nullopt}, "failed: source escapes source folder"},
-        {{id(13), "x.pdf", std::nullopt, std::nullopt}, "failed: source is not a regular file"},
-        {{id(14), "x.pdf", std::nullopt, std::nullopt}, "failed: No such file or directory"},
+        {{testID(1), "x.pdf", "..", std::nullopt}, "failed: destination escapes library"},
+        {{testID(1), "x.pdf", "a/../..", std::nullopt}, "failed: destination escapes library"},
+        {{testID(1), "../x.pdf", std::nullopt, std::nullopt}, "failed: destination escapes library"},
+        {{testID(1), "..", std::nullopt, std::nullopt}, "failed: destination escapes library"},
+        {{testID(1), "x.pdf", "/tmp", std::nullopt}, "failed: destination escapes library"},
+        {{testID(1), "x.pdf", "link", std::nullopt}, "failed: destination escapes library"},
+        {{testID(1), "x.pdf", "link/sub", std::nullopt}, "failed: destination escapes library"},
+        {{testID(99), "x.pdf", "..", std::nullopt}, "failed: missing source"},
+        {{testID(99), "x.pdf", std::nullopt, testID(1)}, "duplicate"},
+        {{testID(2), "Existing.pdf", std::nullopt, std::nullopt}, "exists"},
+        {{testID(10), "x.pdf", std::nullopt, std::nullopt}, "failed: source escapes source folder"},
+        {{testID(11), "x.pdf", std::nullopt, std::nullopt}, "failed: source escapes source folder"},
+        {{testID(12), "x.pdf", std::nullopt, std::nullopt}, "failed: source escapes source folder"},
+        {{testID(13), "x.pdf", std::nullopt, std::nullopt}, "failed: source is not a regular file"},
+        {{testID(14), "x.pdf", std::nullopt, std::nullopt}, "failed: No such file or directory"},
     };
     for (const RefusalCase& c : cases) {
         const auto results = ConsolidationExecutor{operations}.execute({c.copy}, sources, library(), {});
@@ -157,7 +152,7 @@ TEST_F(ConsolidationExecutorTest, RefusesEscapesAndNeverTouchesWhatExists)
 
 TEST_F(ConsolidationExecutorTest, ASecondCopyToTheSameDestinationFindsItTaken)
 {
-    const std::vector<PlannedCopy> plan = {{id(1), "Same.pdf", std::nullopt, std::nullopt}, {id(2), "Same.pdf", std::nullopt, std::nullopt}};
+    const std::vector<PlannedCopy> plan = {{testID(1), "Same.pdf", std::nullopt, std::nullopt}, {testID(2), "Same.pdf", std::nullopt, std::nullopt}};
     EXPECT_EQ(labels(ConsolidationExecutor{operations}.execute(plan, sources(), library(), {})),
               (std::vector<std::string>{"copied", "exists"}));
     EXPECT_EQ(filesBelow(target.path()), (Files{{"Library/Same.pdf", readFile(source.path() / "a.pdf")}}));
@@ -175,7 +170,7 @@ TEST_F(ConsolidationExecutorTest, KeepsADestinationCreatedDuringTheCopy)
         }
     } racing;
     racing.library = library();
-    const auto results = ConsolidationExecutor{racing}.execute({{id(1), "A.pdf", std::nullopt, std::nullopt}}, sources(), library(), {});
+    const auto results = ConsolidationExecutor{racing}.execute({{testID(1), "A.pdf", std::nullopt, std::nullopt}}, sources(), library(), {});
     EXPECT_EQ(results.front().outcome.label(), "exists");
     EXPECT_EQ(filesBelow(target.path()), (Files{{"Library/A.pdf", "someone else's"}}));
 }
@@ -195,7 +190,7 @@ TEST_F(ConsolidationExecutorTest, RemovesACopyThatDoesNotMatchItsSource)
             return SystemFileOperations::write(descriptor, changed);
         }
     } corrupting;
-    const auto results = ConsolidationExecutor{corrupting}.execute({{id(1), "A.pdf", std::nullopt, std::nullopt}}, sources(), library(), {});
+    const auto results = ConsolidationExecutor{corrupting}.execute({{testID(1), "A.pdf", std::nullopt, std::nullopt}}, sources(), library(), {});
     EXPECT_EQ(results.front().outcome.label(), "failed: verification mismatch");
     EXPECT_TRUE(filesBelow(target.path()).empty());
 }
@@ -210,7 +205,7 @@ TEST_F(ConsolidationExecutorTest, ACancelledCopyLeavesNothingBehind)
             return SystemFileOperations::copyRange(source, sourceOffset, destination, length);
         }
     } stopping;
-    const std::vector<PlannedCopy> plan = {{id(1), "A.pdf", std::nullopt, std::nullopt}, {id(2), "B.pdf", std::nullopt, std::nullopt}};
+    const std::vector<PlannedCopy> plan = {{testID(1), "A.pdf", std::nullopt, std::nullopt}, {testID(2), "B.pdf", std::nullopt, std::nullopt}};
     const auto results = ConsolidationExecutor{stopping}.execute(plan, sources(), library(), stopping.stop.get_token());
     EXPECT_EQ(labels(results), (std::vector<std::string>{"cancelled", "cancelled"}));
     EXPECT_TRUE(filesBelow(target.path()).empty());
@@ -221,7 +216,7 @@ TEST_F(ConsolidationExecutorTest, ACancelledCopyLeavesNothingBehind)
 TEST_F(ConsolidationExecutorTest, FailingAnyOneCallLeavesOnlyCompleteCopies)
 {
     const std::vector<PlannedCopy> plan = {
-        {id(1), "A.pdf", "Smith", std::nullopt}, {id(2), "B.pdf", "Smith/2020", std::nullopt}, {id(3), "C.pdf", std::nullopt, std::nullopt}};
+        {testID(1), "A.pdf", "Smith", std::nullopt}, {testID(2), "B.pdf", "Smith/2020", std::nullopt}, {testID(3), "C.pdf", std::nullopt, std::nullopt}};
     const Files sourceFiles = filesBelow(source.path());
     std::size_t callCount = 0;
     {
@@ -259,7 +254,7 @@ TEST_F(ConsolidationExecutorTest, FailingAnyOneCallLeavesOnlyCompleteCopies)
 // the run goes on with the next file. A child process runs it under a file-size limit.
 TEST_F(ConsolidationExecutorTest, AFullDiskLeavesNoPartialFile)
 {
-    const std::vector<PlannedCopy> plan = {{id(1), "Big.pdf", "Smith", std::nullopt}, {id(2), "Small.pdf", "Smith", std::nullopt}};
+    const std::vector<PlannedCopy> plan = {{testID(1), "Big.pdf", "Smith", std::nullopt}, {testID(2), "Small.pdf", "Smith", std::nullopt}};
     const Sources sources = this->sources();
     const std::filesystem::path library = this->library();
     const pid_t child = ::fork();
@@ -293,8 +288,8 @@ TEST(ConsolidationResult, LabelsEveryOutcome)
 
 TEST(PlannedCopy, DestinationRelativePathJoinsFolderAndName)
 {
-    EXPECT_EQ((PlannedCopy{id(1), "a.pdf", "Smith/2020", std::nullopt}.destinationRelativePath()), "Smith/2020/a.pdf");
-    EXPECT_EQ((PlannedCopy{id(1), "a.pdf", std::nullopt, std::nullopt}.destinationRelativePath()), "a.pdf");
+    EXPECT_EQ((PlannedCopy{testID(1), "a.pdf", "Smith/2020", std::nullopt}.destinationRelativePath()), "Smith/2020/a.pdf");
+    EXPECT_EQ((PlannedCopy{testID(1), "a.pdf", std::nullopt, std::nullopt}.destinationRelativePath()), "a.pdf");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "FailingFileOperations.h"
 #include "TemporaryDirectory.h"
+#include "TestIDs.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,11 @@ namespace {
 using testing::TemporaryDirectory;
 using testing::filesBelow;
 using testing::readFile;
+using testing::testID;
 using testing::writeFiles;
 
 using Files = std::map<std::string, std::string>;
 using Kind = RenameResult::Outcome::Kind;
-
-UUID id(int n)
-{
-    UUID::Bytes bytes{};
-    bytes[15] = static_cast<std::uint8_t>(n);
-    return UUID(bytes);
-}
 
 // A tree with nested folders, a case-only rename and a rename into a name a file already has.
 struct Scenario {
@@ -40,11 +35,11 @@ Scenario renameScenario()
     return {
         .before = {{"a.pdf", "A"}, {"taken.pdf", "T"}, {"b.pdf", "B"}, {"papers/c.pdf", "C"}, {"papers/deep/d.pdf", "D"},
                    {"papers/e.pdf", "E"}},
-        .plan = {{id(1), "a.pdf", "Smith – Alpha (2020).pdf"},
-                 {id(2), "b.pdf", "taken.pdf"},
-                 {id(3), "papers/c.pdf", "papers/Doe – Gamma.pdf"},
-                 {id(4), "papers/deep/d.pdf", "papers/deep/D.pdf"},
-                 {id(5), "papers/e.pdf", "papers/Lee – Epsilon.pdf"}},
+        .plan = {{testID(1), "a.pdf", "Smith – Alpha (2020).pdf"},
+                 {testID(2), "b.pdf", "taken.pdf"},
+                 {testID(3), "papers/c.pdf", "papers/Doe – Gamma.pdf"},
+                 {testID(4), "papers/deep/d.pdf", "papers/deep/D.pdf"},
+                 {testID(5), "papers/e.pdf", "papers/Lee – Epsilon.pdf"}},
     };
 }
 
@@ -88,11 +83,11 @@ TEST(RenameExecutor, ReportsOneResultPerEntryInPlanOrderWithThePlansFields)
     const TemporaryDirectory tree;
     writeFiles(tree.path(), Files{{"a.pdf", "A"}});
     SystemFileOperations operations;
-    const std::vector<PlannedRename> plan = {{id(9), "missing.pdf", "x.pdf"}, {id(3), "a.pdf", "a.pdf"}};
+    const std::vector<PlannedRename> plan = {{testID(9), "missing.pdf", "x.pdf"}, {testID(3), "a.pdf", "a.pdf"}};
     const std::vector<RenameResult> results = RenameExecutor{operations}.execute(plan, tree.path(), {});
     EXPECT_EQ(results, (std::vector<RenameResult>{
-                           {id(9), "missing.pdf", "x.pdf", RenameResult::Outcome::failed("missing source")},
-                           {id(3), "a.pdf", "a.pdf", RenameResult::Outcome::renamed()},
+                           {testID(9), "missing.pdf", "x.pdf", RenameResult::Outcome::failed("missing source")},
+                           {testID(3), "a.pdf", "a.pdf", RenameResult::Outcome::renamed()},
                        }));
     EXPECT_TRUE(RenameExecutor{operations}.execute({}, tree.path() / "nowhere", {}).empty());
 }
@@ -112,7 +107,7 @@ TEST(RenameExecutor, KeepsADestinationCreatedJustBeforeTheMove)
     } operations;
     operations.tree = &tree;
 
-    const auto results = RenameExecutor{operations}.execute({{id(1), "a.pdf", "b.pdf"}}, tree.path(), {});
+    const auto results = RenameExecutor{operations}.execute({{testID(1), "a.pdf", "b.pdf"}}, tree.path(), {});
     EXPECT_EQ(results.front().outcome.label(), "exists");
     EXPECT_EQ(filesBelow(tree.path()), (Files{{"a.pdf", "A"}, {"b.pdf", "someone else's"}}));
 }
@@ -147,7 +142,7 @@ TEST(RenameExecutor, RefusesSourcesAndDestinationsOutsideTheRoot)
     SystemFileOperations operations;
     RenameExecutor executor{operations};
     for (const EscapeCase& c : kEscapeCases) {
-        const auto results = executor.execute({{id(1), std::string(c.oldPath), std::string(c.newPath)}}, tree.path(), {});
+        const auto results = executor.execute({{testID(1), std::string(c.oldPath), std::string(c.newPath)}}, tree.path(), {});
         EXPECT_EQ(results.front().outcome.label(), c.label) << c.oldPath << " -> " << c.newPath;
     }
     EXPECT_EQ(filesBelow(tree.path()), (Files{{"a.pdf", "A"}, {"sub/b.pdf", "B"}}));
@@ -160,7 +155,7 @@ TEST(RenameExecutor, CaseOnlyRenameGoesThroughATemporaryNameAndLeavesNoneBehind)
     const TemporaryDirectory tree;
     writeFiles(tree.path(), Files{{"paper.pdf", "P"}});
     SystemFileOperations operations;
-    const auto results = RenameExecutor{operations}.execute({{id(1), "paper.pdf", "Paper.pdf"}}, tree.path(), {});
+    const auto results = RenameExecutor{operations}.execute({{testID(1), "paper.pdf", "Paper.pdf"}}, tree.path(), {});
     EXPECT_EQ(results.front().outcome.label(), "renamed");
     EXPECT_EQ(filesBelow(tree.path()), (Files{{"Paper.pdf", "P"}}));
 }
@@ -170,7 +165,7 @@ TEST(RenameExecutor, CaseOnlyRenameOntoAnotherFilesSpellingIsSkipped)
     const TemporaryDirectory tree;
     writeFiles(tree.path(), Files{{"paper.pdf", "mine"}, {"Paper.pdf", "other"}});
     SystemFileOperations operations;
-    const auto results = RenameExecutor{operations}.execute({{id(1), "paper.pdf", "Paper.pdf"}}, tree.path(), {});
+    const auto results = RenameExecutor{operations}.execute({{testID(1), "paper.pdf", "Paper.pdf"}}, tree.path(), {});
     EXPECT_EQ(results.front().outcome.label(), "exists");
     EXPECT_EQ(filesBelow(tree.path()), (Files{{"paper.pdf", "mine"}, {"Paper.pdf", "other"}}));
 }
@@ -178,7 +173,7 @@ TEST(RenameExecutor, CaseOnlyRenameOntoAnotherFilesSpellingIsSkipped)
 TEST(RenameExecutor, ACaseOnlyRenameWhoseMoveBackFailsNamesTheTemporaryFile)
 {
     const Files before = {{"sub/paper.pdf", "mine"}, {"sub/Paper.pdf", "other"}};
-    const std::vector<PlannedRename> plan = {{id(1), "sub/paper.pdf", "sub/Paper.pdf"}};
+    const std::vector<PlannedRename> plan = {{testID(1), "sub/paper.pdf", "sub/Paper.pdf"}};
     std::size_t callCount = 0;
     {
         const TemporaryDirectory tree;
@@ -255,7 +250,7 @@ TEST(RenameExecutor, ACancelledRunLeavesTheRemainingEntriesAlone)
     std::stop_source stop;
     operations.stop = &stop;
 
-    const auto results = RenameExecutor{operations}.execute({{id(1), "a.pdf", "x.pdf"}, {id(2), "b.pdf", "y.pdf"}}, tree.path(),
+    const auto results = RenameExecutor{operations}.execute({{testID(1), "a.pdf", "x.pdf"}, {testID(2), "b.pdf", "y.pdf"}}, tree.path(),
                                                             stop.get_token());
     EXPECT_EQ(results.at(0).outcome.label(), "renamed");
     EXPECT_EQ(results.at(1).outcome.label(), "cancelled");

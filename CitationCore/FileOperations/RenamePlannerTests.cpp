@@ -1,5 +1,7 @@
 #include "FileOperations/RenamePlanner.h"
 
+#include "TestIDs.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,17 +10,12 @@
 namespace quillbrae {
 namespace {
 
-UUID id(int n)
-{
-    UUID::Bytes bytes{};
-    bytes[15] = static_cast<std::uint8_t>(n);
-    return UUID(bytes);
-}
+using testing::testID;
 
 RenameItem item(int n, std::string path, std::optional<std::string> title, std::optional<std::string> author = std::nullopt,
                 std::optional<std::int64_t> year = std::nullopt)
 {
-    return {id(n), std::move(path), std::move(author), std::move(title), year};
+    return {testID(n), std::move(path), std::move(author), std::move(title), year};
 }
 
 // An existence test over a fixed set of paths that records what it was asked.
@@ -48,8 +45,8 @@ TEST(RenamePlanner, NamesAfterTheTemplateInTheItemsOwnFolder)
     const auto plan = RenamePlanner::plan({item(1, "a/b/scan.pdf", "Deep: Learning?", "Jane Smith and John Doe", 2019),
                                            item(2, "top.PDF", "  Deep Learning\n")},
                                           NamingTemplate::authorTitleYear, folder.fileExists());
-    EXPECT_EQ(plan, (std::vector<PlannedRename>{{id(1), "a/b/scan.pdf", "a/b/Smith & Doe – Deep Learning (2019).pdf"},
-                                                {id(2), "top.PDF", "Deep Learning.PDF"}}));
+    EXPECT_EQ(plan, (std::vector<PlannedRename>{{testID(1), "a/b/scan.pdf", "a/b/Smith & Doe – Deep Learning (2019).pdf"},
+                                                {testID(2), "top.PDF", "Deep Learning.PDF"}}));
 }
 
 TEST(RenamePlanner, ItemsWithoutATitleGetNoEntryAndTakeNoName)
@@ -57,7 +54,7 @@ TEST(RenamePlanner, ItemsWithoutATitleGetNoEntryAndTakeNoName)
     Folder folder;
     const auto plan = RenamePlanner::plan({item(1, "a.pdf", std::nullopt), item(2, "b.pdf", " \n\t"), item(3, "c.pdf", "Title")},
                                           NamingTemplate::authorTitleYear, folder.fileExists());
-    EXPECT_EQ(plan, (std::vector<PlannedRename>{{id(3), "c.pdf", "Title.pdf"}}));
+    EXPECT_EQ(plan, (std::vector<PlannedRename>{{testID(3), "c.pdf", "Title.pdf"}}));
 }
 
 TEST(RenamePlanner, EqualNamesAreNumberedInIdentifierOrderAndCompareIgnoringCase)
@@ -66,10 +63,10 @@ TEST(RenamePlanner, EqualNamesAreNumberedInIdentifierOrderAndCompareIgnoringCase
     const auto plan = RenamePlanner::plan({item(3, "x/c.pdf", "TITLE"), item(1, "x/a.pdf", "Title"), item(2, "x/b.pdf", "title"),
                                            item(4, "y/d.pdf", "Title")},
                                           NamingTemplate::authorTitleYear, folder.fileExists());
-    EXPECT_EQ(plan, (std::vector<PlannedRename>{{id(1), "x/a.pdf", "x/Title.pdf"},
-                                                {id(2), "x/b.pdf", "x/title (2).pdf"},
-                                                {id(3), "x/c.pdf", "x/TITLE (3).pdf"},
-                                                {id(4), "y/d.pdf", "y/Title.pdf"}}));
+    EXPECT_EQ(plan, (std::vector<PlannedRename>{{testID(1), "x/a.pdf", "x/Title.pdf"},
+                                                {testID(2), "x/b.pdf", "x/title (2).pdf"},
+                                                {testID(3), "x/c.pdf", "x/TITLE (3).pdf"},
+                                                {testID(4), "y/d.pdf", "y/Title.pdf"}}));
 }
 
 TEST(RenamePlanner, SkipsNamesThatExistAndKeepsNamesThatFit)
@@ -79,14 +76,14 @@ TEST(RenamePlanner, SkipsNamesThatExistAndKeepsNamesThatFit)
                                            item(4, "q.pdf", "Title")},
                                           NamingTemplate::authorTitleYear, folder.fileExists());
     // 1 already carries the numbered name, 2 its name; both names stay taken.
-    EXPECT_EQ(plan, (std::vector<PlannedRename>{{id(3), "z.pdf", "Other (2).pdf"}, {id(4), "q.pdf", "Title (3).pdf"}}));
+    EXPECT_EQ(plan, (std::vector<PlannedRename>{{testID(3), "z.pdf", "Other (2).pdf"}, {testID(4), "q.pdf", "Title (3).pdf"}}));
 }
 
 TEST(RenamePlanner, ACaseOnlyChangeIsPlannedEvenWhenTheNameAnswersAsExisting)
 {
     Folder folder{.paths = {"sub/Title.pdf", "sub/title.pdf"}};
     const auto plan = RenamePlanner::plan({item(1, "sub/title.pdf", "Title")}, NamingTemplate::authorTitleYear, folder.fileExists());
-    ASSERT_EQ(plan, (std::vector<PlannedRename>{{id(1), "sub/title.pdf", "sub/Title.pdf"}}));
+    ASSERT_EQ(plan, (std::vector<PlannedRename>{{testID(1), "sub/title.pdf", "sub/Title.pdf"}}));
     EXPECT_TRUE(plan.front().isCaseOnly());
     EXPECT_TRUE(folder.asked.empty());
 }

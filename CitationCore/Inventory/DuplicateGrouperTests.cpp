@@ -1,6 +1,8 @@
 #include "Inventory/BibliographicDuplicateGrouper.h"
 #include "Inventory/ExactDuplicateGrouper.h"
 
+#include "TestIDs.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,17 +12,11 @@
 namespace quillbrae {
 namespace {
 
-// Identifiers whose canonical texts sort in the order of `n`.
-UUID idNumber(std::uint8_t n)
-{
-    UUID::Bytes bytes{};
-    bytes[0] = n;
-    return UUID{bytes};
-}
+using testing::testID;
 
 DocumentDescriptor document(std::uint8_t n, std::string sha256)
 {
-    return {idNumber(n), "file" + std::to_string(n) + ".pdf", "com.adobe.pdf", DocumentCategory::pdf, 1, std::move(sha256)};
+    return {testID(n), "file" + std::to_string(n) + ".pdf", "com.adobe.pdf", DocumentCategory::pdf, 1, std::move(sha256)};
 }
 
 TEST(ExactDuplicateGrouper, GroupsSharedNonEmptyHashes)
@@ -32,8 +28,8 @@ TEST(ExactDuplicateGrouper, GroupsSharedNonEmptyHashes)
     const InventorySnapshot snapshot = ExactDuplicateGrouper::group(documents);
     EXPECT_EQ(snapshot.documents, documents);
     const std::vector<ExactDuplicateGroup> expected{
-        {"aaaa", {idNumber(3), idNumber(4)}},
-        {"bbbb", {idNumber(1), idNumber(5), idNumber(9)}},
+        {"aaaa", {testID(3), testID(4)}},
+        {"bbbb", {testID(1), testID(5), testID(9)}},
     };
     EXPECT_EQ(snapshot.exactDuplicateGroups, expected);
     EXPECT_TRUE(ExactDuplicateGrouper::group({}).exactDuplicateGroups.empty());
@@ -41,7 +37,7 @@ TEST(ExactDuplicateGrouper, GroupsSharedNonEmptyHashes)
 
 BibliographicItem item(std::uint8_t n)
 {
-    return {idNumber(n), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    return {testID(n), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
 }
 
 BibliographicItem withDOI(std::uint8_t n, std::string doi)
@@ -135,7 +131,7 @@ TEST(BibliographicDuplicateGrouper, GroupsByIdentifiersAndMetadata)
         for (const auto& [numbers, reason] : c.expected) {
             std::vector<UUID> members;
             for (const auto n : numbers)
-                members.push_back(idNumber(n));
+                members.push_back(testID(n));
             expected.push_back({members.front().uuidString(), members, std::string{reason}});
         }
         EXPECT_EQ(BibliographicDuplicateGrouper::group(c.items), expected) << c.name;

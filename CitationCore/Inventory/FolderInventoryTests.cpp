@@ -3,14 +3,13 @@
 #include "Inventory/FileHashing.h"
 #include "Platform/Cancellation.h"
 #include "Platform/RegularFileError.h"
+#include "ExternalProgram.h"
 #include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -29,12 +28,7 @@ constexpr std::string_view kEmptySHA256 = "e3b0c44298fc1c149afbf4c8996fb92427ae4
 // The digest as coreutils prints it, for a check independent of our hashing.
 std::string sha256sum(const fs::path& file)
 {
-    const std::string command = "sha256sum '" + file.string() + "'";
-    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    char digest[65] = {};
-    if (!pipe || std::fread(digest, 1, 64, pipe.get()) != 64)
-        return {};
-    return digest;
+    return testing::programOutput({"sha256sum", file.string()}).substr(0, 64);
 }
 
 struct DocumentRow {

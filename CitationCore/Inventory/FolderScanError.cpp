@@ -6,9 +6,9 @@ const char* FolderScanError::what() const noexcept
 {
     switch (kind_) {
     case Kind::entryUnreadable:
-        return "a folder entry could not be described";
+        return "FolderScanError.entryUnreadable";
     }
-    return "folder scan error";
+    return "FolderScanError";
 }
 
 } // namespace quillbrae

@@ -6,9 +6,9 @@ const char* PerceptualHashError::what() const noexcept
 {
     switch (kind_) {
     case Kind::unreadable:
-        return "the image could not be read";
+        return "PerceptualHashError.unreadable";
     }
-    return "perceptual hash error";
+    return "PerceptualHashError";
 }
 
 } // namespace quillbrae

@@ -5,6 +5,7 @@
 #include "Platform/JSONWriter.h"
 #include "Platform/PixPointer.h"
 #include "TemporaryDirectory.h"
+#include "TestIDs.h"
 
 #include <leptonica/allheaders.h>
 
@@ -21,6 +22,7 @@ namespace quillbrae {
 namespace {
 
 using testing::TemporaryDirectory;
+using testing::testID;
 namespace fs = std::filesystem;
 
 constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};
@@ -127,13 +129,6 @@ TEST(PerceptualImageHasher, CountsDifferingBits)
     EXPECT_EQ(PerceptualImageHasher::hammingDistance(0b1011, 0b0001), 2);
 }
 
-UUID idNumber(std::uint8_t n)
-{
-    UUID::Bytes bytes{};
-    bytes[0] = n;
-    return UUID{bytes};
-}
-
 struct PerceptualCase {
     std::string_view name;
     std::vector<PerceptualDuplicateGrouper::HashedImage> images;
@@ -145,14 +140,14 @@ const std::uint64_t kSevenBits = 0x7F;
 
 const PerceptualCase kPerceptualCases[] = {
     {"no images", {}, 6, {}},
-    {"one image", {{idNumber(1), 0}}, 6, {}},
-    {"seven bits apart", {{idNumber(1), 0}, {idNumber(2), kSevenBits}}, 6, {}},
-    {"chained through a third", {{idNumber(3), 0x0F}, {idNumber(1), 0}, {idNumber(2), kSevenBits}}, 6, {{{1, 2, 3}, 7}}},
-    {"identical", {{idNumber(2), 42}, {idNumber(1), 42}}, 0, {{{1, 2}, 0}}},
-    {"threshold 0 needs equal hashes", {{idNumber(1), 42}, {idNumber(2), 43}}, 0, {}},
-    {"negative threshold", {{idNumber(1), 42}, {idNumber(2), 42}}, -1, {}},
-    {"far apart", {{idNumber(1), 0}, {idNumber(2), kAllOnes}, {idNumber(3), 0xFFFF'FFFF}}, 6, {}},
-    {"two groups", {{idNumber(4), kAllOnes}, {idNumber(1), 0}, {idNumber(3), 1}, {idNumber(2), kAllOnes - 1}}, 6,
+    {"one image", {{testID(1), 0}}, 6, {}},
+    {"seven bits apart", {{testID(1), 0}, {testID(2), kSevenBits}}, 6, {}},
+    {"chained through a third", {{testID(3), 0x0F}, {testID(1), 0}, {testID(2), kSevenBits}}, 6, {{{1, 2, 3}, 7}}},
+    {"identical", {{testID(2), 42}, {testID(1), 42}}, 0, {{{1, 2}, 0}}},
+    {"threshold 0 needs equal hashes", {{testID(1), 42}, {testID(2), 43}}, 0, {}},
+    {"negative threshold", {{testID(1), 42}, {testID(2), 42}}, -1, {}},
+    {"far apart", {{testID(1), 0}, {testID(2), kAllOnes}, {testID(3), 0xFFFF'FFFF}}, 6, {}},
+    {"two groups", {{testID(4), kAllOnes}, {testID(1), 0}, {testID(3), 1}, {testID(2), kAllOnes - 1}}, 6,
      {{{1, 3}, 1}, {{2, 4}, 1}}},
 };
 
@@ -163,7 +158,7 @@ TEST(PerceptualDuplicateGrouper, GroupsCloseHashesTransitively)
         for (const auto& [numbers, maxDistance] : c.expected) {
             std::vector<UUID> members;
             for (const auto n : numbers)
-                members.push_back(idNumber(n));
+                members.push_back(testID(n));
             expected.push_back({members.front().uuidString(), members, maxDistance});
         }
         EXPECT_EQ(PerceptualDuplicateGrouper::group(c.images, c.threshold), expected) << c.name;
@@ -172,10 +167,10 @@ TEST(PerceptualDuplicateGrouper, GroupsCloseHashesTransitively)
 
 TEST(PerceptualDuplicateGroup, EncodesAndDecodes)
 {
-    const PerceptualDuplicateGroup group{idNumber(1).uuidString(), {idNumber(1), idNumber(2)}, 3};
+    const PerceptualDuplicateGroup group{testID(1).uuidString(), {testID(1), testID(2)}, 3};
     const std::string json = encodeJSON(nlohmann::ordered_json(group));
-    EXPECT_EQ(json, R"({"id":"01000000-0000-0000-0000-000000000000","memberIDs":["01000000-0000-0000-0000-000000000000",)"
-                    R"("02000000-0000-0000-0000-000000000000"],"maxDistance":3})");
+    EXPECT_EQ(json, R"({"id":"00000000-0000-0000-0000-000000000001","memberIDs":["00000000-0000-0000-0000-000000000001",)"
+                    R"("00000000-0000-0000-0000-000000000002"],"maxDistance":3})");
     const nlohmann::json parsed = parseJSON(json);
     EXPECT_EQ(PerceptualDuplicateGroup::fromJSON(JSONReader(parsed)), group);
 }

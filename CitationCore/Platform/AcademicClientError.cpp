@@ -13,13 +13,13 @@ const char* AcademicClientError::what() const noexcept
 {
     switch (kind_) {
     case Kind::httpStatus:
-        return "HTTP status outside 200-299";
+        return "AcademicClientError.httpStatus";
     case Kind::notFound:
-        return "not found";
+        return "AcademicClientError.notFound";
     case Kind::parseFailed:
-        return "reply could not be read";
+        return "AcademicClientError.parseFailed";
     }
-    return "academic client error";
+    return "AcademicClientError";
 }
 
 bool operator==(const AcademicClientError& lhs, const AcademicClientError& rhs) noexcept

@@ -4,7 +4,7 @@ namespace quillbrae {
 
 const char* CancellationError::what() const noexcept
 {
-    return "cancelled";
+    return "CancellationError";
 }
 
 void throwIfCancelled(const std::stop_token& stopToken)

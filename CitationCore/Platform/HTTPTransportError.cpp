@@ -6,23 +6,23 @@ const char* HTTPTransportError::what() const noexcept
 {
     switch (kind_) {
     case Kind::invalidRequest:
-        return "invalid HTTP request";
+        return "HTTPTransportError.invalidRequest";
     case Kind::secretNotProtected:
-        return "key would be sent without TLS";
+        return "HTTPTransportError.secretNotProtected";
     case Kind::cannotConnect:
-        return "cannot connect";
+        return "HTTPTransportError.cannotConnect";
     case Kind::timedOut:
-        return "timed out";
+        return "HTTPTransportError.timedOut";
     case Kind::tls:
-        return "TLS failure";
+        return "HTTPTransportError.tls";
     case Kind::tooLarge:
-        return "response too large";
+        return "HTTPTransportError.tooLarge";
     case Kind::redirectRefused:
-        return "redirect refused";
+        return "HTTPTransportError.redirectRefused";
     case Kind::other:
-        return "HTTP transfer failed";
+        return "HTTPTransportError.other";
     }
-    return "HTTP transport error";
+    return "HTTPTransportError";
 }
 
 } // namespace quillbrae

@@ -14,23 +14,23 @@ const char* JSONReadError::what() const noexcept
 {
     switch (kind_) {
     case Kind::malformedJSON:
-        return "malformed JSON";
+        return "JSONReadError.malformedJSON";
     case Kind::numberOutOfRange:
-        return "number out of range";
+        return "JSONReadError.numberOutOfRange";
     case Kind::keyNotFound:
-        return "key not found";
+        return "JSONReadError.keyNotFound";
     case Kind::valueNotFound:
-        return "value not found";
+        return "JSONReadError.valueNotFound";
     case Kind::typeMismatch:
-        return "type mismatch";
+        return "JSONReadError.typeMismatch";
     case Kind::invalidValue:
-        return "invalid value";
+        return "JSONReadError.invalidValue";
     case Kind::unknownOrMissingKeys:
-        return "Unknown or missing keys";
+        return "JSONReadError.unknownOrMissingKeys";
     case Kind::duplicateKey:
-        return "duplicate key";
+        return "JSONReadError.duplicateKey";
     }
-    return "JSON read error";
+    return "JSONReadError";
 }
 
 } // namespace quillbrae

@@ -27,11 +27,11 @@ const char* JSONWriteError::what() const noexcept
 {
     switch (kind_) {
     case Kind::invalidUTF8:
-        return "invalid UTF-8 in JSON text";
+        return "JSONWriteError.invalidUTF8";
     case Kind::nonFiniteNumber:
-        return "non-finite number in JSON value";
+        return "JSONWriteError.nonFiniteNumber";
     }
-    return "JSON write error";
+    return "JSONWriteError";
 }
 
 nlohmann::json jsonNumber(double value)

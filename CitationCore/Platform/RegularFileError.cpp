@@ -6,13 +6,13 @@ const char* RegularFileError::what() const noexcept
 {
     switch (kind_) {
     case Kind::openFailed:
-        return "opening the file failed";
+        return "RegularFileError.openFailed";
     case Kind::notRegularFile:
-        return "not a regular file";
+        return "RegularFileError.notRegularFile";
     case Kind::readFailed:
-        return "reading the file failed";
+        return "RegularFileError.readFailed";
     }
-    return "regular file error";
+    return "RegularFileError";
 }
 
 } // namespace quillbrae

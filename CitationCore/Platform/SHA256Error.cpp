@@ -4,7 +4,13 @@ namespace quillbrae {
 
 const char* SHA256Error::what() const noexcept
 {
-    return kind_ == Kind::readFailed ? "reading for SHA-256 failed" : "SHA-256 digest failed";
+    switch (kind_) {
+    case Kind::readFailed:
+        return "SHA256Error.readFailed";
+    case Kind::digestFailed:
+        return "SHA256Error.digestFailed";
+    }
+    return "SHA256Error";
 }
 
 } // namespace quillbrae

@@ -30,13 +30,19 @@ bool isSafeComponent(std::string_view component)
 
 const char* FileOperationError::what() const noexcept
 {
-    return kind_ == Kind::escapesRoot ? "path escapes its root folder" : "file operation failed";
+    switch (kind_) {
+    case Kind::systemError:
+        return "FileOperationError.systemError";
+    case Kind::escapesRoot:
+        return "FileOperationError.escapesRoot";
+    }
+    return "FileOperationError";
 }
 
 std::string describe(const FileOperationError& error)
 {
     if (error.kind() == FileOperationError::Kind::escapesRoot)
-        return error.what();
+        return "path escapes its root folder";
     return std::generic_category().message(error.errorNumber());
 }
 

@@ -166,9 +166,11 @@ TEST_F(FileOperationsTest, MakingFoldersCreatesParentsAndFailsOnAFileOfThatName)
     EXPECT_EQ(readFile(folder.path() / "file"), "content");
 }
 
-TEST(FileOperationError, DescribesTheSystemError)
+// Results keep these texts, so they are pinned here rather than left to what().
+TEST(FileOperationError, DescribesTheSystemErrorOrTheEscape)
 {
     EXPECT_EQ(describe(FileOperationError(FileOperationError::Kind::systemError, ENOENT)), "No such file or directory");
+    EXPECT_EQ(describe(FileOperationError(FileOperationError::Kind::escapesRoot)), "path escapes its root folder");
 }
 
 } // namespace

@@ -6,13 +6,13 @@ const char* TextRecognitionError::what() const noexcept
 {
     switch (kind_) {
     case Kind::unsupportedLanguages:
-        return "no text recognition model for the requested languages";
+        return "TextRecognitionError.unsupportedLanguages";
     case Kind::engineUnavailable:
-        return "the text recognition engine could not start";
+        return "TextRecognitionError.engineUnavailable";
     case Kind::recognitionFailed:
-        return "text recognition failed";
+        return "TextRecognitionError.recognitionFailed";
     }
-    return "text recognition error";
+    return "TextRecognitionError";
 }
 
 } // namespace quillbrae

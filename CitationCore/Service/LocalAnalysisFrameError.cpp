@@ -6,17 +6,17 @@ const char* LocalAnalysisFrameError::what() const noexcept
 {
     switch (kind_) {
     case Kind::unknownKind:
-        return "unknownKind";
+        return "LocalAnalysisFrameError.unknownKind";
     case Kind::payloadTooLarge:
-        return "payloadTooLarge";
+        return "LocalAnalysisFrameError.payloadTooLarge";
     case Kind::malformedPayload:
-        return "malformedPayload";
+        return "LocalAnalysisFrameError.malformedPayload";
     case Kind::truncated:
-        return "truncated";
+        return "LocalAnalysisFrameError.truncated";
     case Kind::readFailed:
-        return "readFailed";
+        return "LocalAnalysisFrameError.readFailed";
     case Kind::writeFailed:
-        return "writeFailed";
+        return "LocalAnalysisFrameError.writeFailed";
     }
     return "LocalAnalysisFrameError";
 }

@@ -139,22 +139,22 @@ TEST(EvidenceSynthesisRequest, DecodesOnlyRequestsAlreadyInNormalForm)
     };
     const Case cases[] = {
         {"as built", [](nlohmann::json&) {}, "ok"},
-        {"extra key", [](nlohmann::json& j) { j["extra"] = 1; }, "Unknown or missing keys"},
-        {"missing key", [](nlohmann::json& j) { j.erase("purpose"); }, "Unknown or missing keys"},
-        {"key in another case", [](nlohmann::json& j) { j["ScopeHash"] = j["scopeHash"]; j.erase("scopeHash"); }, "Unknown or missing keys"},
-        {"version 2 and an extra key", [](nlohmann::json& j) { j["contractVersion"] = 2; j["extra"] = 1; }, "Unknown or missing keys"},
-        {"version 2", [](nlohmann::json& j) { j["contractVersion"] = 2; }, "invalid contract version"},
-        {"version 2 before bad evidence", [](nlohmann::json& j) { j["contractVersion"] = 2; j["evidence"] = 5; }, "invalid contract version"},
-        {"excerpt with an extra key", [](nlohmann::json& j) { j["evidence"][0]["label"] = "x"; }, "Unknown or missing keys"},
-        {"question with a trailing space", [](nlohmann::json& j) { j["question"] = "What works? "; }, "invalid evidence"},
-        {"question of spaces", [](nlohmann::json& j) { j["question"] = "   "; }, "empty question"},
-        {"purpose of 1,001 characters", [](nlohmann::json& j) { j["purpose"] = std::string(1'001, 'p'); }, "invalid evidence"},
+        {"extra key", [](nlohmann::json& j) { j["extra"] = 1; }, "JSONReadError.unknownOrMissingKeys"},
+        {"missing key", [](nlohmann::json& j) { j.erase("purpose"); }, "JSONReadError.unknownOrMissingKeys"},
+        {"key in another case", [](nlohmann::json& j) { j["ScopeHash"] = j["scopeHash"]; j.erase("scopeHash"); }, "JSONReadError.unknownOrMissingKeys"},
+        {"version 2 and an extra key", [](nlohmann::json& j) { j["contractVersion"] = 2; j["extra"] = 1; }, "JSONReadError.unknownOrMissingKeys"},
+        {"version 2", [](nlohmann::json& j) { j["contractVersion"] = 2; }, "SynthesisValidationError.invalidContract"},
+        {"version 2 before bad evidence", [](nlohmann::json& j) { j["contractVersion"] = 2; j["evidence"] = 5; }, "SynthesisValidationError.invalidContract"},
+        {"excerpt with an extra key", [](nlohmann::json& j) { j["evidence"][0]["label"] = "x"; }, "JSONReadError.unknownOrMissingKeys"},
+        {"question with a trailing space", [](nlohmann::json& j) { j["question"] = "What works? "; }, "SynthesisValidationError.invalidEvidence"},
+        {"question of spaces", [](nlohmann::json& j) { j["question"] = "   "; }, "SynthesisValidationError.emptyQuestion"},
+        {"purpose of 1,001 characters", [](nlohmann::json& j) { j["purpose"] = std::string(1'001, 'p'); }, "SynthesisValidationError.invalidEvidence"},
         {"purpose of 1,000 characters", [](nlohmann::json& j) { j["purpose"] = std::string(1'000, 'p'); }, "ok"},
-        {"untrimmed excerpt text", [](nlohmann::json& j) { j["evidence"][0]["text"] = " Dose mattered."; }, "invalid evidence"},
-        {"blank excerpt text", [](nlohmann::json& j) { j["evidence"][0]["text"] = "  "; }, "invalid evidence"},
-        {"excerpt on page 0", [](nlohmann::json& j) { j["evidence"][0]["pageNumber"] = 0; }, "invalid evidence"},
-        {"excerpt without document id", [](nlohmann::json& j) { j["evidence"][0]["documentID"] = ""; }, "invalid evidence"},
-        {"excerpt over the budget", [](nlohmann::json& j) { j["evidence"][0]["text"] = std::string(15'000, 'x'); }, "invalid evidence"},
+        {"untrimmed excerpt text", [](nlohmann::json& j) { j["evidence"][0]["text"] = " Dose mattered."; }, "SynthesisValidationError.invalidEvidence"},
+        {"blank excerpt text", [](nlohmann::json& j) { j["evidence"][0]["text"] = "  "; }, "SynthesisValidationError.invalidEvidence"},
+        {"excerpt on page 0", [](nlohmann::json& j) { j["evidence"][0]["pageNumber"] = 0; }, "SynthesisValidationError.invalidEvidence"},
+        {"excerpt without document id", [](nlohmann::json& j) { j["evidence"][0]["documentID"] = ""; }, "SynthesisValidationError.invalidEvidence"},
+        {"excerpt over the budget", [](nlohmann::json& j) { j["evidence"][0]["text"] = std::string(15'000, 'x'); }, "SynthesisValidationError.invalidEvidence"},
         {"excerpt exactly at the budget", [](nlohmann::json& j) { j["evidence"][0]["text"] = std::string(12'000, 'x'); }, "ok"},
         {"25 excerpts", [](nlohmann::json& j) {
              for (int i = 2; i <= 25; ++i) {
@@ -162,11 +162,11 @@ TEST(EvidenceSynthesisRequest, DecodesOnlyRequestsAlreadyInNormalForm)
                  copy["id"] = "e" + std::to_string(i);
                  j["evidence"].push_back(copy);
              }
-         }, "invalid evidence"},
-        {"no excerpt", [](nlohmann::json& j) { j["evidence"] = nlohmann::json::array(); }, "no evidence"},
-        {"duplicate ids", [](nlohmann::json& j) { j["evidence"].push_back(j["evidence"][0]); }, "duplicate evidence id"},
-        {"page as text", [](nlohmann::json& j) { j["evidence"][0]["pageNumber"] = "2"; }, "type mismatch"},
-        {"null scope", [](nlohmann::json& j) { j["scopeHash"] = nullptr; }, "value not found"},
+         }, "SynthesisValidationError.invalidEvidence"},
+        {"no excerpt", [](nlohmann::json& j) { j["evidence"] = nlohmann::json::array(); }, "SynthesisValidationError.noEvidence"},
+        {"duplicate ids", [](nlohmann::json& j) { j["evidence"].push_back(j["evidence"][0]); }, "SynthesisValidationError.duplicateEvidenceID"},
+        {"page as text", [](nlohmann::json& j) { j["evidence"][0]["pageNumber"] = "2"; }, "JSONReadError.typeMismatch"},
+        {"null scope", [](nlohmann::json& j) { j["scopeHash"] = nullptr; }, "JSONReadError.valueNotFound"},
     };
     for (const auto& c : cases) {
         nlohmann::json json = validRequestJSON();

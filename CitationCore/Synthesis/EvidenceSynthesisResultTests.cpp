@@ -73,12 +73,12 @@ TEST(EvidenceSynthesisResult, DecodesStrictlyAndChecksOnlyTheContractVersion)
         std::string error;
     };
     const Case cases[] = {
-        {"extra top-level key", [](auto& j) { j["notes"] = "x"; }, "Unknown or missing keys"},
-        {"missing section", [](auto& j) { j.erase("gaps"); }, "Unknown or missing keys"},
-        {"extra key in an entry", [](auto& j) { j["claims"][0]["confidence"] = 1; }, "Unknown or missing keys"},
-        {"version 2", [](auto& j) { j["contractVersion"] = 2; }, "invalid contract version"},
-        {"section that is no array", [](auto& j) { j["methods"] = "none"; }, "type mismatch"},
-        {"id that is no text", [](auto& j) { j["claims"][0]["evidenceIDs"] = {1}; }, "type mismatch"},
+        {"extra top-level key", [](auto& j) { j["notes"] = "x"; }, "JSONReadError.unknownOrMissingKeys"},
+        {"missing section", [](auto& j) { j.erase("gaps"); }, "JSONReadError.unknownOrMissingKeys"},
+        {"extra key in an entry", [](auto& j) { j["claims"][0]["confidence"] = 1; }, "JSONReadError.unknownOrMissingKeys"},
+        {"version 2", [](auto& j) { j["contractVersion"] = 2; }, "SynthesisValidationError.invalidContract"},
+        {"section that is no array", [](auto& j) { j["methods"] = "none"; }, "JSONReadError.typeMismatch"},
+        {"id that is no text", [](auto& j) { j["claims"][0]["evidenceIDs"] = {1}; }, "JSONReadError.typeMismatch"},
     };
     for (const auto& c : cases) {
         nlohmann::json changed = json;

@@ -145,11 +145,11 @@ TEST(OpenAICompatibleSynthesisClient, RefusesEndpointsAndMissingKeysBeforeCallin
         std::string outcome;
     };
     const Case cases[] = {
-        {"hosted over http", "http://api.example.org/v1", "key", true, "invalid endpoint"},
-        {"hosted without authorisation", "https://api.example.org/v1", "key", false, "invalid endpoint"},
-        {"not a URL", "127.0.0.1:11434/v1", "", true, "invalid endpoint"},
-        {"hosted with a key of spaces", "https://api.example.org/v1", "  \n", true, "hosted key required"},
-        {"hosted without a key", "https://api.example.org/v1", "", true, "hosted key required"},
+        {"hosted over http", "http://api.example.org/v1", "key", true, "SynthesisTransportError.invalidEndpoint"},
+        {"hosted without authorisation", "https://api.example.org/v1", "key", false, "SynthesisTransportError.invalidEndpoint"},
+        {"not a URL", "127.0.0.1:11434/v1", "", true, "SynthesisTransportError.invalidEndpoint"},
+        {"hosted with a key of spaces", "https://api.example.org/v1", "  \n", true, "SynthesisTransportError.hostedKeyRequired"},
+        {"hosted without a key", "https://api.example.org/v1", "", true, "SynthesisTransportError.hostedKeyRequired"},
     };
     for (const auto& c : cases) {
         const auto transport = std::make_shared<CannedTransport>(SynthesisHTTPResponse{chatReply(resultJSON().dump()), c.baseURL});
@@ -205,9 +205,9 @@ TEST_F(OpenAICompatibleSynthesisClientServerTest, AKeyGoesOnlyOverHTTPSOrToThisC
 {
     server.serve("POST", "/api/chat/completions", CannedReply{.body = chatReply(resultJSON().dump())});
     EXPECT_EQ(outcome([&] { (void)OpenAICompatibleSynthesisClient("http://192.168.1.20:8000/v1", kLimit).synthesize(studyRequest(), "m", "key", false, {}); }),
-              "key would be sent without TLS");
+              "HTTPTransportError.secretNotProtected");
     EXPECT_EQ(outcome([&] { (void)OpenAICompatibleSynthesisClient(baseURL(), kLimit).synthesize(studyRequest(), "m", "key\r\nX-Other: 1", false, {}); }),
-              "invalid HTTP request");
+              "HTTPTransportError.invalidRequest");
     EXPECT_TRUE(server.requests().empty());
 }
 
@@ -227,22 +227,22 @@ TEST_F(OpenAICompatibleSynthesisClientServerTest, ChecksTheReplyBeforeTrustingIt
         {"a well-cited reply", withContent([](auto&) {}), "ok"},
         {"another model named: the name is not compared", withContent([](auto& j) { j["model"] = "gpt-4o"; }), "ok"},
         {"any provider text", withContent([](auto& j) { j["provider"] = "whatever"; }), "ok"},
-        {"an empty provider", withContent([](auto& j) { j["provider"] = ""; }), "malformed response"},
-        {"an extra key in the content", withContent([](auto& j) { j["notes"] = "x"; }), "malformed response"},
-        {"an extra key in an entry", withContent([](auto& j) { j["claims"][0]["weight"] = 1; }), "malformed response"},
-        {"a section that is no array", withContent([](auto& j) { j["gaps"] = "none"; }), "malformed response"},
-        {"contract version 2", withContent([](auto& j) { j["contractVersion"] = 2; }), "malformed response"},
-        {"another scope", withContent([](auto& j) { j["scopeHash"] = "scope-2"; }), "scope mismatch"},
-        {"an excerpt that was not sent", withContent([](auto& j) { j["claims"][0]["evidenceIDs"] = {"e1", "e9"}; }), "unknown evidence id e9"},
-        {"an uncited claim", withContent([](auto& j) { j["claims"][0]["evidenceIDs"] = nlohmann::json::array(); }), "uncited claim"},
-        {"content that is no JSON", CannedReply{.body = chatReply("Here is your synthesis.")}, "malformed response"},
-        {"content in a code fence", CannedReply{.body = chatReply("```json\n" + resultJSON().dump() + "\n```")}, "malformed response"},
-        {"a null content", CannedReply{.body = R"({"choices":[{"message":{"role":"assistant","content":null}}]})"}, "malformed response"},
-        {"no choices", CannedReply{.body = R"({"choices":[]})"}, "malformed response"},
-        {"no chat response", CannedReply{.body = R"({"error":"busy"})"}, "malformed response"},
-        {"a body that is no JSON", CannedReply{.body = "<html>", .contentType = "text/html"}, "malformed response"},
-        {"a status of 500", CannedReply{.status = 500, .body = R"({"error":"x"})"}, "HTTP status outside 200-299 500"},
-        {"a redirect", CannedReply{.status = 302, .headers = {{"Location", "http://127.0.0.1:9/elsewhere"}}}, "redirected"},
+        {"an empty provider", withContent([](auto& j) { j["provider"] = ""; }), "SynthesisTransportError.malformedResponse"},
+        {"an extra key in the content", withContent([](auto& j) { j["notes"] = "x"; }), "SynthesisTransportError.malformedResponse"},
+        {"an extra key in an entry", withContent([](auto& j) { j["claims"][0]["weight"] = 1; }), "SynthesisTransportError.malformedResponse"},
+        {"a section that is no array", withContent([](auto& j) { j["gaps"] = "none"; }), "SynthesisTransportError.malformedResponse"},
+        {"contract version 2", withContent([](auto& j) { j["contractVersion"] = 2; }), "SynthesisTransportError.malformedResponse"},
+        {"another scope", withContent([](auto& j) { j["scopeHash"] = "scope-2"; }), "SynthesisValidationError.scopeMismatch"},
+        {"an excerpt that was not sent", withContent([](auto& j) { j["claims"][0]["evidenceIDs"] = {"e1", "e9"}; }), "SynthesisValidationError.unknownEvidenceID e9"},
+        {"an uncited claim", withContent([](auto& j) { j["claims"][0]["evidenceIDs"] = nlohmann::json::array(); }), "SynthesisValidationError.uncitedClaim"},
+        {"content that is no JSON", CannedReply{.body = chatReply("Here is your synthesis.")}, "SynthesisTransportError.malformedResponse"},
+        {"content in a code fence", CannedReply{.body = chatReply("```json\n" + resultJSON().dump() + "\n```")}, "SynthesisTransportError.malformedResponse"},
+        {"a null content", CannedReply{.body = R"({"choices":[{"message":{"role":"assistant","content":null}}]})"}, "SynthesisTransportError.malformedResponse"},
+        {"no choices", CannedReply{.body = R"({"choices":[]})"}, "SynthesisTransportError.malformedResponse"},
+        {"no chat response", CannedReply{.body = R"({"error":"busy"})"}, "SynthesisTransportError.malformedResponse"},
+        {"a body that is no JSON", CannedReply{.body = "<html>", .contentType = "text/html"}, "SynthesisTransportError.malformedResponse"},
+        {"a status of 500", CannedReply{.status = 500, .body = R"({"error":"x"})"}, "AcademicClientError.httpStatus 500"},
+        {"a redirect", CannedReply{.status = 302, .headers = {{"Location", "http://127.0.0.1:9/elsewhere"}}}, "SynthesisTransportError.redirected"},
     };
     const OpenAICompatibleSynthesisClient client(baseURL(), kLimit);
     for (const auto& c : cases) {
@@ -261,10 +261,10 @@ TEST_F(OpenAICompatibleSynthesisClientServerTest, ABodyOverTheLimitIsTooLargeWha
     EXPECT_EQ(outcome([&] { (void)OpenAICompatibleSynthesisClient(baseURL(), limit).synthesize(studyRequest(), "m", "", false, {}); }), "ok");
     EXPECT_EQ(outcome([&] { (void)OpenAICompatibleSynthesisClient(fetcher, baseURL(), limit).synthesize(studyRequest(), "m", "", false, {}); }), "ok");
     EXPECT_EQ(outcome([&] { (void)OpenAICompatibleSynthesisClient(baseURL(), limit - 1).synthesize(studyRequest(), "m", "", false, {}); }),
-              "response too large");
+              "SynthesisTransportError.responseTooLarge");
     // This loader sets no limit of its own; the client's check still holds.
     EXPECT_EQ(outcome([&] { (void)OpenAICompatibleSynthesisClient(fetcher, baseURL(), limit - 1).synthesize(studyRequest(), "m", "", false, {}); }),
-              "response too large");
+              "SynthesisTransportError.responseTooLarge");
 }
 
 TEST_F(OpenAICompatibleSynthesisClientServerTest, ACancelWhileInFlightIsACancellation)
@@ -297,11 +297,11 @@ TEST(OpenAICompatibleSynthesisClient, AcceptsOnlyAResponseFromTheDestinationsOri
     const Case cases[] = {
         {destination, "ok"},
         {"HTTP://127.0.0.1:8080/elsewhere?x", "ok"},
-        {"http://127.0.0.1:8081/v1/chat/completions", "response origin mismatch"},
-        {"http://127.0.0.1/v1/chat/completions", "response origin mismatch"},
-        {"https://127.0.0.1:8080/v1/chat/completions", "response origin mismatch"},
-        {"http://localhost:8080/v1/chat/completions", "response origin mismatch"},
-        {"", "response origin mismatch"},
+        {"http://127.0.0.1:8081/v1/chat/completions", "SynthesisTransportError.responseOriginMismatch"},
+        {"http://127.0.0.1/v1/chat/completions", "SynthesisTransportError.responseOriginMismatch"},
+        {"https://127.0.0.1:8080/v1/chat/completions", "SynthesisTransportError.responseOriginMismatch"},
+        {"http://localhost:8080/v1/chat/completions", "SynthesisTransportError.responseOriginMismatch"},
+        {"", "SynthesisTransportError.responseOriginMismatch"},
     };
     for (const auto& c : cases) {
         const auto transport = std::make_shared<CannedTransport>(SynthesisHTTPResponse{chatReply(resultJSON().dump()), c.finalURL});
@@ -312,7 +312,7 @@ TEST(OpenAICompatibleSynthesisClient, AcceptsOnlyAResponseFromTheDestinationsOri
     // An explicit default port is not the same as none.
     const auto transport = std::make_shared<CannedTransport>(SynthesisHTTPResponse{chatReply(resultJSON().dump()), "http://localhost:80/v1/chat/completions"});
     const OpenAICompatibleSynthesisClient client(transport, "http://localhost/v1", kLimit);
-    EXPECT_EQ(outcome([&] { (void)client.synthesize(studyRequest(), "m", "", false, {}); }), "response origin mismatch");
+    EXPECT_EQ(outcome([&] { (void)client.synthesize(studyRequest(), "m", "", false, {}); }), "SynthesisTransportError.responseOriginMismatch");
 }
 
 TEST(OpenAICompatibleSynthesisClient, LocalHostsAreThisComputerAndPrivateNetworks)

@@ -6,19 +6,19 @@ const char* SynthesisTransportError::what() const noexcept
 {
     switch (kind_) {
     case Kind::hostedKeyRequired:
-        return "hosted key required";
+        return "SynthesisTransportError.hostedKeyRequired";
     case Kind::invalidEndpoint:
-        return "invalid endpoint";
+        return "SynthesisTransportError.invalidEndpoint";
     case Kind::responseTooLarge:
-        return "response too large";
+        return "SynthesisTransportError.responseTooLarge";
     case Kind::malformedResponse:
-        return "malformed response";
+        return "SynthesisTransportError.malformedResponse";
     case Kind::redirected:
-        return "redirected";
+        return "SynthesisTransportError.redirected";
     case Kind::responseOriginMismatch:
-        return "response origin mismatch";
+        return "SynthesisTransportError.responseOriginMismatch";
     }
-    return "synthesis transport error";
+    return "SynthesisTransportError";
 }
 
 } // namespace quillbrae

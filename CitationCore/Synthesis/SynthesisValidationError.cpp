@@ -15,25 +15,25 @@ const char* SynthesisValidationError::what() const noexcept
 {
     switch (kind_) {
     case Kind::invalidContract:
-        return "invalid contract version";
+        return "SynthesisValidationError.invalidContract";
     case Kind::emptyQuestion:
-        return "empty question";
+        return "SynthesisValidationError.emptyQuestion";
     case Kind::noEvidence:
-        return "no evidence";
+        return "SynthesisValidationError.noEvidence";
     case Kind::duplicateEvidenceID:
-        return "duplicate evidence id";
+        return "SynthesisValidationError.duplicateEvidenceID";
     case Kind::invalidEvidence:
-        return "invalid evidence";
+        return "SynthesisValidationError.invalidEvidence";
     case Kind::uncitedClaim:
-        return "uncited claim";
+        return "SynthesisValidationError.uncitedClaim";
     case Kind::scopeMismatch:
-        return "scope mismatch";
+        return "SynthesisValidationError.scopeMismatch";
     case Kind::invalidResult:
-        return "invalid result";
+        return "SynthesisValidationError.invalidResult";
     case Kind::unknownEvidenceID:
-        return "unknown evidence id";
+        return "SynthesisValidationError.unknownEvidenceID";
     }
-    return "synthesis validation error";
+    return "SynthesisValidationError";
 }
 
 } // namespace quillbrae

@@ -6,6 +6,8 @@
 #include "Platform/SHA256Hasher.h"
 #include "Tabular/TabularDatasetError.h"
 
+#include "TabularValueShorthands.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -17,7 +19,7 @@
 namespace quillbrae {
 namespace {
 
-using testing::PrintToString;
+using ::testing::PrintToString;
 
 std::string describe(const std::optional<TabularDatasetError>& error)
 {
@@ -28,23 +30,11 @@ std::string describe(const std::optional<TabularDatasetError>& error)
            + std::to_string(error->actual());
 }
 
-TabularValue text(std::string value)
-{
-    return TabularValue::string(std::move(value));
-}
-TabularValue integer(std::int64_t value)
-{
-    return TabularValue::integer(value);
-}
-TabularValue real(double value)
-{
-    return TabularValue::double_(value);
-}
-TabularValue boolean(bool value)
-{
-    return TabularValue::boolean(value);
-}
-const TabularValue null = TabularValue::null();
+using testing::boolean;
+using testing::integer;
+using testing::null;
+using testing::real;
+using testing::text;
 
 std::optional<TabularDatasetError> checkError(std::vector<TabularColumn> columns, std::vector<TabularRow> rows)
 {

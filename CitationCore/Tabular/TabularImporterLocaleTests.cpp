@@ -1,14 +1,15 @@
 #include "Tabular/TabularImporter.h"
 
+#include "ExternalProgram.h"
+#include "TemporaryDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdlib>
-#include <filesystem>
 #include <locale>
+#include <optional>
 #include <string>
-
-#include <unistd.h>
 
 namespace quillbrae {
 namespace {
@@ -21,15 +22,14 @@ constexpr std::string_view kJSON = R"([{"ratio":0.5,"big":1e19},{"ratio":2.25e3,
 // The app's toolkit sets the process locale from the environment, so reading must not depend on it.
 // The German locale writes "1,5" and reads "0.5" as 0 in strtod; it is built from the `locales`
 // package's sources into a private folder, since the machine need not have it generated.
-class GermanLocale : public testing::Test {
+class GermanLocale : public ::testing::Test {
 protected:
     void useGermanLocale()
     {
-        folder_ = std::filesystem::temp_directory_path() / ("quillbrae-locale-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
-        const std::string command = "localedef -i de_DE -f UTF-8 '" + (folder_ / "de_DE.UTF-8").string() + "' 2>/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << "localedef could not build de_DE.UTF-8 (package locales)";
-        ::setenv("LOCPATH", folder_.c_str(), 1);
+        folder_.emplace();
+        ASSERT_EQ(testing::runProgram({"localedef", "-i", "de_DE", "-f", "UTF-8", (*folder_ / "de_DE.UTF-8").string()}), 0)
+            << "localedef could not build de_DE.UTF-8 (package locales)";
+        ::setenv("LOCPATH", folder_->path().c_str(), 1);
         ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
         std::locale::global(std::locale("de_DE.UTF-8"));
         ASSERT_STREQ(std::localeconv()->decimal_point, ",");
@@ -37,16 +37,15 @@ protected:
 
     void TearDown() override
     {
-        if (folder_.empty())
+        if (!folder_)
             return;
         std::setlocale(LC_ALL, "C");
         std::locale::global(std::locale::classic());
         ::unsetenv("LOCPATH");
-        std::filesystem::remove_all(folder_);
     }
 
 private:
-    std::filesystem::path folder_;
+    std::optional<quillbrae::testing::TemporaryDirectory> folder_;
 };
 
 TEST_F(GermanLocale, ImportsAndWritesNumbersAsInTheCLocale)

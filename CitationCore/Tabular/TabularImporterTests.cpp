@@ -4,6 +4,8 @@
 #include "Tabular/TabularDatasetError.h"
 #include "Tabular/TabularImportError.h"
 
+#include "TabularValueShorthands.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -12,7 +14,7 @@
 namespace quillbrae {
 namespace {
 
-using testing::PrintToString;
+using ::testing::PrintToString;
 using S = TabularType;
 
 constexpr TabularImportLimits kLimits{.maximumBytes = 25'000'000, .maximumRows = 100'000, .maximumColumns = 1'000};
@@ -56,23 +58,11 @@ Outcome json(std::string_view data, const TabularImportLimits& limits = kLimits)
     return outcomeOf([&] { return TabularImporter::parseJSON(data, limits, {}); });
 }
 
-TabularValue t(std::string value)
-{
-    return TabularValue::string(std::move(value));
-}
-TabularValue i(std::int64_t value)
-{
-    return TabularValue::integer(value);
-}
-TabularValue d(double value)
-{
-    return TabularValue::double_(value);
-}
-TabularValue b(bool value)
-{
-    return TabularValue::boolean(value);
-}
-const TabularValue null = TabularValue::null();
+using testing::boolean;
+using testing::integer;
+using testing::null;
+using testing::real;
+using testing::text;
 
 Outcome table(std::vector<TabularColumn> columns, std::vector<TabularRow> rows)
 {
@@ -91,11 +81,11 @@ const std::vector<ImportCase>& csvCases()
         {"\xEF\xBB\xBF", table({}, {})},
         {"a,b\n", table({{"a", S::string}, {"b", S::string}}, {})},
         {"a,b", table({{"a", S::string}, {"b", S::string}}, {})},
-        {"\xEF\xBB\xBF" "a,b\n1,2\n", table({{"a", S::integer}, {"b", S::integer}}, {{i(1), i(2)}})},
+        {"\xEF\xBB\xBF" "a,b\n1,2\n", table({{"a", S::integer}, {"b", S::integer}}, {{integer(1), integer(2)}})},
         // Line breaks: CR LF and lone CR read as LF, also inside quotes.
-        {"a,b\r\n1,2\r\n", table({{"a", S::integer}, {"b", S::integer}}, {{i(1), i(2)}})},
-        {"a,b\r1,2\r", table({{"a", S::integer}, {"b", S::integer}}, {{i(1), i(2)}})},
-        {"a\n\"x\r\ny\"\n", table({{"a", S::string}}, {{t("x\ny")}})},
+        {"a,b\r\n1,2\r\n", table({{"a", S::integer}, {"b", S::integer}}, {{integer(1), integer(2)}})},
+        {"a,b\r1,2\r", table({{"a", S::integer}, {"b", S::integer}}, {{integer(1), integer(2)}})},
+        {"a\n\"x\r\ny\"\n", table({{"a", S::string}}, {{text("x\ny")}})},
         // Ragged rows: wide ones while reading, short ones afterwards.
         {"a,b\n1,2\n\n", TabularImportError::raggedRow(3, 2, 1)},
         {"a,b\n1,2\n\n\n", TabularImportError::raggedRow(3, 2, 1)},
@@ -103,43 +93,43 @@ const std::vector<ImportCase>& csvCases()
         {"a,b\n1,2,3,4\n", TabularImportError::raggedRow(2, 2, 3)},
         {"a,b\n1\n", TabularImportError::raggedRow(2, 2, 1)},
         {"a,b\n1\n\"x\n", TabularImportError::malformedCSV(3)},
-        {"a\n1\n\n2\n", table({{"a", S::integer}}, {{i(1)}, {null}, {i(2)}})},
+        {"a\n1\n\n2\n", table({{"a", S::integer}}, {{integer(1)}, {null}, {integer(2)}})},
         // Quotes.
-        {"\"x\"\"y\",b\n1,2\n", table({{"x\"y", S::integer}, {"b", S::integer}}, {{i(1), i(2)}})},
+        {"\"x\"\"y\",b\n1,2\n", table({{"x\"y", S::integer}, {"b", S::integer}}, {{integer(1), integer(2)}})},
         {"a,b\n\"x\"y,1\n", TabularImportError::malformedCSV(2)},
         {"a,b\nx\"y,1\n", TabularImportError::malformedCSV(2)},
         {"a,b\n \"x\",1\n", TabularImportError::malformedCSV(2)},
         {"a,b\n\"x,1\n", TabularImportError::malformedCSV(2)},
         {"a\n\"x\ny\"\n\"z", TabularImportError::malformedCSV(3)},
-        {"a,b\n\"\",\n", table({{"a", S::string}, {"b", S::string}}, {{t(""), null}})},
-        {"a\n1\n\"2\"\n", table({{"a", S::string}}, {{t("1")}, {t("2")}})},
+        {"a,b\n\"\",\n", table({{"a", S::string}, {"b", S::string}}, {{text(""), null}})},
+        {"a\n1\n\"2\"\n", table({{"a", S::string}}, {{text("1")}, {text("2")}})},
         // Column typing.
-        {"a\n1\n2\n\n", table({{"a", S::integer}}, {{i(1)}, {i(2)}, {null}})},
-        {"a\n1\n2\n", table({{"a", S::integer}}, {{i(1)}, {i(2)}})},
-        {"a,b\n1,\n2,x\n", table({{"a", S::integer}, {"b", S::string}}, {{i(1), null}, {i(2), t("x")}})},
-        {"a\n1\n2.5\n", table({{"a", S::double_}}, {{d(1)}, {d(2.5)}})},
-        {"a\n1\nx\n", table({{"a", S::string}}, {{t("1")}, {t("x")}})},
-        {"a\n007\n8\n", table({{"a", S::string}}, {{t("007")}, {t("8")}})},
-        {"a\n0\n8\n", table({{"a", S::integer}}, {{i(0)}, {i(8)}})},
-        {"a\n0.5\n1.5\n", table({{"a", S::double_}}, {{d(0.5)}, {d(1.5)}})},
-        {"a\n0.25\n-0.5\n", table({{"a", S::double_}}, {{d(0.25)}, {d(-0.5)}})},
-        {"a\n00\n1\n", table({{"a", S::string}}, {{t("00")}, {t("1")}})},
-        {"a\n0x1A\n1\n", table({{"a", S::string}}, {{t("0x1A")}, {t("1")}})},
-        {"a\n0e3\n1\n", table({{"a", S::string}}, {{t("0e3")}, {t("1")}})},
-        {"a\n0.\n1\n", table({{"a", S::string}}, {{t("0.")}, {t("1")}})},
-        {"a\n-01\n+5\n", table({{"a", S::integer}}, {{i(-1)}, {i(5)}})},
-        {"a\nTRUE\nfalse\n", table({{"a", S::boolean}}, {{b(true)}, {b(false)}})},
-        {"a\ninf\n", table({{"a", S::string}}, {{t("inf")}})},
-        {"a\n1e999\n", table({{"a", S::string}}, {{t("1e999")}})},
-        {"a\n1e-999\n", table({{"a", S::double_}}, {{d(0)}})},
+        {"a\n1\n2\n\n", table({{"a", S::integer}}, {{integer(1)}, {integer(2)}, {null}})},
+        {"a\n1\n2\n", table({{"a", S::integer}}, {{integer(1)}, {integer(2)}})},
+        {"a,b\n1,\n2,x\n", table({{"a", S::integer}, {"b", S::string}}, {{integer(1), null}, {integer(2), text("x")}})},
+        {"a\n1\n2.5\n", table({{"a", S::double_}}, {{real(1)}, {real(2.5)}})},
+        {"a\n1\nx\n", table({{"a", S::string}}, {{text("1")}, {text("x")}})},
+        {"a\n007\n8\n", table({{"a", S::string}}, {{text("007")}, {text("8")}})},
+        {"a\n0\n8\n", table({{"a", S::integer}}, {{integer(0)}, {integer(8)}})},
+        {"a\n0.5\n1.5\n", table({{"a", S::double_}}, {{real(0.5)}, {real(1.5)}})},
+        {"a\n0.25\n-0.5\n", table({{"a", S::double_}}, {{real(0.25)}, {real(-0.5)}})},
+        {"a\n00\n1\n", table({{"a", S::string}}, {{text("00")}, {text("1")}})},
+        {"a\n0x1A\n1\n", table({{"a", S::string}}, {{text("0x1A")}, {text("1")}})},
+        {"a\n0e3\n1\n", table({{"a", S::string}}, {{text("0e3")}, {text("1")}})},
+        {"a\n0.\n1\n", table({{"a", S::string}}, {{text("0.")}, {text("1")}})},
+        {"a\n-01\n+5\n", table({{"a", S::integer}}, {{integer(-1)}, {integer(5)}})},
+        {"a\nTRUE\nfalse\n", table({{"a", S::boolean}}, {{boolean(true)}, {boolean(false)}})},
+        {"a\ninf\n", table({{"a", S::string}}, {{text("inf")}})},
+        {"a\n1e999\n", table({{"a", S::string}}, {{text("1e999")}})},
+        {"a\n1e-999\n", table({{"a", S::double_}}, {{real(0)}})},
         {"a,b\n,\n,\n", table({{"a", S::string}, {"b", S::string}}, {{null, null}, {null, null}})},
-        {"a\n 5\n", table({{"a", S::string}}, {{t(" 5")}})},
-        {"a\n-0.0\n", table({{"a", S::double_}}, {{d(-0.0)}})},
-        {"a\n-0x1A\n", table({{"a", S::double_}}, {{d(-26)}})},
+        {"a\n 5\n", table({{"a", S::string}}, {{text(" 5")}})},
+        {"a\n-0.0\n", table({{"a", S::double_}}, {{real(-0.0)}})},
+        {"a\n-0x1A\n", table({{"a", S::double_}}, {{real(-26)}})},
         // Big integers: 64 bits are integers, beyond them doubles.
         {"a\n9223372036854775807\n-9223372036854775808\n",
-         table({{"a", S::integer}}, {{i(9223372036854775807)}, {i(std::numeric_limits<std::int64_t>::min())}})},
-        {"a\n9223372036854775808\n", table({{"a", S::double_}}, {{d(9223372036854775808.0)}})},
+         table({{"a", S::integer}}, {{integer(9223372036854775807)}, {integer(std::numeric_limits<std::int64_t>::min())}})},
+        {"a\n9223372036854775808\n", table({{"a", S::double_}}, {{real(9223372036854775808.0)}})},
         // Header names.
         {"a,,b\n", TabularDatasetError::emptyColumnName()},
         {"a,a\n", TabularDatasetError::duplicateColumn("a")},
@@ -147,7 +137,7 @@ const std::vector<ImportCase>& csvCases()
         // Encoding.
         {"a\n\xFF\n", TabularImportError::invalidUTF8()},
         {"a\n\xC3\x28\n", TabularImportError::invalidUTF8()},
-        {"name\nM\xC3\xBCller\n", table({{"name", S::string}}, {{t("M\u00fcller")}})},
+        {"name\nM\xC3\xBCller\n", table({{"name", S::string}}, {{text("M\u00fcller")}})},
     };
     return cases;
 }
@@ -180,27 +170,27 @@ const std::vector<ImportCase>& jsonCases()
         {"[{}]", table({}, {{}})},
         {"[{},{}]", table({}, {{}, {}})},
         {R"([{"b":1,"a":"x"},{"a":"y","c":2.5}])",
-         table({{"a", S::string}, {"b", S::integer}, {"c", S::double_}}, {{t("x"), i(1), null}, {t("y"), null, d(2.5)}})},
-        {R"([{"v":1},{"v":"one"},{"v":true}])", table({{"v", S::string}}, {{t("1")}, {t("one")}, {t("true")}})},
-        {R"([{"v":1.5},{"v":false}])", table({{"v", S::string}}, {{t("1.5")}, {t("false")}})},
-        {R"([{"n":2.0},{"n":3}])", table({{"n", S::integer}}, {{i(2)}, {i(3)}})},
-        {R"([{"n":2.5},{"n":3}])", table({{"n", S::double_}}, {{d(2.5)}, {d(3.0)}})},
+         table({{"a", S::string}, {"b", S::integer}, {"c", S::double_}}, {{text("x"), integer(1), null}, {text("y"), null, real(2.5)}})},
+        {R"([{"v":1},{"v":"one"},{"v":true}])", table({{"v", S::string}}, {{text("1")}, {text("one")}, {text("true")}})},
+        {R"([{"v":1.5},{"v":false}])", table({{"v", S::string}}, {{text("1.5")}, {text("false")}})},
+        {R"([{"n":2.0},{"n":3}])", table({{"n", S::integer}}, {{integer(2)}, {integer(3)}})},
+        {R"([{"n":2.5},{"n":3}])", table({{"n", S::double_}}, {{real(2.5)}, {real(3.0)}})},
         {R"([{"n":null},{"n":null}])", table({{"n", S::string}}, {{null}, {null}})},
-        {R"([{"t":true},{"t":false},{}])", table({{"t", S::boolean}}, {{b(true)}, {b(false)}, {null}})},
+        {R"([{"t":true},{"t":false},{}])", table({{"t", S::boolean}}, {{boolean(true)}, {boolean(false)}, {null}})},
         // Keys in ascending order of Unicode scalar values.
         {R"([{"b":1,"a":1,"B":1,"9":1,"10":1}])",
          table({{"10", S::integer}, {"9", S::integer}, {"B", S::integer}, {"a", S::integer}, {"b", S::integer}},
-               {{i(1), i(1), i(1), i(1), i(1)}})},
+               {{integer(1), integer(1), integer(1), integer(1), integer(1)}})},
         // Numbers.
-        {R"([{"n":1},{"n":1.0},{"n":1e2},{"n":-0.0}])", table({{"n", S::integer}}, {{i(1)}, {i(1)}, {i(100)}, {i(0)}})},
+        {R"([{"n":1},{"n":1.0},{"n":1e2},{"n":-0.0}])", table({{"n", S::integer}}, {{integer(1)}, {integer(1)}, {integer(100)}, {integer(0)}})},
         {R"([{"n":9223372036854775807},{"n":-9223372036854775808}])",
-         table({{"n", S::integer}}, {{i(9223372036854775807)}, {i(std::numeric_limits<std::int64_t>::min())}})},
+         table({{"n", S::integer}}, {{integer(9223372036854775807)}, {integer(std::numeric_limits<std::int64_t>::min())}})},
         {R"([{"n":9223372036854775808},{"n":1e19},{"n":1.5}])",
-         table({{"n", S::double_}}, {{d(9223372036854775808.0)}, {d(1e19)}, {d(1.5)}})},
+         table({{"n", S::double_}}, {{real(9223372036854775808.0)}, {real(1e19)}, {real(1.5)}})},
         {R"([{"n":1e400}])", TabularImportError::invalidJSON()},
-        {R"([{"n":1e-400}])", table({{"n", S::integer}}, {{i(0)}})},
-        {R"([{"a\u00e9\/":"x\ny"}])", table({{"a\u00e9/", S::string}}, {{t("x\ny")}})},
-        {R"([{"\u00e9":1},{"e\u0301":2}])", table({{"\u00e9", S::integer}}, {{i(1)}, {i(2)}})},
+        {R"([{"n":1e-400}])", table({{"n", S::integer}}, {{integer(0)}})},
+        {R"([{"a\u00e9\/":"x\ny"}])", table({{"a\u00e9/", S::string}}, {{text("x\ny")}})},
+        {R"([{"\u00e9":1},{"e\u0301":2}])", table({{"\u00e9", S::integer}}, {{integer(1)}, {integer(2)}})},
         // Shape.
         {"", TabularImportError::jsonRootMustBeArrayOfObjects()},
         {"[", TabularImportError::jsonRootMustBeArrayOfObjects()},

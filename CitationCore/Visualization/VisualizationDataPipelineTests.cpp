@@ -7,6 +7,8 @@
 #include "Visualization/VisualizationPipelineError.h"
 #include "Visualization/VisualizationSpecError.h"
 
+#include "TabularValueShorthands.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,19 +28,10 @@ using Direction = VisualizationSortDirection;
 using Filter = VisualizationFilter;
 using Scalar = VisualizationScalar;
 
-TabularValue text(std::string value)
-{
-    return TabularValue::string(std::move(value));
-}
-TabularValue integer(std::int64_t value)
-{
-    return TabularValue::integer(value);
-}
-TabularValue real(double value)
-{
-    return TabularValue::double_(value);
-}
-const TabularValue null = TabularValue::null();
+using testing::integer;
+using testing::null;
+using testing::real;
+using testing::text;
 
 TabularDataset table(std::vector<TabularColumn> columns, std::vector<TabularRow> rows)
 {

@@ -1,5 +1,7 @@
 #include "Visualization/VisualizationRecommender.h"
 
+#include "TabularValueShorthands.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -14,15 +16,9 @@ using Channel = VisualizationChannel;
 using Template = VisualizationTemplate;
 using Recommendation = VisualizationRecommendation;
 
-TabularValue text(std::string value)
-{
-    return TabularValue::string(std::move(value));
-}
-TabularValue integer(std::int64_t value)
-{
-    return TabularValue::integer(value);
-}
-const TabularValue null = TabularValue::null();
+using testing::integer;
+using testing::null;
+using testing::text;
 
 std::string optionalText(const std::optional<std::string>& value)
 {

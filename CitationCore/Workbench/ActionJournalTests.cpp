@@ -9,13 +9,13 @@ namespace {
 
 using Error = WorkbenchValidationError;
 
-const std::unordered_set<UUID> kKnownOperations{makeID(40), makeID(41)};
+const std::unordered_set<UUID> kKnownOperations{testID(40), testID(41)};
 
 EntryDraft secondEntry()
 {
     EntryDraft entry;
-    entry.id = makeID(81);
-    entry.operationID = makeID(41);
+    entry.id = testID(81);
+    entry.operationID = testID(41);
     return entry;
 }
 
@@ -31,9 +31,9 @@ const JournalCase kJournalCases[] = {
     {"schema version 2", [](JournalDraft& j) { j.schemaVersion = 2; }, Error::unsupportedSchemaVersion(2)},
     {"two entries for one operation, one unknown",
      [](JournalDraft& j) {
-         j.entries[0].operationID = makeID(49);
+         j.entries[0].operationID = testID(49);
          j.entries.push_back(secondEntry());
-         j.entries[1].operationID = makeID(49);
+         j.entries[1].operationID = testID(49);
      },
      Error::duplicateIdentifier()},
     {"two entries with one id",
@@ -44,10 +44,10 @@ const JournalCase kJournalCases[] = {
      Error::duplicateIdentifier()},
     {"unknown operation of a failed entry",
      [](JournalDraft& j) {
-         j.entries[0].operationID = makeID(49);
+         j.entries[0].operationID = testID(49);
          j.entries[0].outcome = ActionOutcome::failed;
      },
-     Error::danglingReference(makeID(49))},
+     Error::danglingReference(testID(49))},
     {"failed entry without hashes or inverse",
      [](JournalDraft& j) {
          j.entries[0].outcome = ActionOutcome::failed;
@@ -63,11 +63,11 @@ const JournalCase kJournalCases[] = {
      },
      std::nullopt},
     {"succeeded without an after-hash", [](JournalDraft& j) { j.entries[0].observedAfterSHA256.reset(); },
-     Error::invalidJournalEntry(makeID(80))},
+     Error::invalidJournalEntry(testID(80))},
     {"succeeded without a before-hash", [](JournalDraft& j) { j.entries[0].observedBeforeSHA256.reset(); },
-     Error::invalidJournalEntry(makeID(80))},
+     Error::invalidJournalEntry(testID(80))},
     {"succeeded with an after-hash of 63", [](JournalDraft& j) { j.entries[0].observedAfterSHA256 = kHashB.substr(1); },
-     Error::invalidJournalEntry(makeID(80))},
+     Error::invalidJournalEntry(testID(80))},
     {"succeeded with capital hashes",
      [](JournalDraft& j) {
          j.entries[0].observedBeforeSHA256 = "9F86D081884C7D659A2FEAA0C55AD015A3BF4F1B2B0B822CD15D6C15B0F00A08";
@@ -115,12 +115,12 @@ const UndoCase kUndoCases[] = {
     {"skipped", [](JournalDraft& j) { j.entries[0].outcome = ActionOutcome::skipped; }, kHashB, false},
     {"no after-hash", [](JournalDraft& j) { j.entries[0].observedAfterSHA256.reset(); }, kHashB, false},
     {"malformed after-hash", [](JournalDraft& j) { j.entries[0].observedAfterSHA256 = "zz"; }, "zz", false},
-    {"no entry for the operation", [](JournalDraft& j) { j.entries[0].operationID = makeID(41); }, kHashB, false},
+    {"no entry for the operation", [](JournalDraft& j) { j.entries[0].operationID = testID(41); }, kHashB, false},
     {"only the first entry decides",
      [](JournalDraft& j) {
          j.entries[0].outcome = ActionOutcome::failed;
          auto later = secondEntry();
-         later.operationID = makeID(40);
+         later.operationID = testID(40);
          j.entries.push_back(later);
      },
      kHashB, false},
@@ -131,7 +131,7 @@ TEST(ActionJournal, CanUndoOnlyWhatSucceededWithAnInverseAndIsUnchanged)
     for (const auto& c : kUndoCases) {
         JournalDraft draft;
         c.change(draft);
-        EXPECT_EQ(draft.build().canUndo(makeID(40), c.currentSHA256), c.expected) << c.name;
+        EXPECT_EQ(draft.build().canUndo(testID(40), c.currentSHA256), c.expected) << c.name;
     }
 }
 

@@ -11,7 +11,7 @@ using Error = WorkbenchValidationError;
 using Kind = ActionOperation::Kind;
 using Consent = ConsentRequirement;
 
-const std::unordered_set<UUID> kKnownRevisions{makeID(20), makeID(21)};
+const std::unordered_set<UUID> kKnownRevisions{testID(20), testID(21)};
 
 struct PlanCase {
     std::string_view name;
@@ -39,11 +39,11 @@ const PlanCase kPlanCases[] = {
      Error::duplicateIdentifier()},
     {"unknown revision without precondition",
      [](PlanDraft& p) {
-         first(p).sourceRevisionID = makeID(29);
+         first(p).sourceRevisionID = testID(29);
          first(p).precondition.reset();
      },
-     Error::danglingReference(makeID(29))},
-    {"no precondition", [](PlanDraft& p) { first(p).precondition.reset(); }, Error::missingPrecondition(makeID(40))},
+     Error::danglingReference(testID(29))},
+    {"no precondition", [](PlanDraft& p) { first(p).precondition.reset(); }, Error::missingPrecondition(testID(40))},
     {"upper-case precondition hash",
      [](PlanDraft& p) { first(p).precondition = ArtifactPrecondition("E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855"); },
      std::nullopt},
@@ -56,9 +56,9 @@ const PlanCase kPlanCases[] = {
      [](PlanDraft& p) { first(p).precondition = ArtifactPrecondition(kHashA.substr(1) + "G"); },
      Error::invalidSHA256(kHashA.substr(1) + "G")},
     {"only destructive consent", [](PlanDraft& p) { first(p).consentRequirements = {Consent::destructiveChange}; },
-     Error::missingConsentRequirement(makeID(40), Consent::reviewedPlan)},
+     Error::missingConsentRequirement(testID(40), Consent::reviewedPlan)},
     {"no consents", [](PlanDraft& p) { first(p).consentRequirements.clear(); },
-     Error::missingConsentRequirement(makeID(40), Consent::reviewedPlan)},
+     Error::missingConsentRequirement(testID(40), Consent::reviewedPlan)},
     {"reviewed plan listed twice",
      [](PlanDraft& p) { first(p).consentRequirements = {Consent::reviewedPlan, Consent::reviewedPlan}; }, std::nullopt},
     // Delete and replacement need the destructive consent.
@@ -75,12 +75,12 @@ const PlanCase kPlanCases[] = {
          first(p).kind = Kind::deleteArtifact;
          first(p).destination.reset();
      },
-     Error::missingConsentRequirement(makeID(40), Consent::destructiveChange)},
+     Error::missingConsentRequirement(testID(40), Consent::destructiveChange)},
     {"copy that fails on collision", [](PlanDraft& p) { first(p).collisionDisposition = CollisionDisposition::fail; },
      std::nullopt},
     {"copy that replaces after consent",
      [](PlanDraft& p) { first(p).collisionDisposition = CollisionDisposition::replaceAfterConsent; },
-     Error::missingConsentRequirement(makeID(40), Consent::destructiveChange)},
+     Error::missingConsentRequirement(testID(40), Consent::destructiveChange)},
     {"copy that replaces with consent",
      [](PlanDraft& p) {
          first(p).collisionDisposition = CollisionDisposition::replaceAfterConsent;
@@ -92,7 +92,7 @@ const PlanCase kPlanCases[] = {
          first(p).destination.reset();
          first(p).collisionDisposition = CollisionDisposition::replaceAfterConsent;
      },
-     Error::missingConsentRequirement(makeID(40), Consent::destructiveChange)},
+     Error::missingConsentRequirement(testID(40), Consent::destructiveChange)},
     {"disposition without destination", [](PlanDraft& p) { first(p).destination.reset(); }, std::nullopt},
     // The destination.
     {"empty root", [](PlanDraft& p) { first(p).destination = ActionDestination("", "papers/paper.pdf"); },
@@ -110,7 +110,7 @@ const PlanCase kPlanCases[] = {
     {"parent piece", [](PlanDraft& p) { first(p).destination = ActionDestination("library", "a/../../b"); },
      Error::invalidRelativePath("a/../../b")},
     {"no disposition for a destination", [](PlanDraft& p) { first(p).collisionDisposition.reset(); },
-     Error::missingCollisionDisposition(makeID(40))},
+     Error::missingCollisionDisposition(testID(40))},
     {"bad path before missing disposition",
      [](PlanDraft& p) {
          first(p).destination = ActionDestination("library", "..");
@@ -135,12 +135,12 @@ const PlanCase kPlanCases[] = {
     {"second operation broken",
      [](PlanDraft& p) {
          OperationDraft second;
-         second.id = makeID(41);
-         second.sourceRevisionID = makeID(21);
+         second.id = testID(41);
+         second.sourceRevisionID = testID(21);
          second.precondition.reset();
          p.operations.push_back(second);
      },
-     Error::missingPrecondition(makeID(41))},
+     Error::missingPrecondition(testID(41))},
 };
 
 TEST(ActionPlan, ValidationReportsTheFirstFailingRule)

@@ -52,7 +52,7 @@ const RevisionCase kRevisionCases[] = {
      },
      std::nullopt},
     {"derived from itself and from strangers",
-     [](RevisionDraft& r) { r.derivedFromRevisionIDs = {r.id, makeID(99)}; }, std::nullopt},
+     [](RevisionDraft& r) { r.derivedFromRevisionIDs = {r.id, testID(99)}; }, std::nullopt},
 };
 
 TEST(ArtifactRevision, ValidationReportsTheFirstFailingRule)

@@ -21,7 +21,7 @@ struct BatchCase {
 ItemDraft secondItem()
 {
     ItemDraft item;
-    item.id = makeID(2);
+    item.id = testID(2);
     item.referenceID = "grant-2";
     return item;
 }
@@ -40,37 +40,37 @@ const BatchCase kBatchCases[] = {
      },
      Error::duplicateIdentifier()},
     // The item itself.
-    {"name of spaces", [](BatchDraft& b) { b.items[0].originalName = "   "; }, Error::invalidCaptureItem(makeID(1))},
-    {"empty name", [](BatchDraft& b) { b.items[0].originalName = ""; }, Error::invalidCaptureItem(makeID(1))},
+    {"name of spaces", [](BatchDraft& b) { b.items[0].originalName = "   "; }, Error::invalidCaptureItem(testID(1))},
+    {"empty name", [](BatchDraft& b) { b.items[0].originalName = ""; }, Error::invalidCaptureItem(testID(1))},
     {"name of line breaks and ideographic space", [](BatchDraft& b) { b.items[0].originalName = "\n\u3000\u2028"; },
-     Error::invalidCaptureItem(makeID(1))},
-    {"blank reference", [](BatchDraft& b) { b.items[0].referenceID = "\t"; }, Error::invalidCaptureItem(makeID(1))},
-    {"byte count -1", [](BatchDraft& b) { b.items[0].byteCount = -1; }, Error::invalidCaptureItem(makeID(1))},
+     Error::invalidCaptureItem(testID(1))},
+    {"blank reference", [](BatchDraft& b) { b.items[0].referenceID = "\t"; }, Error::invalidCaptureItem(testID(1))},
+    {"byte count -1", [](BatchDraft& b) { b.items[0].byteCount = -1; }, Error::invalidCaptureItem(testID(1))},
     {"byte count 0", [](BatchDraft& b) { b.items[0].byteCount = 0; }, std::nullopt},
     {"bad item before bad routing",
      [](BatchDraft& b) {
          b.items[0].byteCount = -1;
          b.items[0].confidence = 2;
      },
-     Error::invalidCaptureItem(makeID(1))},
+     Error::invalidCaptureItem(testID(1))},
     // The routing proposal.
     {"confidence 0", [](BatchDraft& b) { b.items[0].confidence = 0; }, std::nullopt},
     {"confidence 1", [](BatchDraft& b) { b.items[0].confidence = 1; }, std::nullopt},
     {"confidence 1.0000001", [](BatchDraft& b) { b.items[0].confidence = 1.0000001; },
-     Error::invalidRoutingProposal(makeID(1))},
+     Error::invalidRoutingProposal(testID(1))},
     {"confidence -0.0001", [](BatchDraft& b) { b.items[0].confidence = -0.0001; },
-     Error::invalidRoutingProposal(makeID(1))},
+     Error::invalidRoutingProposal(testID(1))},
     {"confidence not a number", [](BatchDraft& b) { b.items[0].confidence = std::nan(""); },
-     Error::invalidRoutingProposal(makeID(1))},
-    {"blank rule", [](BatchDraft& b) { b.items[0].ruleIdentifier = " "; }, Error::invalidRoutingProposal(makeID(1))},
+     Error::invalidRoutingProposal(testID(1))},
+    {"blank rule", [](BatchDraft& b) { b.items[0].ruleIdentifier = " "; }, Error::invalidRoutingProposal(testID(1))},
     {"empty explanation", [](BatchDraft& b) { b.items[0].explanation = ""; },
-     Error::invalidRoutingProposal(makeID(1))},
+     Error::invalidRoutingProposal(testID(1))},
     {"bad routing before bad hash",
      [](BatchDraft& b) {
          b.items[0].ruleIdentifier = "";
          b.items[0].sha256 = "x";
      },
-     Error::invalidRoutingProposal(makeID(1))},
+     Error::invalidRoutingProposal(testID(1))},
     // The hash.
     {"upper-case hash", [](BatchDraft& b) { b.items[0].sha256 = "9F86D081884C7D659A2FEAA0C55AD015A3BF4F1B2B0B822CD15D6C15B0F00A08"; },
      std::nullopt},
@@ -123,7 +123,7 @@ const BatchCase kBatchCases[] = {
          b.items.push_back(secondItem());
          b.items[1].originalName = "";
      },
-     Error::invalidCaptureItem(makeID(2))},
+     Error::invalidCaptureItem(testID(2))},
     // Fields that validation does not examine.
     {"unexamined fields",
      [](BatchDraft& b) {
@@ -153,13 +153,13 @@ TEST(CaptureBatch, ItemsRoutedToARouteKeepBatchOrder)
     draft.items[0].route = WorkbenchRoute::data;
     draft.items[1].route = WorkbenchRoute::papers;
     draft.items[2].route = WorkbenchRoute::data;
-    draft.items[2].id = makeID(3);
+    draft.items[2].id = testID(3);
     auto batch = draft.build();
 
     auto data = batch.items(WorkbenchRoute::data);
     ASSERT_EQ(data.size(), 2u);
-    EXPECT_EQ(data[0].id(), makeID(1));
-    EXPECT_EQ(data[1].id(), makeID(3));
+    EXPECT_EQ(data[0].id(), testID(1));
+    EXPECT_EQ(data[1].id(), testID(3));
     EXPECT_TRUE(batch.items(WorkbenchRoute::media).empty());
 }
 

@@ -27,16 +27,16 @@ void emptyLists(BundleDraft& b)
 RevisionDraft secondRevision()
 {
     RevisionDraft revision;
-    revision.id = makeID(22);
-    revision.derivedFromRevisionIDs = {makeID(20)};
+    revision.id = testID(22);
+    revision.derivedFromRevisionIDs = {testID(20)};
     return revision;
 }
 
 PlanDraft secondPlan()
 {
     PlanDraft plan;
-    plan.id = makeID(61);
-    plan.operations[0].id = makeID(41);
+    plan.id = testID(61);
+    plan.operations[0].id = testID(41);
     return plan;
 }
 
@@ -77,10 +77,10 @@ const BundleCase kBundleCases[] = {
          b.artifactRevisions[1].filename = "";
      },
      false, Error::duplicateIdentifier()},
-    {"a revision and a plan with one id", [](BundleDraft& b) { b.actionPlans[0].id = makeID(20); b.journals[0].planID = makeID(20); },
+    {"a revision and a plan with one id", [](BundleDraft& b) { b.actionPlans[0].id = testID(20); b.journals[0].planID = testID(20); },
      false, std::nullopt},
     {"two references with one id",
-     [](BundleDraft& b) { b.findingReferences.push_back(TalvikBundleReference(makeID(90), "other.json", kHashA)); },
+     [](BundleDraft& b) { b.findingReferences.push_back(TalvikBundleReference(testID(90), "other.json", kHashA)); },
      false, Error::duplicateIdentifier()},
     {"two journals with one id",
      [](BundleDraft& b) {
@@ -91,66 +91,66 @@ const BundleCase kBundleCases[] = {
     // Revisions.
     {"invalid revision", [](BundleDraft& b) { b.artifactRevisions[0].sha256 = "abc"; }, false,
      Error::invalidSHA256("abc")},
-    {"revision of another batch", [](BundleDraft& b) { b.artifactRevisions[0].parentCaptureBatchID = makeID(101); },
-     false, Error::danglingReference(makeID(101))},
+    {"revision of another batch", [](BundleDraft& b) { b.artifactRevisions[0].parentCaptureBatchID = testID(101); },
+     false, Error::danglingReference(testID(101))},
     {"revision without batch", [](BundleDraft& b) { b.artifactRevisions[0].parentCaptureBatchID.reset(); }, false,
      std::nullopt},
-    {"revision derived from itself", [](BundleDraft& b) { b.artifactRevisions[0].derivedFromRevisionIDs = {makeID(20)}; },
+    {"revision derived from itself", [](BundleDraft& b) { b.artifactRevisions[0].derivedFromRevisionIDs = {testID(20)}; },
      false, std::nullopt},
     {"revision derived from a later revision",
      [](BundleDraft& b) {
-         b.artifactRevisions[0].derivedFromRevisionIDs = {makeID(22)};
+         b.artifactRevisions[0].derivedFromRevisionIDs = {testID(22)};
          b.artifactRevisions.push_back(secondRevision());
      },
      false, std::nullopt},
     {"revision derived from a stranger",
-     [](BundleDraft& b) { b.artifactRevisions[0].derivedFromRevisionIDs = {makeID(20), makeID(29)}; }, false,
-     Error::danglingReference(makeID(29))},
+     [](BundleDraft& b) { b.artifactRevisions[0].derivedFromRevisionIDs = {testID(20), testID(29)}; }, false,
+     Error::danglingReference(testID(29))},
     // Finding references.
     {"reference path beginning with a slash",
-     [](BundleDraft& b) { b.findingReferences[0] = TalvikBundleReference(makeID(90), "/findings/a.json", kHashA); },
+     [](BundleDraft& b) { b.findingReferences[0] = TalvikBundleReference(testID(90), "/findings/a.json", kHashA); },
      false, Error::invalidRelativePath("/findings/a.json")},
     {"reference path with a parent piece",
-     [](BundleDraft& b) { b.findingReferences[0] = TalvikBundleReference(makeID(90), "findings/../../a", kHashA); },
+     [](BundleDraft& b) { b.findingReferences[0] = TalvikBundleReference(testID(90), "findings/../../a", kHashA); },
      false, Error::invalidRelativePath("findings/../../a")},
     {"reference hash of 63",
-     [](BundleDraft& b) { b.findingReferences[0] = TalvikBundleReference(makeID(90), "a.json", kHashA.substr(1)); },
+     [](BundleDraft& b) { b.findingReferences[0] = TalvikBundleReference(testID(90), "a.json", kHashA.substr(1)); },
      false, Error::invalidSHA256(kHashA.substr(1))},
     {"bad reference before bad plan",
      [](BundleDraft& b) {
-         b.findingReferences[0] = TalvikBundleReference(makeID(90), "", kHashA);
-         b.actionPlans[0].captureBatchID = makeID(101);
+         b.findingReferences[0] = TalvikBundleReference(testID(90), "", kHashA);
+         b.actionPlans[0].captureBatchID = testID(101);
      },
      false, Error::invalidRelativePath("")},
     // Plans.
     {"two plans sharing an operation id",
      [](BundleDraft& b) {
          auto plan = secondPlan();
-         plan.operations[0].id = makeID(40);
+         plan.operations[0].id = testID(40);
          b.actionPlans.push_back(plan);
      },
      false, Error::duplicateIdentifier()},
-    {"plan of another batch", [](BundleDraft& b) { b.actionPlans[0].captureBatchID = makeID(101); }, false,
-     Error::danglingReference(makeID(101))},
+    {"plan of another batch", [](BundleDraft& b) { b.actionPlans[0].captureBatchID = testID(101); }, false,
+     Error::danglingReference(testID(101))},
     {"plan without batch", [](BundleDraft& b) { b.actionPlans[0].captureBatchID.reset(); }, false, std::nullopt},
     {"plan reading a revision not in the bundle",
-     [](BundleDraft& b) { b.actionPlans[0].operations[0].sourceRevisionID = makeID(29); }, false,
-     Error::danglingReference(makeID(29))},
+     [](BundleDraft& b) { b.actionPlans[0].operations[0].sourceRevisionID = testID(29); }, false,
+     Error::danglingReference(testID(29))},
     {"invalid plan", [](BundleDraft& b) { b.actionPlans[0].schemaVersion = 3; }, false,
      Error::unsupportedSchemaVersion(3)},
     // Journals.
-    {"journal of an unknown plan", [](BundleDraft& b) { b.journals[0].planID = makeID(69); }, false,
-     Error::danglingReference(makeID(69))},
+    {"journal of an unknown plan", [](BundleDraft& b) { b.journals[0].planID = testID(69); }, false,
+     Error::danglingReference(testID(69))},
     {"journal without any plan", [](BundleDraft& b) { b.actionPlans.clear(); }, false,
-     Error::danglingReference(makeID(60))},
+     Error::danglingReference(testID(60))},
     {"journal entry naming another plan's operation",
      [](BundleDraft& b) {
          b.actionPlans.push_back(secondPlan());
-         b.journals[0].entries[0].operationID = makeID(41);
+         b.journals[0].entries[0].operationID = testID(41);
      },
-     false, Error::danglingReference(makeID(41))},
+     false, Error::danglingReference(testID(41))},
     {"invalid journal", [](BundleDraft& b) { b.journals[0].entries[0].observedAfterSHA256.reset(); }, false,
-     Error::invalidJournalEntry(makeID(80))},
+     Error::invalidJournalEntry(testID(80))},
     {"plan without journal and unused revision",
      [](BundleDraft& b) {
          b.journals.clear();

@@ -1,5 +1,6 @@
 #include "Workbench/WorkbenchValidationError.h"
 
+#include "Platform/ErrorCaseName.h"
 #include "Workbench/WorkbenchEquality.h"
 
 namespace quillbrae {
@@ -93,7 +94,10 @@ WorkbenchValidationError WorkbenchValidationError::missingBundleSignature()
     return WorkbenchValidationError(Kind::missingBundleSignature);
 }
 
-const char* WorkbenchValidationError::what() const noexcept { return rawValue(kind_).data(); }
+const char* WorkbenchValidationError::what() const noexcept
+{
+    return errorCaseName<"WorkbenchValidationError">(kind_);
+}
 
 bool operator==(const WorkbenchValidationError& a, const WorkbenchValidationError& b)
 {

@@ -54,13 +54,13 @@ const char* BookmarkRecordError::what() const noexcept
 {
     switch (kind_) {
     case Kind::unreachable:
-        return "bookmark target unreachable";
+        return "BookmarkRecordError.unreachable";
     case Kind::notABookmark:
-        return "not a bookmark record";
+        return "BookmarkRecordError.notABookmark";
     case Kind::unsupportedVersion:
-        return "unsupported bookmark record version";
+        return "BookmarkRecordError.unsupportedVersion";
     }
-    return "bookmark record error";
+    return "BookmarkRecordError";
 }
 
 QByteArray BookmarkRecord::make(const QString& path)

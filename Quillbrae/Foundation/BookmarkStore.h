@@ -18,7 +18,7 @@ public:
     explicit BookmarkError(Kind kind) : kind_(kind) {}
 
     Kind kind() const noexcept { return kind_; }
-    const char* what() const noexcept override { return "stale bookmark"; }
+    const char* what() const noexcept override { return "BookmarkError.stale"; }
     friend bool operator==(const BookmarkError&, const BookmarkError&) = default;
 
 private:

@@ -17,7 +17,7 @@ public:
     explicit LocalAnalysisCallFailure(QString description) : description_(std::move(description)) {}
 
     const QString& description() const noexcept { return description_; }
-    const char* what() const noexcept override { return "local analysis call failed"; }
+    const char* what() const noexcept override { return "LocalAnalysisCallFailure"; }
 
 private:
     QString description_;

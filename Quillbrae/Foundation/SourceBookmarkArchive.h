@@ -15,7 +15,7 @@ public:
     explicit SourceBookmarkArchiveError(Kind kind) : kind_(kind) {}
 
     Kind kind() const noexcept { return kind_; }
-    const char* what() const noexcept override { return "malformed source bookmark archive"; }
+    const char* what() const noexcept override { return "SourceBookmarkArchiveError.malformed"; }
 
 private:
     Kind kind_;

@@ -55,18 +55,6 @@ struct ScriptedClient {
     LocalAnalysisBlockingClient client;
 };
 
-// Answers one call with `reply` after the given progress.
-ScriptedServiceLink::Script answering(std::string reply, std::vector<double> progress = {})
-{
-    return [reply = std::move(reply), progress = std::move(progress)](ScriptedServiceEnd& service) {
-        service.receive();
-        for (const double fraction : progress)
-            service.progress(fraction);
-        service.reply(reply);
-        service.receiveUntilClosed();
-    };
-}
-
 std::optional<ErrorKind> executeError(const LocalAnalysisBlockingClient& client,
                                       const std::vector<LocalAnalysisXPCInput>& inputs = kOneInput,
                                       std::stop_token stopToken = {})
@@ -102,7 +90,8 @@ TEST(LocalAnalysisError, HasItsMessageAndItsCaseName)
     };
     for (const auto& c : cases) {
         const LocalAnalysisError error(c.kind);
-        EXPECT_EQ(error.what(), c.name);
+        EXPECT_EQ(rawValue(error.kind()), c.name);
+        EXPECT_EQ(error.what(), "LocalAnalysisError." + std::string(c.name));
         EXPECT_EQ(error.description(), c.description) << c.name;
     }
 }

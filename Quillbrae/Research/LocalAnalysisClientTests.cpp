@@ -22,17 +22,6 @@ LocalAnalysisBlockingClient answeredBy(ScriptedServiceLink::Script script)
         [script = std::move(script)] { return std::make_unique<ScriptedServiceLink>(script, std::make_shared<ReceivedFrames>()); });
 }
 
-ScriptedServiceLink::Script answering(std::string reply, std::vector<double> progress = {})
-{
-    return [reply = std::move(reply), progress = std::move(progress)](ScriptedServiceEnd& service) {
-        service.receive();
-        for (const double fraction : progress)
-            service.progress(fraction);
-        service.reply(reply);
-        service.receiveUntilClosed();
-    };
-}
-
 // QCoro::waitFor needs a result it can default-construct, which a contract is not.
 QCoro::Task<TalvikContractKind> kindOf(QCoro::Task<TalvikContract> call)
 {

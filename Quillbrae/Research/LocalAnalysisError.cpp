@@ -1,11 +1,12 @@
 #include "Research/LocalAnalysisError.h"
 
+#include "Platform/ErrorCaseName.h"
+
 namespace quillbrae {
 
 const char* LocalAnalysisError::what() const noexcept
 {
-    // The names are literals, so each view ends in a terminating zero.
-    return rawValue(kind_).data();
+    return errorCaseName<"LocalAnalysisError">(kind_);
 }
 
 std::string_view LocalAnalysisError::description() const noexcept

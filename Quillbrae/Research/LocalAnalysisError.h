@@ -8,8 +8,9 @@
 
 namespace quillbrae {
 
-// Why a call to the local-analysis service gave no result. `what()` is the bare case name, which
-// analysis runs keep as their error code; `description()` is the sentence the user is shown.
+// Why a call to the local-analysis service gave no result. The kind's raw value (the bare case
+// name, "timeout") is what analysis runs keep as their error code; `description()` is the sentence
+// the user is shown.
 class LocalAnalysisError final : public std::exception {
 public:
     enum class Kind { unavailable, invalidRequest, duplicateRequest, timeout, cancelled, invalidResult };

@@ -12,19 +12,19 @@ const char* ObjectStoreError::what() const noexcept
 {
     switch (kind_) {
     case Kind::cannotOpen:
-        return "object store: cannot open";
+        return "ObjectStoreError.cannotOpen";
     case Kind::notAStore:
-        return "object store: not an SQLite database";
+        return "ObjectStoreError.notAStore";
     case Kind::schemaMismatch:
-        return "object store: another schema";
+        return "ObjectStoreError.schemaMismatch";
     case Kind::databaseFailure:
-        return "object store: database failure";
+        return "ObjectStoreError.databaseFailure";
     case Kind::payloadFailure:
-        return "object store: payload file failure";
+        return "ObjectStoreError.payloadFailure";
     case Kind::notInStore:
-        return "object store: object not in a store";
+        return "ObjectStoreError.notInStore";
     }
-    return "object store error";
+    return "ObjectStoreError";
 }
 
 } // namespace quillbrae
