@@ -1,6 +1,6 @@
 #include "ExternalProgram.h"
 
-#include "Platform/FileOperations.h"
+#include "Platform/SystemFileOperations.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,10 +1,14 @@
 // The built service itself, started the way the app starts it: its end of a socket pair as
 // descriptor 3.
 
+#include "Service/LocalAnalysisFrameError.h"
 #include "Service/LocalAnalysisFrameReader.h"
 #include "Service/LocalAnalysisFrameWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
 
 #include <spawn.h>
 #include <sys/socket.h>
@@ -29,7 +33,14 @@ TEST(LocalAnalysisService, ClosesTheConnectionWithoutAnsweringAParentThatIsNotIt
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
 
-    LocalAnalysisFrameWriter(ends[0]).write(LocalAnalysisFrame::call(LocalAnalysisFrameKind::diagnostic, 1));
+    // The service checks its peer before it reads a byte, so it may have closed its end already: a
+    // write that finds the connection closed is the same refusal seen sooner.
+    try {
+        LocalAnalysisFrameWriter(ends[0]).write(LocalAnalysisFrame::call(LocalAnalysisFrameKind::diagnostic, 1));
+    } catch (const LocalAnalysisFrameError& error) {
+        EXPECT_EQ(error.kind(), LocalAnalysisFrameError::Kind::writeFailed);
+        EXPECT_EQ(error.value(), static_cast<std::uint64_t>(EPIPE));
+    }
     EXPECT_EQ(LocalAnalysisFrameReader(ends[0]).read(), std::nullopt);
     int status = 0;
     ASSERT_EQ(waitpid(service, &status, 0), service);
