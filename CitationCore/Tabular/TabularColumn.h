@@ -12,6 +12,8 @@
 
 namespace quillbrae {
 
+class JSONReader;
+
 struct TabularColumn {
     std::string name; // exactly as received, never trimmed
     TabularType type = TabularType::string;

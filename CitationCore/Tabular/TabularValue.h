@@ -12,6 +12,8 @@
 
 namespace quillbrae {
 
+class JSONReader;
+
 // One cell of a table. An integer never equals a double, whatever the values, because the kind is
 // part of the value: a column of years stays a column of integers through every round trip.
 class TabularValue {
