@@ -2,7 +2,7 @@
 
 #include "Tabular/TabularType.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <optional>
