@@ -4,7 +4,6 @@
 #include "Workbench/ConsentRequirement.h"
 #include "Platform/RawValues.h"
 
-#include <chrono>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>

@@ -4,7 +4,6 @@
 #include "Workbench/CaptureSource.h"
 #include "Workbench/RoutingProposal.h"
 
-#include <chrono>
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>

@@ -6,7 +6,6 @@
 #include "Workbench/ArtifactRevision.h"
 #include "Workbench/CaptureBatch.h"
 
-#include <chrono>
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
