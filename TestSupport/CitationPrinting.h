@@ -5,6 +5,8 @@
 
 #include "Citation/Citation.h"
 
+#include <nlohmann/json.hpp>
+
 #include <ostream>
 
 namespace quillbrae {

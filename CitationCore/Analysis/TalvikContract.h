@@ -4,7 +4,7 @@
 #include "Analysis/TalvikColumnKind.h"
 #include "Analysis/TalvikRecords.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <optional>

@@ -7,7 +7,7 @@
 #include "Analysis/JSONValue.h"
 #include "Analysis/TalvikColumnKind.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <map>

@@ -1,5 +1,7 @@
 #include "Catalogs/CrossrefWork.h"
 
+#include "Platform/JSONReader.h"
+
 namespace quillbrae {
 
 CrossrefWork::Contributor CrossrefWork::Contributor::fromJSON(const JSONReader& reader)

@@ -1,5 +1,7 @@
 #include "Catalogs/OpenLibraryBook.h"
 
+#include "Platform/JSONReader.h"
+
 namespace quillbrae {
 
 OpenLibraryBook::Named OpenLibraryBook::Named::fromJSON(const JSONReader& reader)

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Platform/JSONReader.h"
-
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // One book record of Open Library's books API ("jscmd=data"), keys exactly as the API names them.
 struct OpenLibraryBook {

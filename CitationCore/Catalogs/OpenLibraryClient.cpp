@@ -3,6 +3,7 @@
 #include "Catalogs/CatalogRequest.h"
 #include "Catalogs/FirstElement.h"
 #include "Citation/AuthorParser.h"
+#include "Platform/JSONReader.h"
 #include "Platform/TextPattern.h"
 #include "Platform/URLBuilder.h"
 

@@ -1,5 +1,7 @@
 #include "Catalogs/PubMedArticle.h"
 
+#include "Platform/JSONReader.h"
+
 namespace quillbrae {
 
 PubMedAuthor PubMedAuthor::fromJSON(const JSONReader& reader)

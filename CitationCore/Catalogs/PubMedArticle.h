@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Platform/JSONReader.h"
-
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // One author entry of an E-utilities summary record.
 struct PubMedAuthor {

@@ -3,6 +3,7 @@
 #include "Catalogs/CatalogRequest.h"
 #include "Catalogs/LeadingYear.h"
 #include "Citation/SpaceSeparatedWords.h"
+#include "Platform/JSONReader.h"
 #include "Platform/Text.h"
 #include "Platform/TextPattern.h"
 #include "Platform/URLBuilder.h"

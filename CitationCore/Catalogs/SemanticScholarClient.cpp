@@ -2,6 +2,7 @@
 
 #include "Catalogs/CatalogRequest.h"
 #include "Citation/SpaceSeparatedWords.h"
+#include "Platform/JSONReader.h"
 #include "Platform/PercentEncoding.h"
 #include "Platform/Text.h"
 #include "Platform/URLBuilder.h"

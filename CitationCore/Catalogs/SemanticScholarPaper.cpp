@@ -1,5 +1,7 @@
 #include "Catalogs/SemanticScholarPaper.h"
 
+#include "Platform/JSONReader.h"
+
 namespace quillbrae {
 
 SemanticScholarPaper::Author SemanticScholarPaper::Author::fromJSON(const JSONReader& reader)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Platform/JSONReader.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // One paper of a Semantic Scholar Graph API reply, keys exactly as the API names them. Every field
 // is optional; a present value of the wrong JSON type fails the read.

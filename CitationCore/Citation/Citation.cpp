@@ -6,6 +6,7 @@
 #include "Citation/SpaceSeparatedWords.h"
 #include "Citation/YearText.h"
 
+#include "Platform/JSONReader.h"
 #include "Platform/JSONWriter.h"
 #include "Platform/Text.h"
 

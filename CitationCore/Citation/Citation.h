@@ -2,9 +2,7 @@
 
 #include "Citation/CitationAuthor.h"
 
-#include "Platform/JSONReader.h"
-
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +10,8 @@
 #include <vector>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // The one bibliographic record the whole system passes around. The key is derived once, when the
 // record is built; later changes to authors, title or year leave it as it was.

@@ -2,6 +2,7 @@
 
 #include "Citation/EquivalentOptionalText.h"
 #include "Citation/JSONText.h"
+#include "Platform/JSONReader.h"
 
 
 namespace quillbrae {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Platform/JSONReader.h"
-
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // One author's name in two parts, as the author parser and the catalogs give it.
 struct CitationAuthor {

@@ -1,5 +1,6 @@
 #include "Citation/Citation.h"
 
+#include "Platform/JSONReader.h"
 #include "Platform/JSONWriter.h"
 
 #include <gtest/gtest.h>

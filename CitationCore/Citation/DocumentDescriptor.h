@@ -1,15 +1,16 @@
 #pragma once
 
 #include "Citation/DocumentCategory.h"
-#include "Platform/JSONReader.h"
 #include "Platform/UUID.h"
 
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // One scanned file with its fingerprint, before anything is read from it. Nothing is checked on
 // construction or decoding beyond the JSON types: the scan that builds it vouches for its facts.

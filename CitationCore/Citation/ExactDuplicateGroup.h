@@ -1,14 +1,15 @@
 #pragma once
 
-#include "Platform/JSONReader.h"
 #include "Platform/UUID.h"
 
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // Scanned files with identical content.
 struct ExactDuplicateGroup {

@@ -1,5 +1,7 @@
 #include "Citation/ExtractedCitation.h"
 
+#include "Platform/JSONReader.h"
+
 namespace quillbrae {
 
 const GenerationSchema& ExtractedCitation::schema() {

@@ -2,14 +2,14 @@
 
 #include "Citation/OnDeviceLanguageModel.h"
 
-#include "Platform/JSONReader.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // The citation fields the on-device model is made to produce for one document.
 struct ExtractedCitation {

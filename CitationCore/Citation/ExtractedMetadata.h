@@ -1,15 +1,16 @@
 #pragma once
 
 #include "Citation/ExtractionEvidence.h"
-#include "Platform/JSONReader.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // What extracting one document found: every claim in the order the extractor made it, and the
 // text it read, where it reads text. Nothing is decided while extracting; `best` decides later.

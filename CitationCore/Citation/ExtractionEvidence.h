@@ -2,14 +2,15 @@
 
 #include "Citation/CitationField.h"
 #include "Citation/EvidenceSource.h"
-#include "Platform/JSONReader.h"
 
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // One claim of a local extractor: that `field` has `value`, where it was read and how much it is
 // trusted (0 to 1). Claims are fixed once made; a consumer weighs them afterwards.

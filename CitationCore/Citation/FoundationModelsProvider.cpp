@@ -2,6 +2,7 @@
 
 #include "Citation/ExtractedCitation.h"
 #include "Citation/FoundationCitationMapper.h"
+#include "Platform/JSONReader.h"
 
 namespace quillbrae {
 namespace {

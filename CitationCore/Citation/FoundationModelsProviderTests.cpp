@@ -4,6 +4,7 @@
 #include "Citation/ScriptedLanguageModel.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <stdexcept>
 

@@ -2,6 +2,7 @@
 
 #include "Citation/GeneralFilenameMapper.h"
 #include "Citation/GeneralFilenameSchema.h"
+#include "Platform/JSONReader.h"
 
 namespace quillbrae {
 namespace {

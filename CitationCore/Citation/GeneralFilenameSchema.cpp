@@ -1,5 +1,7 @@
 #include "Citation/GeneralFilenameSchema.h"
 
+#include "Platform/JSONReader.h"
+
 namespace quillbrae {
 
 const GenerationSchema& GeneralFilenameSchema::schema() {

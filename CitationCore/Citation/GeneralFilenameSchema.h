@@ -2,12 +2,12 @@
 
 #include "Citation/OnDeviceLanguageModel.h"
 
-#include "Platform/JSONReader.h"
-
 #include <optional>
 #include <string>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // The file-name stem the on-device model is made to propose for a file.
 struct GeneralFilenameSchema {

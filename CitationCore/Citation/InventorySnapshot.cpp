@@ -1,5 +1,6 @@
 #include "Citation/InventorySnapshot.h"
 
+#include "Platform/JSONReader.h"
 #include "Platform/JSONWriter.h"
 
 namespace quillbrae {

@@ -2,14 +2,15 @@
 
 #include "Citation/DocumentDescriptor.h"
 #include "Citation/ExactDuplicateGroup.h"
-#include "Platform/JSONReader.h"
 
 #include <cstdint>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // The descriptors of one scan with its groups of identical content.
 struct InventorySnapshot {

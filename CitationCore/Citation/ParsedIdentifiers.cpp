@@ -1,5 +1,6 @@
 #include "Citation/ParsedIdentifiers.h"
 
+#include "Platform/JSONReader.h"
 #include "Platform/JSONWriter.h"
 #include "Platform/Text.h"
 

@@ -4,6 +4,8 @@
 
 #include "Platform/Cancellation.h"
 
+#include <nlohmann/json.hpp>
+
 #include <exception>
 #include <string>
 #include <vector>

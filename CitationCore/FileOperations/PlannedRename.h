@@ -1,13 +1,14 @@
 #pragma once
 
-#include "Platform/JSONReader.h"
 #include "Platform/UUID.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // One rename inside one source root; both paths are relative to that root.
 struct PlannedRename {

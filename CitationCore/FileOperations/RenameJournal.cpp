@@ -1,5 +1,6 @@
 #include "FileOperations/RenameJournal.h"
 
+#include "Platform/JSONReader.h"
 #include "Platform/JSONWriter.h"
 
 #include <algorithm>

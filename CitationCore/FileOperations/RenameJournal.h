@@ -1,10 +1,9 @@
 #pragma once
 
 #include "FileOperations/PlannedRename.h"
-#include "Platform/JSONReader.h"
 #include "Platform/UUID.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <chrono>
 #include <string>
@@ -12,6 +11,8 @@
 #include <vector>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // The record of one rename run across a batch's source roots, kept so that the run can be undone.
 struct RenameJournal {

@@ -1,6 +1,7 @@
 #include "FileOperations/RenameJournal.h"
 
 #include "Platform/JSONReadError.h"
+#include "Platform/JSONReader.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "Citation/YearText.h"
 #include "Inventory/GeneratedName.h"
 #include "Platform/JSONReadError.h"
+#include "Platform/JSONReader.h"
 #include "Platform/Text.h"
 
 #include <array>

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "Platform/JSONReader.h"
-
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +10,8 @@
 #include <string_view>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // The user's choice of folder layout inside the library folder.
 class FolderScheme {

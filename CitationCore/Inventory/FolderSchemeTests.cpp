@@ -1,6 +1,7 @@
 #include "Inventory/FolderScheme.h"
 
 #include "Platform/JSONReadError.h"
+#include "Platform/JSONReader.h"
 #include "Platform/JSONWriter.h"
 
 #include <gtest/gtest.h>

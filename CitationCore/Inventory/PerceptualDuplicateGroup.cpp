@@ -1,5 +1,6 @@
 #include "Inventory/PerceptualDuplicateGroup.h"
 
+#include "Platform/JSONReader.h"
 #include "Platform/JSONWriter.h"
 
 namespace quillbrae {

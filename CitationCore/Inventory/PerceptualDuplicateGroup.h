@@ -1,14 +1,15 @@
 #pragma once
 
-#include "Platform/JSONReader.h"
 #include "Platform/UUID.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 #include <vector>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // Images whose perceptual hashes lie close together.
 struct PerceptualDuplicateGroup {

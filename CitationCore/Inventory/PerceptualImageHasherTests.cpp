@@ -2,6 +2,7 @@
 #include "Inventory/PerceptualHashError.h"
 #include "Inventory/PerceptualImageHasher.h"
 
+#include "Platform/JSONReader.h"
 #include "Platform/JSONWriter.h"
 #include "Platform/PixPointer.h"
 #include "TemporaryDirectory.h"

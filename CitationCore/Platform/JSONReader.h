@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/JSONReadError.h"
+#include "Platform/RawValues.h"
 #include "Platform/ReferenceDate.h"
 #include "Platform/UUID.h"
 
@@ -228,6 +229,42 @@ std::optional<T> JSONReader::optional(std::string_view key) const
     if (value == nullptr || value->is_null())
         return std::nullopt;
     return detail::readValue<T>(*value, keyPath(key));
+}
+
+// The case of a raw-valued enumeration (Platform/RawValues.h) named by a text read at `path`; a
+// text that names no case fails the read as an invalid value.
+template <RawValueEnum Enum>
+Enum rawValueCase(std::string_view text, const std::string& path)
+{
+    if (const auto value = fromRawValue<Enum>(text))
+        return *value;
+    throw JSONReadError(JSONReadError::Kind::invalidValue, path);
+}
+
+template <RawValueEnum Enum>
+Enum requiredRawValue(const JSONReader& reader, std::string_view key)
+{
+    return rawValueCase<Enum>(reader.required<std::string>(key), reader.keyPath(key));
+}
+
+template <RawValueEnum Enum>
+std::optional<Enum> optionalRawValue(const JSONReader& reader, std::string_view key)
+{
+    const auto text = reader.optional<std::string>(key);
+    if (!text)
+        return std::nullopt;
+    return rawValueCase<Enum>(*text, reader.keyPath(key));
+}
+
+template <RawValueEnum Enum>
+std::vector<Enum> requiredRawValues(const JSONReader& reader, std::string_view key)
+{
+    const auto texts = reader.required<std::vector<std::string>>(key);
+    std::vector<Enum> values;
+    values.reserve(texts.size());
+    for (std::size_t index = 0; index < texts.size(); ++index)
+        values.push_back(rawValueCase<Enum>(texts[index], reader.keyPath(key) + "[" + std::to_string(index) + "]"));
+    return values;
 }
 
 } // namespace quillbrae

@@ -1,5 +1,7 @@
 #include "Providers/CorvaneCitationDTO.h"
 
+#include "Platform/JSONReader.h"
+
 namespace quillbrae {
 
 CorvaneAuthorDTO CorvaneAuthorDTO::fromJSON(const JSONReader& reader)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Platform/JSONReader.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // One author of a citation the hosted gateway proposes.
 struct CorvaneAuthorDTO {

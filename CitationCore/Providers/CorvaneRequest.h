@@ -4,7 +4,7 @@
 #include "Providers/CorvaneExcerpt.h"
 #include "Providers/CorvaneIdentifiers.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,7 @@
 #include "Providers/CorvaneResponse.h"
 
+#include "Platform/JSONReader.h"
+
 namespace quillbrae {
 
 CorvaneResult CorvaneResult::fromJSON(const JSONReader& reader)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Platform/JSONReader.h"
 #include "Providers/CorvaneCitationDTO.h"
 
 #include <cstdint>
@@ -9,6 +8,8 @@
 #include <vector>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // The hosted gateway's answer for one document of a batch.
 struct CorvaneResult {

@@ -1,5 +1,7 @@
 #include "Providers/DirectLLMCitationPayload.h"
 
+#include "Platform/JSONReader.h"
+
 namespace quillbrae {
 
 DirectLLMCitationPayload DirectLLMCitationPayload::fromJSON(const JSONReader& reader)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Platform/JSONReader.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // The JSON object a model is asked to return for a document. Every key may be missing or null;
 // a value of the wrong type fails the whole read.

@@ -2,6 +2,8 @@
 
 #include "Platform/Text.h"
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 
 namespace quillbrae::DirectLLMPrompt {

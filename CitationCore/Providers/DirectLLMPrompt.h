@@ -2,7 +2,7 @@
 
 #include "Providers/LLMExtractionInput.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 #include <string_view>

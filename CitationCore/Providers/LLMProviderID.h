@@ -9,7 +9,7 @@
 namespace quillbrae {
 
 // The direct model providers; the user settings store the chosen one as its raw value, and JSON
-// holds it as that text (RawValues: rawValue, fromRawValue, requiredRawValue).
+// holds it as that text (rawValue, fromRawValue; requiredRawValue to read it).
 enum class LLMProviderID { anthropic, openAI, gemini, openAICompatible };
 
 template <>

@@ -5,7 +5,7 @@
 #include "Platform/HTTPLineStreaming.h"
 #include "Providers/PullProgress.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <chrono>
 #include <functional>

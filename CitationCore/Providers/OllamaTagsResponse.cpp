@@ -1,5 +1,7 @@
 #include "Providers/OllamaTagsResponse.h"
 
+#include "Platform/JSONReader.h"
+
 namespace quillbrae {
 
 OllamaTagsResponse::Details OllamaTagsResponse::Details::fromJSON(const JSONReader& reader)

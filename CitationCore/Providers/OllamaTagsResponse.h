@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Platform/JSONReader.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // Ollama's list of installed models ("api/tags"), with the keys as Ollama names them. Every key is
 // optional; a present value of the wrong JSON type fails the read.

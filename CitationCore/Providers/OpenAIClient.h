@@ -4,6 +4,8 @@
 #include "Platform/HTTPFetching.h"
 #include "Providers/CitationLLMProviding.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <string>

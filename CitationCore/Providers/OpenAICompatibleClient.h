@@ -4,7 +4,7 @@
 #include "Platform/HTTPFetching.h"
 #include "Providers/CitationLLMProviding.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <chrono>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "Providers/OpenAIListResponse.h"
 
+#include "Platform/JSONReader.h"
+
 namespace quillbrae {
 
 OpenAIListResponse::Entry OpenAIListResponse::Entry::fromJSON(const JSONReader& reader)

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Platform/JSONReader.h"
-
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // An OpenAI-style model list ("/v1/models"), as LM Studio and MLX servers answer it. Every key is
 // optional; a present value of the wrong JSON type fails the read.

@@ -3,7 +3,7 @@
 #include "Platform/CatalogContact.h"
 #include "Platform/HTTPRequest.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 

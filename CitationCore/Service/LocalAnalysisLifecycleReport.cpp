@@ -1,5 +1,6 @@
 #include "Service/LocalAnalysisLifecycleReport.h"
 
+#include "Platform/JSONReader.h"
 #include "Platform/JSONWriter.h"
 
 namespace quillbrae {

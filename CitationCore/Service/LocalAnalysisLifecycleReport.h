@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Platform/JSONReader.h"
-
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 #include <string_view>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // The outcome of the service's lifecycle self-test, one flag per behaviour it checked.
 struct LocalAnalysisLifecycleReport {

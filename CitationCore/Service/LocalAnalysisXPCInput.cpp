@@ -1,6 +1,7 @@
 #include "Service/LocalAnalysisXPCInput.h"
 
 #include "Platform/Base64.h"
+#include "Platform/JSONReader.h"
 
 namespace quillbrae {
 

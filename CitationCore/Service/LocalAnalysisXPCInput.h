@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Platform/JSONReader.h"
-
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // One input of a service request: records JSON for the analyzer and the name it goes by (the
 // source name of a profile, a side's label of a comparison).

@@ -1,5 +1,6 @@
 #include "Service/LocalAnalysisXPCRequest.h"
 
+#include "Platform/JSONReader.h"
 #include "Platform/JSONWriter.h"
 
 namespace quillbrae {

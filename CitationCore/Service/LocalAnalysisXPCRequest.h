@@ -3,7 +3,8 @@
 #include "Service/LocalAnalysisXPCInput.h"
 
 #include "Analysis/LocalDatasetAnalyzer.h"
-#include "Platform/JSONReader.h"
+
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // One analysis request to the local-analysis service, sent as the JSON blob of an execute call.
 // The record only carries the request; the service decides whether it may run

@@ -1,6 +1,7 @@
 #include "Service/LocalAnalysisXPCResponse.h"
 
 #include "Platform/Base64.h"
+#include "Platform/JSONReader.h"
 #include "Platform/JSONWriter.h"
 
 namespace quillbrae {

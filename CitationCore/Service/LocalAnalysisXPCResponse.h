@@ -2,15 +2,15 @@
 
 #include "Service/LocalAnalysisErrorCode.h"
 
-#include "Platform/JSONReader.h"
-
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // The reply to one execute call. Every reply the service builds holds exactly one of the two:
 // the contract or the error code. The error code stays text so that a reader can tell an unknown

@@ -3,7 +3,7 @@
 #include "Synthesis/SynthesisEvidence.h"
 #include "Synthesis/SynthesisLimits.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 #include "Synthesis/EvidenceSynthesisClaim.h"
 #include "Synthesis/SynthesisEvidence.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <optional>

@@ -3,7 +3,7 @@
 #include "Platform/RawValues.h"
 #include "Tabular/TabularDataset.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "Tabular/TabularType.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <optional>
@@ -11,6 +11,8 @@
 #include <vector>
 
 namespace quillbrae {
+
+class JSONReader;
 
 struct TabularColumn {
     std::string name; // exactly as received, never trimmed

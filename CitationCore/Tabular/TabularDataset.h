@@ -3,7 +3,7 @@
 #include "Tabular/TabularColumn.h"
 #include "Tabular/TabularValue.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <stop_token>
 #include <string>

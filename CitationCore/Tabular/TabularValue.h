@@ -2,7 +2,7 @@
 
 #include "Platform/RawValues.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 
@@ -11,6 +11,8 @@
 #include <variant>
 
 namespace quillbrae {
+
+class JSONReader;
 
 // One cell of a table. An integer never equals a double, whatever the values, because the kind is
 // part of the value: a column of years stays a column of integers through every round trip.

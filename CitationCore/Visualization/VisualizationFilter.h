@@ -5,7 +5,7 @@
 #include "Visualization/VisualizationComparison.h"
 #include "Visualization/VisualizationScalar.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <cstddef>

@@ -3,7 +3,7 @@
 #include "Platform/RawValues.h"
 #include "Visualization/VisualizationPaletteRoot.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <cstddef>

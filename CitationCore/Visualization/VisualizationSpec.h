@@ -10,7 +10,7 @@
 #include "Visualization/VisualizationSort.h"
 #include "Visualization/VisualizationTemplate.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <optional>

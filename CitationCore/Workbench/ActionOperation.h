@@ -4,8 +4,7 @@
 #include "Workbench/ConsentRequirement.h"
 #include "Platform/RawValues.h"
 
-#include <chrono>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>

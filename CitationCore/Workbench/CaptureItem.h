@@ -4,9 +4,8 @@
 #include "Workbench/CaptureSource.h"
 #include "Workbench/RoutingProposal.h"
 
-#include <chrono>
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 

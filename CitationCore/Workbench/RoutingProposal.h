@@ -2,7 +2,7 @@
 
 #include "Workbench/WorkbenchRoute.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace quillbrae {

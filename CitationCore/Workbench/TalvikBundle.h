@@ -6,9 +6,8 @@
 #include "Workbench/ArtifactRevision.h"
 #include "Workbench/CaptureBatch.h"
 
-#include <chrono>
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <unordered_set>

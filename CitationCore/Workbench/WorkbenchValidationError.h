@@ -3,7 +3,6 @@
 #include "Platform/UUID.h"
 #include "Workbench/ConsentRequirement.h"
 
-#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <optional>

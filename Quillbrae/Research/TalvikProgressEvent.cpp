@@ -1,5 +1,7 @@
 #include "Research/TalvikProgressEvent.h"
 
+#include <nlohmann/json.hpp>
+
 namespace quillbrae {
 
 TalvikProgressEvent TalvikProgressEvent::progress(const std::string& operation, double fraction)
