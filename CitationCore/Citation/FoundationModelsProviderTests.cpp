@@ -1,7 +1,7 @@
 #include "Citation/FoundationModelsProvider.h"
 
 #include "Citation/ExtractedCitation.h"
-#include "Citation/ScriptedLanguageModel.h"
+#include "ScriptedLanguageModel.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

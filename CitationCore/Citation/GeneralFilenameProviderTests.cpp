@@ -1,7 +1,7 @@
 #include "Citation/GeneralFilenameProvider.h"
 
 #include "Citation/GeneralFilenameSchema.h"
-#include "Citation/ScriptedLanguageModel.h"
+#include "ScriptedLanguageModel.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
