@@ -11,9 +11,8 @@ namespace quillbrae {
 
 inline void PrintTo(const ExtractionEvidence& evidence, std::ostream* stream)
 {
-    *stream << "{" << rawValue(evidence.field()) << ", \"" << evidence.value() << "\", "
-            << rawValue(evidence.source()) << ", "
-            << (evidence.detail() ? "\"" + *evidence.detail() + "\"" : std::string{"no detail"}) << ", "
+    *stream << "{" << rawValue(evidence.field()) << ", \"" << evidence.value() << "\", " << rawValue(evidence.source())
+            << ", " << (evidence.detail() ? "\"" + *evidence.detail() + "\"" : std::string{"no detail"}) << ", "
             << evidence.confidence() << "}";
 }
 

@@ -3,8 +3,7 @@
 namespace quillbrae {
 
 FailingFileOperations::FailingFileOperations(std::size_t failAt, int errorNumber)
-    : failAt_(failAt)
-    , errorNumber_(errorNumber)
+    : failAt_(failAt), errorNumber_(errorNumber)
 {
 }
 
@@ -20,7 +19,8 @@ FileDescriptor FailingFileOperations::openAt(int directory, const std::string& n
     return system_.openAt(directory, name, flags, mode);
 }
 
-void FailingFileOperations::renameAtNoReplace(int fromDirectory, const std::string& from, int toDirectory, const std::string& to)
+void FailingFileOperations::renameAtNoReplace(int fromDirectory, const std::string& from, int toDirectory,
+                                              const std::string& to)
 {
     countCall();
     system_.renameAtNoReplace(fromDirectory, from, toDirectory, to);

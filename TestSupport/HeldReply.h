@@ -16,7 +16,10 @@ namespace quillbrae::testing {
 
 class HeldReply {
 public:
-    explicit HeldReply(CannedReply reply = CannedReply{.body = "late"}) : state_(std::make_shared<State>(std::move(reply))) {}
+    explicit HeldReply(CannedReply reply = CannedReply{.body = "late"})
+        : state_(std::make_shared<State>(std::move(reply)))
+    {
+    }
     ~HeldReply() { release(); }
     HeldReply(const HeldReply&) = delete;
     HeldReply& operator=(const HeldReply&) = delete;
@@ -37,7 +40,7 @@ public:
 
 private:
     struct State {
-        explicit State(CannedReply reply) : reply(std::move(reply)) {}
+        explicit State(CannedReply reply) : reply(std::move(reply)) { }
 
         void once(bool& done, std::promise<void>& promise)
         {

@@ -51,7 +51,8 @@ inline std::future<std::string> execute(LocalAnalysisExecutor& executor, std::st
 inline std::string requestBlob(std::string_view operation, std::string_view id,
                                std::vector<LocalAnalysisXPCInput> inputs = {{.data = "[]", .label = "diagnostic"}})
 {
-    return LocalAnalysisXPCRequest{.id = std::string(id), .operation = std::string(operation), .inputs = std::move(inputs)}
+    return LocalAnalysisXPCRequest{
+        .id = std::string(id), .operation = std::string(operation), .inputs = std::move(inputs)}
         .encoded();
 }
 

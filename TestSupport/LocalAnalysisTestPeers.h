@@ -47,7 +47,10 @@ private:
 // The service's end of the connection as a script sees it.
 class ScriptedServiceEnd {
 public:
-    ScriptedServiceEnd(int descriptor, ReceivedFrames& received) : reader_(descriptor), writer_(descriptor), received_(received) {}
+    ScriptedServiceEnd(int descriptor, ReceivedFrames& received)
+        : reader_(descriptor), writer_(descriptor), received_(received)
+    {
+    }
 
     // The next frame from the app, recorded; absent once the app closed the connection.
     std::optional<LocalAnalysisFrame> receive()
@@ -62,8 +65,7 @@ public:
     // Records everything the app still sends, until it closes the connection.
     void receiveUntilClosed()
     {
-        while (receive()) {
-        }
+        while (receive()) { }
     }
 
 private:

@@ -57,12 +57,14 @@ std::set<std::string> RecordedRequest::headerNames() const
     return names;
 }
 
-LoopbackHTTPServer::LoopbackHTTPServer()
-    : server_(std::make_unique<httplib::Server>())
+LoopbackHTTPServer::LoopbackHTTPServer() : server_(std::make_unique<httplib::Server>())
 {
     const auto handle = [this](const httplib::Request& request, httplib::Response& response) {
-        RecordedRequest recorded{request.method, request.path, request.target,
-                                 {request.headers.begin(), request.headers.end()}, request.body};
+        RecordedRequest recorded{request.method,
+                                 request.path,
+                                 request.target,
+                                 {request.headers.begin(), request.headers.end()},
+                                 request.body};
         {
             std::lock_guard lock(mutex_);
             requests_.push_back(recorded);

@@ -21,7 +21,7 @@ namespace quillbrae::testing {
 // One request as the server received it.
 struct RecordedRequest {
     std::string method;
-    std::string path;   // without the query
+    std::string path; // without the query
     std::string target; // path and query exactly as sent
     std::multimap<std::string, std::string> headers;
     std::string body;
@@ -45,8 +45,8 @@ struct CannedReply {
 struct StreamedReply {
     enum class Ending {
         complete, // the body ends properly after the last part
-        cut,      // the connection is closed after the last part, without ending the body
-        stall,    // nothing follows the last part until the client goes away or the server stops
+        cut, // the connection is closed after the last part, without ending the body
+        stall, // nothing follows the last part until the client goes away or the server stops
     };
 
     int status = 200;

@@ -75,7 +75,8 @@ TEST(LoopbackHTTPServer, StreamsRepliesInPartsAndEndsThemAsAsked)
 {
     LoopbackHTTPServer server;
     server.serve("POST", "/complete", StreamedReply{.parts = {"one\n", "two"}});
-    server.serve("GET", "/cut", StreamedReply{.status = 201, .parts = {"half a li"}, .ending = StreamedReply::Ending::cut});
+    server.serve("GET", "/cut",
+                 StreamedReply{.status = 201, .parts = {"half a li"}, .ending = StreamedReply::Ending::cut});
 
     const std::string body = "{}";
     const Fetched complete = fetch(server.baseURL() + "/complete", &body);

@@ -62,8 +62,9 @@ public:
 
     void stream(int number, const std::string& dictionary, const std::string& content)
     {
-        object(number, "<< " + dictionary + " /Length " + std::to_string(content.size()) + " >>\nstream\n" + content
-                           + "\nendstream");
+        object(number,
+               "<< " + dictionary + " /Length " + std::to_string(content.size()) + " >>\nstream\n" + content
+                   + "\nendstream");
     }
 
     std::string finish(int root, int info)
@@ -74,7 +75,8 @@ public:
             const std::string digits = std::to_string(offset);
             bytes_ += std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
         }
-        bytes_ += "trailer\n<< /Size " + std::to_string(offsets_.size() + 1) + " /Root " + std::to_string(root) + " 0 R";
+        bytes_ +=
+            "trailer\n<< /Size " + std::to_string(offsets_.size() + 1) + " /Root " + std::to_string(root) + " 0 R";
         if (info > 0)
             bytes_ += " /Info " + std::to_string(info) + " 0 R";
         bytes_ += " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
@@ -111,8 +113,7 @@ void writePDF(const PDFFixture& fixture, const std::filesystem::path& destinatio
             const int height = static_cast<int>(std::lround(page.height / 72 * kScanDotsPerInch));
             pdf.stream(imageObject,
                        "/Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height "
-                           + std::to_string(height)
-                           + " /ColorSpace /DeviceGray /BitsPerComponent 1 /Decode [1 0]",
+                           + std::to_string(height) + " /ColorSpace /DeviceGray /BitsPerComponent 1 /Decode [1 0]",
                        scannedImage(page.scannedLines, width, height));
             resources += " /XObject << /Scan " + std::to_string(imageObject) + " 0 R >>";
             content += "q " + number(page.width) + " 0 0 " + number(page.height) + " 0 0 cm /Scan Do Q\n";
@@ -127,9 +128,10 @@ void writePDF(const PDFFixture& fixture, const std::filesystem::path& destinatio
             content += "ET\n";
         }
         pdf.stream(contentObject, "", content);
-        pdf.object(pageObject, "<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /MediaBox [0 0 "
-                                   + number(page.width) + " " + number(page.height) + "] /Resources << " + resources
-                                   + " >> /Contents " + std::to_string(contentObject) + " 0 R >>");
+        pdf.object(pageObject,
+                   "<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /MediaBox [0 0 " + number(page.width) + " "
+                       + number(page.height) + "] /Resources << " + resources + " >> /Contents "
+                       + std::to_string(contentObject) + " 0 R >>");
     }
 
     pdf.object(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
@@ -152,8 +154,8 @@ void writeLockedCopy(const std::filesystem::path& source, const std::filesystem:
 {
     if (!findProgram("qpdf"))
         throw std::runtime_error("qpdf is not installed (scripts/install-deps installs it)");
-    const int status = runProgram({"qpdf", "--encrypt", "secret", "owner-secret", "256", "--", source.string(),
-                                   destination.string()});
+    const int status =
+        runProgram({"qpdf", "--encrypt", "secret", "owner-secret", "256", "--", source.string(), destination.string()});
     if (status != 0)
         throw std::runtime_error("qpdf --encrypt failed with status " + std::to_string(status));
 }

@@ -22,15 +22,20 @@ inline CatalogContact providerTestContact()
 // A document whose file name tells the tests' handlers which input a request belongs to.
 inline LLMExtractionInput providerTestInput(const std::string& name)
 {
-    return LLMExtractionInput{name, name + ".pdf", "com.adobe.pdf", "Embedded " + name, std::nullopt,
-                              CorvaneIdentifiers{.doi = "10.1000/" + name}, {{.kind = "full", .page = 1, .text = "Text of " + name}}};
+    return LLMExtractionInput{name,
+                              name + ".pdf",
+                              "com.adobe.pdf",
+                              "Embedded " + name,
+                              std::nullopt,
+                              CorvaneIdentifiers{.doi = "10.1000/" + name},
+                              {{.kind = "full", .page = 1, .text = "Text of " + name}}};
 }
 
 // The model's citation object for a title, as text.
 inline std::string citationJSON(const std::string& title)
 {
-    return nlohmann::json{{"title", title}, {"authors", {"Smith, Jane"}}, {"year", 2020}, {"doi", nullptr},
-                          {"venue", nullptr}, {"confidence", 0.9}, {"needs_review", false}}
+    return nlohmann::json{{"title", title},   {"authors", {"Smith, Jane"}}, {"year", 2020},         {"doi", nullptr},
+                          {"venue", nullptr}, {"confidence", 0.9},          {"needs_review", false}}
         .dump();
 }
 

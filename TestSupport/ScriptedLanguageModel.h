@@ -22,14 +22,16 @@ public:
         GenerationSchema schema;
     };
 
-    explicit ScriptedLanguageModel(nlohmann::json reply) : reply_(std::move(reply)) {}
-    explicit ScriptedLanguageModel(std::exception_ptr error) : error_(std::move(error)) {}
+    explicit ScriptedLanguageModel(nlohmann::json reply) : reply_(std::move(reply)) { }
+    explicit ScriptedLanguageModel(std::exception_ptr error) : error_(std::move(error)) { }
 
-    nlohmann::json respond(const std::string& instructions, const std::string& prompt,
-                           const GenerationSchema& schema, std::stop_token stopToken) const override {
+    nlohmann::json respond(const std::string& instructions, const std::string& prompt, const GenerationSchema& schema,
+                           std::stop_token stopToken) const override
+    {
         requests.push_back({instructions, prompt, schema});
         throwIfCancelled(stopToken);
-        if (error_) std::rethrow_exception(error_);
+        if (error_)
+            std::rethrow_exception(error_);
         return reply_;
     }
 

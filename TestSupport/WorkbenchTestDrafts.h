@@ -42,17 +42,22 @@ inline std::optional<WorkbenchValidationError> validationError(const std::functi
 inline void PrintTo(const WorkbenchValidationError& error, std::ostream* out)
 {
     *out << rawValue(error.kind());
-    if (error.schemaVersion()) *out << " version " << *error.schemaVersion();
-    if (error.identifier()) *out << ' ' << error.identifier()->uuidString();
-    if (error.text()) *out << " \"" << *error.text() << '"';
-    if (error.consent()) *out << ' ' << rawValue(*error.consent());
+    if (error.schemaVersion())
+        *out << " version " << *error.schemaVersion();
+    if (error.identifier())
+        *out << ' ' << error.identifier()->uuidString();
+    if (error.text())
+        *out << " \"" << *error.text() << '"';
+    if (error.consent())
+        *out << ' ' << rawValue(*error.consent());
 }
 
 template <typename Draft>
 auto buildAll(const std::vector<Draft>& drafts)
 {
     std::vector<decltype(drafts.front().build())> built;
-    for (const auto& draft : drafts) built.push_back(draft.build());
+    for (const auto& draft : drafts)
+        built.push_back(draft.build());
     return built;
 }
 
@@ -72,7 +77,12 @@ struct ItemDraft {
 
     CaptureItem build() const
     {
-        return {id, CaptureSource(sourceKind, referenceID, remoteURI), originalName, byteCount, contentType, sha256,
+        return {id,
+                CaptureSource(sourceKind, referenceID, remoteURI),
+                originalName,
+                byteCount,
+                contentType,
+                sha256,
                 RoutingProposal(route, confidence, ruleIdentifier, explanation)};
     }
 };
@@ -120,8 +130,14 @@ struct OperationDraft {
 
     ActionOperation build() const
     {
-        return {id,           kind, sourceRevisionID, destination, precondition, collisionDisposition,
-                consentRequirements, expectedOutput};
+        return {id,
+                kind,
+                sourceRevisionID,
+                destination,
+                precondition,
+                collisionDisposition,
+                consentRequirements,
+                expectedOutput};
     }
 };
 
@@ -132,10 +148,7 @@ struct PlanDraft {
     std::chrono::system_clock::time_point createdAt = makeDate(787000100.25);
     std::vector<OperationDraft> operations{OperationDraft{}};
 
-    ActionPlan build() const
-    {
-        return {schemaVersion, id, captureBatchID, createdAt, buildAll(operations)};
-    }
+    ActionPlan build() const { return {schemaVersion, id, captureBatchID, createdAt, buildAll(operations)}; }
 };
 
 struct EntryDraft {
@@ -161,10 +174,7 @@ struct JournalDraft {
     std::optional<std::chrono::system_clock::time_point> completedAt = makeDate(787000201.75);
     std::vector<EntryDraft> entries{EntryDraft{}};
 
-    ActionJournal build() const
-    {
-        return {schemaVersion, id, planID, startedAt, completedAt, buildAll(entries)};
-    }
+    ActionJournal build() const { return {schemaVersion, id, planID, startedAt, completedAt, buildAll(entries)}; }
 };
 
 struct RevisionDraft {
@@ -216,8 +226,15 @@ struct BundleDraft {
 
     TalvikBundle build() const
     {
-        return {schemaVersion,      id,       producer, captureBatch.build(), buildAll(artifactRevisions),
-                findingReferences, buildAll(actionPlans), buildAll(journals), signature};
+        return {schemaVersion,
+                id,
+                producer,
+                captureBatch.build(),
+                buildAll(artifactRevisions),
+                findingReferences,
+                buildAll(actionPlans),
+                buildAll(journals),
+                signature};
     }
 };
 

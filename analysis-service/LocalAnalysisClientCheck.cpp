@@ -44,8 +44,8 @@ std::optional<std::string> installTree(const std::string& serviceExecutable)
 
 bool sameFile(const std::string& lhs, const std::string& rhs)
 {
-    struct stat left {};
-    struct stat right {};
+    struct stat left { };
+    struct stat right { };
     return stat(lhs.c_str(), &left) == 0 && stat(rhs.c_str(), &right) == 0 && left.st_dev == right.st_dev
         && left.st_ino == right.st_ino;
 }

@@ -77,7 +77,8 @@ TEST(LocalAnalysisClientCheck, AcceptsOnlyTheAppOfItsOwnTreeAsItsParent)
         {"another user", peer, uid + 1, pid, service, false},
         {"not its parent", peer, uid, getpid(), service, false},
         {"an app of the same name in another tree", peer, uid, pid, otherService, false},
-        {"a service outside libexec/quillbrae", peer, uid, pid, (folder / "tree/lib/quillbrae/QuillbraeLocalAnalysis").string(), false},
+        {"a service outside libexec/quillbrae", peer, uid, pid,
+         (folder / "tree/lib/quillbrae/QuillbraeLocalAnalysis").string(), false},
         {"a service of another name", peer, uid, pid, (folder / "tree/libexec/quillbrae/Other").string(), false},
         {"a relative service path", peer, uid, pid, "libexec/quillbrae/QuillbraeLocalAnalysis", false},
         {"a tree without an app", peer, uid, pid, "/nonexistent/libexec/quillbrae/QuillbraeLocalAnalysis", false},
@@ -96,8 +97,8 @@ TEST(LocalAnalysisClientCheck, RefusesAnAppThatWasReplacedWhileRunning)
     RunningProgram app(folder / "tree/bin/quillbrae");
     fs::copy_file("/bin/sleep", folder / "replacement");
     fs::rename(folder / "replacement", folder / "tree/bin/quillbrae");
-    EXPECT_FALSE(LocalAnalysisClientCheck::verifyClientProcess({.pid = app.pid(), .uid = getuid()}, getuid(),
-                                                               app.pid(), service));
+    EXPECT_FALSE(LocalAnalysisClientCheck::verifyClientProcess({.pid = app.pid(), .uid = getuid()}, getuid(), app.pid(),
+                                                               service));
 }
 
 TEST(LocalAnalysisClientCheck, RefusesAProcessThatHasEnded)

@@ -15,7 +15,7 @@ namespace {
 // The app's progress object as the executor sees it: each fraction becomes a progress frame.
 class ProgressFrames final : public LocalAnalysisProgressProtocol {
 public:
-    explicit ProgressFrames(std::shared_ptr<LocalAnalysisFrameWriter> writer) : writer_(std::move(writer)) {}
+    explicit ProgressFrames(std::shared_ptr<LocalAnalysisFrameWriter> writer) : writer_(std::move(writer)) { }
 
     void report(double fraction) override
     {

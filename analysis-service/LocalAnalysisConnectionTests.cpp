@@ -80,8 +80,8 @@ TEST(LocalAnalysisConnection, AnswersEachCallUnderItsCallNumber)
 TEST(LocalAnalysisConnection, SendsProgressFramesBeforeTheReply)
 {
     ServedConnection connection;
-    connection.send(LocalAnalysisFrame::call(FrameKind::execute, 1,
-                                             requestBlob(LocalAnalysisOperation::diagnosticProgress, UUID::random().uuidString())));
+    connection.send(LocalAnalysisFrame::call(
+        FrameKind::execute, 1, requestBlob(LocalAnalysisOperation::diagnosticProgress, UUID::random().uuidString())));
     for (const double fraction : {0.1, 0.5, 1.0})
         EXPECT_EQ(connection.receive(), LocalAnalysisFrame::progress(fraction));
     const auto reply = connection.receive();
@@ -111,9 +111,11 @@ TEST(LocalAnalysisConnection, RunsCallsSideBySide)
 {
     ServedConnection connection;
     const std::string id = UUID::random().uuidString();
-    connection.send(LocalAnalysisFrame::call(FrameKind::execute, 1, requestBlob(LocalAnalysisOperation::diagnosticDelay, id)));
+    connection.send(
+        LocalAnalysisFrame::call(FrameKind::execute, 1, requestBlob(LocalAnalysisOperation::diagnosticDelay, id)));
     EXPECT_EQ(connection.receive(), LocalAnalysisFrame::progress(0.1));
-    connection.send(LocalAnalysisFrame::call(FrameKind::execute, 2, requestBlob(LocalAnalysisOperation::diagnosticDelay, id)));
+    connection.send(
+        LocalAnalysisFrame::call(FrameKind::execute, 2, requestBlob(LocalAnalysisOperation::diagnosticDelay, id)));
     const auto duplicate = connection.receive();
     ASSERT_TRUE(duplicate);
     EXPECT_EQ(duplicate->callNumber, 2u);
@@ -128,7 +130,8 @@ TEST(LocalAnalysisConnection, CancelsARequestByItsID)
 {
     ServedConnection connection;
     const std::string id = UUID::random().uuidString();
-    connection.send(LocalAnalysisFrame::call(FrameKind::execute, 1, requestBlob(LocalAnalysisOperation::diagnosticDelay, id)));
+    connection.send(
+        LocalAnalysisFrame::call(FrameKind::execute, 1, requestBlob(LocalAnalysisOperation::diagnosticDelay, id)));
     EXPECT_EQ(connection.receive(), LocalAnalysisFrame::progress(0.1));
     connection.send(LocalAnalysisFrame::cancel(id));
     const auto reply = connection.receive();
@@ -139,8 +142,8 @@ TEST(LocalAnalysisConnection, CancelsARequestByItsID)
 TEST(LocalAnalysisConnection, StopsServingWhenTheAppCloses)
 {
     ServedConnection connection;
-    connection.send(LocalAnalysisFrame::call(FrameKind::execute, 1,
-                                             requestBlob(LocalAnalysisOperation::diagnosticDelay, UUID::random().uuidString())));
+    connection.send(LocalAnalysisFrame::call(
+        FrameKind::execute, 1, requestBlob(LocalAnalysisOperation::diagnosticDelay, UUID::random().uuidString())));
     connection.closeApp();
     // The running request is cancelled with the connection; serving ends with its tasks.
     connection.finish();
@@ -148,8 +151,11 @@ TEST(LocalAnalysisConnection, StopsServingWhenTheAppCloses)
 
 TEST(LocalAnalysisConnection, EndsAConnectionWhoseFramingBreaks)
 {
-    for (const std::string_view bytes : {std::string_view("\0\0\0\4\x09" "abcd", 9), std::string_view("\0\0\0\0\x06", 5),
-                                         std::string_view("\0\0\0\x08\x07\0\0\0\0\0\0\0\0", 13)}) {
+    for (const std::string_view bytes :
+         {std::string_view("\0\0\0\4\x09"
+                           "abcd",
+                           9),
+          std::string_view("\0\0\0\0\x06", 5), std::string_view("\0\0\0\x08\x07\0\0\0\0\0\0\0\0", 13)}) {
         ServedConnection connection;
         connection.sendRaw(bytes);
         connection.finish();

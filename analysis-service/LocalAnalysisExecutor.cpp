@@ -52,7 +52,8 @@ LocalAnalysisExecutor::LocalAnalysisExecutor(std::weak_ptr<LocalAnalysisProgress
 {
 }
 
-std::shared_ptr<LocalAnalysisExecutor> LocalAnalysisExecutor::make(std::weak_ptr<LocalAnalysisProgressProtocol> connection)
+std::shared_ptr<LocalAnalysisExecutor>
+LocalAnalysisExecutor::make(std::weak_ptr<LocalAnalysisProgressProtocol> connection)
 {
     return std::shared_ptr<LocalAnalysisExecutor>(new LocalAnalysisExecutor(std::move(connection)));
 }
@@ -285,7 +286,8 @@ TalvikContract LocalAnalysisExecutor::runOperation(const LocalAnalysisXPCRequest
     case LocalAnalysisOperation::diagnosticProgress:
         for (const double fraction : {0.1, 0.5, 0.4, 1.0})
             collector.report(fraction);
-        return LocalDatasetAnalyzer::profile(kDiagnosticRecords, kDiagnosticSource, [](double) {}, stopToken);
+        return LocalDatasetAnalyzer::profile(
+            kDiagnosticRecords, kDiagnosticSource, [](double) {}, stopToken);
     case LocalAnalysisOperation::profile:
         return LocalDatasetAnalyzer::profile(request.inputs[0].data, request.inputs[0].label, forward, stopToken);
     case LocalAnalysisOperation::compare:

@@ -34,7 +34,7 @@ public:
     // A failure of the service's own making; the raw value is the reply's error code.
     class ServiceFailure final : public std::exception {
     public:
-        explicit ServiceFailure(LocalAnalysisErrorCode code) noexcept : code_(code) {}
+        explicit ServiceFailure(LocalAnalysisErrorCode code) noexcept : code_(code) { }
         LocalAnalysisErrorCode code() const noexcept { return code_; }
         const char* what() const noexcept override;
 

@@ -72,10 +72,10 @@ TEST_F(LocalAnalysisExecutorTest, AppliesTheRequestRulesInOrder)
         {"profile without inputs", requestBlob(Operation::profile, newID(), {}), "invalidRequest"},
         {"progress probe with two inputs", requestBlob(Operation::diagnosticProgress, newID(), {empty, empty}),
          "invalidRequest"},
-        {"label of 513 characters", requestBlob(Operation::profile, newID(), {{.data = "[]", .label = std::string(513, 'a')}}),
-         "invalidRequest"},
-        {"label of 512 characters", requestBlob(Operation::profile, newID(), {{.data = "[]", .label = std::string(512, 'a')}}),
-         "result"},
+        {"label of 513 characters",
+         requestBlob(Operation::profile, newID(), {{.data = "[]", .label = std::string(513, 'a')}}), "invalidRequest"},
+        {"label of 512 characters",
+         requestBlob(Operation::profile, newID(), {{.data = "[]", .label = std::string(512, 'a')}}), "result"},
         {"label of 512 characters of two code points each",
          requestBlob(Operation::profile, newID(), {{.data = "[]", .label = repeated("e\xCC\x81", 512)}}), "result"},
         {"lower-case id", requestBlob(Operation::profile, "0f8fad5b-d9cb-469f-a165-70867728950e"), "result"},
@@ -112,10 +112,12 @@ TEST(LocalAnalysisExecutorRules, LimitsEachInputAndAllInputsTogether)
 
 TEST_F(LocalAnalysisExecutorTest, AnswersTheProfileAndTheComparisonWithTheirContracts)
 {
-    const LocalAnalysisXPCInput left{.data = R"([{"score":1,"name":"a"},{"score":3,"name":"b"}])", .label = "before.json"};
+    const LocalAnalysisXPCInput left{.data = R"([{"score":1,"name":"a"},{"score":3,"name":"b"}])",
+                                     .label = "before.json"};
     const LocalAnalysisXPCInput right{.data = R"([{"score":2},{"score":4}])", .label = "after.json"};
 
-    const auto profile = LocalAnalysisXPCResponse::decode(execute(*executor, requestBlob(Operation::profile, newID(), {left})).get());
+    const auto profile =
+        LocalAnalysisXPCResponse::decode(execute(*executor, requestBlob(Operation::profile, newID(), {left})).get());
     ASSERT_TRUE(profile.result);
     EXPECT_EQ(TalvikContractDecoder::decode(*profile.result).kind(), TalvikContractKind::datasetProfile);
     EXPECT_NE(profile.result->find("before.json"), std::string::npos);
@@ -135,8 +137,11 @@ TEST_F(LocalAnalysisExecutorTest, AnswersTheProfileAndTheComparisonWithTheirCont
 TEST_F(LocalAnalysisExecutorTest, AnswersAnAnalyzerFailureAsAnalysisFailed)
 {
     for (const std::string_view records : {"{", R"({"not":"rows"})", "\"text\""})
-        EXPECT_EQ(outcome(execute(*executor, requestBlob(Operation::profile, newID(), {{.data = std::string(records), .label = "x"}})).get()),
-                  "analysisFailed")
+        EXPECT_EQ(
+            outcome(execute(*executor,
+                            requestBlob(Operation::profile, newID(), {{.data = std::string(records), .label = "x"}}))
+                        .get()),
+            "analysisFailed")
             << records;
 }
 
@@ -262,12 +267,13 @@ TEST_F(LocalAnalysisExecutorTest, PassesItsOwnLifecycleTest)
     auto reply = promise->get_future();
     executor->verifyLifecycle([promise](std::string blob) { promise->set_value(std::move(blob)); });
     const auto report = LocalAnalysisLifecycleReport::decode(reply.get());
-    EXPECT_EQ(report, (LocalAnalysisLifecycleReport{.duplicateRejected = true,
-                                                    .timeoutBounded = true,
-                                                    .cancelCleaned = true,
-                                                    .malformedRejected = true,
-                                                    .oversizeRejected = true,
-                                                    .progressOrdered = true}));
+    EXPECT_EQ(report,
+              (LocalAnalysisLifecycleReport{.duplicateRejected = true,
+                                            .timeoutBounded = true,
+                                            .cancelCleaned = true,
+                                            .malformedRejected = true,
+                                            .oversizeRejected = true,
+                                            .progressOrdered = true}));
     EXPECT_EQ(progress->fractions(), (std::vector<double>{0.1, 0.1, 0.1, 0.5, 1.0}));
 }
 

@@ -20,9 +20,8 @@ constexpr auto kTimeoutBound = std::chrono::milliseconds{500};
 
 std::string probeRequest(LocalAnalysisOperation operation, const std::string& id)
 {
-    return LocalAnalysisXPCRequest{.id = id,
-                                   .operation = std::string(rawValue(operation)),
-                                   .inputs = {{.data = "[]", .label = "diagnostic"}}}
+    return LocalAnalysisXPCRequest{
+        .id = id, .operation = std::string(rawValue(operation)), .inputs = {{.data = "[]", .label = "diagnostic"}}}
         .encoded();
 }
 
@@ -58,24 +57,25 @@ std::string LocalAnalysisLifecycleTest::run(LocalAnalysisExecutor& executor)
     LocalAnalysisLifecycleReport report{.progressOrdered = true};
 
     report.malformedRejected = answeredWith(invoke(executor, "{}").get(), LocalAnalysisErrorCode::invalidRequest);
-    report.oversizeRejected = answeredWith(
-        invoke(executor, std::string(LocalAnalysisXPCRequest::maximumBlobBytes + 1, '\0')).get(),
-        LocalAnalysisErrorCode::invalidRequest);
+    report.oversizeRejected =
+        answeredWith(invoke(executor, std::string(LocalAnalysisXPCRequest::maximumBlobBytes + 1, '\0')).get(),
+                     LocalAnalysisErrorCode::invalidRequest);
 
     const std::string delayed = probeRequest(LocalAnalysisOperation::diagnosticDelay, UUID::random().uuidString());
     const auto start = ContinuousClock::now();
     auto first = invoke(executor, delayed);
     std::this_thread::sleep_for(kOverlapPause);
     report.duplicateRejected = answeredWith(invoke(executor, delayed).get(), LocalAnalysisErrorCode::duplicateRequest);
-    report.timeoutBounded = answeredWith(first.get(), LocalAnalysisErrorCode::timeout)
-        && ContinuousClock::now() - start < kTimeoutBound;
+    report.timeoutBounded =
+        answeredWith(first.get(), LocalAnalysisErrorCode::timeout) && ContinuousClock::now() - start < kTimeoutBound;
 
     const std::string cancelledID = UUID::random().uuidString();
     auto cancelled = invoke(executor, probeRequest(LocalAnalysisOperation::diagnosticDelay, cancelledID));
     std::this_thread::sleep_for(kOverlapPause);
     executor.cancel(cancelledID);
     if (answeredWith(cancelled.get(), LocalAnalysisErrorCode::cancelled)) {
-        const auto reused = decoded(invoke(executor, probeRequest(LocalAnalysisOperation::diagnosticProgress, cancelledID)).get());
+        const auto reused =
+            decoded(invoke(executor, probeRequest(LocalAnalysisOperation::diagnosticProgress, cancelledID)).get());
         report.cancelCleaned = !reused || !reused->errorCode;
     }
     return report.encoded();

@@ -16,7 +16,7 @@ public:
     };
 
     // `error` is the errno of the failed call.
-    LocalAnalysisSandboxError(Kind kind, int error) noexcept : kind_(kind), error_(error) {}
+    LocalAnalysisSandboxError(Kind kind, int error) noexcept : kind_(kind), error_(error) { }
 
     Kind kind() const noexcept { return kind_; }
     int error() const noexcept { return error_; }

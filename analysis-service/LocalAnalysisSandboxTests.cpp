@@ -69,12 +69,12 @@ TEST(LocalAnalysisSandbox, LeavesTheServiceWithoutNetworkButAbleToAnalyse)
     EXPECT_EQ(statusLine(child, "Seccomp"), "Seccomp:\t2");
     EXPECT_EQ(statusLine(child, "NoNewPrivs"), "NoNewPrivs:\t1");
 
-    writer.write(LocalAnalysisFrame::call(LocalAnalysisFrameKind::execute, 2,
-                                          testing::requestBlob(LocalAnalysisOperation::profile, UUID::random().uuidString(),
-                                                               {{.data = R"([{"a":1},{"a":2}])", .label = "a.json"}})));
+    writer.write(
+        LocalAnalysisFrame::call(LocalAnalysisFrameKind::execute, 2,
+                                 testing::requestBlob(LocalAnalysisOperation::profile, UUID::random().uuidString(),
+                                                      {{.data = R"([{"a":1},{"a":2}])", .label = "a.json"}})));
     std::optional<LocalAnalysisFrame> frame;
-    while ((frame = reader.read()) && frame->kind == LocalAnalysisFrameKind::progress) {
-    }
+    while ((frame = reader.read()) && frame->kind == LocalAnalysisFrameKind::progress) { }
     ASSERT_TRUE(frame);
     EXPECT_EQ(testing::outcome(frame->body), "result");
 

@@ -13,7 +13,7 @@ class ProgressCollector {
 public:
     using Send = std::function<void(double)>;
 
-    explicit ProgressCollector(Send send) : send_(std::move(send)) {}
+    explicit ProgressCollector(Send send) : send_(std::move(send)) { }
     ProgressCollector(const ProgressCollector&) = delete;
     ProgressCollector& operator=(const ProgressCollector&) = delete;
 

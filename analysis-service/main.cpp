@@ -10,12 +10,12 @@ namespace {
 // The app starts the service with its end of a socket pair as descriptor 3.
 constexpr int kConnectionDescriptor = 3;
 constexpr int kExitWithoutConnection = 64; // EX_USAGE
-constexpr int kExitRefusedPeer = 77;       // EX_NOPERM
-constexpr int kExitWithoutSandbox = 71;    // EX_OSERR
+constexpr int kExitRefusedPeer = 77; // EX_NOPERM
+constexpr int kExitWithoutSandbox = 71; // EX_OSERR
 
 bool hasConnection()
 {
-    struct stat status {};
+    struct stat status { };
     return fstat(kConnectionDescriptor, &status) == 0 && S_ISSOCK(status.st_mode);
 }
 

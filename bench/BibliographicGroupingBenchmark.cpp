@@ -15,9 +15,11 @@ constexpr int kCitations = 5'000;
 
 std::vector<quillbrae::BibliographicItem> citations()
 {
-    static constexpr std::array kWords{"learning", "deep", "networks", "graph", "theory", "protein", "folding", "quantum",
-        "measurement", "climate", "model", "ocean", "survey", "analysis", "robust", "inference", "bayesian", "causal",
-        "language", "vision", "cells", "memory", "evolution", "markets", "policy", "energy", "optimal", "control"};
+    static constexpr std::array kWords{"learning", "deep",     "networks",    "graph",     "theory",    "protein",
+                                       "folding",  "quantum",  "measurement", "climate",   "model",     "ocean",
+                                       "survey",   "analysis", "robust",      "inference", "bayesian",  "causal",
+                                       "language", "vision",   "cells",       "memory",    "evolution", "markets",
+                                       "policy",   "energy",   "optimal",     "control"};
     std::mt19937 random(20261213);
     const auto pick = [&](int bound) { return static_cast<int>(random() % static_cast<unsigned>(bound)); };
     std::vector<quillbrae::BibliographicItem> items;

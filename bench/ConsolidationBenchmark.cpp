@@ -81,7 +81,8 @@ void BM_Consolidation(benchmark::State& state)
         fs::remove_all(library);
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFileCount * static_cast<std::int64_t>(kFileSize));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFileCount
+                            * static_cast<std::int64_t>(kFileSize));
 }
 
 void BM_CopyThenOpenSSLDigestOfBothSides(benchmark::State& state)
@@ -101,7 +102,8 @@ void BM_CopyThenOpenSSLDigestOfBothSides(benchmark::State& state)
         fs::remove_all(copy);
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFileCount * static_cast<std::int64_t>(kFileSize));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFileCount
+                            * static_cast<std::int64_t>(kFileSize));
 }
 
 } // namespace

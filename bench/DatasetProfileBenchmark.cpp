@@ -100,11 +100,11 @@ double pandasSeconds(const std::string& describe, bool withRead)
                                "frame = pandas.read_json(sys.argv[1])\n"
                                "t1 = time.perf_counter()\n"
                                "frame."
-                               + describe
-                               + "\n"
-                                 "frame.corr(numeric_only=True)\n"
-                                 "t2 = time.perf_counter()\n"
-                                 "print(t2 - t0 if sys.argv[2] == '1' else t2 - t1)\n";
+        + describe
+        + "\n"
+          "frame.corr(numeric_only=True)\n"
+          "t2 = time.perf_counter()\n"
+          "print(t2 - t0 if sys.argv[2] == '1' else t2 - t1)\n";
     return std::stod(quillbrae::testing::programOutput(
         {"/usr/bin/python3", "-c", script, input().json().string(), withRead ? "1" : "0"}));
 }

@@ -89,8 +89,7 @@ void oneCall(const std::string& service, const std::string& request)
     LocalAnalysisFrameWriter(ends[0]).write(LocalAnalysisFrame::call(LocalAnalysisFrameKind::execute, 1, request));
     LocalAnalysisFrameReader reader(ends[0]);
     std::optional<LocalAnalysisFrame> frame;
-    while ((frame = reader.read()) && frame->kind == LocalAnalysisFrameKind::progress) {
-    }
+    while ((frame = reader.read()) && frame->kind == LocalAnalysisFrameKind::progress) { }
     if (!frame || !LocalAnalysisXPCResponse::decode(frame->body).result)
         throw std::runtime_error("the call gave no contract");
     shutdown(ends[0], SHUT_WR);
@@ -104,11 +103,13 @@ void oneCall(const std::string& service, const std::string& request)
 
 void BM_ProfileCallThroughTheService(benchmark::State& state)
 {
-    const std::string service = (ownExecutable().parent_path().parent_path() / "libexec/quillbrae/QuillbraeLocalAnalysis").string();
-    const std::string request = LocalAnalysisXPCRequest{.id = UUID::random().uuidString(),
-                                                        .operation = "profile",
-                                                        .inputs = {{.data = std::string(kTinyDataset), .label = "tiny.json"}}}
-                                    .encoded();
+    const std::string service =
+        (ownExecutable().parent_path().parent_path() / "libexec/quillbrae/QuillbraeLocalAnalysis").string();
+    const std::string request =
+        LocalAnalysisXPCRequest{.id = UUID::random().uuidString(),
+                                .operation = "profile",
+                                .inputs = {{.data = std::string(kTinyDataset), .label = "tiny.json"}}}
+            .encoded();
     for (auto _ : state) {
         try {
             oneCall(service, request);
@@ -118,7 +119,12 @@ void BM_ProfileCallThroughTheService(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_ProfileCallThroughTheService)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProfileCallThroughTheService)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

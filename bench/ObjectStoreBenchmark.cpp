@@ -27,8 +27,9 @@ void insertScannedBatch(StoreContext& context)
     const QString sample(4000, 's');
     for (int i = 0; i < kDocumentCount; ++i) {
         const QString number = QString::number(i);
-        auto document = std::make_shared<DocumentEntity>("folder " + QString::number(i % 40) + "/paper " + number + ".pdf",
-                                                         "com.adobe.pdf", "pdf", 250'000 + i, QString(64, 'a'), i % 3);
+        auto document =
+            std::make_shared<DocumentEntity>("folder " + QString::number(i % 40) + "/paper " + number + ".pdf",
+                                             "com.adobe.pdf", "pdf", 250'000 + i, QString(64, 'a'), i % 3);
         document->setBatch(batch);
         document->setExtractionState(DocumentExtractionState::extracted);
         if (i % 4 == 0) {

@@ -4,8 +4,8 @@
 
 #include "ExternalProgram.h"
 #include "PDFFixtureWriter.h"
-#include "TemporaryDirectory.h"
 #include "Platform/PDFDocumentReader.h"
+#include "TemporaryDirectory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,10 +39,10 @@ public:
             testing::writePDF(fixture, textDocuments.back());
         }
         scannedDocument = folder / "scanned.pdf";
-        testing::writePDF(testing::PDFFixture{.pages = {{.scannedLines = {
-                                                  "Quillbrae reads scanned pages", "The quick brown fox",
-                                                  "jumps over the lazy dog", "Recognition works"}}}},
-                          scannedDocument);
+        testing::writePDF(
+            testing::PDFFixture{.pages = {{.scannedLines = {"Quillbrae reads scanned pages", "The quick brown fox",
+                                                            "jumps over the lazy dog", "Recognition works"}}}},
+            scannedDocument);
     }
 
     testing::TemporaryDirectory folder;
@@ -76,8 +76,8 @@ void BM_FirstPageText(benchmark::State& state)
             benchmark::DoNotOptimize(reader->text(1));
         }
     });
-    state.counters["pages_per_second"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kTextDocuments, benchmark::Counter::kIsRate);
+    state.counters["pages_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kTextDocuments, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FirstPageText)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -92,8 +92,8 @@ void BM_FirstPageTextPdftotext(benchmark::State& state)
         for (const auto& document : pdfs.textDocuments)
             testing::runProgram({"pdftotext", "-l", "1", document.string(), "-"});
     });
-    state.counters["pages_per_second"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kTextDocuments, benchmark::Counter::kIsRate);
+    state.counters["pages_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kTextDocuments, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FirstPageTextPdftotext)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -104,8 +104,8 @@ void BM_RecognizedPage(benchmark::State& state)
     const auto reader = PDFDocumentReader::open(pdfs.scannedDocument);
     benchmark::DoNotOptimize(reader->recognizedText(1, {}));
     timeManually(state, [&] { benchmark::DoNotOptimize(reader->recognizedText(1, {})); });
-    state.counters["seconds_per_page"] = benchmark::Counter(
-        static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["seconds_per_page"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RecognizedPage)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -123,8 +123,8 @@ void BM_RecognizedPagePdftoppmTesseract(benchmark::State& state)
                              pdfs.scannedDocument.string(), image});
         testing::runProgram({"tesseract", image + ".pgm", "-", "-l", "eng"});
     });
-    state.counters["seconds_per_page"] = benchmark::Counter(
-        static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["seconds_per_page"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RecognizedPagePdftoppmTesseract)->UseManualTime()->Unit(benchmark::kMillisecond);
 

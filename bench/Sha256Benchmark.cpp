@@ -30,7 +30,8 @@ std::optional<double> openSSLBytesPerSecond()
         std::istringstream fields(line);
         std::string name;
         std::string value;
-        if (!(fields >> name >> value) || (name != "sha256" && name != "SHA256") || value.empty() || value.back() != 'k')
+        if (!(fields >> name >> value) || (name != "sha256" && name != "SHA256") || value.empty()
+            || value.back() != 'k')
             continue;
         double thousands = 0;
         const auto [end, error] = std::from_chars(value.data(), value.data() + value.size() - 1, thousands);
@@ -68,8 +69,8 @@ void BM_Sha256Buffer256MiB(benchmark::State& state)
         state.SetLabel("openssl speed gave no figure");
         return;
     }
-    state.counters["openssl_bytes_per_second"] = benchmark::Counter(*openSSLFigure, benchmark::Counter::kDefaults,
-        benchmark::Counter::kIs1024);
+    state.counters["openssl_bytes_per_second"] =
+        benchmark::Counter(*openSSLFigure, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
     // CPU time, as bytes_per_second uses.
     state.counters["ratio_to_openssl"] = bytes / cpuSeconds / *openSSLFigure;
 }

@@ -36,10 +36,10 @@ struct GeneratedRow {
 
 GeneratedRow generatedRow(std::mt19937_64& random, long long id)
 {
-    static const char* const kWords[] = {"analysis", "of", "tabular", "data", "citation", "graphs", "in", "the",
-                                         "wild", "Über", "café", "naïve", "model", "survey", "learning"};
-    static const char* const kAuthors[] = {"Müller, Jörg", "Smith, Jane", "Łukasiewicz, Jan", "García, Ana",
-                                           "Nguyễn, Văn", "O'Brien, Pat", "Zhang, Wei"};
+    static const char* const kWords[] = {"analysis", "of",   "tabular", "data",  "citation", "graphs", "in",      "the",
+                                         "wild",     "Über", "café",    "naïve", "model",    "survey", "learning"};
+    static const char* const kAuthors[] = {"Müller, Jörg", "Smith, Jane",  "Łukasiewicz, Jan", "García, Ana",
+                                           "Nguyễn, Văn",  "O'Brien, Pat", "Zhang, Wei"};
     const auto word = [&] { return std::string{kWords[random() % std::size(kWords)]}; };
     GeneratedRow row;
     row.id = id;
@@ -113,8 +113,8 @@ struct BenchmarkFiles {
         for (long long id = 1; id <= kLimits.maximumRows; ++id) {
             const GeneratedRow row = generatedRow(random, id);
             std::string line = std::to_string(row.id) + ',' + csvField(row.title) + ',' + std::to_string(row.year) + ','
-                        + shortestText(row.score) + ',' + (row.open ? "true" : "false") + ',' + csvField(row.author)
-                        + ',' + row.doi + ',' + std::to_string(row.citations) + ',' + csvField(row.note) + '\n';
+                + shortestText(row.score) + ',' + (row.open ? "true" : "false") + ',' + csvField(row.author) + ','
+                + row.doi + ',' + std::to_string(row.citations) + ',' + csvField(row.note) + '\n';
             if (csvBytes.size() + line.size() > static_cast<std::size_t>(kLimits.maximumBytes))
                 break;
             csvBytes += line;
@@ -125,11 +125,11 @@ struct BenchmarkFiles {
         for (long long id = 1;; ++id) {
             const GeneratedRow row = generatedRow(jsonRandom, id);
             std::string object = std::string{id == 1 ? "" : ","} + "{\"id\":" + std::to_string(row.id)
-                                 + ",\"title\":" + jsonString(row.title) + ",\"year\":" + std::to_string(row.year)
-                                 + ",\"score\":" + shortestText(row.score) + ",\"open\":" + (row.open ? "true" : "false")
-                                 + ",\"author\":" + jsonString(row.author) + ",\"doi\":" + jsonString(row.doi)
-                                 + ",\"citations\":" + std::to_string(row.citations) + ",\"note\":"
-                                 + (row.note.empty() ? std::string{"null"} : jsonString(row.note)) + "}";
+                + ",\"title\":" + jsonString(row.title) + ",\"year\":" + std::to_string(row.year)
+                + ",\"score\":" + shortestText(row.score) + ",\"open\":" + (row.open ? "true" : "false")
+                + ",\"author\":" + jsonString(row.author) + ",\"doi\":" + jsonString(row.doi)
+                + ",\"citations\":" + std::to_string(row.citations)
+                + ",\"note\":" + (row.note.empty() ? std::string{"null"} : jsonString(row.note)) + "}";
             if (jsonBytes.size() + object.size() + 1 > static_cast<std::size_t>(kLimits.maximumBytes))
                 break;
             jsonBytes += object;
@@ -149,8 +149,8 @@ const BenchmarkFiles& files()
 void reportMegabytesPerSecond(benchmark::State& state, std::size_t bytes)
 {
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
-    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6 * static_cast<double>(state.iterations()),
-                                                benchmark::Counter::kIsRate);
+    state.counters["MB/s"] = benchmark::Counter(
+        static_cast<double>(bytes) / 1e6 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // Import as the app does it: parse, type, check, then canonical bytes and their SHA-256.
@@ -186,10 +186,10 @@ BENCHMARK(BM_ImportJSON)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(
 // are not counted against it. The Debian interpreter is the one python3-pandas installs into.
 void BM_PandasReadCSV(benchmark::State& state)
 {
-    const std::vector<std::string> command = {
-        "/usr/bin/python3", "-c",
-        "import sys, time, pandas; t = time.perf_counter(); pandas.read_csv(sys.argv[1]); print(time.perf_counter() - t)",
-        files().csv().string()};
+    const std::vector<std::string> command = {"/usr/bin/python3", "-c",
+                                              "import sys, time, pandas; t = time.perf_counter(); "
+                                              "pandas.read_csv(sys.argv[1]); print(time.perf_counter() - t)",
+                                              files().csv().string()};
     for (auto _ : state)
         state.SetIterationTime(std::stod(quillbrae::testing::programOutput(command)));
     reportMegabytesPerSecond(state, files().csvBytes.size());

@@ -42,7 +42,7 @@ std::optional<SelectedInput> selectReader(std::string_view input);
 // it exactly as it would read a server's answer.
 class InputReplyFetcher final : public HTTPFetching {
 public:
-    explicit InputReplyFetcher(std::string_view body) : body_(body) {}
+    explicit InputReplyFetcher(std::string_view body) : body_(body) { }
 
     std::string data(const HTTPRequest& request, std::stop_token stopToken) const override;
 
@@ -54,7 +54,7 @@ private:
 // splits them: at "\n", a "\r" before it dropped, and the text after the last "\n" a line too.
 class InputLineStreamer final : public HTTPLineStreaming {
 public:
-    explicit InputLineStreamer(std::string_view body) : body_(body) {}
+    explicit InputLineStreamer(std::string_view body) : body_(body) { }
 
     void lines(const HTTPRequest& request, std::stop_token stopToken, const LineReceiver& receive) const override;
 

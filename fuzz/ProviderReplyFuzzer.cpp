@@ -22,9 +22,9 @@ constexpr std::string_view kLocalBaseURL = "http://127.0.0.1:11434/v1";
 
 const std::vector<LLMExtractionInput>& documents()
 {
-    static const std::vector<LLMExtractionInput> inputs{LLMExtractionInput::fromText(
-        "document-1", "paper.pdf", "com.adobe.pdf", "Embedded Title", std::nullopt, CorvaneIdentifiers{},
-        "The text of the paper.")};
+    static const std::vector<LLMExtractionInput> inputs{
+        LLMExtractionInput::fromText("document-1", "paper.pdf", "com.adobe.pdf", "Embedded Title", std::nullopt,
+                                     CorvaneIdentifiers{}, "The text of the paper.")};
     return inputs;
 }
 
@@ -45,8 +45,8 @@ void extractWith(const CitationLLMProviding& provider)
 
 void discoverWith(const std::shared_ptr<const HTTPFetching>& fetcher, LocalModelScout::Probe::Shape shape)
 {
-    const LocalModelScout::Probe probe{DiscoveredLocalModel::LocalServerKind::ollama, std::string(kLocalServer) + "/api/tags",
-                                       std::string(kLocalBaseURL), shape};
+    const LocalModelScout::Probe probe{DiscoveredLocalModel::LocalServerKind::ollama,
+                                       std::string(kLocalServer) + "/api/tags", std::string(kLocalBaseURL), shape};
     LocalModelScout(fetcher, {probe}).discover({});
 }
 
@@ -64,11 +64,12 @@ void pullWith(std::string_view reply)
 // The reply is a chat completion whose content should be a synthesis result citing the one excerpt.
 void synthesizeWith(const std::shared_ptr<const HTTPFetching>& fetcher)
 {
-    static const EvidenceSynthesisRequest request("Does dose matter?", "Review", {{"e1", "doc-1", "Study", 3, "Dose mattered."}},
-                                                  "scope-1", {SynthesisLimits::standardEvidenceCount,
-                                                              SynthesisLimits::standardEvidenceCharacters});
+    static const EvidenceSynthesisRequest request(
+        "Does dose matter?", "Review", {{"e1", "doc-1", "Study", 3, "Dose mattered."}}, "scope-1",
+        {SynthesisLimits::standardEvidenceCount, SynthesisLimits::standardEvidenceCharacters});
     try {
-        OpenAICompatibleSynthesisClient(fetcher, std::string(kLocalBaseURL), 1'000'000).synthesize(request, "model-1", "", false, {});
+        OpenAICompatibleSynthesisClient(fetcher, std::string(kLocalBaseURL), 1'000'000)
+            .synthesize(request, "model-1", "", false, {});
     } catch (const SynthesisTransportError&) {
     } catch (const SynthesisValidationError&) {
     }
@@ -99,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         askProvider([&] { GeminiClient(fetcher).validateKey("key-1", "model-1", {}); });
         break;
     case 5:
-        askProvider([&] { OpenAICompatibleClient(fetcher, std::string(kLocalBaseURL)).validateKey("", "model-1", {}); });
+        askProvider(
+            [&] { OpenAICompatibleClient(fetcher, std::string(kLocalBaseURL)).validateKey("", "model-1", {}); });
         break;
     case 6:
         discoverWith(fetcher, LocalModelScout::Probe::Shape::ollamaTags);
@@ -111,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pullWith(selected->rest);
         break;
     case 9:
-        OllamaManager(fetcher, std::make_shared<const fuzz::InputLineStreamer>(""), std::string(kLocalServer)).isLoaded("qwen3:8b", {});
+        OllamaManager(fetcher, std::make_shared<const fuzz::InputLineStreamer>(""), std::string(kLocalServer))
+            .isLoaded("qwen3:8b", {});
         break;
     case 10:
         synthesizeWith(fetcher);

@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const InputDescriptor input(fuzz::inputText(data, size));
     LocalAnalysisFrameReader reader(input.get());
     try {
-        while (reader.read()) {
-        }
+        while (reader.read()) { }
     } catch (const LocalAnalysisFrameError&) {
     }
     return 0;

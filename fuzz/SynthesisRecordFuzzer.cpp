@@ -12,7 +12,8 @@ using namespace quillbrae;
 const EvidenceSynthesisRequest& sentRequest()
 {
     static const EvidenceSynthesisRequest request{
-        "Does the treatment work?", "A literature review",
+        "Does the treatment work?",
+        "A literature review",
         {{"E1", "document-1", "First study", 1, "The treatment reduced symptoms."},
          {"E2", "document-2", "", 3, "No effect was seen in the control group."}},
         "scope-1",

@@ -17,7 +17,9 @@ const TabularDataset& table()
 {
     using Value = TabularValue;
     static const TabularDataset dataset{
-        {{"year", TabularType::integer}, {"count", TabularType::double_}, {"venue", TabularType::string},
+        {{"year", TabularType::integer},
+         {"count", TabularType::double_},
+         {"venue", TabularType::string},
          {"accepted", TabularType::boolean}},
         {{Value::integer(2019), Value::double_(3.5), Value::string("Nature"), Value::boolean(true)},
          {Value::integer(2021), Value::double_(-1.25), Value::null(), Value::boolean(false)},

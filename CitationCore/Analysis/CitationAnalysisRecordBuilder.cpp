@@ -31,10 +31,12 @@ CitationAnalysisScope CitationAnalysisRecordBuilder::build(const std::vector<Cit
         if (title.empty())
             throw CitationAnalysisScopeError(Kind::missingTitle);
         scope.records.push_back({input.id.lowercaseString(), std::move(title), input.authors, input.year, input.venue,
-            input.publisher, input.contentType, input.category, input.byteCount, input.identifiers,
-            input.enrichmentSource, input.catalogVerified, input.duplicateSHA, input.duplicateGroup});
+                                 input.publisher, input.contentType, input.category, input.byteCount, input.identifiers,
+                                 input.enrichmentSource, input.catalogVerified, input.duplicateSHA,
+                                 input.duplicateGroup});
     }
-    std::stable_sort(scope.records.begin(), scope.records.end(),
+    std::stable_sort(
+        scope.records.begin(), scope.records.end(),
         [](const CitationAnalysisRecord& lhs, const CitationAnalysisRecord& rhs) { return lhs.id < rhs.id; });
 
     nlohmann::json array = nlohmann::json::array();

@@ -13,8 +13,8 @@ namespace quillbrae {
 // The same documents with the same facts give the same bytes and hash in any input order.
 struct CitationAnalysisScope {
     std::vector<CitationAnalysisRecord> records; // ascending by id
-    std::string recordsJSON;                     // canonical JSON array of the records
-    std::string scopeHash;                       // 64 lower-case hexadecimal digits
+    std::string recordsJSON; // canonical JSON array of the records
+    std::string scopeHash; // 64 lower-case hexadecimal digits
 
     friend bool operator==(const CitationAnalysisScope&, const CitationAnalysisScope&) = default;
 };
@@ -24,7 +24,7 @@ class CitationAnalysisScopeError final : public std::exception {
 public:
     enum class Kind { unacceptedDocument, missingTitle };
 
-    explicit CitationAnalysisScopeError(Kind kind) noexcept : kind_(kind) {}
+    explicit CitationAnalysisScopeError(Kind kind) noexcept : kind_(kind) { }
 
     Kind kind() const noexcept { return kind_; }
     const char* what() const noexcept override;

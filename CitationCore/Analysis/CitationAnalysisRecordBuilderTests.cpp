@@ -17,9 +17,21 @@ const UUID kSecondID = *UUID::parse("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
 
 CitationAnalysisInput fullInput()
 {
-    return {kSecondID, " Deep Sets\n", {"Zaheer, M.", "Kottur, S."}, 2017, "Advances in NIPS/NeurIPS", "Curran",
-        "application/pdf", "pdf", 123456, {{"doi", "10.5555/3294996"}, {"arxiv", "1703.06114"}}, "crossref", true,
-        "ab12", "group-1", true};
+    return {kSecondID,
+            " Deep Sets\n",
+            {"Zaheer, M.", "Kottur, S."},
+            2017,
+            "Advances in NIPS/NeurIPS",
+            "Curran",
+            "application/pdf",
+            "pdf",
+            123456,
+            {{"doi", "10.5555/3294996"}, {"arxiv", "1703.06114"}},
+            "crossref",
+            true,
+            "ab12",
+            "group-1",
+            true};
 }
 
 CitationAnalysisInput shortInput()
@@ -30,14 +42,14 @@ CitationAnalysisInput shortInput()
 TEST(CitationAnalysisRecordBuilder, WritesCanonicalRecordsSortedByIDWithTheirHash)
 {
     const CitationAnalysisScope scope = CitationAnalysisRecordBuilder::build({fullInput(), shortInput()});
-    const std::string expected
-        = R"([{"authors":[],"byteCount":0,"catalogVerified":false,"category":"text/plain","contentType":"text/plain",)"
-          R"("id":"0a1b2c3d-0000-4000-8000-000000000001","identifiers":{},"title":"On Sets"},)"
-          R"({"authors":["Zaheer, M.","Kottur, S."],"byteCount":123456,"catalogVerified":true,"category":"pdf",)"
-          R"("contentType":"application/pdf","duplicateGroup":"group-1","duplicateSHA":"ab12",)"
-          R"("enrichmentSource":"crossref","id":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f",)"
-          R"("identifiers":{"arxiv":"1703.06114","doi":"10.5555/3294996"},"publisher":"Curran","title":"Deep Sets",)"
-          R"("venue":"Advances in NIPS/NeurIPS","year":2017}])";
+    const std::string expected =
+        R"([{"authors":[],"byteCount":0,"catalogVerified":false,"category":"text/plain","contentType":"text/plain",)"
+        R"("id":"0a1b2c3d-0000-4000-8000-000000000001","identifiers":{},"title":"On Sets"},)"
+        R"({"authors":["Zaheer, M.","Kottur, S."],"byteCount":123456,"catalogVerified":true,"category":"pdf",)"
+        R"("contentType":"application/pdf","duplicateGroup":"group-1","duplicateSHA":"ab12",)"
+        R"("enrichmentSource":"crossref","id":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f",)"
+        R"("identifiers":{"arxiv":"1703.06114","doi":"10.5555/3294996"},"publisher":"Curran","title":"Deep Sets",)"
+        R"("venue":"Advances in NIPS/NeurIPS","year":2017}])";
     EXPECT_EQ(scope.recordsJSON, expected);
     EXPECT_EQ(scope.scopeHash, SHA256Hasher::hash(expected));
     ASSERT_EQ(scope.records.size(), 2u);
@@ -59,7 +71,7 @@ TEST(CitationAnalysisRecordBuilder, AnEmptyScopeIsTheEmptyArray)
 TEST(CitationAnalysisRecordBuilder, InputOrderDoesNotChangeTheBytes)
 {
     EXPECT_EQ(CitationAnalysisRecordBuilder::build({fullInput(), shortInput()}),
-        CitationAnalysisRecordBuilder::build({shortInput(), fullInput()}));
+              CitationAnalysisRecordBuilder::build({shortInput(), fullInput()}));
 }
 
 TEST(CitationAnalysisRecordBuilder, EqualIDsKeepTheirInputOrder)

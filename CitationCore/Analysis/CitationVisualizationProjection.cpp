@@ -37,14 +37,16 @@ std::vector<TabularColumn> projectionColumns()
 
 } // namespace
 
-CitationVisualizationProjection CitationVisualizationProjection::project(
-    const std::vector<CitationAnalysisRecord>& records, const std::stop_token& stopToken)
+CitationVisualizationProjection
+CitationVisualizationProjection::project(const std::vector<CitationAnalysisRecord>& records,
+                                         const std::stop_token& stopToken)
 {
     std::vector<const CitationAnalysisRecord*> ordered;
     ordered.reserve(records.size());
     for (const CitationAnalysisRecord& record : records)
         ordered.push_back(&record);
-    std::stable_sort(ordered.begin(), ordered.end(),
+    std::stable_sort(
+        ordered.begin(), ordered.end(),
         [](const CitationAnalysisRecord* lhs, const CitationAnalysisRecord* rhs) { return lhs->id < rhs->id; });
 
     std::vector<TabularRow> rows;

@@ -183,8 +183,9 @@ TextCells textCells(const TabularDataset& dataset, std::size_t column, const std
         cells.valueCount += seen.count;
         cells.totalLength += graphemeCount(spelling) * seen.count;
         std::string normalized = normalizedNFC(spelling);
-        const std::string_view key
-            = normalized == spelling ? spelling : std::string_view(cells.normalizedKeys.emplace_back(std::move(normalized)));
+        const std::string_view key = normalized == spelling
+            ? spelling
+            : std::string_view(cells.normalizedKeys.emplace_back(std::move(normalized)));
         const auto [position, inserted] = groupIndex.try_emplace(key, cells.groups.size());
         if (inserted)
             cells.groups.push_back({key, spelling, seen.firstRow, 0});
@@ -210,7 +211,8 @@ TextCells textCells(const TabularDataset& dataset, std::size_t column, const std
 
 TalvikColumnKind textKind(std::size_t valueCount, std::size_t distinct)
 {
-    const bool text = valueCount < kSmallColumnValues ? distinct > kSmallColumnDistinctLimit : distinct > valueCount / 2;
+    const bool text =
+        valueCount < kSmallColumnValues ? distinct > kSmallColumnDistinctLimit : distinct > valueCount / 2;
     return text ? TalvikColumnKind::text : TalvikColumnKind::categorical;
 }
 
@@ -218,9 +220,9 @@ nlohmann::json topValues(std::vector<TextGroup> groups)
 {
     const std::size_t kept = std::min(groups.size(), kTopValueCount);
     std::partial_sort(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(kept), groups.end(),
-        [](const TextGroup& lhs, const TextGroup& rhs) {
-            return lhs.count != rhs.count ? lhs.count > rhs.count : lhs.key < rhs.key;
-        });
+                      [](const TextGroup& lhs, const TextGroup& rhs) {
+                          return lhs.count != rhs.count ? lhs.count > rhs.count : lhs.key < rhs.key;
+                      });
     nlohmann::json values = nlohmann::json::array();
     for (std::size_t index = 0; index < kept; ++index)
         values.push_back({{"value", groups[index].spelling}, {"count", groups[index].count}});
@@ -274,12 +276,12 @@ DatasetColumnProfile DatasetColumnProfiler::profile(const TabularDataset& datase
         nonNull = cells.valueCount;
         distinct = cells.groups.size();
         result.kind = textKind(nonNull, distinct);
-        stats["averageLength"] = statistic(
-            nonNull == 0 ? 0.0 : static_cast<double>(cells.totalLength) / static_cast<double>(nonNull));
+        stats["averageLength"] =
+            statistic(nonNull == 0 ? 0.0 : static_cast<double>(cells.totalLength) / static_cast<double>(nonNull));
         details["topValues"] = topValues(std::move(cells.groups));
         if (cells.temporalRange)
             details["temporalRange"] = {{"first", formatInternetDateTime(cells.temporalRange->first)},
-                {"last", formatInternetDateTime(cells.temporalRange->second)}};
+                                        {"last", formatInternetDateTime(cells.temporalRange->second)}};
         break;
     }
     }

@@ -68,7 +68,10 @@ struct BlockSums {
     Number xx = 0;
     Number yy = 0;
 
-    bool finite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(xy) && std::isfinite(xx) && std::isfinite(yy); }
+    bool finite() const
+    {
+        return std::isfinite(x) && std::isfinite(y) && std::isfinite(xy) && std::isfinite(xx) && std::isfinite(yy);
+    }
 };
 
 // Sums run in doubles within a block of 256 rows and the block sums are added in extended
@@ -107,9 +110,9 @@ void addBlock(BlockSums<long double>& total, const NumberColumn& x, const Number
               std::size_t end, long double meanX = 0, long double meanY = 0)
 {
     const BlockSums<double> fast = blockSums<pass, double>(x, y, begin, end, meanX, meanY);
-    const BlockSums<long double> block
-        = fast.finite() ? BlockSums<long double>{fast.x, fast.y, fast.xy, fast.xx, fast.yy}
-                        : blockSums<pass, long double>(x, y, begin, end, meanX, meanY);
+    const BlockSums<long double> block = fast.finite()
+        ? BlockSums<long double>{fast.x, fast.y, fast.xy, fast.xx, fast.yy}
+        : blockSums<pass, long double>(x, y, begin, end, meanX, meanY);
     total.x += block.x;
     total.y += block.y;
     total.xy += block.xy;
@@ -165,7 +168,9 @@ nlohmann::json DatasetCorrelations::correlations(const TabularDataset& dataset,
         labels.push_back(dataset.columns()[column].name);
     const std::vector<NumberColumn> columns = throwingConcurrentMap(
         numericColumns, ConcurrencyLimit::forCPUWork(),
-        [&](std::size_t column, const std::stop_token& columnToken) { return numberColumn(dataset, column, columnToken); },
+        [&](std::size_t column, const std::stop_token& columnToken) {
+            return numberColumn(dataset, column, columnToken);
+        },
         stopToken);
 
     // The coefficient and the count of (i, j) equal those of (j, i): the same pairs are added in
@@ -193,7 +198,8 @@ nlohmann::json DatasetCorrelations::correlations(const TabularDataset& dataset,
         nlohmann::json valueRow = nlohmann::json::array();
         nlohmann::json countRow = nlohmann::json::array();
         for (const PairResult& pair : row) {
-            valueRow.push_back(pair.coefficient ? DatasetColumnProfiler::statistic(*pair.coefficient) : nlohmann::json());
+            valueRow.push_back(pair.coefficient ? DatasetColumnProfiler::statistic(*pair.coefficient)
+                                                : nlohmann::json());
             countRow.push_back(pair.count);
         }
         values.push_back(std::move(valueRow));

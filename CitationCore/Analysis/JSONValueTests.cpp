@@ -16,8 +16,8 @@ namespace {
 
 TEST(JSONValue, ReadsEveryCaseAndHoldsIntegersAsNumbers)
 {
-    const JSONValue value = JSONValue::fromJSONValue(
-        parseJSON(R"({"b":true,"n":3,"d":2.5,"s":"a/b","a":[null,1],"o":{"k":null}})"));
+    const JSONValue value =
+        JSONValue::fromJSONValue(parseJSON(R"({"b":true,"n":3,"d":2.5,"s":"a/b","a":[null,1],"o":{"k":null}})"));
     ASSERT_EQ(value.kind(), JSONValue::Kind::object);
     const JSONValue::Object& members = *value.objectValue();
     EXPECT_EQ(members.at("b").booleanValue(), true);
@@ -57,7 +57,8 @@ TEST(JSONValue, RefusesNumbersThatAreNotFinite)
         }
     }
     // A value built in code (not parsed) may carry infinity; reading it refuses it as well.
-    EXPECT_THROW(JSONValue::fromJSONValue(nlohmann::json(std::numeric_limits<double>::infinity())), TalvikContractError);
+    EXPECT_THROW(JSONValue::fromJSONValue(nlohmann::json(std::numeric_limits<double>::infinity())),
+                 TalvikContractError);
 }
 
 // `depth` arrays or objects around a number: [[[1]]] or {"a":{"a":{"a":1}}}.

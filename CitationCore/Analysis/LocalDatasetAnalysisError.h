@@ -8,12 +8,12 @@ namespace quillbrae {
 class LocalDatasetAnalysisError final : public std::exception {
 public:
     enum class Kind {
-        inputTooLarge,  // an input is longer than its limit
+        inputTooLarge, // an input is longer than its limit
         resultTooLarge, // the serialised contract is longer than 8,000,000 bytes
         malformedInput, // the input is no dataset, or a statistic has no JSON form
     };
 
-    explicit LocalDatasetAnalysisError(Kind kind) noexcept : kind_(kind) {}
+    explicit LocalDatasetAnalysisError(Kind kind) noexcept : kind_(kind) { }
 
     Kind kind() const noexcept { return kind_; }
     const char* what() const noexcept override;

@@ -107,15 +107,17 @@ std::vector<UnionColumn> columnUnion(const TabularDataset& left, const TabularDa
             columns[position].right = column;
     }
     std::sort(columns.begin(), columns.end(),
-        [](const UnionColumn& lhs, const UnionColumn& rhs) { return lhs.orderKey < rhs.orderKey; });
+              [](const UnionColumn& lhs, const UnionColumn& rhs) { return lhs.orderKey < rhs.orderKey; });
     return columns;
 }
 
 nlohmann::json sideObject(const TabularDataset& dataset, const std::vector<TalvikColumnKind>& kinds,
                           std::string_view label, std::string_view source)
 {
-    return {{"label", graphemePrefix(label, kLabelLength)}, {"source", source}, {"rowCount", dataset.rows().size()},
-        {"schema", schemaObject(dataset, kinds)}};
+    return {{"label", graphemePrefix(label, kLabelLength)},
+            {"source", source},
+            {"rowCount", dataset.rows().size()},
+            {"schema", schemaObject(dataset, kinds)}};
 }
 
 nlohmann::json driftAlert(const std::string& name)
@@ -164,8 +166,10 @@ TalvikContract LocalDatasetAnalyzer::profile(std::string_view recordsJSON, std::
         {"engine", engineObject()},
         {"columns", std::move(columns)},
         {"alerts", nlohmann::json::array()},
-        {"descriptor", {{"source", graphemePrefix(source, kLabelLength)}, {"rowCount", rowCount},
-                           {"schema", schemaObject(dataset, kinds)}}},
+        {"descriptor",
+         {{"source", graphemePrefix(source, kLabelLength)},
+          {"rowCount", rowCount},
+          {"schema", schemaObject(dataset, kinds)}}},
         {"correlations", DatasetCorrelations::correlations(dataset, numericColumns, stopToken)},
         {"extensions", nlohmann::json::object()},
     };
@@ -220,9 +224,12 @@ TalvikContract LocalDatasetAnalyzer::compare(std::string_view leftJSON, std::str
             if (leftMean && rightMean)
                 delta["mean"] = DatasetColumnProfiler::statistic(*rightMean - *leftMean);
         }
-        columns.push_back({{"name", name.name}, {"sideKinds", std::move(sideKinds)}, {"compatible", compatible},
-            {"profiles", std::move(profiles)}, {"delta", std::move(delta)},
-            {"notes", compatible ? nlohmann::json::array() : nlohmann::json::array({"schema drift"})}});
+        columns.push_back({{"name", name.name},
+                           {"sideKinds", std::move(sideKinds)},
+                           {"compatible", compatible},
+                           {"profiles", std::move(profiles)},
+                           {"delta", std::move(delta)},
+                           {"notes", compatible ? nlohmann::json::array() : nlohmann::json::array({"schema drift"})}});
         if (!compatible)
             alerts.push_back(driftAlert(name.name));
         onProgress(stepProgress(0.35, 0.4, k, names.size()));
@@ -238,8 +245,9 @@ TalvikContract LocalDatasetAnalyzer::compare(std::string_view leftJSON, std::str
         {"columns", std::move(columns)},
         {"alerts", std::move(alerts)},
         {"extensions", nlohmann::json::object()},
-        {"sides", {{"a", sideObject(left, leftKinds, leftLabel, "left.json")},
-                      {"b", sideObject(right, rightKinds, rightLabel, "right.json")}}},
+        {"sides",
+         {{"a", sideObject(left, leftKinds, leftLabel, "left.json")},
+          {"b", sideObject(right, rightKinds, rightLabel, "right.json")}}},
     };
     TalvikContract result = makeContract(contract);
     throwIfCancelled(stopToken);

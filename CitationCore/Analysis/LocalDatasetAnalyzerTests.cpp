@@ -19,14 +19,22 @@ using ErrorKind = LocalDatasetAnalysisError::Kind;
 
 TalvikContract profileOf(std::string_view json, std::vector<double>* progress = nullptr)
 {
-    return LocalDatasetAnalyzer::profile(
-        json, "golden.json", [&](double value) { if (progress) progress->push_back(value); }, {});
+    return LocalDatasetAnalyzer::profile(json, "golden.json",
+                                         [&](double value) {
+                                             if (progress)
+                                                 progress->push_back(value);
+                                         },
+                                         {});
 }
 
 TalvikContract compareOf(std::string_view left, std::string_view right, std::vector<double>* progress = nullptr)
 {
-    return LocalDatasetAnalyzer::compare(
-        left, right, "Left", "Right", [&](double value) { if (progress) progress->push_back(value); }, {});
+    return LocalDatasetAnalyzer::compare(left, right, "Left", "Right",
+                                         [&](double value) {
+                                             if (progress)
+                                                 progress->push_back(value);
+                                         },
+                                         {});
 }
 
 std::optional<ErrorKind> analysisError(const std::function<void()>& run)
@@ -61,22 +69,22 @@ TEST(LocalDatasetAnalyzer, WritesTheGoldenProfile)
 {
     const std::string input = R"([{"n":1,"s":"a","b":true,"x":0.5},{"n":2,"s":"b","b":false,"x":1.5},)"
                               R"({"n":3,"s":"a","b":null,"x":2.5},{"n":4,"s":null,"b":true}])";
-    const std::string golden
-        = R"({"alerts":[],"columns":[)"
-          R"({"alerts":[],"count":4,"details":{},"kind":"boolean","name":"b","nullCount":1,"nullRate":0.25,)"
-          R"("stats":{},"uniqueCount":2},)"
-          R"({"alerts":[],"count":4,"details":{},"kind":"numeric","name":"n","nullCount":0,"nullRate":0,)"
-          R"("stats":{"max":4,"mean":2.5,"median":2.5,"min":1,"standardDeviation":1.118033988749895},"uniqueCount":4},)"
-          R"({"alerts":[],"count":4,"details":{"topValues":[{"count":2,"value":"a"},{"count":1,"value":"b"}]},)"
-          R"("kind":"categorical","name":"s","nullCount":1,"nullRate":0.25,"stats":{"averageLength":1},"uniqueCount":2},)"
-          R"({"alerts":[],"count":4,"details":{},"kind":"numeric","name":"x","nullCount":1,"nullRate":0.25,)"
-          R"("stats":{"max":2.5,"mean":1.5,"median":1.5,"min":0.5,"standardDeviation":0.816496580927726},"uniqueCount":3}],)"
-          R"("contractVersion":1,)"
-          R"("correlations":{"labels":["n","x"],"pairCounts":[[4,3],[3,3]],"values":[[1,1],[1,1]]},)"
-          R"("descriptor":{"rowCount":4,"schema":{"b":"boolean","n":"numeric","s":"categorical","x":"numeric"},)"
-          R"("source":"golden.json"},)"
-          R"("engine":{"name":"quillbrae-local","version":"1.0.0"},"extensions":{},"kind":"dataset_profile",)"
-          R"("options":{"mode":"full","sampledRows":4,"seed":42},"provenance":{}})";
+    const std::string golden =
+        R"({"alerts":[],"columns":[)"
+        R"({"alerts":[],"count":4,"details":{},"kind":"boolean","name":"b","nullCount":1,"nullRate":0.25,)"
+        R"("stats":{},"uniqueCount":2},)"
+        R"({"alerts":[],"count":4,"details":{},"kind":"numeric","name":"n","nullCount":0,"nullRate":0,)"
+        R"("stats":{"max":4,"mean":2.5,"median":2.5,"min":1,"standardDeviation":1.118033988749895},"uniqueCount":4},)"
+        R"({"alerts":[],"count":4,"details":{"topValues":[{"count":2,"value":"a"},{"count":1,"value":"b"}]},)"
+        R"("kind":"categorical","name":"s","nullCount":1,"nullRate":0.25,"stats":{"averageLength":1},"uniqueCount":2},)"
+        R"({"alerts":[],"count":4,"details":{},"kind":"numeric","name":"x","nullCount":1,"nullRate":0.25,)"
+        R"("stats":{"max":2.5,"mean":1.5,"median":1.5,"min":0.5,"standardDeviation":0.816496580927726},"uniqueCount":3}],)"
+        R"("contractVersion":1,)"
+        R"("correlations":{"labels":["n","x"],"pairCounts":[[4,3],[3,3]],"values":[[1,1],[1,1]]},)"
+        R"("descriptor":{"rowCount":4,"schema":{"b":"boolean","n":"numeric","s":"categorical","x":"numeric"},)"
+        R"("source":"golden.json"},)"
+        R"("engine":{"name":"quillbrae-local","version":"1.0.0"},"extensions":{},"kind":"dataset_profile",)"
+        R"("options":{"mode":"full","sampledRows":4,"seed":42},"provenance":{}})";
     EXPECT_EQ(profileOf(input).canonicalJSON(), golden);
 }
 
@@ -84,27 +92,27 @@ TEST(LocalDatasetAnalyzer, WritesTheGoldenComparison)
 {
     const std::string left = R"([{"x":1,"y":"a"},{"x":3,"y":"b"}])";
     const std::string right = R"([{"z":true,"x":4},{"z":false,"x":6}])";
-    const std::string golden
-        = R"({"alerts":[{"code":"schema.drift","level":"warn","message":"Column y changed type or presence."},)"
-          R"({"code":"schema.drift","level":"warn","message":"Column z changed type or presence."}],)"
-          R"("columns":[)"
-          R"({"compatible":true,"delta":{"mean":3},"name":"x","notes":[],"profiles":{)"
-          R"("a":{"alerts":[],"count":2,"details":{},"kind":"numeric","name":"x","nullCount":0,"nullRate":0,)"
-          R"("stats":{"max":3,"mean":2,"median":2,"min":1,"standardDeviation":1},"uniqueCount":2},)"
-          R"("b":{"alerts":[],"count":2,"details":{},"kind":"numeric","name":"x","nullCount":0,"nullRate":0,)"
-          R"("stats":{"max":6,"mean":5,"median":5,"min":4,"standardDeviation":1},"uniqueCount":2}},)"
-          R"("sideKinds":{"a":"numeric","b":"numeric"}},)"
-          R"({"compatible":false,"delta":{},"name":"y","notes":["schema drift"],"profiles":{)"
-          R"("a":{"alerts":[],"count":2,"details":{"topValues":[{"count":1,"value":"a"},{"count":1,"value":"b"}]},)"
-          R"("kind":"categorical","name":"y","nullCount":0,"nullRate":0,"stats":{"averageLength":1},"uniqueCount":2},)"
-          R"("b":null},"sideKinds":{"a":"categorical","b":null}},)"
-          R"({"compatible":false,"delta":{},"name":"z","notes":["schema drift"],"profiles":{"a":null,)"
-          R"("b":{"alerts":[],"count":2,"details":{},"kind":"boolean","name":"z","nullCount":0,"nullRate":0,)"
-          R"("stats":{},"uniqueCount":2}},"sideKinds":{"a":null,"b":"boolean"}}],)"
-          R"("contractVersion":1,"engine":{"name":"quillbrae-local","version":"1.0.0"},"extensions":{},)"
-          R"("kind":"dataset_comparison","options":{},"provenance":{},)"
-          R"("sides":{"a":{"label":"Left","rowCount":2,"schema":{"x":"numeric","y":"categorical"},"source":"left.json"},)"
-          R"("b":{"label":"Right","rowCount":2,"schema":{"x":"numeric","z":"boolean"},"source":"right.json"}}})";
+    const std::string golden =
+        R"({"alerts":[{"code":"schema.drift","level":"warn","message":"Column y changed type or presence."},)"
+        R"({"code":"schema.drift","level":"warn","message":"Column z changed type or presence."}],)"
+        R"("columns":[)"
+        R"({"compatible":true,"delta":{"mean":3},"name":"x","notes":[],"profiles":{)"
+        R"("a":{"alerts":[],"count":2,"details":{},"kind":"numeric","name":"x","nullCount":0,"nullRate":0,)"
+        R"("stats":{"max":3,"mean":2,"median":2,"min":1,"standardDeviation":1},"uniqueCount":2},)"
+        R"("b":{"alerts":[],"count":2,"details":{},"kind":"numeric","name":"x","nullCount":0,"nullRate":0,)"
+        R"("stats":{"max":6,"mean":5,"median":5,"min":4,"standardDeviation":1},"uniqueCount":2}},)"
+        R"("sideKinds":{"a":"numeric","b":"numeric"}},)"
+        R"({"compatible":false,"delta":{},"name":"y","notes":["schema drift"],"profiles":{)"
+        R"("a":{"alerts":[],"count":2,"details":{"topValues":[{"count":1,"value":"a"},{"count":1,"value":"b"}]},)"
+        R"("kind":"categorical","name":"y","nullCount":0,"nullRate":0,"stats":{"averageLength":1},"uniqueCount":2},)"
+        R"("b":null},"sideKinds":{"a":"categorical","b":null}},)"
+        R"({"compatible":false,"delta":{},"name":"z","notes":["schema drift"],"profiles":{"a":null,)"
+        R"("b":{"alerts":[],"count":2,"details":{},"kind":"boolean","name":"z","nullCount":0,"nullRate":0,)"
+        R"("stats":{},"uniqueCount":2}},"sideKinds":{"a":null,"b":"boolean"}}],)"
+        R"("contractVersion":1,"engine":{"name":"quillbrae-local","version":"1.0.0"},"extensions":{},)"
+        R"("kind":"dataset_comparison","options":{},"provenance":{},)"
+        R"("sides":{"a":{"label":"Left","rowCount":2,"schema":{"x":"numeric","y":"categorical"},"source":"left.json"},)"
+        R"("b":{"label":"Right","rowCount":2,"schema":{"x":"numeric","z":"boolean"},"source":"right.json"}}})";
     EXPECT_EQ(compareOf(left, right).canonicalJSON(), golden);
 }
 
@@ -147,10 +155,10 @@ struct KindCase {
 TEST(LocalDatasetAnalyzer, ClassifiesStringColumnsByTheirDistinctValues)
 {
     const KindCase cases[] = {
-        {39, 21, TalvikColumnKind::text}, {39, 20, TalvikColumnKind::categorical},
-        {40, 21, TalvikColumnKind::text}, {40, 20, TalvikColumnKind::categorical},
-        {41, 21, TalvikColumnKind::text}, {41, 20, TalvikColumnKind::categorical},
-        {30, 25, TalvikColumnKind::text}, {30, 20, TalvikColumnKind::categorical},
+        {39, 21, TalvikColumnKind::text},      {39, 20, TalvikColumnKind::categorical},
+        {40, 21, TalvikColumnKind::text},      {40, 20, TalvikColumnKind::categorical},
+        {41, 21, TalvikColumnKind::text},      {41, 20, TalvikColumnKind::categorical},
+        {30, 25, TalvikColumnKind::text},      {30, 20, TalvikColumnKind::categorical},
         {0, 0, TalvikColumnKind::categorical},
     };
     for (const KindCase& c : cases) {
@@ -167,8 +175,7 @@ TEST(LocalDatasetAnalyzer, ClassifiesStringColumnsByTheirDistinctValues)
 TEST(LocalDatasetAnalyzer, CountsCanonicallyEquivalentTextsAsOneValue)
 {
     // "é" precomposed and as "e" with a combining accent: one value of length 1, written as first met.
-    const TalvikColumnProfile profile
-        = columnNamed(profileOf(stringColumn({"e\u0301", "\u00e9", "\u00e9", "x"})), "v");
+    const TalvikColumnProfile profile = columnNamed(profileOf(stringColumn({"e\u0301", "\u00e9", "\u00e9", "x"})), "v");
     EXPECT_EQ(profile.uniqueCount, 2);
     EXPECT_EQ(profile.stats.at("averageLength"), JSONValue::number(1));
     const auto& top = *profile.details.at("topValues").arrayValue();
@@ -193,12 +200,11 @@ TEST(LocalDatasetAnalyzer, OrdersTopValuesByCountThenTextAndKeepsTwenty)
 
 TEST(LocalDatasetAnalyzer, GivesATemporalRangeOnlyWhenEveryValueIsADateTime)
 {
-    const TalvikColumnProfile profile
-        = columnNamed(profileOf(stringColumn({"2024-01-05T10:00:00Z", std::nullopt, "2023-12-31T23:00:00+02:00"})), "v");
+    const TalvikColumnProfile profile =
+        columnNamed(profileOf(stringColumn({"2024-01-05T10:00:00Z", std::nullopt, "2023-12-31T23:00:00+02:00"})), "v");
     EXPECT_EQ(profile.details.at("temporalRange").toJSON().dump(),
-        R"({"first":"2023-12-31T21:00:00Z","last":"2024-01-05T10:00:00Z"})");
-    const TalvikColumnProfile mixed
-        = columnNamed(profileOf(stringColumn({"2024-01-05T10:00:00Z", "2024-01-05"})), "v");
+              R"({"first":"2023-12-31T21:00:00Z","last":"2024-01-05T10:00:00Z"})");
+    const TalvikColumnProfile mixed = columnNamed(profileOf(stringColumn({"2024-01-05T10:00:00Z", "2024-01-05"})), "v");
     EXPECT_FALSE(mixed.details.contains("temporalRange"));
     EXPECT_FALSE(columnNamed(profileOf(stringColumn({std::nullopt})), "v").details.contains("temporalRange"));
 }
@@ -253,7 +259,8 @@ TEST(LocalDatasetAnalyzer, ReportsProgressPerColumn)
 {
     std::vector<double> progress;
     profileOf(R"([{"a":1,"b":2,"c":3}])", &progress);
-    EXPECT_EQ(progress, (std::vector<double>{0, 0.15, 0.15 + 0.65 * 1 / 3, 0.15 + 0.65 * 2 / 3, 0.15 + 0.65 * 3 / 3, 1.0}));
+    EXPECT_EQ(progress,
+              (std::vector<double>{0, 0.15, 0.15 + 0.65 * 1 / 3, 0.15 + 0.65 * 2 / 3, 0.15 + 0.65 * 3 / 3, 1.0}));
 }
 
 TEST(LocalDatasetAnalyzer, CutsTheSourceToFiveHundredTwelveCharacters)
@@ -270,8 +277,10 @@ TEST(LocalDatasetAnalyzer, TheSameRowsInAnotherOrderGiveTheSameColumnProfiles)
     std::mt19937 random(7);
     nlohmann::json rows = nlohmann::json::array();
     for (int index = 0; index < 600; ++index)
-        rows.push_back({{"n", static_cast<int>(random() % 50)}, {"d", (random() % 1000) / 8.0},
-            {"s", "k" + std::to_string(random() % 30)}, {"b", random() % 2 == 0}});
+        rows.push_back({{"n", static_cast<int>(random() % 50)},
+                        {"d", (random() % 1000) / 8.0},
+                        {"s", "k" + std::to_string(random() % 30)},
+                        {"b", random() % 2 == 0}});
     const TalvikContract original = profileOf(rows.dump());
     std::shuffle(rows.begin(), rows.end(), random);
     const TalvikContract shuffled = profileOf(rows.dump());
@@ -298,19 +307,20 @@ TEST(LocalDatasetAnalyzer, StopsWhenCancelled)
     std::stop_source stop;
     stop.request_stop();
     std::vector<double> progress;
-    EXPECT_THROW(LocalDatasetAnalyzer::profile("[]", "d", [&](double v) { progress.push_back(v); }, stop.get_token()),
-        CancellationError);
+    EXPECT_THROW(LocalDatasetAnalyzer::profile(
+                     "[]", "d", [&](double v) { progress.push_back(v); }, stop.get_token()),
+                 CancellationError);
     EXPECT_TRUE(progress.empty());
 
     std::stop_source later;
     EXPECT_THROW(LocalDatasetAnalyzer::profile(R"([{"a":1,"b":2}])", "d",
-                     [&](double v) {
-                         progress.push_back(v);
-                         if (v == 0.15)
-                             later.request_stop();
-                     },
-                     later.get_token()),
-        CancellationError);
+                                               [&](double v) {
+                                                   progress.push_back(v);
+                                                   if (v == 0.15)
+                                                       later.request_stop();
+                                               },
+                                               later.get_token()),
+                 CancellationError);
     EXPECT_EQ(progress, (std::vector<double>{0, 0.15}));
 }
 
@@ -390,8 +400,7 @@ TEST(LocalDatasetAnalyzer, ComparisonLimitsAndLabels)
 
 TEST(LocalDatasetAnalyzer, AMeanDifferenceBeyondTheDoubleRangeIsRefused)
 {
-    EXPECT_EQ(analysisError([] { compareOf(R"([{"v":-1.7e308}])", R"([{"v":1.7e308}])"); }),
-        ErrorKind::malformedInput);
+    EXPECT_EQ(analysisError([] { compareOf(R"([{"v":-1.7e308}])", R"([{"v":1.7e308}])"); }), ErrorKind::malformedInput);
 }
 
 } // namespace

@@ -155,10 +155,11 @@ void checkSide(const nlohmann::json& side)
 
 void checkColumnProfile(const nlohmann::json& profile)
 {
-    require(hasExactKeys(profile,
-        {"name", "kind", "count", "nullCount", "uniqueCount", "nullRate", "stats", "details", "alerts"}));
+    require(hasExactKeys(
+        profile, {"name", "kind", "count", "nullCount", "uniqueCount", "nullRate", "stats", "details", "alerts"}));
     require(profile["name"].is_string() && isColumnKind(profile["kind"]));
-    require(isInteger(profile["count"]) && isInteger(profile["nullCount"]) && isNullOr(profile["uniqueCount"], isInteger));
+    require(isInteger(profile["count"]) && isInteger(profile["nullCount"])
+            && isNullOr(profile["uniqueCount"], isInteger));
     const nlohmann::json& nullRate = profile["nullRate"];
     require(isFiniteNumber(nullRate) && nullRate.get<double>() >= 0 && nullRate.get<double>() <= 1);
     require(profile["stats"].is_object() && profile["details"].is_object());
@@ -228,10 +229,12 @@ TalvikContractKind checkStructure(const nlohmann::json& root)
     for (const char* key : {"contractVersion", "kind", "provenance", "options", "engine", "columns", "alerts"})
         require(root.contains(key));
     require(profile ? root.contains("descriptor") : root.contains("sides"));
-    require(profile ? hasOnlyKeys(root, {"contractVersion", "kind", "provenance", "options", "engine", "columns",
-                                            "alerts", "extensions", "descriptor", "correlations"})
-                    : hasOnlyKeys(root, {"contractVersion", "kind", "provenance", "options", "engine", "columns",
-                                            "alerts", "extensions", "sides"}));
+    require(profile ? hasOnlyKeys(root,
+                                  {"contractVersion", "kind", "provenance", "options", "engine", "columns", "alerts",
+                                   "extensions", "descriptor", "correlations"})
+                    : hasOnlyKeys(root,
+                                  {"contractVersion", "kind", "provenance", "options", "engine", "columns", "alerts",
+                                   "extensions", "sides"}));
 
     checkProvenance(root["provenance"]);
     checkOptions(root["options"]);

@@ -87,40 +87,48 @@ const std::vector<EditCase>& editCases()
         {"version 1.5", false, [](nlohmann::json& d) { d["contractVersion"] = 1.5; }, Kind::malformed},
         {"version true", false, [](nlohmann::json& d) { d["contractVersion"] = true; }, Kind::malformed},
         {"no version", false, [](nlohmann::json& d) { d.erase("contractVersion"); }, Kind::malformed},
-        {"version 2 and unknown kind", false, [](nlohmann::json& d) { d["contractVersion"] = 2; d["kind"] = "x"; },
-            Kind::unsupportedVersion},
+        {"version 2 and unknown kind", false,
+         [](nlohmann::json& d) {
+             d["contractVersion"] = 2;
+             d["kind"] = "x";
+         },
+         Kind::unsupportedVersion},
         {"unknown kind", false, [](nlohmann::json& d) { d["kind"] = "dataset_summary"; }, Kind::invalidKind},
         {"no kind", false, [](nlohmann::json& d) { d.erase("kind"); }, Kind::invalidKind},
         {"kind of another case", false, [](nlohmann::json& d) { d["kind"] = "Dataset_Profile"; }, Kind::invalidKind},
         {"profile with sides", false, [](nlohmann::json& d) { d["sides"] = comparisonDocument()["sides"]; },
-            Kind::malformed},
-        {"comparison with descriptor", true, [](nlohmann::json& d) { d["descriptor"] = profileDocument()["descriptor"]; },
-            Kind::malformed},
+         Kind::malformed},
+        {"comparison with descriptor", true,
+         [](nlohmann::json& d) { d["descriptor"] = profileDocument()["descriptor"]; }, Kind::malformed},
         {"comparison with correlations", true,
-            [](nlohmann::json& d) { d["correlations"] = profileDocument()["correlations"]; }, Kind::malformed},
+         [](nlohmann::json& d) { d["correlations"] = profileDocument()["correlations"]; }, Kind::malformed},
         {"profile without correlations", false, [](nlohmann::json& d) { d.erase("correlations"); }, std::nullopt},
         {"profile without descriptor", false, [](nlohmann::json& d) { d.erase("descriptor"); }, Kind::malformed},
-        {"provenance with a date", false, [](nlohmann::json& d) { d["provenance"]["generatedAt"] = "2024"; }, std::nullopt},
+        {"provenance with a date", false, [](nlohmann::json& d) { d["provenance"]["generatedAt"] = "2024"; },
+         std::nullopt},
         {"provenance with null date", false, [](nlohmann::json& d) { d["provenance"]["generatedAt"] = nullptr; },
-            std::nullopt},
+         std::nullopt},
         {"provenance with another key", false, [](nlohmann::json& d) { d["provenance"]["by"] = "x"; }, Kind::malformed},
         {"seed a fraction", false, [](nlohmann::json& d) { d["options"]["seed"] = 4.2; }, Kind::malformed},
         {"sampledRows negative", false, [](nlohmann::json& d) { d["options"]["sampledRows"] = -1; }, Kind::malformed},
         {"mode a number", false, [](nlohmann::json& d) { d["options"]["mode"] = 1; }, Kind::malformed},
         {"empty engine name", false, [](nlohmann::json& d) { d["engine"]["name"] = ""; }, Kind::malformed},
         {"engine with build", false, [](nlohmann::json& d) { d["engine"]["build"] = "7"; }, Kind::malformed},
-        {"columns an object", false, [](nlohmann::json& d) { d["columns"] = nlohmann::json::object(); }, Kind::malformed},
+        {"columns an object", false, [](nlohmann::json& d) { d["columns"] = nlohmann::json::object(); },
+         Kind::malformed},
         {"descriptor without rowCount", false, [](nlohmann::json& d) { d["descriptor"].erase("rowCount"); },
-            Kind::malformed},
+         Kind::malformed},
         {"descriptor rowCount null", false, [](nlohmann::json& d) { d["descriptor"]["rowCount"] = nullptr; },
-            std::nullopt},
+         std::nullopt},
         {"schema kind unknown", false, [](nlohmann::json& d) { d["descriptor"]["schema"]["x"] = "date"; },
-            Kind::malformed},
+         Kind::malformed},
         {"nullRate 1", false, [](nlohmann::json& d) { d["columns"][0]["nullRate"] = 1; }, std::nullopt},
-        {"nullRate above 1", false, [](nlohmann::json& d) { d["columns"][0]["nullRate"] = 1.0000001; }, Kind::malformed},
+        {"nullRate above 1", false, [](nlohmann::json& d) { d["columns"][0]["nullRate"] = 1.0000001; },
+         Kind::malformed},
         {"nullRate negative", false, [](nlohmann::json& d) { d["columns"][0]["nullRate"] = -0.5; }, Kind::malformed},
         {"uniqueCount null", false, [](nlohmann::json& d) { d["columns"][0]["uniqueCount"] = nullptr; }, std::nullopt},
-        {"uniqueCount missing", false, [](nlohmann::json& d) { d["columns"][0].erase("uniqueCount"); }, Kind::malformed},
+        {"uniqueCount missing", false, [](nlohmann::json& d) { d["columns"][0].erase("uniqueCount"); },
+         Kind::malformed},
         {"count -1", false, [](nlohmann::json& d) { d["columns"][0]["count"] = -1; }, Kind::malformed},
         {"count 3.5", false, [](nlohmann::json& d) { d["columns"][0]["count"] = 3.5; }, Kind::malformed},
         {"count true", false, [](nlohmann::json& d) { d["columns"][0]["count"] = true; }, Kind::malformed},
@@ -128,38 +136,44 @@ const std::vector<EditCase>& editCases()
         {"column kind unknown", false, [](nlohmann::json& d) { d["columns"][0]["kind"] = "Numeric"; }, Kind::malformed},
         {"stats null", false, [](nlohmann::json& d) { d["columns"][0]["stats"] = nullptr; }, Kind::malformed},
         {"stats holding null", false, [](nlohmann::json& d) { d["columns"][0]["stats"]["median"] = nullptr; },
-            std::nullopt},
+         std::nullopt},
         {"correlations row too long", false,
-            [](nlohmann::json& d) {
-                d["correlations"] = parseJSON(R"({"labels":["x","y"],"values":[[1,null,0],[null,1]],
+         [](nlohmann::json& d) {
+             d["correlations"] = parseJSON(R"({"labels":["x","y"],"values":[[1,null,0],[null,1]],
                     "pairCounts":[[2,2],[2,2]]})");
-            },
-            Kind::malformed},
+         },
+         Kind::malformed},
         {"correlations with a null coefficient", false,
-            [](nlohmann::json& d) {
-                d["correlations"] = parseJSON(R"({"labels":["x","y"],"values":[[1,null],[null,1]],
+         [](nlohmann::json& d) {
+             d["correlations"] = parseJSON(R"({"labels":["x","y"],"values":[[1,null],[null,1]],
                     "pairCounts":[[2,2],[2,2]]})");
-            },
-            std::nullopt},
+         },
+         std::nullopt},
         {"correlations missing a row", false,
-            [](nlohmann::json& d) { d["correlations"]["pairCounts"] = nlohmann::json::array(); }, Kind::malformed},
+         [](nlohmann::json& d) { d["correlations"]["pairCounts"] = nlohmann::json::array(); }, Kind::malformed},
         {"pair count a fraction", false, [](nlohmann::json& d) { d["correlations"]["pairCounts"][0][0] = 0.5; },
-            Kind::malformed},
+         Kind::malformed},
         {"coefficient a string", false, [](nlohmann::json& d) { d["correlations"]["values"][0][0] = "1"; },
-            Kind::malformed},
+         Kind::malformed},
         {"side kinds with only b", true,
-            [](nlohmann::json& d) { d["columns"][0]["sideKinds"] = {{"b", "numeric"}}; }, Kind::malformed},
+         [](nlohmann::json& d) {
+             d["columns"][0]["sideKinds"] = {{"b", "numeric"}};
+         },
+         Kind::malformed},
         {"side kinds a null", true,
-            [](nlohmann::json& d) { d["columns"][0]["sideKinds"] = {{"a", nullptr}, {"b", "numeric"}}; }, std::nullopt},
+         [](nlohmann::json& d) {
+             d["columns"][0]["sideKinds"] = {{"a", nullptr}, {"b", "numeric"}};
+         },
+         std::nullopt},
         {"profile side broken", true, [](nlohmann::json& d) { d["columns"][0]["profiles"]["a"]["count"] = -2; },
-            Kind::malformed},
+         Kind::malformed},
         {"compatible a string", true, [](nlohmann::json& d) { d["columns"][0]["compatible"] = "no"; }, Kind::malformed},
         {"note a number", true, [](nlohmann::json& d) { d["columns"][0]["notes"][0] = 1; }, Kind::malformed},
         {"side without label", true, [](nlohmann::json& d) { d["sides"]["b"].erase("label"); }, Kind::malformed},
         {"sides with a third", true, [](nlohmann::json& d) { d["sides"]["c"] = d["sides"]["a"]; }, Kind::malformed},
         {"comparison without sides", true, [](nlohmann::json& d) { d.erase("sides"); }, Kind::malformed},
         {"comparison column shaped as a profile", true, [](nlohmann::json& d) { d["columns"][0] = columnProfile(); },
-            Kind::malformed},
+         Kind::malformed},
         {"alert level notice", true, [](nlohmann::json& d) { d["alerts"][0]["level"] = "notice"; }, Kind::malformed},
         {"alert without message", true, [](nlohmann::json& d) { d["alerts"][0].erase("message"); }, Kind::malformed},
     };
@@ -183,9 +197,17 @@ struct CodeCase {
 TEST(TalvikContractDecoder, AcceptsAlertCodesOfDotSeparatedIdentifiersOnly)
 {
     const CodeCase cases[] = {
-        {"schema.drift", true}, {"a", true}, {"Stats_2.mean_v1.x9", true},
-        {"schema..drift", false}, {"schema.", false}, {".schema", false}, {"2schema", false},
-        {"schema.2drift", false}, {"", false}, {"schema drift", false}, {"schema.drift\n", false},
+        {"schema.drift", true},
+        {"a", true},
+        {"Stats_2.mean_v1.x9", true},
+        {"schema..drift", false},
+        {"schema.", false},
+        {".schema", false},
+        {"2schema", false},
+        {"schema.2drift", false},
+        {"", false},
+        {"schema drift", false},
+        {"schema.drift\n", false},
         {"sch\xc3\xa9ma", false},
     };
     for (const CodeCase& c : cases) {
@@ -276,8 +298,8 @@ TEST(TalvikContractDecoder, GivesTypedFieldsAndViews)
 TEST(TalvikContractDecoder, ReEncodingWithSortedKeysDecodesToTheSameContract)
 {
     for (const bool comparison : {false, true}) {
-        const TalvikContract contract
-            = TalvikContractDecoder::decode(encodeCanonicalJSON(comparison ? comparisonDocument() : profileDocument()));
+        const TalvikContract contract =
+            TalvikContractDecoder::decode(encodeCanonicalJSON(comparison ? comparisonDocument() : profileDocument()));
         const std::string bytes = contract.canonicalJSON();
         const TalvikContract again = TalvikContractDecoder::decode(bytes);
         EXPECT_EQ(again, contract) << bytes;

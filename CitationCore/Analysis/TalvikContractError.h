@@ -9,7 +9,7 @@ class TalvikContractError final : public std::exception {
 public:
     enum class Kind { unsupportedVersion, invalidKind, nonFiniteNumber, malformed };
 
-    explicit TalvikContractError(Kind kind) noexcept : kind_(kind) {}
+    explicit TalvikContractError(Kind kind) noexcept : kind_(kind) { }
 
     Kind kind() const noexcept { return kind_; }
     const char* what() const noexcept override;

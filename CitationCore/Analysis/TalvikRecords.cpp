@@ -52,7 +52,7 @@ nlohmann::json TalvikEngine::toJSON() const
 TalvikAlert TalvikAlert::fromJSON(const JSONReader& reader)
 {
     return {reader.required<std::string>("level"), reader.required<std::string>("code"),
-        reader.required<std::string>("message")};
+            reader.required<std::string>("message")};
 }
 
 nlohmann::json TalvikAlert::toJSON() const
@@ -75,7 +75,7 @@ nlohmann::json TalvikDescriptor::toJSON() const
 TalvikSide TalvikSide::fromJSON(const JSONReader& reader)
 {
     return {reader.required<std::string>("label"), reader.required<std::string>("source"),
-        reader.optional<std::int64_t>("rowCount"), readSchema(reader)};
+            reader.optional<std::int64_t>("rowCount"), readSchema(reader)};
 }
 
 nlohmann::json TalvikSide::toJSON() const
@@ -106,7 +106,8 @@ TalvikCorrelations TalvikCorrelations::fromJSON(const JSONReader& reader)
             const JSONValue& entry = rows[i][j];
             if (!entry.isNull() && !entry.numberValue())
                 throw JSONReadError(JSONReadError::Kind::typeMismatch,
-                    reader.keyPath("values") + "[" + std::to_string(i) + "][" + std::to_string(j) + "]");
+                                    reader.keyPath("values") + "[" + std::to_string(i) + "][" + std::to_string(j)
+                                        + "]");
             row.push_back(entry.numberValue());
         }
     }

@@ -19,9 +19,7 @@ std::optional<std::string> nonEmpty(const std::string& text)
 } // namespace
 
 ArxivClient::ArxivClient(std::shared_ptr<const HTTPFetching> fetcher, CatalogContact contact, std::string baseAddress)
-    : fetcher_(std::move(fetcher))
-    , contact_(std::move(contact))
-    , baseAddress_(std::move(baseAddress))
+    : fetcher_(std::move(fetcher)), contact_(std::move(contact)), baseAddress_(std::move(baseAddress))
 {
 }
 

@@ -64,7 +64,8 @@ class ArxivClientTest : public ::testing::Test {
 protected:
     void reply(std::string body, int status = 200)
     {
-        server.serve("GET", "/api/query", CannedReply{.status = status, .body = std::move(body), .contentType = "application/atom+xml"});
+        server.serve("GET", "/api/query",
+                     CannedReply{.status = status, .body = std::move(body), .contentType = "application/atom+xml"});
     }
 
     LoopbackHTTPServer server;
@@ -132,7 +133,8 @@ TEST_F(ArxivClientTest, RepliesWithoutAUsableEntryAreNoRecord)
         {"no entry", feed("")},
         {"entry without id", feed("<entry><title>No Id</title><published>2020-01-01</published></entry>")},
         {"empty id", feed("<entry><id>  </id><title>Blank Id</title></entry>")},
-        {"id only inside an author", feed("<entry><author><name>A B</name><id>http://arxiv.org/abs/1</id></author></entry>")},
+        {"id only inside an author",
+         feed("<entry><author><name>A B</name><id>http://arxiv.org/abs/1</id></author></entry>")},
         {"not XML", "{\"error\":\"not xml\"}"},
         {"empty body", ""},
         {"HTML page", "<html><body><p>Service unavailable<br></body></html>"},
@@ -174,7 +176,9 @@ TEST_F(ArxivClientTest, MapsTheEntryFieldByField)
 {
     const std::vector<CitationAuthor> none;
     constexpr std::string_view kId = "<id>http://arxiv.org/abs/1</id>";
-    const auto entry = [&](std::string_view fields) { return feed("<entry>" + std::string(kId) + std::string(fields) + "</entry>"); };
+    const auto entry = [&](std::string_view fields) {
+        return feed("<entry>" + std::string(kId) + std::string(fields) + "</entry>");
+    };
     const auto bare = [&](std::optional<std::int64_t> year, std::optional<std::string> doi = std::nullopt) {
         return Citation("article", std::nullopt, none, year, std::move(doi), std::nullopt, std::nullopt, std::nullopt,
                         "http://arxiv.org/abs/1");
@@ -200,18 +204,21 @@ TEST_F(ArxivClientTest, MapsTheEntryFieldByField)
          entry(R"(<a:doi xmlns:a="http://arxiv.org/schemas/atom">10.1/x</a:doi>)"), bare(std::nullopt)},
         {"CDATA is not collected", entry("<title><![CDATA[Hidden]]></title>"), bare(std::nullopt)},
         {"names inside an author only",
-         entry("<name>Loose Name</name><author><name>Ada Lovelace</name><title>Countess</title><published>1815</published></author>"),
-         Citation("article", std::nullopt, std::vector<CitationAuthor>{{"Lovelace", "Ada"}}, std::nullopt, std::nullopt, std::nullopt,
-                  std::nullopt, std::nullopt, "http://arxiv.org/abs/1")},
+         entry("<name>Loose Name</name><author><name>Ada "
+               "Lovelace</name><title>Countess</title><published>1815</published></author>"),
+         Citation("article", std::nullopt, std::vector<CitationAuthor>{{"Lovelace", "Ada"}}, std::nullopt, std::nullopt,
+                  std::nullopt, std::nullopt, std::nullopt, "http://arxiv.org/abs/1")},
         {"feed-level author does not hide the entry",
          feed("<author><name>Feed Author</name></author><entry>" + std::string(kId)
               + "<title>Own Title</title><published>2020-02-02</published></entry>"),
          Citation("article", "Own Title", none, 2020, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                   "http://arxiv.org/abs/1")},
         {"the first entry is kept whole",
-         feed(std::string(kEntry) + "<entry><id>http://arxiv.org/abs/2</id><title>Second</title><arxiv:doi>10.2/two</arxiv:doi></entry>"),
+         feed(std::string(kEntry)
+              + "<entry><id>http://arxiv.org/abs/2</id><title>Second</title><arxiv:doi>10.2/two</arxiv:doi></entry>"),
          kEntryCitation},
-        {"nothing after the first entry is read", std::string(kFeedStart) + std::string(kEntry) + "<entry><broken", kEntryCitation},
+        {"nothing after the first entry is read", std::string(kFeedStart) + std::string(kEntry) + "<entry><broken",
+         kEntryCitation},
         {"character references", entry("<title>&#x3B1;-decay &lt;fast&gt;</title>"),
          Citation("article", "α-decay <fast>", none, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                   std::nullopt, "http://arxiv.org/abs/1")},
@@ -225,7 +232,8 @@ TEST_F(ArxivClientTest, MapsTheEntryFieldByField)
 
 TEST(ArxivParser, ReadsAFeedInAnotherDeclaredEncoding)
 {
-    const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><feed><entry><id>x</id><title>Caf\xE9</title></entry></feed>";
+    const std::string latin1 =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><feed><entry><id>x</id><title>Caf\xE9</title></entry></feed>";
     const auto entry = ArxivParser::parse(latin1);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->title, "Café");

@@ -64,11 +64,14 @@ void endElement(void* context, const xmlChar* localName, const xmlChar* prefix, 
 
 void characters(void* context, const xmlChar* characters, int length)
 {
-    stateOf(context).delegate.foundCharacters({reinterpret_cast<const char*>(characters), static_cast<std::size_t>(length)});
+    stateOf(context).delegate.foundCharacters(
+        {reinterpret_cast<const char*>(characters), static_cast<std::size_t>(length)});
 }
 
 // Character data of CDATA sections is not part of the collected text.
-void skipCDATA(void*, const xmlChar*, int) {}
+void skipCDATA(void*, const xmlChar*, int)
+{
+}
 
 // Reported as soon as the DOCTYPE's name is read, before any declaration in it.
 void refuseDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
@@ -77,7 +80,9 @@ void refuseDocumentType(void* context, const xmlChar*, const xmlChar*, const xml
     xmlStopParser(parserOf(context));
 }
 
-void ignoreError(void*, xmlErrorPtr) {}
+void ignoreError(void*, xmlErrorPtr)
+{
+}
 
 struct ParserContextFreer {
     void operator()(xmlParserCtxt* context) const noexcept { xmlFreeParserCtxt(context); }

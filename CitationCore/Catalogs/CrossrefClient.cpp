@@ -16,7 +16,10 @@ namespace {
 struct SearchItemList {
     std::vector<CrossrefWork> items;
 
-    static SearchItemList fromJSON(const JSONReader& reader) { return {reader.required<std::vector<CrossrefWork>>("items")}; }
+    static SearchItemList fromJSON(const JSONReader& reader)
+    {
+        return {reader.required<std::vector<CrossrefWork>>("items")};
+    }
 };
 
 std::vector<CitationAuthor> authors(const std::optional<std::vector<CrossrefWork::Contributor>>& contributors)
@@ -42,10 +45,9 @@ std::optional<std::int64_t> year(const CrossrefWork& work)
 
 } // namespace
 
-CrossrefClient::CrossrefClient(std::shared_ptr<const HTTPFetching> fetcher, CatalogContact contact, std::string baseAddress)
-    : fetcher_(std::move(fetcher))
-    , contact_(std::move(contact))
-    , baseAddress_(std::move(baseAddress))
+CrossrefClient::CrossrefClient(std::shared_ptr<const HTTPFetching> fetcher, CatalogContact contact,
+                               std::string baseAddress)
+    : fetcher_(std::move(fetcher)), contact_(std::move(contact)), baseAddress_(std::move(baseAddress))
 {
 }
 
@@ -93,13 +95,20 @@ std::string CrossrefClient::citationType(const std::optional<std::string>& type)
         std::string_view itemType;
     };
     static constexpr Mapping kMappings[] = {
-        {"journal-article", "article-journal"}, {"proceedings-article", "paper-conference"},
-        {"book-chapter", "chapter"},            {"book-part", "chapter"},
-        {"book-section", "chapter"},            {"book", "book"},
-        {"monograph", "book"},                  {"reference-book", "book"},
-        {"edited-book", "book"},                {"dataset", "dataset"},
-        {"database", "dataset"},                {"dissertation", "thesis"},
-        {"report", "report"},                   {"report-component", "report"},
+        {"journal-article", "article-journal"},
+        {"proceedings-article", "paper-conference"},
+        {"book-chapter", "chapter"},
+        {"book-part", "chapter"},
+        {"book-section", "chapter"},
+        {"book", "book"},
+        {"monograph", "book"},
+        {"reference-book", "book"},
+        {"edited-book", "book"},
+        {"dataset", "dataset"},
+        {"database", "dataset"},
+        {"dissertation", "thesis"},
+        {"report", "report"},
+        {"report-component", "report"},
     };
     for (const auto& mapping : kMappings) {
         if (*type == mapping.crossref)

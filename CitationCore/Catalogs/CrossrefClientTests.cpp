@@ -41,7 +41,8 @@ protected:
 
 TEST_F(CrossrefClientTest, LookupSendsOneGetWithOnlyTheUserAgent)
 {
-    server.serve("GET", "/works/10.1000/xyz123", CannedReply{.body = R"({"status":"ok","message":{"DOI":"10.1000/XYZ123"}})"});
+    server.serve("GET", "/works/10.1000/xyz123",
+                 CannedReply{.body = R"({"status":"ok","message":{"DOI":"10.1000/XYZ123"}})"});
 
     const auto citation = client.fetch("10.1000/xyz123", {});
     ASSERT_TRUE(citation);
@@ -203,7 +204,8 @@ TEST_F(CrossrefClientTest, MapsAWorkFieldByField)
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const std::string doi = "10.1/mapped" + std::to_string(i);
-        server.serve("GET", "/works/" + doi, CannedReply{.body = R"({"status":"ok","message":)" + std::string(cases[i].work) + "}"});
+        server.serve("GET", "/works/" + doi,
+                     CannedReply{.body = R"({"status":"ok","message":)" + std::string(cases[i].work) + "}"});
         EXPECT_EQ(client.fetch(doi, {}), cases[i].expected) << cases[i].name;
     }
     EXPECT_EQ(cases[0].expected.citationKey, "smith2020");
@@ -240,12 +242,24 @@ TEST(CrossrefClient, MapsWorkTypesExactly)
         std::string_view itemType;
     };
     const Case cases[] = {
-        {std::nullopt, "article"},          {"journal-article", "article-journal"}, {"JOURNAL-ARTICLE", "article"},
-        {"proceedings-article", "paper-conference"}, {"book-chapter", "chapter"}, {"book-part", "chapter"},
-        {"book-section", "chapter"},        {"book", "book"},                       {"monograph", "book"},
-        {"reference-book", "book"},         {"edited-book", "book"},                {"dataset", "dataset"},
-        {"database", "dataset"},            {"dissertation", "thesis"},             {"report", "report"},
-        {"report-component", "report"},     {"posted-content", "article"},          {"peer-review", "article"},
+        {std::nullopt, "article"},
+        {"journal-article", "article-journal"},
+        {"JOURNAL-ARTICLE", "article"},
+        {"proceedings-article", "paper-conference"},
+        {"book-chapter", "chapter"},
+        {"book-part", "chapter"},
+        {"book-section", "chapter"},
+        {"book", "book"},
+        {"monograph", "book"},
+        {"reference-book", "book"},
+        {"edited-book", "book"},
+        {"dataset", "dataset"},
+        {"database", "dataset"},
+        {"dissertation", "thesis"},
+        {"report", "report"},
+        {"report-component", "report"},
+        {"posted-content", "article"},
+        {"peer-review", "article"},
         {"", "article"},
     };
     for (const auto& c : cases)

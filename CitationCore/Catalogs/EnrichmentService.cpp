@@ -16,7 +16,7 @@ namespace {
 // exchange, a reply that does not read) is dropped: the caller cannot tell it from one that had
 // no record, so an outage never fails the call. Cancellation passes through, and is checked
 // before the lookup and again after a dropped failure.
-template<typename Lookup>
+template <typename Lookup>
 std::optional<Citation> lookUp(const std::stop_token& stopToken, Lookup lookup)
 {
     throwIfCancelled(stopToken);
@@ -38,12 +38,10 @@ CatalogCandidate identifierMatched(Citation citation, std::string_view source)
 } // namespace
 
 EnrichmentService::EnrichmentService(CrossrefClient crossref, ArxivClient arxiv, PubMedClient pubmed,
-                                     OpenLibraryClient openLibrary, std::optional<SemanticScholarClient> semanticScholar)
-    : crossref_(std::move(crossref))
-    , arxiv_(std::move(arxiv))
-    , pubmed_(std::move(pubmed))
-    , openLibrary_(std::move(openLibrary))
-    , semanticScholar_(std::move(semanticScholar))
+                                     OpenLibraryClient openLibrary,
+                                     std::optional<SemanticScholarClient> semanticScholar)
+    : crossref_(std::move(crossref)), arxiv_(std::move(arxiv)), pubmed_(std::move(pubmed)),
+      openLibrary_(std::move(openLibrary)), semanticScholar_(std::move(semanticScholar))
 {
 }
 

@@ -34,13 +34,16 @@ const std::string kPaperByArxivId = "/graph/v1/paper/ARXIV:2101.00001";
 const std::string kPaperByPMID = "/graph/v1/paper/PMID:123";
 
 // Each catalog's record of the document, told apart by the first author's family name.
-const CannedReply kCrossrefRecord{.body = R"({"message":{"title":["Shared Title"],"author":[{"family":"Crossref"}],"DOI":"10.1/DOC"}})"};
+const CannedReply kCrossrefRecord{
+    .body = R"({"message":{"title":["Shared Title"],"author":[{"family":"Crossref"}],"DOI":"10.1/DOC"}})"};
 const CannedReply kArxivRecord{
     .body = R"(<feed xmlns="http://www.w3.org/2005/Atom"><entry><id>http://arxiv.org/abs/2101.00001</id>
         <title>Shared Title</title><author><name>Ann Arxiv</name></author></entry></feed>)",
     .contentType = "application/atom+xml"};
-const CannedReply kPubMedRecord{.body = R"({"result":{"uids":["123"],"123":{"title":"Shared Title.","authors":[{"name":"Pubmed A"}]}}})"};
-const CannedReply kOpenLibraryRecord{.body = R"({"ISBN:978":{"title":"Shared Title","authors":[{"name":"Olga Openlibrary"}]}})"};
+const CannedReply kPubMedRecord{
+    .body = R"({"result":{"uids":["123"],"123":{"title":"Shared Title.","authors":[{"name":"Pubmed A"}]}}})"};
+const CannedReply kOpenLibraryRecord{
+    .body = R"({"ISBN:978":{"title":"Shared Title","authors":[{"name":"Olga Openlibrary"}]}})"};
 const CannedReply kPaperRecord{.body = R"({"title":"Shared Title","authors":[{"name":"Sam Scholar"}]})"};
 
 const CannedReply kServerError{.status = 500, .body = "{}"};
@@ -104,42 +107,84 @@ TEST(EnrichmentService, AsksTheOwningCatalogsInOrderAndFallsBackOnlyWithoutAReco
         bool withSemanticScholar = true;
     };
     const Case cases[] = {
-        {"DOI and PMID both answer", {std::string(kDOI), std::nullopt, std::string(kPMID)},
-         {{kCrossrefPath, kCrossrefRecord}, {kPubMedPath, kPubMedRecord}}, "crossref", {kCrossrefPath, kPubMedPath}},
-        {"every catalog answers", all,
-         {{kCrossrefPath, kCrossrefRecord}, {kArxivPath, kArxivRecord}, {kPubMedPath, kPubMedRecord},
-          {kOpenLibraryPath, kOpenLibraryRecord}},
-         "crossref", {kCrossrefPath, kArxivPath, kPubMedPath, kOpenLibraryPath}},
-        {"Crossref fails with 500", {std::string(kDOI), std::nullopt, std::string(kPMID)},
-         {{kCrossrefPath, kServerError}, {kPubMedPath, kPubMedRecord}}, "pubmed", {kCrossrefPath, kPubMedPath}},
-        {"Crossref cannot be reached", {std::string(kDOI), std::nullopt, std::string(kPMID)},
-         {{kPubMedPath, kPubMedRecord}}, "pubmed", {kPubMedPath}, true},
-        {"Crossref answers what is not JSON", {std::string(kDOI), std::nullopt, std::string(kPMID)},
-         {{kCrossrefPath, CannedReply{.body = "<html>"}}, {kPubMedPath, kPubMedRecord}}, "pubmed",
+        {"DOI and PMID both answer",
+         {std::string(kDOI), std::nullopt, std::string(kPMID)},
+         {{kCrossrefPath, kCrossrefRecord}, {kPubMedPath, kPubMedRecord}},
+         "crossref",
          {kCrossrefPath, kPubMedPath}},
-        {"Crossref has no record, arXiv has", {std::string(kDOI), std::string(kArxivId)},
-         {{kArxivPath, kArxivRecord}}, "arxiv", {kCrossrefPath, kArxivPath}},
-        {"only an ISBN without a record", {std::nullopt, std::nullopt, std::nullopt, std::string(kISBN)},
-         {{kOpenLibraryPath, CannedReply{.body = "{}"}}}, std::nullopt, {kOpenLibraryPath}},
-        {"only an ISBN with a record", {std::nullopt, std::nullopt, std::nullopt, std::string(kISBN)},
-         {{kOpenLibraryPath, kOpenLibraryRecord}}, "openlibrary", {kOpenLibraryPath}},
-        {"fallback by DOI, then by arXiv identifier", {std::string(kDOI), std::string(kArxivId)},
-         {{kArxivPath, CannedReply{.body = "<feed/>"}}, {kPaperByArxivId, kPaperRecord}}, "semantic-scholar",
+        {"every catalog answers",
+         all,
+         {{kCrossrefPath, kCrossrefRecord},
+          {kArxivPath, kArxivRecord},
+          {kPubMedPath, kPubMedRecord},
+          {kOpenLibraryPath, kOpenLibraryRecord}},
+         "crossref",
+         {kCrossrefPath, kArxivPath, kPubMedPath, kOpenLibraryPath}},
+        {"Crossref fails with 500",
+         {std::string(kDOI), std::nullopt, std::string(kPMID)},
+         {{kCrossrefPath, kServerError}, {kPubMedPath, kPubMedRecord}},
+         "pubmed",
+         {kCrossrefPath, kPubMedPath}},
+        {"Crossref cannot be reached",
+         {std::string(kDOI), std::nullopt, std::string(kPMID)},
+         {{kPubMedPath, kPubMedRecord}},
+         "pubmed",
+         {kPubMedPath},
+         true},
+        {"Crossref answers what is not JSON",
+         {std::string(kDOI), std::nullopt, std::string(kPMID)},
+         {{kCrossrefPath, CannedReply{.body = "<html>"}}, {kPubMedPath, kPubMedRecord}},
+         "pubmed",
+         {kCrossrefPath, kPubMedPath}},
+        {"Crossref has no record, arXiv has",
+         {std::string(kDOI), std::string(kArxivId)},
+         {{kArxivPath, kArxivRecord}},
+         "arxiv",
+         {kCrossrefPath, kArxivPath}},
+        {"only an ISBN without a record",
+         {std::nullopt, std::nullopt, std::nullopt, std::string(kISBN)},
+         {{kOpenLibraryPath, CannedReply{.body = "{}"}}},
+         std::nullopt,
+         {kOpenLibraryPath}},
+        {"only an ISBN with a record",
+         {std::nullopt, std::nullopt, std::nullopt, std::string(kISBN)},
+         {{kOpenLibraryPath, kOpenLibraryRecord}},
+         "openlibrary",
+         {kOpenLibraryPath}},
+        {"fallback by DOI, then by arXiv identifier",
+         {std::string(kDOI), std::string(kArxivId)},
+         {{kArxivPath, CannedReply{.body = "<feed/>"}}, {kPaperByArxivId, kPaperRecord}},
+         "semantic-scholar",
          {kCrossrefPath, kArxivPath, kPaperByDOI, kPaperByArxivId}},
-        {"fallback stops at the first record", all,
-         {{kCrossrefPath, kServerError}, {kArxivPath, kNotFound}, {kPubMedPath, CannedReply{.body = R"({"result":{}})"}},
-          {kOpenLibraryPath, CannedReply{.body = "{}"}}, {kPaperByDOI, kServerError}, {kPaperByArxivId, kPaperRecord},
+        {"fallback stops at the first record",
+         all,
+         {{kCrossrefPath, kServerError},
+          {kArxivPath, kNotFound},
+          {kPubMedPath, CannedReply{.body = R"({"result":{}})"}},
+          {kOpenLibraryPath, CannedReply{.body = "{}"}},
+          {kPaperByDOI, kServerError},
+          {kPaperByArxivId, kPaperRecord},
           {kPaperByPMID, kPaperRecord}},
-         "semantic-scholar", {kCrossrefPath, kArxivPath, kPubMedPath, kOpenLibraryPath, kPaperByDOI, kPaperByArxivId}},
-        {"fallback finds nothing", {std::nullopt, std::nullopt, std::string(kPMID)},
-         {{kPubMedPath, CannedReply{.body = R"({"result":{}})"}}}, std::nullopt, {kPubMedPath, kPaperByPMID}},
+         "semantic-scholar",
+         {kCrossrefPath, kArxivPath, kPubMedPath, kOpenLibraryPath, kPaperByDOI, kPaperByArxivId}},
+        {"fallback finds nothing",
+         {std::nullopt, std::nullopt, std::string(kPMID)},
+         {{kPubMedPath, CannedReply{.body = R"({"result":{}})"}}},
+         std::nullopt,
+         {kPubMedPath, kPaperByPMID}},
         {"no fallback client", {std::string(kDOI)}, {}, std::nullopt, {kCrossrefPath}, false, false},
         {"no identifiers", {}, {{kCrossrefPath, kCrossrefRecord}}, std::nullopt, {}},
-        {"an empty identifier is looked up as it is", {std::string()}, {{"/works/", kCrossrefRecord}}, "crossref", {"/works/"}},
-        {"a record of another work is not taken, and no fallback runs", {std::string(kDOI)},
+        {"an empty identifier is looked up as it is",
+         {std::string()},
+         {{"/works/", kCrossrefRecord}},
+         "crossref",
+         {"/works/"}},
+        {"a record of another work is not taken, and no fallback runs",
+         {std::string(kDOI)},
          {{kCrossrefPath, CannedReply{.body = R"({"message":{"title":["A Survey of Protein Folding"]}})"}},
           {kPaperByDOI, kPaperRecord}},
-         std::nullopt, {kCrossrefPath}},
+         std::nullopt,
+         {kCrossrefPath}},
     };
     for (const auto& c : cases) {
         Catalogs catalogs;
@@ -168,14 +213,16 @@ TEST(EnrichmentService, TheResultCarriesTheMergedRecordOfTheWinningCatalog)
     catalogs.server.serve("GET", kCrossrefPath, kCrossrefRecord);
     catalogs.server.serve("GET", kPubMedPath, kPubMedRecord);
 
-    const auto result = catalogs.service().enrich(kExtracted, std::string(kDOI), std::nullopt, std::string(kPMID),
-                                                  std::nullopt, {});
+    const auto result =
+        catalogs.service().enrich(kExtracted, std::string(kDOI), std::nullopt, std::string(kPMID), std::nullopt, {});
 
-    const Citation crossref("article", "Shared Title", std::vector<CitationAuthor>{{"Crossref"}}, std::nullopt, "10.1/doc");
-    EXPECT_EQ(result, (ReconciledCitation{.citation = Reconciler::merged(kExtracted, crossref),
-                                          .matchedSource = true,
-                                          .needsReview = false,
-                                          .source = "crossref"}));
+    const Citation crossref("article", "Shared Title", std::vector<CitationAuthor>{{"Crossref"}}, std::nullopt,
+                            "10.1/doc");
+    EXPECT_EQ(result,
+              (ReconciledCitation{.citation = Reconciler::merged(kExtracted, crossref),
+                                  .matchedSource = true,
+                                  .needsReview = false,
+                                  .source = "crossref"}));
     EXPECT_EQ(result.citation.citationKey, "crossref2020");
 }
 
@@ -214,11 +261,24 @@ TEST(EnrichmentService, CancellationStopsTheRemainingRequests)
         {"while the first request waits", all, kCrossrefPath, kCrossrefRecord, true, {kCrossrefPath}},
         {"with the first record in hand", all, kCrossrefPath, kCrossrefRecord, false, {kCrossrefPath}},
         {"after a failure that is dropped", all, kCrossrefPath, kServerError, false, {kCrossrefPath}},
-        {"after a dropped failure of the last lookup", {std::string(kDOI)}, kCrossrefPath, kServerError, false,
-         {kCrossrefPath}, false},
-        {"during the fallback", {std::string(kDOI), std::string(kArxivId)}, kPaperByDOI, kNotFound, false,
+        {"after a dropped failure of the last lookup",
+         {std::string(kDOI)},
+         kCrossrefPath,
+         kServerError,
+         false,
+         {kCrossrefPath},
+         false},
+        {"during the fallback",
+         {std::string(kDOI), std::string(kArxivId)},
+         kPaperByDOI,
+         kNotFound,
+         false,
          {kCrossrefPath, kArxivPath, kPaperByDOI}},
-        {"while a fallback request waits", {std::string(kDOI), std::string(kArxivId)}, kPaperByDOI, kPaperRecord, true,
+        {"while a fallback request waits",
+         {std::string(kDOI), std::string(kArxivId)},
+         kPaperByDOI,
+         kPaperRecord,
+         true,
          {kCrossrefPath, kArxivPath, kPaperByDOI}},
     };
     for (const auto& c : cases) {
@@ -231,7 +291,8 @@ TEST(EnrichmentService, CancellationStopsTheRemainingRequests)
         catalogs.server.serve("GET", kPaperByArxivId, kPaperRecord);
         catalogs.server.serve(
             "GET", c.stoppingPath,
-            StoppingReply{.stop = stop, .reply = c.reply, .hold = c.hold, .released = release.get_future().share()}.handler());
+            StoppingReply{.stop = stop, .reply = c.reply, .hold = c.hold, .released = release.get_future().share()}
+                .handler());
 
         EXPECT_THROW((void)catalogs.service().enrich(kExtracted, c.identifiers.doi, c.identifiers.arxivId,
                                                      c.identifiers.pmid, c.identifiers.isbn, stop.get_token()),
@@ -247,8 +308,8 @@ TEST(EnrichmentService, AStoppedCallSendsNothing)
     Catalogs catalogs;
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_THROW((void)catalogs.service().enrich(kExtracted, std::string(kDOI), std::nullopt, std::nullopt, std::nullopt,
-                                                 stop.get_token()),
+    EXPECT_THROW((void)catalogs.service().enrich(kExtracted, std::string(kDOI), std::nullopt, std::nullopt,
+                                                 std::nullopt, stop.get_token()),
                  CancellationError);
     EXPECT_TRUE(catalogs.server.requests().empty());
 }

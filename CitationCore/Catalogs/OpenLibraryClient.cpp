@@ -33,17 +33,17 @@ std::optional<std::int64_t> year(const std::optional<std::string>& publishDate)
 
 } // namespace
 
-OpenLibraryClient::OpenLibraryClient(std::shared_ptr<const HTTPFetching> fetcher, CatalogContact contact, std::string baseAddress)
-    : fetcher_(std::move(fetcher))
-    , contact_(std::move(contact))
-    , baseAddress_(std::move(baseAddress))
+OpenLibraryClient::OpenLibraryClient(std::shared_ptr<const HTTPFetching> fetcher, CatalogContact contact,
+                                     std::string baseAddress)
+    : fetcher_(std::move(fetcher)), contact_(std::move(contact)), baseAddress_(std::move(baseAddress))
 {
 }
 
 std::optional<Citation> OpenLibraryClient::fetch(std::string_view isbn, std::stop_token stopToken) const
 {
     const std::string bookKey = "ISBN:" + std::string(isbn);
-    auto url = URLBuilder::url(baseAddress_, "/api/books", {{"bibkeys", bookKey}, {"format", "json"}, {"jscmd", "data"}});
+    auto url =
+        URLBuilder::url(baseAddress_, "/api/books", {{"bibkeys", bookKey}, {"format", "json"}, {"jscmd", "data"}});
     if (!url)
         return std::nullopt;
     const std::string body = fetcher_->data(CatalogRequest::get(std::move(*url), contact_), std::move(stopToken));

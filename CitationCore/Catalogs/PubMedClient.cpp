@@ -22,8 +22,8 @@ struct PubMedResult {
     static PubMedResult fromJSONValue(const nlohmann::json& value)
     {
         if (!value.is_object())
-            throw JSONReadError(value.is_null() ? JSONReadError::Kind::valueNotFound : JSONReadError::Kind::typeMismatch,
-                                "result");
+            throw JSONReadError(
+                value.is_null() ? JSONReadError::Kind::valueNotFound : JSONReadError::Kind::typeMismatch, "result");
         PubMedResult result;
         for (const auto& [key, member] : value.items()) {
             if (key == "uids")
@@ -80,9 +80,7 @@ bool isSuffix(std::string_view word)
 } // namespace
 
 PubMedClient::PubMedClient(std::shared_ptr<const HTTPFetching> fetcher, CatalogContact contact, std::string baseAddress)
-    : fetcher_(std::move(fetcher))
-    , contact_(std::move(contact))
-    , baseAddress_(std::move(baseAddress))
+    : fetcher_(std::move(fetcher)), contact_(std::move(contact)), baseAddress_(std::move(baseAddress))
 {
 }
 

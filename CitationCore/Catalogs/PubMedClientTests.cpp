@@ -48,8 +48,9 @@ TEST_F(PubMedClientTest, SendsTheQueryItemsInOrderWithThePMIDAsGiven)
         EXPECT_EQ(client.fetch(c.pmid, {}), std::nullopt) << c.pmid;
         const auto sent = server.requests().back();
         EXPECT_EQ(sent.method, "GET");
-        EXPECT_EQ(sent.target, std::string(kPath) + "?db=pubmed&id=" + std::string(c.id)
-                                   + "&retmode=json&tool=Quillbrae&email=me@example.net");
+        EXPECT_EQ(sent.target,
+                  std::string(kPath) + "?db=pubmed&id=" + std::string(c.id)
+                      + "&retmode=json&tool=Quillbrae&email=me@example.net");
         EXPECT_EQ(sent.header("User-Agent"), "Quillbrae/1.0 (https://lab.example.net; mailto:me@example.net)");
     }
 }
@@ -69,8 +70,8 @@ TEST_F(PubMedClientTest, FailingStatusesPassOnIncluding404)
 
 TEST_F(PubMedClientTest, RepliesWithoutAResultObjectFail)
 {
-    for (const std::string_view body : {"not json", "[]", "{}", R"({"result":null})", R"({"result":[]})",
-                                        R"({"header":{},"error":"Invalid uid"})"}) {
+    for (const std::string_view body :
+         {"not json", "[]", "{}", R"({"result":null})", R"({"result":[]})", R"({"header":{},"error":"Invalid uid"})"}) {
         reply(std::string(body));
         EXPECT_THROW((void)client.fetch("1", {}), JSONReadError) << body;
     }

@@ -6,8 +6,8 @@ namespace quillbrae {
 
 bool operator==(const ReconciledCitation& lhs, const ReconciledCitation& rhs)
 {
-    return lhs.citation == rhs.citation && lhs.matchedSource == rhs.matchedSource
-        && lhs.needsReview == rhs.needsReview && bothAbsentOrCanonicallyEquivalent(lhs.source, rhs.source);
+    return lhs.citation == rhs.citation && lhs.matchedSource == rhs.matchedSource && lhs.needsReview == rhs.needsReview
+        && bothAbsentOrCanonicallyEquivalent(lhs.source, rhs.source);
 }
 
 } // namespace quillbrae

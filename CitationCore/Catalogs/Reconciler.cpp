@@ -50,10 +50,13 @@ ReconciledCitation unmatched(const Citation& extracted)
 
 ReconciledCitation matched(const Citation& extracted, const Citation& candidate, std::optional<std::string> source)
 {
-    return {.citation = merged(extracted, candidate), .matchedSource = true, .needsReview = false, .source = std::move(source)};
+    return {.citation = merged(extracted, candidate),
+            .matchedSource = true,
+            .needsReview = false,
+            .source = std::move(source)};
 }
 
-template<typename T>
+template <typename T>
 const T& preferred(const T& candidateValue, const T& extractedValue)
 {
     return candidateValue ? candidateValue : extractedValue;
@@ -91,13 +94,12 @@ bool authorsOverlap(const std::vector<CitationAuthor>& lhs, const std::vector<Ci
 
 Citation merged(const Citation& extracted, const Citation& candidate)
 {
-    return Citation(candidate.type == "document" ? extracted.type : candidate.type,
-                    preferred(candidate.title, extracted.title),
-                    candidate.authors.empty() ? extracted.authors : candidate.authors,
-                    preferred(candidate.year, extracted.year), preferred(candidate.doi, extracted.doi),
-                    preferred(candidate.containerTitle, extracted.containerTitle),
-                    preferred(candidate.publisher, extracted.publisher), preferred(candidate.isbn, extracted.isbn),
-                    preferred(candidate.url, extracted.url), preferred(candidate.abstract, extracted.abstract));
+    return Citation(
+        candidate.type == "document" ? extracted.type : candidate.type, preferred(candidate.title, extracted.title),
+        candidate.authors.empty() ? extracted.authors : candidate.authors, preferred(candidate.year, extracted.year),
+        preferred(candidate.doi, extracted.doi), preferred(candidate.containerTitle, extracted.containerTitle),
+        preferred(candidate.publisher, extracted.publisher), preferred(candidate.isbn, extracted.isbn),
+        preferred(candidate.url, extracted.url), preferred(candidate.abstract, extracted.abstract));
 }
 
 } // namespace quillbrae::Reconciler

@@ -65,9 +65,11 @@ TEST(Reconciler, TheFirstMatchingCandidateWins)
     EXPECT_EQ(result.citation.year, 2019);
 
     EXPECT_EQ(Reconciler::reconcile(extracted, std::vector<Citation>{}),
-              (ReconciledCitation{.citation = extracted, .matchedSource = false, .needsReview = true, .source = std::nullopt}));
+              (ReconciledCitation{
+                  .citation = extracted, .matchedSource = false, .needsReview = true, .source = std::nullopt}));
     EXPECT_EQ(Reconciler::reconcile(extracted, std::vector<CatalogCandidate>{}),
-              (ReconciledCitation{.citation = extracted, .matchedSource = false, .needsReview = true, .source = std::nullopt}));
+              (ReconciledCitation{
+                  .citation = extracted, .matchedSource = false, .needsReview = true, .source = std::nullopt}));
 }
 
 TEST(Reconciler, IdentifierMatchedCandidatesMatchUnlessTheirTitlePlainlyDisagrees)
@@ -91,7 +93,8 @@ TEST(Reconciler, IdentifierMatchedCandidatesMatchUnlessTheirTitlePlainlyDisagree
     };
     for (const auto& c : cases) {
         const auto result = Reconciler::reconcile(
-            c.extracted, std::vector<CatalogCandidate>{{.citation = c.candidate, .source = "crossref", .identifierMatched = true}});
+            c.extracted,
+            std::vector<CatalogCandidate>{{.citation = c.candidate, .source = "crossref", .identifierMatched = true}});
         EXPECT_EQ(result.matchedSource, c.matches) << c.name;
         EXPECT_EQ(result.needsReview, !c.matches) << c.name;
         EXPECT_EQ(result.source, c.matches ? std::optional<std::string>("crossref") : std::nullopt) << c.name;
@@ -152,7 +155,9 @@ TEST(Reconciler, MergeTakesTheCandidatesValueWhereverItHasOne)
 
     const Citation empties("Document", "", Authors{}, std::nullopt, "", "", std::nullopt, "", std::nullopt, "");
     const Citation merged = Reconciler::merged(extracted, empties);
-    EXPECT_EQ(merged, Citation("Document", "", Authors{{"Doe", "Jane"}}, 2001, "", "", "Publisher E", "", "https://e.example", ""));
+    EXPECT_EQ(
+        merged,
+        Citation("Document", "", Authors{{"Doe", "Jane"}}, 2001, "", "", "Publisher E", "", "https://e.example", ""));
     EXPECT_EQ(merged.citationKey, "doe2001");
 
     // Neither stored key survives: the key is derived from the merged fields.

@@ -37,9 +37,7 @@ std::optional<std::string> containerTitle(const SemanticScholarPaper& paper)
 
 SemanticScholarClient::SemanticScholarClient(std::shared_ptr<const HTTPFetching> fetcher, CatalogContact contact,
                                              std::string baseAddress)
-    : fetcher_(std::move(fetcher))
-    , contact_(std::move(contact))
-    , baseAddress_(std::move(baseAddress))
+    : fetcher_(std::move(fetcher)), contact_(std::move(contact)), baseAddress_(std::move(baseAddress))
 {
 }
 
@@ -91,8 +89,12 @@ std::string SemanticScholarClient::citationType(const std::optional<std::vector<
     };
     // In order of precedence: a paper listed as both a book and a book section is a book.
     static constexpr Mapping kMappings[] = {
-        {"JournalArticle", "article-journal"}, {"Conference", "proceedings-article"}, {"Book", "book"},
-        {"BookSection", "chapter"},            {"Dataset", "dataset"},                {"Review", "article-journal"},
+        {"JournalArticle", "article-journal"},
+        {"Conference", "proceedings-article"},
+        {"Book", "book"},
+        {"BookSection", "chapter"},
+        {"Dataset", "dataset"},
+        {"Review", "article-journal"},
     };
     for (const auto& mapping : kMappings) {
         if (std::ranges::find(*publicationTypes, mapping.publicationType) != publicationTypes->end())

@@ -23,7 +23,8 @@ protected:
     // Serves the body under the prefixed identifier's path (the server matches the decoded path).
     void reply(std::string_view prefixedId, std::string body, int status = 200)
     {
-        server.serve("GET", "/graph/v1/paper/" + std::string(prefixedId), CannedReply{.status = status, .body = std::move(body)});
+        server.serve("GET", "/graph/v1/paper/" + std::string(prefixedId),
+                     CannedReply{.status = status, .body = std::move(body)});
     }
 
     LoopbackHTTPServer server;
@@ -79,9 +80,16 @@ TEST_F(SemanticScholarClientTest, NotFoundIsNoRecordAndOtherStatusesFail)
 TEST_F(SemanticScholarClientTest, UnreadableRepliesFailWithTheReadersError)
 {
     constexpr std::string_view replies[] = {
-        "not json", "[]", R"({"year":"2019"})", R"({"year":2019.5})", R"({"authors":[{"name":5}]})",
-        R"({"authors":[null]})", R"({"externalIds":{"DOI":["10.1/x"]}})", R"({"publicationTypes":"Review"})",
-        R"({"publicationVenue":"Nature"})", R"({"title":{"text":"T"}})",
+        "not json",
+        "[]",
+        R"({"year":"2019"})",
+        R"({"year":2019.5})",
+        R"({"authors":[{"name":5}]})",
+        R"({"authors":[null]})",
+        R"({"externalIds":{"DOI":["10.1/x"]}})",
+        R"({"publicationTypes":"Review"})",
+        R"({"publicationVenue":"Nature"})",
+        R"({"title":{"text":"T"}})",
     };
     for (const auto body : replies) {
         reply("PMID:1", std::string(body));
@@ -120,11 +128,12 @@ TEST_F(SemanticScholarClientTest, MapsAPaperFieldByField)
         {"book section", R"({"publicationTypes":["BookSection"]})", typed("chapter")},
         {"dataset", R"({"publicationTypes":["Dataset","Review"]})", typed("dataset")},
         {"unknown and differently cased types", R"({"publicationTypes":["journalarticle","News"]})", typed("article")},
-        {"empty venue name wins over venue", R"({"publicationVenue":{"name":""},"venue":"Nature"})", typed("article", "")},
-        {"venue record without a name", R"({"publicationVenue":{"id":"x"},"venue":"Nature"})", typed("article", "Nature")},
+        {"empty venue name wins over venue", R"({"publicationVenue":{"name":""},"venue":"Nature"})",
+         typed("article", "")},
+        {"venue record without a name", R"({"publicationVenue":{"id":"x"},"venue":"Nature"})",
+         typed("article", "Nature")},
         {"null venue record and empty venue", R"({"publicationVenue":null,"venue":""})", typed("article")},
-        {"empty title stays", R"({"title":"","externalIds":{}})",
-         Citation("article", "", none, std::nullopt)},
+        {"empty title stays", R"({"title":"","externalIds":{}})", Citation("article", "", none, std::nullopt)},
     };
     for (const auto& c : cases) {
         reply("DOI:10.1/p", std::string(c.paper));

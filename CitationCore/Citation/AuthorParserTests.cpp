@@ -42,7 +42,8 @@ const AuthorCase kAuthorCases[] = {
     {"Doe, Jane and", {{"Doe", "Jane and"}}},
 };
 
-TEST(AuthorParser, ParsesTheDocumentedForms) {
+TEST(AuthorParser, ParsesTheDocumentedForms)
+{
     for (const auto& c : kAuthorCases)
         EXPECT_EQ(AuthorParser::parse(c.input), c.expected) << c.input;
 }
@@ -60,7 +61,8 @@ const NameCase kNameCases[] = {
     {"Smith,   ", {"Smith"}},
 };
 
-TEST(AuthorParser, ParseNameTrimsOnlyWhiteSpaceAroundTheComma) {
+TEST(AuthorParser, ParseNameTrimsOnlyWhiteSpaceAroundTheComma)
+{
     for (const auto& c : kNameCases)
         EXPECT_EQ(AuthorParser::parseName(c.input), c.expected) << c.input;
 }

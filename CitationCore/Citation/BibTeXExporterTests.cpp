@@ -9,13 +9,15 @@
 namespace quillbrae {
 namespace {
 
-Citation titled(std::string title, std::string key = "key") {
+Citation titled(std::string title, std::string key = "key")
+{
     Citation citation("misc", std::move(title), std::vector<CitationAuthor>{}, std::nullopt);
     citation.citationKey = std::move(key);
     return citation;
 }
 
-TEST(BibTeXExporter, WritesTheDocumentedEntry) {
+TEST(BibTeXExporter, WritesTheDocumentedEntry)
+{
     const Citation citation("article", "On {Sets}", std::vector<CitationAuthor>{{"Smith", "John"}, {"Doe", "Jane"}},
                             2020, "10.1/abc", "Journal of X");
     EXPECT_EQ(BibTeXExporter::exportCitations({citation}),
@@ -28,15 +30,17 @@ TEST(BibTeXExporter, WritesTheDocumentedEntry) {
               "}\n");
 }
 
-TEST(BibTeXExporter, EntryWithoutFieldsHasAnEmptyBodyLine) {
+TEST(BibTeXExporter, EntryWithoutFieldsHasAnEmptyBodyLine)
+{
     Citation bare("misc", std::nullopt, std::vector<CitationAuthor>{}, std::nullopt);
     EXPECT_EQ(BibTeXExporter::exportCitations({bare}), "@misc{untitled,\n\n}\n");
     EXPECT_EQ(BibTeXExporter::exportCitations({}), "\n");
 }
 
-TEST(BibTeXExporter, BookKeepsItsContainerTitleAsJournalAndSkipsUrlAndAbstract) {
-    const Citation book("book", "T", std::vector<CitationAuthor>{{"Plato"}}, -380, std::nullopt, "Series",
-                        std::nullopt, "", "https://x.org", "Abstract");
+TEST(BibTeXExporter, BookKeepsItsContainerTitleAsJournalAndSkipsUrlAndAbstract)
+{
+    const Citation book("book", "T", std::vector<CitationAuthor>{{"Plato"}}, -380, std::nullopt, "Series", std::nullopt,
+                        "", "https://x.org", "Abstract");
     EXPECT_EQ(BibTeXExporter::exportCitations({book}),
               "@book{plato-380,\n"
               "  author = {Plato},\n"
@@ -70,7 +74,8 @@ const EscapeCase kEscapeCases[] = {
     {"Café 東京", "Café 東京"},
 };
 
-TEST(BibTeXExporter, EscapesWhatWouldBreakTheEntry) {
+TEST(BibTeXExporter, EscapesWhatWouldBreakTheEntry)
+{
     for (const auto& c : kEscapeCases) {
         const auto text = BibTeXExporter::exportCitations({titled(std::string(c.value))});
         EXPECT_EQ(text, "@misc{key,\n  title = {" + std::string(c.written) + "}\n}\n") << c.value;
@@ -78,16 +83,20 @@ TEST(BibTeXExporter, EscapesWhatWouldBreakTheEntry) {
 }
 
 // BibTeX finds the end of a value by counting every brace, escaped or not.
-bool bracesBalanceLikeBibTeX(std::string_view text) {
+bool bracesBalanceLikeBibTeX(std::string_view text)
+{
     int depth = 0;
     for (char c : text) {
-        if (c == '{') ++depth;
-        if (c == '}' && --depth < 0) return false;
+        if (c == '{')
+            ++depth;
+        if (c == '}' && --depth < 0)
+            return false;
     }
     return depth == 0;
 }
 
-TEST(BibTeXExporter, NoValueUnbalancesTheFile) {
+TEST(BibTeXExporter, NoValueUnbalancesTheFile)
+{
     const char* hostile[] = {"{", "}", "}{", "{{{", "a}}}b", "\\", "x\\}", "{\\", "%}"};
     for (const char* value : hostile) {
         Citation citation = titled(value);
@@ -99,7 +108,8 @@ TEST(BibTeXExporter, NoValueUnbalancesTheFile) {
     }
 }
 
-TEST(BibTeXExporter, KeysAreNonEmptyUniqueAndCannotEndTheEntryHeader) {
+TEST(BibTeXExporter, KeysAreNonEmptyUniqueAndCannotEndTheEntryHeader)
+{
     const auto text = BibTeXExporter::exportCitations(
         {titled("A", "smith2020"), titled("B", "smith2020"), titled("C", ""), titled("D", "a, b}{c d")});
     EXPECT_EQ(text,

@@ -15,18 +15,21 @@ namespace {
 
 using Authors = std::vector<CitationAuthor>;
 
-nlohmann::json exported(const std::vector<Citation>& citations) {
+nlohmann::json exported(const std::vector<Citation>& citations)
+{
     return parseJSON(CSLJSONExporter::string(citations));
 }
 
-nlohmann::json sidecar(const Citation& citation) {
+nlohmann::json sidecar(const Citation& citation)
+{
     const auto bytes = CitationSidecar::data(citation);
     return parseJSON(std::string(bytes.begin(), bytes.end()));
 }
 
-TEST(CSLJSONExporter, WritesTheItemFields) {
-    const Citation book("book", "T/U", Authors{{"Smith", "John"}, {"Plato"}}, 2020, "10.1/a/b", "Series", "Pub",
-                        "978", "https://x.org/a", "Abs");
+TEST(CSLJSONExporter, WritesTheItemFields)
+{
+    const Citation book("book", "T/U", Authors{{"Smith", "John"}, {"Plato"}}, 2020, "10.1/a/b", "Series", "Pub", "978",
+                        "https://x.org/a", "Abs");
     EXPECT_EQ(exported({book}), parseJSON(R"([{
         "id": "smith2020", "type": "book", "title": "T/U",
         "author": [{"family": "Smith", "given": "John"}, {"family": "Plato"}],
@@ -35,7 +38,8 @@ TEST(CSLJSONExporter, WritesTheItemFields) {
         "URL": "https://x.org/a", "abstract": "Abs"}])"));
 }
 
-TEST(CSLJSONExporter, LeavesAbsentFieldsOutAndPicksTheKind) {
+TEST(CSLJSONExporter, LeavesAbsentFieldsOutAndPicksTheKind)
+{
     const Citation bare("article", std::nullopt, Authors{}, std::nullopt);
     EXPECT_EQ(exported({bare}), parseJSON(R"([{"id": "untitled", "type": "document"}])"));
 
@@ -44,21 +48,24 @@ TEST(CSLJSONExporter, LeavesAbsentFieldsOutAndPicksTheKind) {
               parseJSON(R"([{"id": "t", "type": "article-journal", "title": "T", "container-title": ""}])"));
 }
 
-TEST(CSLJSONExporter, SlashesAreNotEscaped) {
-    const Citation citation("misc", "T", Authors{}, std::nullopt, "10.1/abc", std::nullopt, std::nullopt,
-                            std::nullopt, "https://x.org/a");
+TEST(CSLJSONExporter, SlashesAreNotEscaped)
+{
+    const Citation citation("misc", "T", Authors{}, std::nullopt, "10.1/abc", std::nullopt, std::nullopt, std::nullopt,
+                            "https://x.org/a");
     const auto text = CSLJSONExporter::string({citation});
     EXPECT_NE(text.find("\"10.1/abc\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"https://x.org/a\""), std::string::npos) << text;
 }
 
-TEST(CSLJSONExporter, SidecarIsTheSameItemWithoutTheArray) {
+TEST(CSLJSONExporter, SidecarIsTheSameItemWithoutTheArray)
+{
     const Citation citation("article", "On Sets", Authors{{"Smith", "John"}}, 2020, "10.1/abc", "J");
     EXPECT_EQ(sidecar(citation)["id"], "smith2020");
     EXPECT_EQ(exported({citation}), nlohmann::json::array({sidecar(citation)}));
 }
 
-TEST(CSLJSONExporter, IdsAreNonEmptyAndUniqueWithinOneExport) {
+TEST(CSLJSONExporter, IdsAreNonEmptyAndUniqueWithinOneExport)
+{
     Citation unnamed("misc", "!!!", Authors{}, std::nullopt);
     const Citation twin("misc", "T", Authors{{"Smith"}}, 2020);
     const auto entries = exported({twin, twin, unnamed});
@@ -68,7 +75,8 @@ TEST(CSLJSONExporter, IdsAreNonEmptyAndUniqueWithinOneExport) {
 }
 
 // Text that is not valid UTF-8 must not turn the whole export into an empty document.
-TEST(CSLJSONExporter, InvalidUTF8IsReplacedNotDropped) {
+TEST(CSLJSONExporter, InvalidUTF8IsReplacedNotDropped)
+{
     const Citation citation("misc", std::string("Caf\xC3 au lait"), Authors{{std::string("M\xFF")}}, 2020);
     const auto entries = parseJSON(CitationExportFormat(CitationExportFormat::cslJSON).render({citation}));
     ASSERT_EQ(entries.size(), 1u);
@@ -77,7 +85,8 @@ TEST(CSLJSONExporter, InvalidUTF8IsReplacedNotDropped) {
     EXPECT_EQ(sidecar(citation)["title"], "Caf\uFFFD au lait");
 }
 
-TEST(TextExports, InvalidUTF8IsReplacedNotDropped) {
+TEST(TextExports, InvalidUTF8IsReplacedNotDropped)
+{
     const Citation citation("misc", std::string("Caf\xC3"), Authors{}, std::nullopt);
     for (auto format : {CitationExportFormat::bibtex, CitationExportFormat::ris, CitationExportFormat::csv}) {
         const auto text = CitationExportFormat(format).render({citation});

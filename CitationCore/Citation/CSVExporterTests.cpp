@@ -11,14 +11,18 @@ namespace {
 
 constexpr std::string_view kHeader = "citation_key,title,authors,year,doi,container_title,publisher\n";
 
-TEST(CSVExporter, WritesTheDocumentedLine) {
+TEST(CSVExporter, WritesTheDocumentedLine)
+{
     const Citation citation("article", "On {Sets}", std::vector<CitationAuthor>{{"Smith", "John"}, {"Doe", "Jane"}},
                             2020, "10.1/abc", "Journal of X");
     EXPECT_EQ(CSVExporter::exportCitations({citation}),
               std::string(kHeader) + "smith2020,On {Sets},Smith John; Doe Jane,2020,10.1/abc,Journal of X,\n");
 }
 
-TEST(CSVExporter, EmptyListGivesTheHeader) { EXPECT_EQ(CSVExporter::exportCitations({}), kHeader); }
+TEST(CSVExporter, EmptyListGivesTheHeader)
+{
+    EXPECT_EQ(CSVExporter::exportCitations({}), kHeader);
+}
 
 struct QuoteCase {
     std::string_view title;
@@ -36,16 +40,19 @@ const QuoteCase kQuoteCases[] = {
     {" spaced ", " spaced "},
 };
 
-TEST(CSVExporter, QuotesValuesThatWouldSplitAFieldOrARow) {
+TEST(CSVExporter, QuotesValuesThatWouldSplitAFieldOrARow)
+{
     for (const auto& c : kQuoteCases) {
         Citation citation("misc", std::string(c.title), std::vector<CitationAuthor>{}, std::nullopt);
         citation.citationKey = "k";
-        EXPECT_EQ(CSVExporter::exportCitations({citation}), std::string(kHeader) + "k," + std::string(c.written) + ",,,,,\n")
+        EXPECT_EQ(CSVExporter::exportCitations({citation}),
+                  std::string(kHeader) + "k," + std::string(c.written) + ",,,,,\n")
             << c.title;
     }
 }
 
-TEST(CSVExporter, AuthorsWithoutGivenNamesAndUniqueKeys) {
+TEST(CSVExporter, AuthorsWithoutGivenNamesAndUniqueKeys)
+{
     Citation first("misc", "T", std::vector<CitationAuthor>{{"Plato"}, {"Doe", "J."}}, std::nullopt);
     Citation second("misc", "T", std::vector<CitationAuthor>{{"Plato"}}, std::nullopt);
     EXPECT_EQ(CSVExporter::exportCitations({first, second}),

@@ -32,23 +32,20 @@ struct Citation {
     Citation(std::string type, std::optional<std::string> title, std::vector<CitationAuthor> authors,
              std::optional<std::int64_t> year, std::optional<std::string> doi = std::nullopt,
              std::optional<std::string> containerTitle = std::nullopt,
-             std::optional<std::string> publisher = std::nullopt,
-             std::optional<std::string> isbn = std::nullopt, std::optional<std::string> url = std::nullopt,
-             std::optional<std::string> abstract = std::nullopt);
+             std::optional<std::string> publisher = std::nullopt, std::optional<std::string> isbn = std::nullopt,
+             std::optional<std::string> url = std::nullopt, std::optional<std::string> abstract = std::nullopt);
 
     // Takes the authors as one free text, split by AuthorParser; an absent text means no authors.
     Citation(std::string type, std::optional<std::string> title, std::optional<std::string> authorString,
              std::optional<std::int64_t> year, std::optional<std::string> doi = std::nullopt,
              std::optional<std::string> containerTitle = std::nullopt,
-             std::optional<std::string> publisher = std::nullopt,
-             std::optional<std::string> isbn = std::nullopt, std::optional<std::string> url = std::nullopt,
-             std::optional<std::string> abstract = std::nullopt);
+             std::optional<std::string> publisher = std::nullopt, std::optional<std::string> isbn = std::nullopt,
+             std::optional<std::string> url = std::nullopt, std::optional<std::string> abstract = std::nullopt);
 
     // A short lower-case key: the first author's family name (else the title's first word, else
     // "untitled"), folded and reduced to letters and digits, followed by the year. May be empty.
     static std::string makeCitationKey(const std::vector<CitationAuthor>& authors,
-                                       const std::optional<std::string>& title,
-                                       std::optional<std::int64_t> year);
+                                       const std::optional<std::string>& title, std::optional<std::int64_t> year);
 
     friend bool operator==(const Citation& lhs, const Citation& rhs);
 

@@ -24,22 +24,37 @@ constexpr std::array<FormatNames, 4> kFormatNames = {{
 
 } // namespace
 
-std::optional<CitationExportFormat> CitationExportFormat::fromRawValue(std::string_view rawValue) {
+std::optional<CitationExportFormat> CitationExportFormat::fromRawValue(std::string_view rawValue)
+{
     for (auto format : allCases())
-        if (format.rawValue() == rawValue) return format;
+        if (format.rawValue() == rawValue)
+            return format;
     return std::nullopt;
 }
 
-std::string_view CitationExportFormat::rawValue() const { return kFormatNames[value_].rawValue; }
+std::string_view CitationExportFormat::rawValue() const
+{
+    return kFormatNames[value_].rawValue;
+}
 
-std::string_view CitationExportFormat::fileExtension() const { return kFormatNames[value_].fileExtension; }
+std::string_view CitationExportFormat::fileExtension() const
+{
+    return kFormatNames[value_].fileExtension;
+}
 
-std::string_view CitationExportFormat::displayName() const { return kFormatNames[value_].displayName; }
+std::string_view CitationExportFormat::displayName() const
+{
+    return kFormatNames[value_].displayName;
+}
 
-std::string CitationExportFormat::render(const std::vector<Citation>& citations) const {
-    if (value_ == bibtex) return BibTeXExporter::exportCitations(citations);
-    if (value_ == ris) return RISExporter::exportCitations(citations);
-    if (value_ == cslJSON) return CSLJSONExporter::string(citations);
+std::string CitationExportFormat::render(const std::vector<Citation>& citations) const
+{
+    if (value_ == bibtex)
+        return BibTeXExporter::exportCitations(citations);
+    if (value_ == ris)
+        return RISExporter::exportCitations(citations);
+    if (value_ == cslJSON)
+        return CSLJSONExporter::string(citations);
     return CSVExporter::exportCitations(citations);
 }
 

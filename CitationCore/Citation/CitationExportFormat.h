@@ -17,7 +17,7 @@ class CitationExportFormat {
 public:
     enum Value { bibtex, ris, cslJSON, csv };
 
-    constexpr CitationExportFormat(Value value) : value_(value) {}
+    constexpr CitationExportFormat(Value value) : value_(value) { }
 
     static constexpr std::array<CitationExportFormat, 4> allCases() { return {bibtex, ris, cslJSON, csv}; }
 
@@ -43,7 +43,8 @@ private:
 
 template <>
 struct std::hash<quillbrae::CitationExportFormat> {
-    std::size_t operator()(quillbrae::CitationExportFormat format) const noexcept {
+    std::size_t operator()(quillbrae::CitationExportFormat format) const noexcept
+    {
         return std::hash<int>{}(static_cast<int>(format.value()));
     }
 };

@@ -23,7 +23,8 @@ namespace {
 
 using Authors = std::vector<CitationAuthor>;
 
-std::string goldenFile(const std::string& name) {
+std::string goldenFile(const std::string& name)
+{
     const auto path = std::filesystem::path(QUILLBRAE_CITATION_TESTDATA) / name;
     std::ifstream file(path, std::ios::binary);
     EXPECT_TRUE(file) << path;
@@ -32,7 +33,8 @@ std::string goldenFile(const std::string& name) {
 
 // An article, a book with every field and a bare entry with a slash-laden DOI: between them every
 // field, every entry kind, quoting, escaping and non-ASCII text.
-std::vector<Citation> threeCitations() {
+std::vector<Citation> threeCitations()
+{
     return {
         Citation("article", "On {Sets}", Authors{{"Smith", "John"}, {"Doe", "Jane"}}, 2020, "10.1/abc", "Journal of X"),
         Citation("book", "Café Society, \"Revisited\"", Authors{{"Müller", "Jürgen"}}, 1999, std::nullopt,
@@ -43,26 +45,34 @@ std::vector<Citation> threeCitations() {
     };
 }
 
-TEST(CitationExportFormat, GoldenExportsMatchByteForByte) {
+TEST(CitationExportFormat, GoldenExportsMatchByteForByte)
+{
     const auto citations = threeCitations();
     EXPECT_EQ(CitationExportFormat(CitationExportFormat::bibtex).render(citations), goldenFile("three-citations.bib"));
     EXPECT_EQ(CitationExportFormat(CitationExportFormat::ris).render(citations), goldenFile("three-citations.ris"));
-    EXPECT_EQ(CitationExportFormat(CitationExportFormat::cslJSON).render(citations), goldenFile("three-citations.json"));
+    EXPECT_EQ(CitationExportFormat(CitationExportFormat::cslJSON).render(citations),
+              goldenFile("three-citations.json"));
     EXPECT_EQ(CitationExportFormat(CitationExportFormat::csv).render(citations), goldenFile("three-citations.csv"));
     const auto sidecar = CitationSidecar::data(citations[1]);
     EXPECT_EQ(std::string(sidecar.begin(), sidecar.end()), goldenFile("muller1999.citation.json"));
 }
 
-TEST(CitationExportFormat, RenderGivesTheMatchingExporterText) {
+TEST(CitationExportFormat, RenderGivesTheMatchingExporterText)
+{
     const auto citations = threeCitations();
     const auto csl = CSLJSONExporter::data(citations);
-    EXPECT_EQ(CitationExportFormat(CitationExportFormat::bibtex).render(citations), BibTeXExporter::exportCitations(citations));
-    EXPECT_EQ(CitationExportFormat(CitationExportFormat::ris).render(citations), RISExporter::exportCitations(citations));
-    EXPECT_EQ(CitationExportFormat(CitationExportFormat::cslJSON).render(citations), std::string(csl.begin(), csl.end()));
-    EXPECT_EQ(CitationExportFormat(CitationExportFormat::csv).render(citations), CSVExporter::exportCitations(citations));
+    EXPECT_EQ(CitationExportFormat(CitationExportFormat::bibtex).render(citations),
+              BibTeXExporter::exportCitations(citations));
+    EXPECT_EQ(CitationExportFormat(CitationExportFormat::ris).render(citations),
+              RISExporter::exportCitations(citations));
+    EXPECT_EQ(CitationExportFormat(CitationExportFormat::cslJSON).render(citations),
+              std::string(csl.begin(), csl.end()));
+    EXPECT_EQ(CitationExportFormat(CitationExportFormat::csv).render(citations),
+              CSVExporter::exportCitations(citations));
 }
 
-TEST(CitationExportFormat, EmptyInput) {
+TEST(CitationExportFormat, EmptyInput)
+{
     EXPECT_EQ(CitationExportFormat(CitationExportFormat::bibtex).render({}), "\n");
     EXPECT_EQ(CitationExportFormat(CitationExportFormat::ris).render({}), "");
     EXPECT_EQ(parseJSON(CitationExportFormat(CitationExportFormat::cslJSON).render({})), nlohmann::json::array());
@@ -70,7 +80,8 @@ TEST(CitationExportFormat, EmptyInput) {
               "citation_key,title,authors,year,doi,container_title,publisher\n");
 }
 
-TEST(CitationExportFormat, NamesExtensionsAndOrder) {
+TEST(CitationExportFormat, NamesExtensionsAndOrder)
+{
     const struct {
         CitationExportFormat format;
         std::string_view rawValue, fileExtension, displayName;

@@ -22,9 +22,9 @@ enum class CitationField {
 
 template <>
 struct RawValues<CitationField> {
-    static constexpr std::array<std::string_view, 12> names{
-        "title", "author", "year", "doi", "arxiv", "pmid", "isbn", "orcid", "containerTitle",
-        "publisher", "abstract", "keyword"};
+    static constexpr std::array<std::string_view, 12> names{"title",          "author",    "year",     "doi",
+                                                            "arxiv",          "pmid",      "isbn",     "orcid",
+                                                            "containerTitle", "publisher", "abstract", "keyword"};
 };
 
 } // namespace quillbrae

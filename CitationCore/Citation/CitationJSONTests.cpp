@@ -14,12 +14,14 @@ namespace {
 using Authors = std::vector<CitationAuthor>;
 using Kind = JSONReadError::Kind;
 
-Citation decode(std::string_view text) {
+Citation decode(std::string_view text)
+{
     const auto document = parseJSON(text);
     return Citation::fromJSON(JSONReader(document));
 }
 
-TEST(CitationJSON, WritesKeysInFieldOrderAndLeavesAbsentFieldsOut) {
+TEST(CitationJSON, WritesKeysInFieldOrderAndLeavesAbsentFieldsOut)
+{
     const Citation full("article", "T", Authors{{"Smith", "John"}, {"Plato"}}, 2020, "10.1/abc", "J", "P", "I",
                         "https://x.org/a", "A");
     EXPECT_EQ(encodeJSON(full.toJSON()),
@@ -31,7 +33,8 @@ TEST(CitationJSON, WritesKeysInFieldOrderAndLeavesAbsentFieldsOut) {
     EXPECT_EQ(encodeJSON(bare.toJSON()), R"({"type":"misc","authors":[],"citationKey":"untitled"})");
 }
 
-TEST(CitationJSON, RoundTripsEveryShape) {
+TEST(CitationJSON, RoundTripsEveryShape)
+{
     std::vector<Citation> citations = {
         Citation("article", "T", Authors{{"Smith", "John"}, {"Plato"}}, 2020, "10.1/abc", "J", "P", "I", "U", "A"),
         Citation("misc", std::nullopt, Authors{}, std::nullopt),
@@ -46,7 +49,8 @@ TEST(CitationJSON, RoundTripsEveryShape) {
     }
 }
 
-TEST(CitationJSON, DecodingKeepsTheStoredKey) {
+TEST(CitationJSON, DecodingKeepsTheStoredKey)
+{
     const auto decoded = decode(
         R"({"type":"article","title":"Other","authors":[{"family":"Doe"}],"year":1999,"citationKey":"smith2020"})");
     EXPECT_EQ(decoded.citationKey, "smith2020");
@@ -54,10 +58,11 @@ TEST(CitationJSON, DecodingKeepsTheStoredKey) {
     EXPECT_EQ(decoded.year, 1999);
 }
 
-TEST(CitationJSON, NullAndMissingOptionalsAreAbsentAndUnknownKeysIgnored) {
-    const auto decoded = decode(
-        R"({"type":"misc","title":null,"authors":[{"family":"Doe","given":null}],"year":null,"doi":null,)"
-        R"("extra":{"nested":[1,2]},"citationKey":""})");
+TEST(CitationJSON, NullAndMissingOptionalsAreAbsentAndUnknownKeysIgnored)
+{
+    const auto decoded =
+        decode(R"({"type":"misc","title":null,"authors":[{"family":"Doe","given":null}],"year":null,"doi":null,)"
+               R"("extra":{"nested":[1,2]},"citationKey":""})");
     EXPECT_EQ(decoded.title, std::nullopt);
     EXPECT_EQ(decoded.authors, (Authors{{"Doe", std::nullopt}}));
     EXPECT_EQ(decoded.year, std::nullopt);
@@ -66,7 +71,8 @@ TEST(CitationJSON, NullAndMissingOptionalsAreAbsentAndUnknownKeysIgnored) {
     EXPECT_EQ(decoded.citationKey, "");
 }
 
-TEST(CitationJSON, RejectsMissingRequiredKeysAndWrongTypes) {
+TEST(CitationJSON, RejectsMissingRequiredKeysAndWrongTypes)
+{
     const struct {
         const char* document;
         Kind kind;
@@ -99,7 +105,8 @@ TEST(CitationJSON, RejectsMissingRequiredKeysAndWrongTypes) {
     }
 }
 
-TEST(CitationJSON, InvalidUTF8IsWrittenAsReplacementCharacters) {
+TEST(CitationJSON, InvalidUTF8IsWrittenAsReplacementCharacters)
+{
     Citation citation("misc", std::string("Caf\xC3"), Authors{{std::string("M\xFFller")}}, std::nullopt);
     citation.citationKey = std::string("k\x80");
     EXPECT_EQ(encodeJSON(citation.toJSON()),

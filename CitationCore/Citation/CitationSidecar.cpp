@@ -6,7 +6,8 @@
 
 namespace quillbrae {
 
-std::vector<std::uint8_t> CitationSidecar::data(const Citation& citation) {
+std::vector<std::uint8_t> CitationSidecar::data(const Citation& citation)
+{
     const std::string text = encodePrettyCanonicalJSON(CSLEntry(citation).toJSON());
     return {text.begin(), text.end()};
 }

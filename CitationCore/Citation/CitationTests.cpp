@@ -41,7 +41,8 @@ const KeyCase kKeyCases[] = {
     {{{"Al-\u0661\u0662"}}, std::nullopt, std::nullopt, "al\u0661\u0662"},
 };
 
-TEST(CitationKey, FollowsTheKeyRule) {
+TEST(CitationKey, FollowsTheKeyRule)
+{
     for (const auto& c : kKeyCases) {
         EXPECT_EQ(Citation::makeCitationKey(c.authors, c.title, c.year), c.expected)
             << (c.authors.empty() ? "(no authors)" : c.authors.front().family) << " / "
@@ -49,9 +50,10 @@ TEST(CitationKey, FollowsTheKeyRule) {
     }
 }
 
-TEST(Citation, InitialiserStoresValuesAndDerivesTheKey) {
-    const Citation citation("article", "On Sets", std::vector<CitationAuthor>{{"Smith", "John"}}, 2020,
-                            "10.1/abc", "Journal of X", "Publisher", "isbn", "https://x.org/y", "Abstract");
+TEST(Citation, InitialiserStoresValuesAndDerivesTheKey)
+{
+    const Citation citation("article", "On Sets", std::vector<CitationAuthor>{{"Smith", "John"}}, 2020, "10.1/abc",
+                            "Journal of X", "Publisher", "isbn", "https://x.org/y", "Abstract");
     EXPECT_EQ(citation.type, "article");
     EXPECT_EQ(citation.title, "On Sets");
     EXPECT_EQ(citation.authors, (std::vector<CitationAuthor>{{"Smith", "John"}}));
@@ -65,7 +67,8 @@ TEST(Citation, InitialiserStoresValuesAndDerivesTheKey) {
     EXPECT_EQ(citation.citationKey, "smith2020");
 }
 
-TEST(Citation, AuthorStringInitialiserParsesTheAuthors) {
+TEST(Citation, AuthorStringInitialiserParsesTheAuthors)
+{
     const Citation parsed("book", "Title", std::optional<std::string>("Smith, John and Doe, Jane"), 2020);
     EXPECT_EQ(parsed.authors, (std::vector<CitationAuthor>{{"Smith", "John"}, {"Doe", "Jane"}}));
     EXPECT_EQ(parsed.citationKey, "smith2020");
@@ -79,7 +82,8 @@ TEST(Citation, AuthorStringInitialiserParsesTheAuthors) {
     EXPECT_EQ(untitled.citationKey, "untitled");
 }
 
-TEST(Citation, ChangingFieldsKeepsTheDerivedKey) {
+TEST(Citation, ChangingFieldsKeepsTheDerivedKey)
+{
     Citation citation("article", "Title", std::vector<CitationAuthor>{{"Smith"}}, 2020);
     citation.year = 1999;
     citation.authors = {{"Doe"}};
@@ -87,9 +91,12 @@ TEST(Citation, ChangingFieldsKeepsTheDerivedKey) {
     EXPECT_EQ(citation.citationKey, "smith2020");
 }
 
-TEST(Citation, EqualityUsesCanonicalEquivalenceAndEveryField) {
-    const Citation precomposed("article", "Caf\u00E9", std::vector<CitationAuthor>{{"M\u00FCller", "J\u00FCrgen"}}, 2020);
-    const Citation decomposed("article", "Cafe\u0301", std::vector<CitationAuthor>{{"Mu\u0308ller", "Ju\u0308rgen"}}, 2020);
+TEST(Citation, EqualityUsesCanonicalEquivalenceAndEveryField)
+{
+    const Citation precomposed("article", "Caf\u00E9", std::vector<CitationAuthor>{{"M\u00FCller", "J\u00FCrgen"}},
+                               2020);
+    const Citation decomposed("article", "Cafe\u0301", std::vector<CitationAuthor>{{"Mu\u0308ller", "Ju\u0308rgen"}},
+                              2020);
     EXPECT_EQ(precomposed, decomposed);
 
     Citation otherKey = precomposed;

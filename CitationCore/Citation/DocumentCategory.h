@@ -9,8 +9,7 @@ enum class DocumentCategory { pdf, image, text, richDocument, web };
 
 template <>
 struct RawValues<DocumentCategory> {
-    static constexpr std::array<std::string_view, 5> names{
-        "pdf", "image", "text", "richDocument", "web"};
+    static constexpr std::array<std::string_view, 5> names{"pdf", "image", "text", "richDocument", "web"};
 };
 
 } // namespace quillbrae

@@ -1,7 +1,7 @@
 #include "Citation/DocumentDescriptor.h"
 
-#include "Platform/JSONWriter.h"
 #include "JSONRecordReading.h"
+#include "Platform/JSONWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,8 @@ TEST(DocumentDescriptor, ReadsBackWhatItWrote)
     for (const auto category : allCases<DocumentCategory>()) {
         auto descriptor = kPaper;
         descriptor.category = category;
-        EXPECT_EQ(readRecord<DocumentDescriptor>(encodeJSON(nlohmann::ordered_json(descriptor))), descriptor) << rawValue(category);
+        EXPECT_EQ(readRecord<DocumentDescriptor>(encodeJSON(nlohmann::ordered_json(descriptor))), descriptor)
+            << rawValue(category);
     }
 }
 

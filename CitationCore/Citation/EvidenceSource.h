@@ -21,9 +21,9 @@ enum class EvidenceSource {
 
 template <>
 struct RawValues<EvidenceSource> {
-    static constexpr std::array<std::string_view, 9> names{
-        "pdfAttribute", "pdfText", "ocr", "imageMetadata", "htmlMeta", "documentAttribute",
-        "plainText", "identifierParse", "filename"};
+    static constexpr std::array<std::string_view, 9> names{"pdfAttribute",  "pdfText",         "ocr",
+                                                           "imageMetadata", "htmlMeta",        "documentAttribute",
+                                                           "plainText",     "identifierParse", "filename"};
 };
 
 } // namespace quillbrae

@@ -9,7 +9,8 @@ namespace {
 constexpr std::string_view kEmptyKeyReplacement = "untitled";
 
 // 1 -> "a", 26 -> "z", 27 -> "aa": bijective base 26, so every suffix is distinct.
-std::string letterSuffix(std::size_t number) {
+std::string letterSuffix(std::size_t number)
+{
     std::string reversed;
     while (number > 0) {
         --number;
@@ -19,15 +20,18 @@ std::string letterSuffix(std::size_t number) {
     return {reversed.rbegin(), reversed.rend()};
 }
 
-std::string nonEmpty(const std::string& key) {
+std::string nonEmpty(const std::string& key)
+{
     return key.empty() ? std::string(kEmptyKeyReplacement) : key;
 }
 
 } // namespace
 
-std::vector<std::string> exportCitationKeys(const std::vector<std::string>& keys) {
+std::vector<std::string> exportCitationKeys(const std::vector<std::string>& keys)
+{
     std::unordered_set<std::string> heldByACitation;
-    for (const auto& key : keys) heldByACitation.insert(nonEmpty(key));
+    for (const auto& key : keys)
+        heldByACitation.insert(nonEmpty(key));
 
     std::unordered_set<std::string> written;
     std::vector<std::string> result;

@@ -14,11 +14,13 @@ struct KeysCase {
     std::vector<std::string> expected;
 };
 
-std::vector<std::string> repeated(const std::string& key, std::size_t count) {
+std::vector<std::string> repeated(const std::string& key, std::size_t count)
+{
     return std::vector<std::string>(count, key);
 }
 
-TEST(ExportCitationKeys, KeysAreNonEmptyAndUnique) {
+TEST(ExportCitationKeys, KeysAreNonEmptyAndUnique)
+{
     const KeysCase cases[] = {
         {"distinct keys stay", {"smith2020", "doe2021"}, {"smith2020", "doe2021"}},
         {"duplicates get letters", {"smith2020", "smith2020", "smith2020"}, {"smith2020", "smith2020a", "smith2020b"}},
@@ -29,10 +31,12 @@ TEST(ExportCitationKeys, KeysAreNonEmptyAndUnique) {
          {"smith2020", "smith2020b", "smith2020a"}},
         {"empty input", {}, {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(exportCitationKeys(c.keys), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(exportCitationKeys(c.keys), c.expected) << c.name;
 }
 
-TEST(ExportCitationKeys, SuffixesContinuePastZ) {
+TEST(ExportCitationKeys, SuffixesContinuePastZ)
+{
     const auto keys = exportCitationKeys(repeated("k", 29));
     EXPECT_EQ(keys[26], "kz");
     EXPECT_EQ(keys[27], "kaa");

@@ -4,25 +4,28 @@
 
 namespace quillbrae {
 
-const GenerationSchema& ExtractedCitation::schema() {
+const GenerationSchema& ExtractedCitation::schema()
+{
     static const GenerationSchema kSchema{
         .typeName = "ExtractedCitation",
         .description = "A single bibliographic citation extracted from document text.",
-        .properties = {
-            {"title", "The work's full title, verbatim. Leave nil if not clearly present.",
-             GenerationValueType::text, true},
-            {"authors", "Author full names in document order, e.g. 'Jane A. Smith'.",
-             GenerationValueType::textList, false},
-            {"year", "Four-digit publication year.", GenerationValueType::integer, true},
-            {"doi", "DOI without the 'https://doi.org/' prefix, e.g. '10.1000/xyz'.",
-             GenerationValueType::text, true},
-            {"venue", "Journal, conference, or book/container title.", GenerationValueType::text, true},
-        },
+        .properties =
+            {
+                {"title", "The work's full title, verbatim. Leave nil if not clearly present.",
+                 GenerationValueType::text, true},
+                {"authors", "Author full names in document order, e.g. 'Jane A. Smith'.", GenerationValueType::textList,
+                 false},
+                {"year", "Four-digit publication year.", GenerationValueType::integer, true},
+                {"doi", "DOI without the 'https://doi.org/' prefix, e.g. '10.1000/xyz'.", GenerationValueType::text,
+                 true},
+                {"venue", "Journal, conference, or book/container title.", GenerationValueType::text, true},
+            },
     };
     return kSchema;
 }
 
-ExtractedCitation ExtractedCitation::fromJSON(const JSONReader& reader) {
+ExtractedCitation ExtractedCitation::fromJSON(const JSONReader& reader)
+{
     return {
         .title = reader.optional<std::string>("title"),
         .authors = reader.required<std::vector<std::string>>("authors"),

@@ -1,7 +1,7 @@
 #include "Citation/ExtractedMetadata.h"
 
-#include "Platform/JSONWriter.h"
 #include "JSONRecordReading.h"
+#include "Platform/JSONWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +74,9 @@ TEST(ExtractedMetadata, ComparesTextsByCanonicalEquivalence)
                                        .fullText = "cafe\u0301"};
     EXPECT_EQ(composed, decomposed);
     EXPECT_NE(composed, (ExtractedMetadata{.evidence = composed.evidence}));
-    EXPECT_NE(composed, (ExtractedMetadata{.evidence = {claim(CitationField::author, "Jos\u00E9", 0.6)},
-                                           .fullText = "caf\u00E9"}));
+    EXPECT_NE(
+        composed,
+        (ExtractedMetadata{.evidence = {claim(CitationField::author, "Jos\u00E9", 0.6)}, .fullText = "caf\u00E9"}));
 }
 
 struct FullTextMergeCase {
@@ -107,13 +108,13 @@ TEST(ExtractedMetadata, MergingKeepsTheReceiversTextUnlessItIsAbsentOrEmpty)
 TEST(ExtractedMetadata, MergingAppendsAllEvidenceAndLeavesTheReceiverAlone)
 {
     const ExtractedMetadata receiver{.evidence = {claim(CitationField::doi, "10.1000/a", 1.0)}, .fullText = "x"};
-    const ExtractedMetadata other{.evidence = {claim(CitationField::doi, "10.1000/a", 1.0),
-                                               claim(CitationField::title, "T", 0.4)}};
+    const ExtractedMetadata other{
+        .evidence = {claim(CitationField::doi, "10.1000/a", 1.0), claim(CitationField::title, "T", 0.4)}};
     const auto merged = receiver.merging(other);
 
-    EXPECT_EQ(merged.evidence, (std::vector{claim(CitationField::doi, "10.1000/a", 1.0),
-                                            claim(CitationField::doi, "10.1000/a", 1.0),
-                                            claim(CitationField::title, "T", 0.4)}));
+    EXPECT_EQ(merged.evidence,
+              (std::vector{claim(CitationField::doi, "10.1000/a", 1.0), claim(CitationField::doi, "10.1000/a", 1.0),
+                           claim(CitationField::title, "T", 0.4)}));
     EXPECT_EQ(receiver.evidence.size(), 1u);
 }
 
@@ -140,7 +141,8 @@ TEST(ExtractedMetadata, ReadingRequiresTheEvidence)
         EXPECT_EQ(error.path(), "evidence");
     }
     try {
-        readRecord<ExtractedMetadata>(R"({"evidence":[{"field":"title","value":"T","source":"pdf","confidence":0.8}]})");
+        readRecord<ExtractedMetadata>(
+            R"({"evidence":[{"field":"title","value":"T","source":"pdf","confidence":0.8}]})");
         ADD_FAILURE() << "read an unknown source";
     } catch (const JSONReadError& error) {
         EXPECT_EQ(error.kind(), JSONReadError::Kind::invalidValue);

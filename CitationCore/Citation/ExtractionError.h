@@ -16,7 +16,7 @@ public:
         empty,
     };
 
-    explicit ExtractionError(Kind kind) : kind_(kind) {}
+    explicit ExtractionError(Kind kind) : kind_(kind) { }
 
     Kind kind() const noexcept { return kind_; }
     const char* what() const noexcept override;

@@ -16,8 +16,8 @@ class JSONReader;
 // trusted (0 to 1). Claims are fixed once made; a consumer weighs them afterwards.
 class ExtractionEvidence {
 public:
-    ExtractionEvidence(CitationField field, std::string value, EvidenceSource source,
-                       std::optional<std::string> detail, double confidence);
+    ExtractionEvidence(CitationField field, std::string value, EvidenceSource source, std::optional<std::string> detail,
+                       double confidence);
 
     CitationField field() const { return field_; }
     // As found; an author claim may name one person or several.

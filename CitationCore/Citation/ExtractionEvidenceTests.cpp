@@ -1,7 +1,7 @@
 #include "Citation/ExtractionEvidence.h"
 
-#include "Platform/JSONWriter.h"
 #include "JSONRecordReading.h"
+#include "Platform/JSONWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@ using Kind = JSONReadError::Kind;
 
 TEST(ExtractionEvidence, WritesFieldsInOrderAndLeavesAnAbsentDetailOut)
 {
-    const ExtractionEvidence titleElement{CitationField::title, "My Paper", EvidenceSource::htmlMeta, std::nullopt, 0.4};
+    const ExtractionEvidence titleElement{CitationField::title, "My Paper", EvidenceSource::htmlMeta, std::nullopt,
+                                          0.4};
     EXPECT_EQ(encodeJSON(nlohmann::ordered_json(titleElement)),
               R"({"field":"title","value":"My Paper","source":"htmlMeta","confidence":0.4})");
 
@@ -48,8 +49,7 @@ const std::vector<DecodeCase>& decodeCases()
         {R"({"field":"doi","value":"10.1000/x","source":"ocr","detail":null,"confidence":0.5,"page":3})",
          ExtractionEvidence{CitationField::doi, "10.1000/x", EvidenceSource::ocr, std::nullopt, 0.5}},
         {R"({"field":"title","value":"T","source":"pdf","confidence":0.8})", std::nullopt, Kind::invalidValue},
-        {R"({"field":"Title","value":"T","source":"pdfAttribute","confidence":0.8})", std::nullopt,
-         Kind::invalidValue},
+        {R"({"field":"Title","value":"T","source":"pdfAttribute","confidence":0.8})", std::nullopt, Kind::invalidValue},
         {R"({"field":"title","value":"T","source":"pdfAttribute"})", std::nullopt, Kind::keyNotFound},
         {R"({"field":"title","source":"pdfAttribute","confidence":0.8})", std::nullopt, Kind::keyNotFound},
         {R"({"field":"title","value":"T","source":"pdfAttribute","confidence":"0.8"})", std::nullopt,

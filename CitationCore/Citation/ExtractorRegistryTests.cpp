@@ -69,8 +69,8 @@ TEST(ExtractorRegistry, WithoutExtractorsEveryCategoryIsUnsupported)
 
 TEST(ExtractorRegistry, ACategoryNoExtractorClaimsIsUnsupportedWithoutRunningAnyExtractor)
 {
-    const auto pdf = std::make_shared<ScriptedExtractor>(
-        std::set{DocumentCategory::pdf}, [](const auto&, auto) { return metadataWithTitle("PDF"); });
+    const auto pdf = std::make_shared<ScriptedExtractor>(std::set{DocumentCategory::pdf},
+                                                         [](const auto&, auto) { return metadataWithTitle("PDF"); });
     const ExtractorRegistry registry{{pdf}};
 
     EXPECT_EQ(failureOf(registry, DocumentCategory::image), ExtractionError::Kind::unsupported);
@@ -79,10 +79,10 @@ TEST(ExtractorRegistry, ACategoryNoExtractorClaimsIsUnsupportedWithoutRunningAny
 
 TEST(ExtractorRegistry, ReturnsTheChosenExtractorsMetadataUnchanged)
 {
-    const auto text = std::make_shared<ScriptedExtractor>(
-        std::set{DocumentCategory::text}, [](const auto&, auto) { return metadataWithTitle("Plain"); });
-    const auto web = std::make_shared<ScriptedExtractor>(
-        std::set{DocumentCategory::web}, [](const auto&, auto) { return metadataWithTitle("Page"); });
+    const auto text = std::make_shared<ScriptedExtractor>(std::set{DocumentCategory::text},
+                                                          [](const auto&, auto) { return metadataWithTitle("Plain"); });
+    const auto web = std::make_shared<ScriptedExtractor>(std::set{DocumentCategory::web},
+                                                         [](const auto&, auto) { return metadataWithTitle("Page"); });
     const ExtractorRegistry registry{{text, web}};
 
     EXPECT_EQ(registry.extract("/docs/page.html", DocumentCategory::web, {}), metadataWithTitle("Page"));
@@ -93,11 +93,11 @@ TEST(ExtractorRegistry, ReturnsTheChosenExtractorsMetadataUnchanged)
 TEST(ExtractorRegistry, PassesTheFileToTheExtractor)
 {
     std::filesystem::path seen;
-    const auto text = std::make_shared<ScriptedExtractor>(std::set{DocumentCategory::text},
-                                                          [&seen](const auto& from, auto) {
-                                                              seen = from;
-                                                              return ExtractedMetadata{};
-                                                          });
+    const auto text =
+        std::make_shared<ScriptedExtractor>(std::set{DocumentCategory::text}, [&seen](const auto& from, auto) {
+            seen = from;
+            return ExtractedMetadata{};
+        });
     ExtractorRegistry{{text}}.extract("/docs/notes.md", DocumentCategory::text, {});
     EXPECT_EQ(seen, "/docs/notes.md");
 }
@@ -131,19 +131,19 @@ const FailureCase kFailureCases[] = {
      ExtractionError::Kind::unsupported},
     {"a library's error", [](const auto&) { throw std::runtime_error{"reader failed"}; },
      ExtractionError::Kind::unreadable},
-    {"a file system error of a missing file", [](const auto& from) { static_cast<void>(std::filesystem::file_size(from)); },
-     ExtractionError::Kind::unreadable},
+    {"a file system error of a missing file",
+     [](const auto& from) { static_cast<void>(std::filesystem::file_size(from)); }, ExtractionError::Kind::unreadable},
     {"something that is no exception class", [](const auto&) { throw 42; }, ExtractionError::Kind::unreadable},
 };
 
 TEST(ExtractorRegistry, ReportsEveryFailureAsOneOfTheThreeKinds)
 {
     for (const auto& c : kFailureCases) {
-        const auto failing = std::make_shared<ScriptedExtractor>(std::set{DocumentCategory::richDocument},
-                                                                 [&c](const auto& from, auto) {
-                                                                     c.fail(from);
-                                                                     return ExtractedMetadata{};
-                                                                 });
+        const auto failing =
+            std::make_shared<ScriptedExtractor>(std::set{DocumentCategory::richDocument}, [&c](const auto& from, auto) {
+                c.fail(from);
+                return ExtractedMetadata{};
+            });
         EXPECT_EQ(failureOf(ExtractorRegistry{{failing}}, DocumentCategory::richDocument), c.expected) << c.name;
     }
 }

@@ -10,8 +10,10 @@ std::optional<Citation> FoundationCitationMapper::citation(const std::optional<s
                                                            const std::vector<std::string>& authorNames,
                                                            std::optional<std::int64_t> year,
                                                            const std::optional<std::string>& doi,
-                                                           const std::optional<std::string>& venue) {
-    if (!title || trimmedWhitespaceAndNewlines(*title).empty()) return std::nullopt;
+                                                           const std::optional<std::string>& venue)
+{
+    if (!title || trimmedWhitespaceAndNewlines(*title).empty())
+        return std::nullopt;
     std::vector<CitationAuthor> authors;
     for (const auto& name : authorNames) {
         auto parsed = AuthorParser::parse(name);

@@ -13,8 +13,7 @@ namespace quillbrae {
 namespace FoundationCitationMapper {
 
 // The title, year and DOI are kept exactly as given; each author name may hold several people.
-std::optional<Citation> citation(const std::optional<std::string>& title,
-                                 const std::vector<std::string>& authorNames,
+std::optional<Citation> citation(const std::optional<std::string>& title, const std::vector<std::string>& authorNames,
                                  std::optional<std::int64_t> year, const std::optional<std::string>& doi,
                                  const std::optional<std::string>& venue);
 

@@ -5,17 +5,19 @@
 namespace quillbrae {
 namespace {
 
-TEST(FoundationCitationMapper, AnswerWithoutAUsableTitleGivesNoCitation) {
+TEST(FoundationCitationMapper, AnswerWithoutAUsableTitleGivesNoCitation)
+{
     const std::optional<std::string> titles[] = {std::nullopt, "", " \n\t\u3000 "};
     for (const auto& title : titles)
         EXPECT_EQ(FoundationCitationMapper::citation(title, {"Jane Smith"}, 2020, "10.1/x", "Venue"), std::nullopt)
             << title.value_or("(absent)");
 }
 
-TEST(FoundationCitationMapper, KeepsValuesAsGivenAndSplitsAuthorNames) {
-    const auto citation = FoundationCitationMapper::citation(
-        "  Deep Nets \n", {"Jane A. Smith and John Doe", " ", "Li, Wei"}, 12345, "https://doi.org/10.1000/XYZ",
-        "Journal of Things");
+TEST(FoundationCitationMapper, KeepsValuesAsGivenAndSplitsAuthorNames)
+{
+    const auto citation =
+        FoundationCitationMapper::citation("  Deep Nets \n", {"Jane A. Smith and John Doe", " ", "Li, Wei"}, 12345,
+                                           "https://doi.org/10.1000/XYZ", "Journal of Things");
     ASSERT_TRUE(citation);
     EXPECT_EQ(citation->type, "document");
     EXPECT_EQ(citation->title, "  Deep Nets \n");
@@ -30,8 +32,10 @@ TEST(FoundationCitationMapper, KeepsValuesAsGivenAndSplitsAuthorNames) {
     EXPECT_EQ(citation->citationKey, "smith12345");
 }
 
-TEST(FoundationCitationMapper, NoAuthorsFallBackToTheTitleAsGiven) {
-    const auto citation = FoundationCitationMapper::citation("  Deep Nets", {}, std::nullopt, std::nullopt, std::nullopt);
+TEST(FoundationCitationMapper, NoAuthorsFallBackToTheTitleAsGiven)
+{
+    const auto citation =
+        FoundationCitationMapper::citation("  Deep Nets", {}, std::nullopt, std::nullopt, std::nullopt);
     ASSERT_TRUE(citation);
     EXPECT_TRUE(citation->authors.empty());
     EXPECT_EQ(citation->containerTitle, std::nullopt);

@@ -1,19 +1,28 @@
 #include "Citation/FoundationModelGate.h"
 
 namespace quillbrae {
-OnDeviceModelAvailability FoundationModelGate::availability() {
+OnDeviceModelAvailability FoundationModelGate::availability()
+{
     return OnDeviceModelAvailability::deviceNotEligible;
 }
 
-FoundationModelGate::Status FoundationModelGate::status() { return status(availability()); }
+FoundationModelGate::Status FoundationModelGate::status()
+{
+    return status(availability());
+}
 
-FoundationModelGate::Status FoundationModelGate::status(OnDeviceModelAvailability availability) {
+FoundationModelGate::Status FoundationModelGate::status(OnDeviceModelAvailability availability)
+{
     switch (availability) {
-    case OnDeviceModelAvailability::available: return Status::ready;
-    case OnDeviceModelAvailability::modelNotEnabled: return Status::needsAppleIntelligence;
-    case OnDeviceModelAvailability::modelNotReady: return Status::downloading;
+    case OnDeviceModelAvailability::available:
+        return Status::ready;
+    case OnDeviceModelAvailability::modelNotEnabled:
+        return Status::needsAppleIntelligence;
+    case OnDeviceModelAvailability::modelNotReady:
+        return Status::downloading;
     case OnDeviceModelAvailability::deviceNotEligible:
-    case OnDeviceModelAvailability::otherReason: break;
+    case OnDeviceModelAvailability::otherReason:
+        break;
     }
     return Status::unsupported;
 }

@@ -32,8 +32,8 @@ Status status(OnDeviceModelAvailability availability);
 
 template <>
 struct RawValues<FoundationModelGate::Status> {
-    static constexpr std::array<std::string_view, 5> names{
-        "ready", "needsAppleIntelligence", "downloading", "unsupported", "osTooOld"};
+    static constexpr std::array<std::string_view, 5> names{"ready", "needsAppleIntelligence", "downloading",
+                                                           "unsupported", "osTooOld"};
 };
 
 } // namespace quillbrae

@@ -7,12 +7,14 @@ namespace {
 
 using Status = FoundationModelGate::Status;
 
-TEST(FoundationModelGate, ThisComputerHasNoOnDeviceModel) {
+TEST(FoundationModelGate, ThisComputerHasNoOnDeviceModel)
+{
     EXPECT_EQ(FoundationModelGate::availability(), OnDeviceModelAvailability::deviceNotEligible);
     EXPECT_EQ(FoundationModelGate::status(), Status::unsupported);
 }
 
-TEST(FoundationModelGate, MapsEachAvailabilityToItsStatus) {
+TEST(FoundationModelGate, MapsEachAvailabilityToItsStatus)
+{
     const struct {
         OnDeviceModelAvailability availability;
         Status status;
@@ -27,7 +29,8 @@ TEST(FoundationModelGate, MapsEachAvailabilityToItsStatus) {
         EXPECT_EQ(FoundationModelGate::status(c.availability), c.status) << static_cast<int>(c.availability);
 }
 
-TEST(FoundationModelGate, StatusRawValuesAreTheCaseNames) {
+TEST(FoundationModelGate, StatusRawValuesAreTheCaseNames)
+{
     using Status = FoundationModelGate::Status;
     const std::string_view names[] = {"ready", "needsAppleIntelligence", "downloading", "unsupported", "osTooOld"};
     const auto statuses = allCases<Status>();

@@ -18,10 +18,12 @@ constexpr std::string_view kPromptLead = "Extract the citation fields from this 
 
 } // namespace
 
-FoundationModelsProvider::FoundationModelsProvider(const OnDeviceLanguageModel& model) : model_(model) {}
+FoundationModelsProvider::FoundationModelsProvider(const OnDeviceLanguageModel& model) : model_(model)
+{
+}
 
-std::optional<Citation> FoundationModelsProvider::extract(const std::string& fromText,
-                                                          std::stop_token stopToken) const {
+std::optional<Citation> FoundationModelsProvider::extract(const std::string& fromText, std::stop_token stopToken) const
+{
     const auto reply = model_.respond(std::string(kInstructions), std::string(kPromptLead) + fromText,
                                       ExtractedCitation::schema(), stopToken);
     const auto answer = ExtractedCitation::fromJSON(JSONReader(reply));

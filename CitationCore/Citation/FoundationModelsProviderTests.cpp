@@ -11,7 +11,8 @@
 namespace quillbrae {
 namespace {
 
-TEST(FoundationModelsProvider, SendsTheInstructionsPromptAndSchema) {
+TEST(FoundationModelsProvider, SendsTheInstructionsPromptAndSchema)
+{
     ScriptedLanguageModel model(nlohmann::json{{"title", "T"}, {"authors", nlohmann::json::array()}});
     const std::string text = "  First page\n\nwith its own spacing  ";
     FoundationModelsProvider(model).extract(text, {});
@@ -28,12 +29,14 @@ TEST(FoundationModelsProvider, SendsTheInstructionsPromptAndSchema) {
     EXPECT_EQ(request.schema, ExtractedCitation::schema());
 }
 
-TEST(FoundationModelsProvider, SchemaDescribesTheFiveFields) {
+TEST(FoundationModelsProvider, SchemaDescribesTheFiveFields)
+{
     const auto& schema = ExtractedCitation::schema();
     EXPECT_EQ(schema.typeName, "ExtractedCitation");
     EXPECT_EQ(schema.description, "A single bibliographic citation extracted from document text.");
     const std::vector<GenerationProperty> expected = {
-        {"title", "The work's full title, verbatim. Leave nil if not clearly present.", GenerationValueType::text, true},
+        {"title", "The work's full title, verbatim. Leave nil if not clearly present.", GenerationValueType::text,
+         true},
         {"authors", "Author full names in document order, e.g. 'Jane A. Smith'.", GenerationValueType::textList, false},
         {"year", "Four-digit publication year.", GenerationValueType::integer, true},
         {"doi", "DOI without the 'https://doi.org/' prefix, e.g. '10.1000/xyz'.", GenerationValueType::text, true},
@@ -42,7 +45,8 @@ TEST(FoundationModelsProvider, SchemaDescribesTheFiveFields) {
     EXPECT_EQ(schema.properties, expected);
 }
 
-TEST(FoundationModelsProvider, MapsTheAnswer) {
+TEST(FoundationModelsProvider, MapsTheAnswer)
+{
     ScriptedLanguageModel model(nlohmann::json{{"title", "Attention Is All You Need"},
                                                {"authors", {"Ashish Vaswani", "Noam Shazeer"}},
                                                {"year", 2017},
@@ -58,12 +62,14 @@ TEST(FoundationModelsProvider, MapsTheAnswer) {
     EXPECT_EQ(citation->citationKey, "vaswani2017");
 }
 
-TEST(FoundationModelsProvider, AnswerWithoutTitleGivesNoCitation) {
+TEST(FoundationModelsProvider, AnswerWithoutTitleGivesNoCitation)
+{
     ScriptedLanguageModel model(nlohmann::json{{"authors", {"Jane Smith"}}, {"year", 2020}, {"doi", "10.1/x"}});
     EXPECT_EQ(FoundationModelsProvider(model).extract("text", {}), std::nullopt);
 }
 
-TEST(FoundationModelsProvider, AnswerOfTheWrongShapeFails) {
+TEST(FoundationModelsProvider, AnswerOfTheWrongShapeFails)
+{
     const nlohmann::json replies[] = {
         {{"title", "T"}},
         {{"title", 3}, {"authors", nlohmann::json::array()}},
@@ -78,7 +84,8 @@ TEST(FoundationModelsProvider, AnswerOfTheWrongShapeFails) {
     }
 }
 
-TEST(FoundationModelsProvider, PassesTheModelsErrorsOn) {
+TEST(FoundationModelsProvider, PassesTheModelsErrorsOn)
+{
     ScriptedLanguageModel refusing(std::make_exception_ptr(std::runtime_error("refused")));
     EXPECT_THROW(FoundationModelsProvider(refusing).extract("text", {}), std::runtime_error);
 

@@ -27,13 +27,17 @@ const StemCase kStemCases[] = {
     {"one two three four five six seven eight nine ten", "one two three four five six seven eight nine ten"},
     {std::string(100, 'x'), std::string(100, 'x')},
     // Control characters and leading dots are dropped from every name this system makes.
-    {std::string("nul\0byte\x01" "bell\x7F", 14), "nul byte bell"},
+    {std::string("nul\0byte\x01"
+                 "bell\x7F",
+                 14),
+     "nul byte bell"},
     {"..", std::nullopt},
     {" . .hidden notes.v2", "hidden notes.v2"},
     {"/../etc", "etc"},
 };
 
-TEST(GeneralFilenameMapper, SanitisesTheStem) {
+TEST(GeneralFilenameMapper, SanitisesTheStem)
+{
     for (const auto& c : kStemCases)
         EXPECT_EQ(GeneralFilenameMapper::stem(c.proposed), c.expected) << c.proposed.value_or("(absent)");
 }

@@ -12,17 +12,21 @@ constexpr std::string_view kInstructions =
     "descriptive filename stem of 3 to 6 words \u2014 no file extension, no path characters. If the\n"
     "content is too sparse to name meaningfully, leave the stem nil.";
 
-std::string prompt(const std::string& text, const std::string& contentType) {
+std::string prompt(const std::string& text, const std::string& contentType)
+{
     return "Content type: " + contentType + "\n\nFile content:\n" + text;
 }
 
 } // namespace
 
-GeneralFilenameProvider::GeneralFilenameProvider(const OnDeviceLanguageModel& model) : model_(model) {}
+GeneralFilenameProvider::GeneralFilenameProvider(const OnDeviceLanguageModel& model) : model_(model)
+{
+}
 
 std::optional<std::string> GeneralFilenameProvider::suggestFilename(const std::string& fromText,
-                                                                     const std::string& contentType,
-                                                                     std::stop_token stopToken) const {
+                                                                    const std::string& contentType,
+                                                                    std::stop_token stopToken) const
+{
     const auto reply = model_.respond(std::string(kInstructions), prompt(fromText, contentType),
                                       GeneralFilenameSchema::schema(), stopToken);
     return GeneralFilenameMapper::stem(GeneralFilenameSchema::fromJSON(JSONReader(reply)).stem);

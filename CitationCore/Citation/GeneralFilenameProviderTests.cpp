@@ -11,7 +11,8 @@
 namespace quillbrae {
 namespace {
 
-TEST(GeneralFilenameProvider, SendsTheInstructionsPromptAndSchema) {
+TEST(GeneralFilenameProvider, SendsTheInstructionsPromptAndSchema)
+{
     ScriptedLanguageModel model(nlohmann::json{{"stem", "Quarterly Sales Report"}});
     EXPECT_EQ(GeneralFilenameProvider(model).suggestFilename(" Q3 sales\n", "com.adobe.pdf ", {}),
               "Quarterly Sales Report");
@@ -26,7 +27,8 @@ TEST(GeneralFilenameProvider, SendsTheInstructionsPromptAndSchema) {
     EXPECT_EQ(request.schema, GeneralFilenameSchema::schema());
 }
 
-TEST(GeneralFilenameProvider, SchemaDescribesTheStem) {
+TEST(GeneralFilenameProvider, SchemaDescribesTheStem)
+{
     const auto& schema = GeneralFilenameSchema::schema();
     EXPECT_EQ(schema.typeName, "GeneralFilenameSchema");
     EXPECT_EQ(schema.description, "A concise descriptive filename stem for a file.");
@@ -39,7 +41,8 @@ TEST(GeneralFilenameProvider, SchemaDescribesTheStem) {
     EXPECT_EQ(schema.properties, expected);
 }
 
-TEST(GeneralFilenameProvider, SanitisesTheAnswer) {
+TEST(GeneralFilenameProvider, SanitisesTheAnswer)
+{
     const struct {
         nlohmann::json reply;
         std::optional<std::string> expected;
@@ -56,7 +59,8 @@ TEST(GeneralFilenameProvider, SanitisesTheAnswer) {
     }
 }
 
-TEST(GeneralFilenameProvider, PassesFailuresOn) {
+TEST(GeneralFilenameProvider, PassesFailuresOn)
+{
     ScriptedLanguageModel wrongType(nlohmann::json{{"stem", 42}});
     EXPECT_ANY_THROW(GeneralFilenameProvider(wrongType).suggestFilename("text", "public.plain-text", {}));
 

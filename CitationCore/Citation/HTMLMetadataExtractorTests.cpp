@@ -32,9 +32,11 @@ struct ParseCase {
 };
 
 const ParseCase kParseCases[] = {
-    {"title element only", "<html><head><TITLE> My Paper </TITLE></head></html>",
+    {"title element only",
+     "<html><head><TITLE> My Paper </TITLE></head></html>",
      {meta(CitationField::title, "My Paper", "title", 0.4)}},
-    {"title element across lines, markup kept", "<title lang=\"en\">\n  A &amp; <i>B</i>\n</title>",
+    {"title element across lines, markup kept",
+     "<title lang=\"en\">\n  A &amp; <i>B</i>\n</title>",
      {meta(CitationField::title, "A &amp; <i>B</i>", "title", 0.4)}},
     {"blank title element", "<title> \n </title>", {}},
     {"content before a mixed-case name",
@@ -60,7 +62,8 @@ const ParseCase kParseCases[] = {
      "<meta name=\"DC.Date\" content=\"c. 1998-2001\">",
      {meta(CitationField::year, "2019", "citation_date", 0.8), meta(CitationField::year, "1998", "dc.date", 0.8)}},
     {"a DOI element goes through the identifier parser",
-     "<meta name=\"citation_doi\" content=\"doi:10.1000/XYZ.\">", {identifier(CitationField::doi, "10.1000/xyz")}},
+     "<meta name=\"citation_doi\" content=\"doi:10.1000/XYZ.\">",
+     {identifier(CitationField::doi, "10.1000/xyz")}},
     {"a DOI element without an identifier", "<meta name=\"citation_doi\" content=\"none\">", {}},
     // The content pattern once stopped at any quotation mark and cut this to "Alzheimer".
     {"an apostrophe inside double quotation marks stays",
@@ -76,7 +79,8 @@ const ParseCase kParseCases[] = {
      "<meta property=\"og:title\" content=\"Open Graph\"><meta name=\"citation_title\">"
      "<meta name=\"citation_title\" content=\"  \"><meta name=\"keywords\" content=\"a, b\">",
      {}},
-    {"elements across lines", "<META\n name=\"citation_title\"\n content=\"Spread\"\n>",
+    {"elements across lines",
+     "<META\n name=\"citation_title\"\n content=\"Spread\"\n>",
      {meta(CitationField::title, "Spread", "citation_title", 0.85)}},
     {"visible text is not searched for identifiers", "<body>doi:10.1000/abc</body>", {}},
 };
@@ -139,7 +143,8 @@ TEST(ExtractorRegistry, StandardRunsEachExtractorForItsCategory)
     // A page asked for as "web" is read for its meta elements although the text extractor comes first.
     testing::TemporaryDirectory folder;
     testing::writeFile(folder / "page.html", "<meta name=\"citation_title\" content=\"Web Title\">");
-    const ExtractedMetadata metadata = ExtractorRegistry::standard().extract(folder / "page.html", DocumentCategory::web, {});
+    const ExtractedMetadata metadata =
+        ExtractorRegistry::standard().extract(folder / "page.html", DocumentCategory::web, {});
     EXPECT_EQ(metadata.evidence, std::vector{meta(CitationField::title, "Web Title", "citation_title", 0.85)});
     EXPECT_FALSE(metadata.fullText);
 }

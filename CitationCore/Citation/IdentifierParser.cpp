@@ -115,11 +115,10 @@ std::vector<ExtractionEvidence> IdentifierParser::evidence(std::string_view text
 {
     const auto identifiers = parse(text);
     std::vector<ExtractionEvidence> result;
-    for (const auto& [field, value] : {std::pair{CitationField::doi, &identifiers.doi},
-                                       std::pair{CitationField::arxiv, &identifiers.arxiv},
-                                       std::pair{CitationField::pmid, &identifiers.pmid},
-                                       std::pair{CitationField::isbn, &identifiers.isbn},
-                                       std::pair{CitationField::orcid, &identifiers.orcid}}) {
+    for (const auto& [field, value] :
+         {std::pair{CitationField::doi, &identifiers.doi}, std::pair{CitationField::arxiv, &identifiers.arxiv},
+          std::pair{CitationField::pmid, &identifiers.pmid}, std::pair{CitationField::isbn, &identifiers.isbn},
+          std::pair{CitationField::orcid, &identifiers.orcid}}) {
         if (*value)
             result.emplace_back(field, **value, EvidenceSource::identifierParse, std::nullopt, 1.0);
     }
@@ -128,13 +127,15 @@ std::vector<ExtractionEvidence> IdentifierParser::evidence(std::string_view text
 
 bool IdentifierParser::isValidISBN13(std::string_view text)
 {
-    const auto sum = weightedDigitSum(text, 13, [](std::size_t index) { return index % 2 == 0 ? 1 : 3; }, false);
+    const auto sum = weightedDigitSum(
+        text, 13, [](std::size_t index) { return index % 2 == 0 ? 1 : 3; }, false);
     return sum && *sum % 10 == 0;
 }
 
 bool IdentifierParser::isValidISBN10(std::string_view text)
 {
-    const auto sum = weightedDigitSum(text, 10, [](std::size_t index) { return static_cast<int>(10 - index); }, true);
+    const auto sum = weightedDigitSum(
+        text, 10, [](std::size_t index) { return static_cast<int>(10 - index); }, true);
     return sum && *sum % 11 == 0;
 }
 

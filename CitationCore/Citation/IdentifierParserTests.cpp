@@ -18,7 +18,10 @@ const CheckDigitCase kCheckDigitCases[] = {
     {"ISBN-13", "97803064061570", false},
     {"ISBN-13", "978030640615X", false},
     {"ISBN-13", "978-0306406157", false},
-    {"ISBN-13", "\xEF\xBC\x99\xEF\xBC\x97\xEF\xBC\x98" "0306406157", true}, // full-width 978: digits all the same
+    {"ISBN-13",
+     "\xEF\xBC\x99\xEF\xBC\x97\xEF\xBC\x98"
+     "0306406157",
+     true}, // full-width 978: digits all the same
     {"ISBN-13", "", false},
     {"ISBN-10", "0306406152", true},
     {"ISBN-10", "0306406153", false},
@@ -128,15 +131,15 @@ TEST(IdentifierParser, EvidenceClaimsEveryIdentifierFoundInFieldOrder)
     const auto claim = [](CitationField field, std::string value) {
         return ExtractionEvidence{field, std::move(value), EvidenceSource::identifierParse, std::nullopt, 1.0};
     };
-    EXPECT_EQ(IdentifierParser::evidence(text), (std::vector{
-                                                    claim(CitationField::doi, "10.1000/xyz"),
-                                                    claim(CitationField::arxiv, "2101.01234"),
-                                                    claim(CitationField::pmid, "31452104"),
-                                                    claim(CitationField::isbn, "0306406152"),
-                                                    claim(CitationField::orcid, "0000-0002-1825-0097"),
-                                                }));
-    EXPECT_EQ(IdentifierParser::evidence("doi:10.1000/XYZ."),
-              (std::vector{claim(CitationField::doi, "10.1000/xyz")}));
+    EXPECT_EQ(IdentifierParser::evidence(text),
+              (std::vector{
+                  claim(CitationField::doi, "10.1000/xyz"),
+                  claim(CitationField::arxiv, "2101.01234"),
+                  claim(CitationField::pmid, "31452104"),
+                  claim(CitationField::isbn, "0306406152"),
+                  claim(CitationField::orcid, "0000-0002-1825-0097"),
+              }));
+    EXPECT_EQ(IdentifierParser::evidence("doi:10.1000/XYZ."), (std::vector{claim(CitationField::doi, "10.1000/xyz")}));
     EXPECT_TRUE(IdentifierParser::evidence("no identifiers here").empty());
 }
 

@@ -2,8 +2,8 @@
 
 #include "Citation/ExtractionError.h"
 #include "Citation/ExtractorRegistry.h"
-#include "Platform/PixPointer.h"
 #include "EvidencePrinting.h"
+#include "Platform/PixPointer.h"
 #include "StandardErrorCapture.h"
 #include "TemporaryDirectory.h"
 #include "TextImage.h"
@@ -63,8 +63,9 @@ void appendChunk(std::string& png, std::string_view type, std::string_view data)
     appendBigEndian(png, static_cast<std::uint32_t>(data.size()));
     const std::string typeAndData = std::string{type} + std::string{data};
     png += typeAndData;
-    appendBigEndian(png, static_cast<std::uint32_t>(
-                             crc32(0, reinterpret_cast<const Bytef*>(typeAndData.data()), static_cast<uInt>(typeAndData.size()))));
+    appendBigEndian(png,
+                    static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typeAndData.data()),
+                                                     static_cast<uInt>(typeAndData.size()))));
 }
 
 // A valid PNG header for a grey image of the size, with a few bytes of image data that would
@@ -114,23 +115,36 @@ struct PropertyCase {
 TEST(ImageMetadataExtractor, ClaimsWhatTheEmbeddedPropertiesSay)
 {
     const PropertyCase cases[] = {
-        {"a photograph's original date", IFF_JFIF_JPEG, {{"Exif.Photo.DateTimeOriginal", "2021:05:06 10:00:00"}}, {},
-         ExtractedMetadata{{imageClaim(CitationField::year, "2021", "date", 0.5)}, std::nullopt}, std::nullopt},
-        {"IPTC keywords as a list", IFF_JFIF_JPEG, {},
+        {"a photograph's original date",
+         IFF_JFIF_JPEG,
+         {{"Exif.Photo.DateTimeOriginal", "2021:05:06 10:00:00"}},
+         {},
+         ExtractedMetadata{{imageClaim(CitationField::year, "2021", "date", 0.5)}, std::nullopt},
+         std::nullopt},
+        {"IPTC keywords as a list",
+         IFF_JFIF_JPEG,
+         {},
          {{"Iptc.Application2.Keywords", "alpha"}, {"Iptc.Application2.Keywords", "beta"}},
          ExtractedMetadata{{imageClaim(CitationField::keyword, "alpha", "keywords", 0.6),
                             imageClaim(CitationField::keyword, "beta", "keywords", 0.6)},
                            std::nullopt},
          std::nullopt},
-        {"the first date decides even when it is no year", IFF_JFIF_JPEG,
+        {"the first date decides even when it is no year",
+         IFF_JFIF_JPEG,
          {{"Exif.Photo.DateTimeOriginal", "May 2021"}, {"Exif.Image.DateTime", "2020:01:01 00:00:00"}},
          {{"Iptc.Application2.ObjectName", "Harbour"}},
-         ExtractedMetadata{{imageClaim(CitationField::title, "Harbour", "title", 0.7)}, std::nullopt}, std::nullopt},
-        {"IPTC before TIFF, a repeated by-line is a list", IFF_JFIF_JPEG,
-         {{"Exif.Image.DocumentName", "TIFF name"}, {"Exif.Image.Artist", "TIFF Artist"},
-          {"Exif.Image.ImageDescription", "TIFF description"}, {"Exif.Image.DateTime", "2019:02:03 04:05:06"}},
-         {{"Iptc.Application2.ObjectName", "IPTC name"}, {"Iptc.Application2.Byline", "First"},
-          {"Iptc.Application2.Byline", "Second"}, {"Iptc.Application2.Caption", "IPTC caption"},
+         ExtractedMetadata{{imageClaim(CitationField::title, "Harbour", "title", 0.7)}, std::nullopt},
+         std::nullopt},
+        {"IPTC before TIFF, a repeated by-line is a list",
+         IFF_JFIF_JPEG,
+         {{"Exif.Image.DocumentName", "TIFF name"},
+          {"Exif.Image.Artist", "TIFF Artist"},
+          {"Exif.Image.ImageDescription", "TIFF description"},
+          {"Exif.Image.DateTime", "2019:02:03 04:05:06"}},
+         {{"Iptc.Application2.ObjectName", "IPTC name"},
+          {"Iptc.Application2.Byline", "First"},
+          {"Iptc.Application2.Byline", "Second"},
+          {"Iptc.Application2.Caption", "IPTC caption"},
           {"Iptc.Application2.Keywords", " sea ,, harbour,"}},
          ExtractedMetadata{{imageClaim(CitationField::title, "IPTC name", "title", 0.7),
                             imageClaim(CitationField::author, "TIFF Artist", "artist", 0.7),
@@ -140,8 +154,10 @@ TEST(ImageMetadataExtractor, ClaimsWhatTheEmbeddedPropertiesSay)
                             imageClaim(CitationField::abstract, "IPTC caption", "description", 0.4)},
                            std::nullopt},
          std::nullopt},
-        {"TIFF properties in a TIFF file", IFF_TIFF,
-         {{"Exif.Image.DocumentName", "Scan 7"}, {"Exif.Image.Artist", "Jane Doe"},
+        {"TIFF properties in a TIFF file",
+         IFF_TIFF,
+         {{"Exif.Image.DocumentName", "Scan 7"},
+          {"Exif.Image.Artist", "Jane Doe"},
           {"Exif.Image.ImageDescription", "A harbour"}},
          {},
          ExtractedMetadata{{imageClaim(CitationField::title, "Scan 7", "title", 0.7),
@@ -149,8 +165,12 @@ TEST(ImageMetadataExtractor, ClaimsWhatTheEmbeddedPropertiesSay)
                             imageClaim(CitationField::abstract, "A harbour", "description", 0.4)},
                            std::nullopt},
          std::nullopt},
-        {"an IPTC creation date", IFF_JFIF_JPEG, {}, {{"Iptc.Application2.Byline", "Solo"}},
-         ExtractedMetadata{{imageClaim(CitationField::author, "Solo", "artist", 0.7)}, std::nullopt}, std::nullopt},
+        {"an IPTC creation date",
+         IFF_JFIF_JPEG,
+         {},
+         {{"Iptc.Application2.Byline", "Solo"}},
+         ExtractedMetadata{{imageClaim(CitationField::author, "Solo", "artist", 0.7)}, std::nullopt},
+         std::nullopt},
         {"no properties and no text", IFF_PNG, {}, {}, std::nullopt, ExtractionError::Kind::empty},
     };
 
@@ -187,7 +207,10 @@ TEST(ImageMetadataExtractor, RefusesWhatIsNoImageOrTooLargeQuietly)
 {
     TemporaryDirectory folder;
     testing::writeFile(folder / "notes.png", "These are notes, not pixels.\n");
-    testing::writeFile(folder / "photo.heic", std::string("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24));
+    testing::writeFile(folder / "photo.heic",
+                       std::string("\0\0\0\x18"
+                                   "ftypheic\0\0\0\0mif1heic",
+                                   24));
     testing::writeFile(folder / "huge.png", pngHeader(20'000, 5'001));
     testing::writeFile(folder / "huge.pgm", "P5\n100000 100000\n255\n");
     testing::writeFile(folder / "cut.png", pngHeader(64, 48).substr(0, 20));

@@ -105,15 +105,16 @@ ImageProperties ImagePropertyReader::read(const std::filesystem::path& path)
         const Exiv2::IptcData& iptc = image->iptcData();
 
         ImageProperties properties;
-        properties.title = firstPresent(iptcText(iptc, "Iptc.Application2.ObjectName"),
-                                        exifText(exif, "Exif.Image.DocumentName"));
-        properties.author = firstPresent(iptcText(iptc, "Iptc.Application2.Byline"), exifText(exif, "Exif.Image.Artist"));
-        properties.year = yearOf(firstPresent(exifText(exif, "Exif.Photo.DateTimeOriginal"),
-                                              exifText(exif, "Exif.Image.DateTime"),
-                                              iptcText(iptc, "Iptc.Application2.DateCreated")));
+        properties.title =
+            firstPresent(iptcText(iptc, "Iptc.Application2.ObjectName"), exifText(exif, "Exif.Image.DocumentName"));
+        properties.author =
+            firstPresent(iptcText(iptc, "Iptc.Application2.Byline"), exifText(exif, "Exif.Image.Artist"));
+        properties.year =
+            yearOf(firstPresent(exifText(exif, "Exif.Photo.DateTimeOriginal"), exifText(exif, "Exif.Image.DateTime"),
+                                iptcText(iptc, "Iptc.Application2.DateCreated")));
         properties.keywords = keywordsOf(iptc);
-        properties.description = firstPresent(iptcText(iptc, "Iptc.Application2.Caption"),
-                                              exifText(exif, "Exif.Image.ImageDescription"));
+        properties.description =
+            firstPresent(iptcText(iptc, "Iptc.Application2.Caption"), exifText(exif, "Exif.Image.ImageDescription"));
         return properties;
     } catch (const Exiv2::AnyError&) {
         // Unknown or malformed metadata leaves claims out; it never fails the extraction.

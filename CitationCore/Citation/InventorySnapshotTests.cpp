@@ -1,7 +1,7 @@
 #include "Citation/InventorySnapshot.h"
 
-#include "Platform/JSONWriter.h"
 #include "JSONRecordReading.h"
+#include "Platform/JSONWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +75,7 @@ TEST(InventorySnapshot, WritesItsListsInOrderAndReadsThemBack)
               std::string::npos)
         << text;
     EXPECT_EQ(readRecord<InventorySnapshot>(text), snapshot);
-    EXPECT_EQ(encodeJSON(nlohmann::ordered_json(InventorySnapshot{})),
-              R"({"documents":[],"exactDuplicateGroups":[]})");
+    EXPECT_EQ(encodeJSON(nlohmann::ordered_json(InventorySnapshot{})), R"({"documents":[],"exactDuplicateGroups":[]})");
     EXPECT_EQ(readRecord<InventorySnapshot>(R"({"documents":[],"exactDuplicateGroups":[]})"), InventorySnapshot{});
 }
 

@@ -17,7 +17,7 @@ public:
         tooLarge,
     };
 
-    explicit OfficeDocumentError(Kind kind) noexcept : kind_(kind) {}
+    explicit OfficeDocumentError(Kind kind) noexcept : kind_(kind) { }
 
     Kind kind() const noexcept { return kind_; }
     const char* what() const noexcept override;

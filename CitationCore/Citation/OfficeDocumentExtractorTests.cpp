@@ -33,7 +33,8 @@ void writeZip(const std::filesystem::path& path, const std::vector<Member>& memb
         throw std::runtime_error("zip_open failed");
     for (const auto& [name, bytes] : members) {
         zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-        const zip_int64_t index = source == nullptr ? -1 : zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index =
+            source == nullptr ? -1 : zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0 || zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) != 0) {
             zip_source_free(source);
             zip_discard(archive);
@@ -89,7 +90,8 @@ std::optional<OfficeDocumentError::Kind> readerFailure(const std::filesystem::pa
 ExtractionEvidence attributeClaim(CitationField field, std::string value)
 {
     const bool isTitle = field == CitationField::title;
-    return {field, std::move(value), EvidenceSource::documentAttribute, isTitle ? "title" : "author", isTitle ? 0.8 : 0.7};
+    return {field, std::move(value), EvidenceSource::documentAttribute, isTitle ? "title" : "author",
+            isTitle ? 0.8 : 0.7};
 }
 
 ExtractionEvidence doiClaim(std::string doi)
@@ -137,9 +139,10 @@ TEST(OfficeDocumentExtractor, ReportsAttributesIdentifiersAndText)
     };
 
     TemporaryDirectory folder;
-    writeZip(folder / "hand.docx",
-             {{"word/document.xml", wordBody},
-              {"docProps/core.xml", coreProperties("<dc:title>On Sets</dc:title><dc:creator>Ada Lovelace</dc:creator>")}});
+    writeZip(
+        folder / "hand.docx",
+        {{"word/document.xml", wordBody},
+         {"docProps/core.xml", coreProperties("<dc:title>On Sets</dc:title><dc:creator>Ada Lovelace</dc:creator>")}});
     writeZip(folder / "empty-title.docx",
              {{"word/document.xml", wordDocument("")}, {"docProps/core.xml", coreProperties("<dc:title/>")}});
     writeZip(folder / "bare.docx", {{"word/document.xml", wordDocument("<w:p><w:r><w:t> </w:t></w:r></w:p>")}});
@@ -199,18 +202,22 @@ struct FailureCase {
 TEST(OfficeDocumentExtractor, RefusesWhatItCannotReadQuietly)
 {
     TemporaryDirectory folder;
-    testing::writeFile(folder / "word97.doc", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'));
+    testing::writeFile(folder / "word97.doc",
+                       std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'));
     testing::writeFile(folder / "empty.rtf", "");
     testing::writeFile(folder / "truncated.docx", "PK\x03\x04 not really an archive");
     writeZip(folder / "plain.zip", {{"readme.txt", "hello"}});
-    writeZip(folder / "sheet.odt", {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", "<x/>"}});
+    writeZip(folder / "sheet.odt",
+             {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", "<x/>"}});
     writeZip(folder / "no-content.odt", {{"mimetype", "application/vnd.oasis.opendocument.text"}});
     // Inflates to one byte more than is read from any part, from about 64 KiB in the archive.
-    writeZip(folder / "bomb.docx", {{"word/document.xml", std::string(OfficeDocumentReader::maximumPartBytes + 1, ' ')}});
+    writeZip(folder / "bomb.docx",
+             {{"word/document.xml", std::string(OfficeDocumentReader::maximumPartBytes + 1, ' ')}});
     writeZip(folder / "laughs.docx", {{"word/document.xml", billionLaughs()}});
     writeZip(folder / "laughs-in-properties.docx",
              {{"word/document.xml", wordDocument("")},
-              {"docProps/core.xml", "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><x>&e;</x>"}});
+              {"docProps/core.xml",
+               "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><x>&e;</x>"}});
     writeZip(folder / "broken.odt",
              {{"mimetype", "application/vnd.oasis.opendocument.text"}, {"content.xml", "<office:document-content>"}});
     std::filesystem::create_directory(folder / "package.rtfd");

@@ -19,7 +19,8 @@ constexpr std::size_t kSignatureBytes = 8;
 
 std::string member(const ZipArchive& archive, std::string_view name, std::stop_token stopToken)
 {
-    std::optional<std::string> bytes = archive.readMember(std::string{name}, OfficeDocumentReader::maximumPartBytes, stopToken);
+    std::optional<std::string> bytes =
+        archive.readMember(std::string{name}, OfficeDocumentReader::maximumPartBytes, stopToken);
     if (!bytes)
         throw OfficeDocumentError(OfficeDocumentError::Kind::damaged);
     return std::move(*bytes);

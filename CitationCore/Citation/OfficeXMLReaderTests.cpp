@@ -12,9 +12,8 @@
 namespace quillbrae {
 namespace {
 
-const std::string kWordNamespaces =
-    R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
-    R"(xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006")";
+const std::string kWordNamespaces = R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+                                    R"(xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006")";
 
 std::string wordDocument(std::string_view body)
 {
@@ -59,7 +58,8 @@ const TextCase kWordTextCases[] = {
      "One\nTwo\n"},
     {"runs join", R"(<w:p><w:r><w:t xml:space="preserve">Hello </w:t></w:r><w:r><w:t>world</w:t></w:r></w:p>)",
      "Hello world\n"},
-    {"tabs and breaks", "<w:p><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:br/><w:t>c</w:t><w:cr/><w:noBreakHyphen/></w:r></w:p>",
+    {"tabs and breaks",
+     "<w:p><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:br/><w:t>c</w:t><w:cr/><w:noBreakHyphen/></w:r></w:p>",
      "a\tb\nc\n\u2011\n"},
     {"tab stops are no tabs",
      R"(<w:p><w:pPr><w:tabs><w:tab w:val="left" w:pos="720"/></w:tabs></w:pPr><w:r><w:rPr><w:b/></w:rPr><w:t>x</w:t></w:r></w:p>)",
@@ -124,14 +124,17 @@ const TextCase kOpenDocumentTextCases[] = {
 TEST(OpenDocumentReader, ReadsTheTextOfTheBody)
 {
     for (const auto& c : kOpenDocumentTextCases)
-        EXPECT_EQ(OpenDocumentReader::read(openDocumentContent(c.markup), std::nullopt, 1 << 20).text, c.text) << c.name;
+        EXPECT_EQ(OpenDocumentReader::read(openDocumentContent(c.markup), std::nullopt, 1 << 20).text, c.text)
+            << c.name;
 }
 
 TEST(OpenDocumentReader, ReadsTitleAndAuthorOfTheMetaPart)
 {
     const AttributeCase cases[] = {
         {"the initial creator is the author",
-         openDocumentMeta("<dc:title>A Study</dc:title><meta:initial-creator>Ada</meta:initial-creator><dc:creator>Bob</dc:creator>"),
+         openDocumentMeta(
+             "<dc:title>A "
+             "Study</dc:title><meta:initial-creator>Ada</meta:initial-creator><dc:creator>Bob</dc:creator>"),
          "A Study", "Ada"},
         {"else the creator", openDocumentMeta("<dc:creator>Bob</dc:creator>"), std::nullopt, "Bob"},
         {"an empty title is still a title", openDocumentMeta("<dc:title></dc:title>"), "", std::nullopt},

@@ -55,7 +55,8 @@ std::string bodyText(const XMLDocument& content, std::size_t maximumTextBytes)
                 append("\t", 1);
             else if (isElement(node, kTextNamespace, "line-break"))
                 append("\n", 1);
-            return !isElement(node, kOfficeNamespace, "annotation") && !isElement(node, kTextNamespace, "tracked-changes");
+            return !isElement(node, kOfficeNamespace, "annotation")
+                && !isElement(node, kTextNamespace, "tracked-changes");
         },
         [&](const xmlNode* node) {
             if (isParagraph(node)) {

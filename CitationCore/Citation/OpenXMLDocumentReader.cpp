@@ -14,7 +14,8 @@ constexpr std::array<std::string_view, 2> kWordNamespaces = {
     "http://schemas.openxmlformats.org/wordprocessingml/2006/main",
     "http://purl.oclc.org/ooxml/wordprocessingml/main",
 };
-constexpr std::string_view kMarkupCompatibilityNamespace = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+constexpr std::string_view kMarkupCompatibilityNamespace =
+    "http://schemas.openxmlformats.org/markup-compatibility/2006";
 constexpr std::string_view kDublinCoreNamespace = "http://purl.org/dc/elements/1.1/";
 
 // The local name of a WordprocessingML element, or empty for any other node.
@@ -67,7 +68,8 @@ std::optional<std::string> coreProperty(const XMLDocument& properties, std::stri
 
 } // namespace
 
-OfficeDocument OpenXMLDocumentReader::read(std::string_view documentPart, std::optional<std::string_view> coreProperties)
+OfficeDocument OpenXMLDocumentReader::read(std::string_view documentPart,
+                                           std::optional<std::string_view> coreProperties)
 {
     OfficeDocument document;
     document.text = documentText(XMLDocument::parse(documentPart));

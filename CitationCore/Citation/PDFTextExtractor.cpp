@@ -16,7 +16,8 @@ namespace {
 void appendKeywordClaims(std::string_view keywords, std::vector<ExtractionEvidence>& evidence)
 {
     for (std::string& keyword : splitKeywordList(keywords))
-        evidence.emplace_back(CitationField::keyword, std::move(keyword), EvidenceSource::pdfAttribute, "Keywords", 0.6);
+        evidence.emplace_back(CitationField::keyword, std::move(keyword), EvidenceSource::pdfAttribute, "Keywords",
+                              0.6);
 }
 
 } // namespace

@@ -4,10 +4,10 @@
 #include "Citation/ExtractorRegistry.h"
 #include "EvidencePrinting.h"
 #include "PDFFixtureWriter.h"
-#include "StandardErrorCapture.h"
-#include "TemporaryDirectory.h"
 #include "Platform/PDFDocumentReader.h"
 #include "Platform/Text.h"
+#include "StandardErrorCapture.h"
+#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -41,22 +41,23 @@ protected:
     static void SetUpTestSuite()
     {
         folder_ = new testing::TemporaryDirectory;
-        testing::writePDF(PDFFixture{
-                              .title = "A Study of Things",
-                              .author = "Ann Lee and Bo Chen",
-                              .keywords = "a, b,,c ",
-                              .creationDate = "D:20190501120000Z",
-                              .pages = {{.textLines = {"Introduction to the study of things",
-                                                       "See doi:10.1000/xyz123 for more."}},
-                                        {.textLines = {"Second page"}}}},
+        testing::writePDF(PDFFixture{.title = "A Study of Things",
+                                     .author = "Ann Lee and Bo Chen",
+                                     .keywords = "a, b,,c ",
+                                     .creationDate = "D:20190501120000Z",
+                                     .pages = {{.textLines = {"Introduction to the study of things",
+                                                              "See doi:10.1000/xyz123 for more."}},
+                                               {.textLines = {"Second page"}}}},
                           path("paper.pdf"));
         const PDFFixturePage scan{.scannedLines = {"Recognition works"}};
-        testing::writePDF(PDFFixture{.pages = {{.textLines = kTwentyNineCharacters, .scannedLines = scan.scannedLines,
+        testing::writePDF(PDFFixture{.pages = {{.textLines = kTwentyNineCharacters,
+                                                .scannedLines = scan.scannedLines,
                                                 .textInvisible = true}}},
                           path("twenty-nine.pdf"));
-        testing::writePDF(PDFFixture{.pages = {{.textLines = kThirtyCharacters, .scannedLines = scan.scannedLines,
-                                                .textInvisible = true}}},
-                          path("thirty.pdf"));
+        testing::writePDF(
+            PDFFixture{
+                .pages = {{.textLines = kThirtyCharacters, .scannedLines = scan.scannedLines, .textInvisible = true}}},
+            path("thirty.pdf"));
         testing::writePDF(PDFFixture{.pages = {scan, {}, {}, {.scannedLines = {"Fourth page not read"}}}},
                           path("scanned.pdf"));
         testing::writePDF(PDFFixture{.title = "Only Title", .pages = {{}}}, path("blank-with-title.pdf"));
@@ -109,7 +110,8 @@ TEST_F(PDFTextExtractorTest, ClaimsTheAttributesThenTheIdentifiersOfTheText)
 TEST_F(PDFTextExtractorTest, RecognisesPagesWhoseTextIsShorterThanThirtyCharacters)
 {
     for (const auto& [name, characters] : {std::pair{"twenty-nine.pdf", 29u}, {"thirty.pdf", 30u}})
-        ASSERT_EQ(graphemeCount(trimmedWhitespaceAndNewlines(PDFDocumentReader::open(path(name))->text(5))), characters);
+        ASSERT_EQ(graphemeCount(trimmedWhitespaceAndNewlines(PDFDocumentReader::open(path(name))->text(5))),
+                  characters);
 
     EXPECT_EQ(extract("twenty-nine.pdf").fullText, "Recognition works");
     EXPECT_EQ(extract("thirty.pdf").fullText, PDFDocumentReader::open(path("thirty.pdf"))->text(5));

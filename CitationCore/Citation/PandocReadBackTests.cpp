@@ -18,16 +18,22 @@
 namespace quillbrae {
 namespace {
 
-bool pandocInstalled() { return testing::findProgram("pandoc").has_value(); }
-
-// pandoc's CSL-JSON for the document, as parsed JSON.
-nlohmann::json readWithPandoc(const std::string& inputFormat, const std::string& document) {
-    const testing::TemporaryDirectory folder;
-    testing::writeFile(folder / "document", document);
-    return parseJSON(testing::programOutput({"pandoc", "-f", inputFormat, "-t", "csljson", (folder / "document").string()}));
+bool pandocInstalled()
+{
+    return testing::findProgram("pandoc").has_value();
 }
 
-std::vector<Citation> awkwardCitations() {
+// pandoc's CSL-JSON for the document, as parsed JSON.
+nlohmann::json readWithPandoc(const std::string& inputFormat, const std::string& document)
+{
+    const testing::TemporaryDirectory folder;
+    testing::writeFile(folder / "document", document);
+    return parseJSON(
+        testing::programOutput({"pandoc", "-f", inputFormat, "-t", "csljson", (folder / "document").string()}));
+}
+
+std::vector<Citation> awkwardCitations()
+{
     using Authors = std::vector<CitationAuthor>;
     return {
         Citation("article", "Über die Möglichkeit einer Café-Crème", Authors{{"Müller", "Jürgen"}, {"Ñúñez", "José"}},
@@ -43,24 +49,29 @@ std::vector<Citation> awkwardCitations() {
     };
 }
 
-std::vector<CitationAuthor> authorsOf(const nlohmann::json& entry) {
+std::vector<CitationAuthor> authorsOf(const nlohmann::json& entry)
+{
     std::vector<CitationAuthor> authors;
     for (const auto& author : entry.value("author", nlohmann::json::array())) {
         std::optional<std::string> given;
-        if (author.contains("given")) given = author.at("given").get<std::string>();
+        if (author.contains("given"))
+            given = author.at("given").get<std::string>();
         authors.emplace_back(author.value("family", ""), given);
     }
     return authors;
 }
 
-std::optional<std::int64_t> yearOf(const nlohmann::json& entry) {
-    if (!entry.contains("issued")) return std::nullopt;
+std::optional<std::int64_t> yearOf(const nlohmann::json& entry)
+{
+    if (!entry.contains("issued"))
+        return std::nullopt;
     return entry.at("issued").at("date-parts").at(0).at(0).get<std::int64_t>();
 }
 
 // BibTeX titles are in title case, and pandoc lowers the case of unprotected words when it turns
 // them into CSL; letters and everything else must come back unchanged.
-void expectSameRecords(const std::vector<Citation>& citations, const nlohmann::json& entries, bool titleCaseMayChange) {
+void expectSameRecords(const std::vector<Citation>& citations, const nlohmann::json& entries, bool titleCaseMayChange)
+{
     ASSERT_EQ(entries.size(), citations.size()) << entries.dump(2);
     for (std::size_t i = 0; i < citations.size(); ++i) {
         const auto& citation = citations[i];
@@ -76,20 +87,26 @@ void expectSameRecords(const std::vector<Citation>& citations, const nlohmann::j
     }
 }
 
-TEST(PandocReadBack, BibTeXExportKeepsTitlesAuthorsAndYears) {
-    if (!pandocInstalled()) GTEST_SKIP() << "pandoc is not installed";
+TEST(PandocReadBack, BibTeXExportKeepsTitlesAuthorsAndYears)
+{
+    if (!pandocInstalled())
+        GTEST_SKIP() << "pandoc is not installed";
     const auto citations = awkwardCitations();
     expectSameRecords(citations, readWithPandoc("bibtex", BibTeXExporter::exportCitations(citations)), true);
 }
 
-TEST(PandocReadBack, CSLJSONExportKeepsTitlesAuthorsAndYears) {
-    if (!pandocInstalled()) GTEST_SKIP() << "pandoc is not installed";
+TEST(PandocReadBack, CSLJSONExportKeepsTitlesAuthorsAndYears)
+{
+    if (!pandocInstalled())
+        GTEST_SKIP() << "pandoc is not installed";
     const auto citations = awkwardCitations();
     expectSameRecords(citations, readWithPandoc("csljson", CSLJSONExporter::string(citations)), false);
 }
 
-TEST(PandocReadBack, AnUnpairedBraceDoesNotBreakTheFollowingEntries) {
-    if (!pandocInstalled()) GTEST_SKIP() << "pandoc is not installed";
+TEST(PandocReadBack, AnUnpairedBraceDoesNotBreakTheFollowingEntries)
+{
+    if (!pandocInstalled())
+        GTEST_SKIP() << "pandoc is not installed";
     std::vector<Citation> citations = {
         Citation("misc", "Opens { never closes", std::vector<CitationAuthor>{{"Open", "Brace"}}, 2001),
         Citation("misc", "Closes } early", std::vector<CitationAuthor>{{"Close", "Brace"}}, 2002),

@@ -1,7 +1,7 @@
 #include "Citation/ParsedIdentifiers.h"
 
-#include "Platform/JSONWriter.h"
 #include "JSONRecordReading.h"
+#include "Platform/JSONWriter.h"
 
 #include <gtest/gtest.h>
 

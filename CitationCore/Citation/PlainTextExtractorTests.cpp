@@ -44,18 +44,21 @@ struct TextCase {
 const TextCase kTextCases[] = {
     {"the first level-one heading, not a deeper one", "## Section\n\nText\n\n# Title\n", {heading("Title")}},
     {"closing hashes and indentation dropped", "   #  Indented Title  ##\nbody", {heading("Indented Title")}},
-    {"four spaces make no heading; the LaTeX title stands in",
-     "    # Code\n\\title {A Study}\n", {heading("A Study")}},
+    {"four spaces make no heading; the LaTeX title stands in", "    # Code\n\\title {A Study}\n", {heading("A Study")}},
     {"a LaTeX title where only deeper headings exist", "## Section\n\\title{A Study}\n", {heading("A Study")}},
     {"an empty LaTeX title is claimed empty", "\\title{}\nbody", {heading("")}},
     {"a nested brace cuts the LaTeX title", "\\title{On \\emph{Things}}", {heading("On \\emph{Things")}},
-    {"LaTeX authors stay one claim", "\\title{T}\n\\author{Ann Lee \\and Bo Chen}\n",
+    {"LaTeX authors stay one claim",
+     "\\title{T}\n\\author{Ann Lee \\and Bo Chen}\n",
      {heading("T"), latexAuthor("Ann Lee \\and Bo Chen")}},
-    {"identifiers of the whole text come last", "# Paper\nSee doi:10.1038/NATURE12373. arXiv:2101.01234v2\n",
+    {"identifiers of the whole text come last",
+     "# Paper\nSee doi:10.1038/NATURE12373. arXiv:2101.01234v2\n",
      {heading("Paper"), identifier(CitationField::doi, "10.1038/nature12373"),
       identifier(CitationField::arxiv, "2101.01234")}},
     {"plain prose has no claims", "Just some words.\n", {}},
-    {"a byte-order mark and a bad byte", "\xEF\xBB\xBF# Caf\xC3\xA9 \xFF\n", {heading("Caf\u00E9 \uFFFD")},
+    {"a byte-order mark and a bad byte",
+     "\xEF\xBB\xBF# Caf\xC3\xA9 \xFF\n",
+     {heading("Caf\u00E9 \uFFFD")},
      "# Caf\u00E9 \uFFFD\n"},
     {"Windows-1252 bytes", "# \x93Quoted\x94\n", {heading("\u201CQuoted\u201D")}, "# \u201CQuoted\u201D\n"},
     {"the full text is not trimmed", "\n\n  # T  \n\n", {heading("T")}},
@@ -86,12 +89,9 @@ TEST(PlainTextExtractor, FailsOnBlankAndUnreadableFiles)
         ExtractionError::Kind kind;
     };
     const Case cases[] = {
-        {"blank.txt", ExtractionError::Kind::empty},
-        {"empty.txt", ExtractionError::Kind::empty},
-        {"link.txt", ExtractionError::Kind::unreadable},
-        {"pipe.txt", ExtractionError::Kind::unreadable},
-        {"missing.txt", ExtractionError::Kind::unreadable},
-        {".", ExtractionError::Kind::unreadable},
+        {"blank.txt", ExtractionError::Kind::empty},        {"empty.txt", ExtractionError::Kind::empty},
+        {"link.txt", ExtractionError::Kind::unreadable},    {"pipe.txt", ExtractionError::Kind::unreadable},
+        {"missing.txt", ExtractionError::Kind::unreadable}, {".", ExtractionError::Kind::unreadable},
     };
     for (const Case& c : cases) {
         try {
@@ -130,9 +130,22 @@ TEST(PlainTextExtractor, HeadingIsTheOneTheLiteralPatternFinds)
 {
     const TextPattern literal{"(?m)^\\s{0,3}#\\s+(.+?)\\s*#*\\s*$"};
     const char* const texts[] = {
-        "# Title", "# Title ##", "#  Title # # ", "# Title #\n## Next", "# A # B ###  \n", "#\n\nText",
-        "# \n# x", "# T\n\n#", "#Title\n# Real", "  # x #\t\n", "# a#b", "# a ## \r\nrest", "# ####",
-        "text\n   # Deep ## \n", "# \u00A0x\u2028y", "# x \n  ##  \n\n",
+        "# Title",
+        "# Title ##",
+        "#  Title # # ",
+        "# Title #\n## Next",
+        "# A # B ###  \n",
+        "#\n\nText",
+        "# \n# x",
+        "# T\n\n#",
+        "#Title\n# Real",
+        "  # x #\t\n",
+        "# a#b",
+        "# a ## \r\nrest",
+        "# ####",
+        "text\n   # Deep ## \n",
+        "# \u00A0x\u2028y",
+        "# x \n  ##  \n\n",
     };
     testing::TemporaryDirectory folder;
     for (const char* text : texts) {

@@ -12,10 +12,11 @@ namespace quillbrae {
 namespace {
 
 // CR LF counts as one break; the rest are the Unicode line-break characters, each one break.
-constexpr std::array<std::string_view, 8> kLineBreaks = {
-    "\r\n", "\n", "\r", "\v", "\f", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
+constexpr std::array<std::string_view, 8> kLineBreaks = {"\r\n", "\n",       "\r",           "\v",
+                                                         "\f",   "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
 
-std::string onOneLine(std::string_view value) {
+std::string onOneLine(std::string_view value)
+{
     std::string out;
     out.reserve(value.size());
     for (std::size_t i = 0; i < value.size();) {
@@ -28,23 +29,28 @@ std::string onOneLine(std::string_view value) {
                 break;
             }
         }
-        if (!replaced) out += value[i++];
+        if (!replaced)
+            out += value[i++];
     }
     return out;
 }
 
-void addLine(std::string& out, std::string_view tag, std::string_view value) {
+void addLine(std::string& out, std::string_view tag, std::string_view value)
+{
     out += tag;
     out += "  - ";
     out += onOneLine(value);
     out += "\n";
 }
 
-void addLineIfPresent(std::string& out, std::string_view tag, const std::optional<std::string>& value) {
-    if (value) addLine(out, tag, *value);
+void addLineIfPresent(std::string& out, std::string_view tag, const std::optional<std::string>& value)
+{
+    if (value)
+        addLine(out, tag, *value);
 }
 
-std::string entry(const Citation& citation) {
+std::string entry(const Citation& citation)
+{
     std::string out;
     addLine(out, "TY", risType(entryKind(citation)));
     for (const auto& author : citation.authors)
@@ -52,7 +58,8 @@ std::string entry(const Citation& citation) {
     addLineIfPresent(out, "TI", citation.title);
     addLineIfPresent(out, "JO", citation.containerTitle);
     addLineIfPresent(out, "PB", citation.publisher);
-    if (citation.year) addLine(out, "PY", yearText(*citation.year));
+    if (citation.year)
+        addLine(out, "PY", yearText(*citation.year));
     addLineIfPresent(out, "DO", citation.doi);
     addLineIfPresent(out, "SN", citation.isbn);
     addLineIfPresent(out, "UR", citation.url);
@@ -62,10 +69,12 @@ std::string entry(const Citation& citation) {
 
 } // namespace
 
-std::string RISExporter::exportCitations(const std::vector<Citation>& citations) {
+std::string RISExporter::exportCitations(const std::vector<Citation>& citations)
+{
     std::string out;
     for (std::size_t i = 0; i < citations.size(); ++i) {
-        if (i > 0) out += "\n";
+        if (i > 0)
+            out += "\n";
         out += entry(citations[i]);
     }
     return replacingInvalidUTF8(out);

@@ -9,7 +9,8 @@
 namespace quillbrae {
 namespace {
 
-TEST(RISExporter, WritesTheDocumentedEntry) {
+TEST(RISExporter, WritesTheDocumentedEntry)
+{
     const Citation citation("article", "On {Sets}", std::vector<CitationAuthor>{{"Smith", "John"}, {"Doe", "Jane"}},
                             2020, "10.1/abc", "Journal of X");
     EXPECT_EQ(RISExporter::exportCitations({citation}),
@@ -17,7 +18,8 @@ TEST(RISExporter, WritesTheDocumentedEntry) {
               "PY  - 2020\nDO  - 10.1/abc\nER  - \n");
 }
 
-TEST(RISExporter, EmptyListAndBareEntry) {
+TEST(RISExporter, EmptyListAndBareEntry)
+{
     EXPECT_EQ(RISExporter::exportCitations({}), "");
     const Citation bare("misc", std::nullopt, std::vector<CitationAuthor>{}, std::nullopt);
     EXPECT_EQ(RISExporter::exportCitations({bare, bare}), "TY  - GEN\nER  - \n\nTY  - GEN\nER  - \n");
@@ -40,7 +42,8 @@ const LineBreakCase kLineBreakCases[] = {
     {"  spaces stay  ", "  spaces stay  "},
 };
 
-TEST(RISExporter, WritesEveryValueOnOneLine) {
+TEST(RISExporter, WritesEveryValueOnOneLine)
+{
     for (const auto& c : kLineBreakCases) {
         const std::string value(c.value);
         Citation citation("misc", value, std::vector<CitationAuthor>{{value, value}}, std::nullopt, value);

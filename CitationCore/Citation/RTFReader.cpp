@@ -77,10 +77,39 @@ private:
 // Groups whose content is not document text: tables of fonts, colours and styles, pictures,
 // embedded objects, headers and footers, field instructions and the like.
 constexpr std::string_view kSkippedDestinations[] = {
-    "fonttbl", "colortbl", "stylesheet", "listtable", "listoverridetable", "revtbl", "rsidtbl", "filetbl",
-    "pict", "object", "objdata", "themedata", "colorschememapping", "datastore", "latentstyles", "xmlnstbl",
-    "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf", "fldinst",
-    "generator", "mmathPr", "pgdsctbl", "private", "nonshppict", "shpinst", "bkmkstart", "bkmkend",
+    "fonttbl",
+    "colortbl",
+    "stylesheet",
+    "listtable",
+    "listoverridetable",
+    "revtbl",
+    "rsidtbl",
+    "filetbl",
+    "pict",
+    "object",
+    "objdata",
+    "themedata",
+    "colorschememapping",
+    "datastore",
+    "latentstyles",
+    "xmlnstbl",
+    "header",
+    "headerl",
+    "headerr",
+    "headerf",
+    "footer",
+    "footerl",
+    "footerr",
+    "footerf",
+    "fldinst",
+    "generator",
+    "mmathPr",
+    "pgdsctbl",
+    "private",
+    "nonshppict",
+    "shpinst",
+    "bkmkstart",
+    "bkmkend",
 };
 
 struct TextWord {
@@ -89,11 +118,10 @@ struct TextWord {
 };
 
 constexpr TextWord kTextWords[] = {
-    {"par", "\n"}, {"line", "\n"}, {"sect", "\n"}, {"page", "\n"}, {"row", "\n"},
-    {"tab", "\t"}, {"cell", "\t"},
-    {"emdash", "\u2014"}, {"endash", "\u2013"}, {"emspace", "\u2003"}, {"enspace", "\u2002"},
-    {"qmspace", "\u2005"}, {"bullet", "\u2022"}, {"lquote", "\u2018"}, {"rquote", "\u2019"},
-    {"ldblquote", "\u201C"}, {"rdblquote", "\u201D"}, {"zwj", "\u200D"}, {"zwnj", "\u200C"},
+    {"par", "\n"},           {"line", "\n"},          {"sect", "\n"},       {"page", "\n"},       {"row", "\n"},
+    {"tab", "\t"},           {"cell", "\t"},          {"emdash", "\u2014"}, {"endash", "\u2013"}, {"emspace", "\u2003"},
+    {"enspace", "\u2002"},   {"qmspace", "\u2005"},   {"bullet", "\u2022"}, {"lquote", "\u2018"}, {"rquote", "\u2019"},
+    {"ldblquote", "\u201C"}, {"rdblquote", "\u201D"}, {"zwj", "\u200D"},    {"zwnj", "\u200C"},
 };
 
 struct CodePageWord {
@@ -108,7 +136,10 @@ bool isLetter(char character)
     return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
 }
 
-bool isDigit(char character) { return character >= '0' && character <= '9'; }
+bool isDigit(char character)
+{
+    return character >= '0' && character <= '9';
+}
 
 std::optional<int> hexDigitValue(char character)
 {
@@ -121,12 +152,18 @@ std::optional<int> hexDigitValue(char character)
     return std::nullopt;
 }
 
-bool isHighSurrogate(std::int64_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(std::int64_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool isHighSurrogate(std::int64_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool isLowSurrogate(std::int64_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 class Parser {
 public:
-    Parser(std::string_view bytes, std::stop_token stopToken) : bytes_(bytes), stopToken_(std::move(stopToken)) {}
+    Parser(std::string_view bytes, std::stop_token stopToken) : bytes_(bytes), stopToken_(std::move(stopToken)) { }
 
     OfficeDocument run()
     {
@@ -288,7 +325,8 @@ private:
         endBytes();
         const std::int64_t unit = parameter < 0 ? parameter + 0x10000 : parameter;
         if (isLowSurrogate(unit) && highSurrogate_) {
-            const char32_t codePoint = 0x10000 + ((*highSurrogate_ - 0xD800) << 10) + static_cast<char32_t>(unit - 0xDC00);
+            const char32_t codePoint =
+                0x10000 + ((*highSurrogate_ - 0xD800) << 10) + static_cast<char32_t>(unit - 0xDC00);
             highSurrogate_.reset();
             appendCodePoint(codePoint);
         } else {

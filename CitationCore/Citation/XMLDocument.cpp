@@ -25,7 +25,9 @@ void refuseDocumentType(void* context, const xmlChar*, const xmlChar*, const xml
     xmlStopParser(parser);
 }
 
-void ignoreError(void*, xmlErrorPtr) {}
+void ignoreError(void*, xmlErrorPtr)
+{
+}
 
 std::string_view view(const xmlChar* text)
 {

@@ -28,7 +28,7 @@ private:
         void operator()(xmlDoc* document) const noexcept { xmlFreeDoc(document); }
     };
 
-    explicit XMLDocument(xmlDoc* document) : document_(document) {}
+    explicit XMLDocument(xmlDoc* document) : document_(document) { }
 
     std::unique_ptr<xmlDoc, Freer> document_;
 };

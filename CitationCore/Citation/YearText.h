@@ -9,7 +9,8 @@
 namespace quillbrae {
 
 // A year in decimal digits (a negative year keeps its minus sign), independent of any locale.
-inline std::string yearText(std::int64_t year) {
+inline std::string yearText(std::int64_t year)
+{
     char digits[24];
     auto [end, error] = std::to_chars(digits, digits + sizeof digits, year);
     (void)error; // 24 characters hold every 64-bit integer
@@ -18,7 +19,8 @@ inline std::string yearText(std::int64_t year) {
 
 // A year read from text: an optional leading "+" or "-", then ASCII digits only. Anything else
 // (spaces included), an empty text or a value outside 64 bits reads as no year.
-inline std::optional<std::int64_t> parseYearText(std::string_view text) {
+inline std::optional<std::int64_t> parseYearText(std::string_view text)
+{
     const bool negative = !text.empty() && text.front() == '-';
     if (!text.empty() && (text.front() == '+' || negative))
         text.remove_prefix(1);

@@ -32,7 +32,7 @@ private:
         void operator()(zip* archive) const noexcept;
     };
 
-    explicit ZipArchive(zip* archive) : archive_(archive) {}
+    explicit ZipArchive(zip* archive) : archive_(archive) { }
 
     std::unique_ptr<zip, Closer> archive_;
 };

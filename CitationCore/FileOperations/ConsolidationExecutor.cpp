@@ -28,10 +28,10 @@ std::string describe(const SHA256Error& error)
 
 } // namespace
 
-std::vector<ConsolidationResult> ConsolidationExecutor::execute(const std::vector<PlannedCopy>& plan,
-                                                                const std::unordered_map<UUID, ConsolidationSource>& sources,
-                                                                const std::filesystem::path& destination,
-                                                                std::stop_token stopToken)
+std::vector<ConsolidationResult>
+ConsolidationExecutor::execute(const std::vector<PlannedCopy>& plan,
+                               const std::unordered_map<UUID, ConsolidationSource>& sources,
+                               const std::filesystem::path& destination, std::stop_token stopToken)
 {
     const FileDescriptor library = operations_.makeFolders(destination);
     std::vector<ConsolidationResult> results;
@@ -45,8 +45,9 @@ std::vector<ConsolidationResult> ConsolidationExecutor::execute(const std::vecto
     return results;
 }
 
-Outcome ConsolidationExecutor::copyOne(const PlannedCopy& copy, const std::unordered_map<UUID, ConsolidationSource>& sources,
-                                       int libraryRoot, std::stop_token stopToken)
+Outcome ConsolidationExecutor::copyOne(const PlannedCopy& copy,
+                                       const std::unordered_map<UUID, ConsolidationSource>& sources, int libraryRoot,
+                                       std::stop_token stopToken)
 {
     if (copy.duplicateOfID)
         return Outcome::skippedDuplicate();
@@ -106,8 +107,8 @@ Outcome ConsolidationExecutor::copyIntoPlace(int sourceFile, int targetFolder, c
     FileDescriptor temporaryFile;
     try {
         const mode_t mode = operations_.status(sourceFile).st_mode & 0777;
-        temporaryFile = operations_.openAt(targetFolder, temporaryName,
-                                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        temporaryFile =
+            operations_.openAt(targetFolder, temporaryName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     } catch (const FileOperationError& error) {
         return Outcome::failed(describe(error));
     }
@@ -119,7 +120,8 @@ Outcome ConsolidationExecutor::copyIntoPlace(int sourceFile, int targetFolder, c
     try {
         operations_.unlinkAt(targetFolder, temporaryName);
     } catch (const FileOperationError& error) {
-        return Outcome::failed(describe(error) + "; the unfinished copy is left as " + target.siblingText(temporaryName));
+        return Outcome::failed(describe(error) + "; the unfinished copy is left as "
+                               + target.siblingText(temporaryName));
     }
     return outcome;
 }

@@ -26,7 +26,7 @@ struct ConsolidationSource {
 // nothing behind.
 class ConsolidationExecutor {
 public:
-    explicit ConsolidationExecutor(FileOperations& operations) noexcept : operations_(operations) {}
+    explicit ConsolidationExecutor(FileOperations& operations) noexcept : operations_(operations) { }
 
     // Creates the library folder (and its parents) first; failing that is the only failure of the
     // whole call (FileOperationError). Then one result per planned copy, in plan order, copying one
@@ -37,8 +37,9 @@ public:
                                              const std::filesystem::path& destination, std::stop_token stopToken);
 
 private:
-    ConsolidationResult::Outcome copyOne(const PlannedCopy& copy, const std::unordered_map<UUID, ConsolidationSource>& sources,
-                                         int libraryRoot, std::stop_token stopToken);
+    ConsolidationResult::Outcome copyOne(const PlannedCopy& copy,
+                                         const std::unordered_map<UUID, ConsolidationSource>& sources, int libraryRoot,
+                                         std::stop_token stopToken);
     FileDescriptor openSource(const ConsolidationSource& source);
     ConsolidationResult::Outcome copyIntoPlace(int sourceFile, int targetFolder, const RelativePath& target,
                                                std::stop_token stopToken);

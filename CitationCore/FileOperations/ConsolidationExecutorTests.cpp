@@ -18,9 +18,9 @@
 namespace quillbrae {
 namespace {
 
-using testing::TemporaryDirectory;
 using testing::filesBelow;
 using testing::readFile;
+using testing::TemporaryDirectory;
 using testing::testID;
 using testing::writeFiles;
 
@@ -58,7 +58,9 @@ protected:
 
     Sources sources() const
     {
-        return {{testID(1), {source.path(), "a.pdf"}}, {testID(2), {source.path(), "inner/b.pdf"}}, {testID(3), {source.path(), "c.pdf"}}};
+        return {{testID(1), {source.path(), "a.pdf"}},
+                {testID(2), {source.path(), "inner/b.pdf"}},
+                {testID(3), {source.path(), "c.pdf"}}};
     }
 
     TemporaryDirectory source;
@@ -75,15 +77,17 @@ TEST_F(ConsolidationExecutorTest, CopiesVerifiedFilesIntoTheirFoldersAndReportsI
         {testID(3), "Empty.pdf", "Doe", std::nullopt},
     };
     const auto results = ConsolidationExecutor{operations}.execute(plan, sources(), library(), {});
-    EXPECT_EQ(results, (std::vector<ConsolidationResult>{
-                           {testID(2), "Doe – Beta.pdf", "Doe/2020", ConsolidationResult::Outcome::copied()},
-                           {testID(1), "Alpha.pdf", std::nullopt, ConsolidationResult::Outcome::copied()},
-                           {testID(4), "Alpha.pdf", std::nullopt, ConsolidationResult::Outcome::skippedDuplicate()},
-                           {testID(3), "Empty.pdf", "Doe", ConsolidationResult::Outcome::copied()},
-                       }));
-    EXPECT_EQ(filesBelow(target.path()), (Files{{"Library/Alpha.pdf", readFile(source.path() / "a.pdf")},
-                                     {"Library/Doe/2020/Doe – Beta.pdf", readFile(source.path() / "inner/b.pdf")},
-                                     {"Library/Doe/Empty.pdf", ""}}));
+    EXPECT_EQ(results,
+              (std::vector<ConsolidationResult>{
+                  {testID(2), "Doe – Beta.pdf", "Doe/2020", ConsolidationResult::Outcome::copied()},
+                  {testID(1), "Alpha.pdf", std::nullopt, ConsolidationResult::Outcome::copied()},
+                  {testID(4), "Alpha.pdf", std::nullopt, ConsolidationResult::Outcome::skippedDuplicate()},
+                  {testID(3), "Empty.pdf", "Doe", ConsolidationResult::Outcome::copied()},
+              }));
+    EXPECT_EQ(filesBelow(target.path()),
+              (Files{{"Library/Alpha.pdf", readFile(source.path() / "a.pdf")},
+                     {"Library/Doe/2020/Doe – Beta.pdf", readFile(source.path() / "inner/b.pdf")},
+                     {"Library/Doe/Empty.pdf", ""}}));
 }
 
 TEST_F(ConsolidationExecutorTest, AnEmptyPlanStillCreatesTheLibraryFolder)
@@ -95,7 +99,8 @@ TEST_F(ConsolidationExecutorTest, AnEmptyPlanStillCreatesTheLibraryFolder)
 TEST_F(ConsolidationExecutorTest, FailsAsAWholeWhenTheLibraryFolderCannotBeCreated)
 {
     writeFiles(target.path(), {{"Library", "a file"}});
-    EXPECT_THROW(ConsolidationExecutor{operations}.execute({{testID(1), "Alpha.pdf", std::nullopt, std::nullopt}}, sources(), library(), {}),
+    EXPECT_THROW(ConsolidationExecutor{operations}.execute({{testID(1), "Alpha.pdf", std::nullopt, std::nullopt}},
+                                                           sources(), library(), {}),
                  FileOperationError);
     EXPECT_EQ(filesBelow(target.path()), (Files{{"Library", "a file"}}));
 }
@@ -152,7 +157,8 @@ TEST_F(ConsolidationExecutorTest, RefusesEscapesAndNeverTouchesWhatExists)
 
 TEST_F(ConsolidationExecutorTest, ASecondCopyToTheSameDestinationFindsItTaken)
 {
-    const std::vector<PlannedCopy> plan = {{testID(1), "Same.pdf", std::nullopt, std::nullopt}, {testID(2), "Same.pdf", std::nullopt, std::nullopt}};
+    const std::vector<PlannedCopy> plan = {{testID(1), "Same.pdf", std::nullopt, std::nullopt},
+                                           {testID(2), "Same.pdf", std::nullopt, std::nullopt}};
     EXPECT_EQ(labels(ConsolidationExecutor{operations}.execute(plan, sources(), library(), {})),
               (std::vector<std::string>{"copied", "exists"}));
     EXPECT_EQ(filesBelow(target.path()), (Files{{"Library/Same.pdf", readFile(source.path() / "a.pdf")}}));
@@ -170,7 +176,8 @@ TEST_F(ConsolidationExecutorTest, KeepsADestinationCreatedDuringTheCopy)
         }
     } racing;
     racing.library = library();
-    const auto results = ConsolidationExecutor{racing}.execute({{testID(1), "A.pdf", std::nullopt, std::nullopt}}, sources(), library(), {});
+    const auto results = ConsolidationExecutor{racing}.execute({{testID(1), "A.pdf", std::nullopt, std::nullopt}},
+                                                               sources(), library(), {});
     EXPECT_EQ(results.front().outcome.label(), "exists");
     EXPECT_EQ(filesBelow(target.path()), (Files{{"Library/A.pdf", "someone else's"}}));
 }
@@ -190,7 +197,8 @@ TEST_F(ConsolidationExecutorTest, RemovesACopyThatDoesNotMatchItsSource)
             return SystemFileOperations::write(descriptor, changed);
         }
     } corrupting;
-    const auto results = ConsolidationExecutor{corrupting}.execute({{testID(1), "A.pdf", std::nullopt, std::nullopt}}, sources(), library(), {});
+    const auto results = ConsolidationExecutor{corrupting}.execute({{testID(1), "A.pdf", std::nullopt, std::nullopt}},
+                                                                   sources(), library(), {});
     EXPECT_EQ(results.front().outcome.label(), "failed: verification mismatch");
     EXPECT_TRUE(filesBelow(target.path()).empty());
 }
@@ -205,7 +213,8 @@ TEST_F(ConsolidationExecutorTest, ACancelledCopyLeavesNothingBehind)
             return SystemFileOperations::copyRange(source, sourceOffset, destination, length);
         }
     } stopping;
-    const std::vector<PlannedCopy> plan = {{testID(1), "A.pdf", std::nullopt, std::nullopt}, {testID(2), "B.pdf", std::nullopt, std::nullopt}};
+    const std::vector<PlannedCopy> plan = {{testID(1), "A.pdf", std::nullopt, std::nullopt},
+                                           {testID(2), "B.pdf", std::nullopt, std::nullopt}};
     const auto results = ConsolidationExecutor{stopping}.execute(plan, sources(), library(), stopping.stop.get_token());
     EXPECT_EQ(labels(results), (std::vector<std::string>{"cancelled", "cancelled"}));
     EXPECT_TRUE(filesBelow(target.path()).empty());
@@ -215,8 +224,9 @@ TEST_F(ConsolidationExecutorTest, ACancelledCopyLeavesNothingBehind)
 // complete copies under the names their results report, and no temporary file.
 TEST_F(ConsolidationExecutorTest, FailingAnyOneCallLeavesOnlyCompleteCopies)
 {
-    const std::vector<PlannedCopy> plan = {
-        {testID(1), "A.pdf", "Smith", std::nullopt}, {testID(2), "B.pdf", "Smith/2020", std::nullopt}, {testID(3), "C.pdf", std::nullopt, std::nullopt}};
+    const std::vector<PlannedCopy> plan = {{testID(1), "A.pdf", "Smith", std::nullopt},
+                                           {testID(2), "B.pdf", "Smith/2020", std::nullopt},
+                                           {testID(3), "C.pdf", std::nullopt, std::nullopt}};
     const Files sourceFiles = filesBelow(source.path());
     std::size_t callCount = 0;
     {
@@ -242,8 +252,11 @@ TEST_F(ConsolidationExecutorTest, FailingAnyOneCallLeavesOnlyCompleteCopies)
         Files expected;
         for (const ConsolidationResult& result : results) {
             if (result.outcome.kind == Kind::copied)
-                expected.emplace("L/" + PlannedCopy{result.itemID, result.destinationFilename, result.relativeDirectory, {}}.destinationRelativePath(),
-                                 readFile(source.path() / sources().at(result.itemID).relativePath));
+                expected.emplace(
+                    "L/"
+                        + PlannedCopy{result.itemID, result.destinationFilename, result.relativeDirectory, {}}
+                              .destinationRelativePath(),
+                    readFile(source.path() / sources().at(result.itemID).relativePath));
         }
         EXPECT_EQ(filesBelow(library.path()), expected);
         EXPECT_EQ(filesBelow(source.path()), sourceFiles);
@@ -254,7 +267,8 @@ TEST_F(ConsolidationExecutorTest, FailingAnyOneCallLeavesOnlyCompleteCopies)
 // the run goes on with the next file. A child process runs it under a file-size limit.
 TEST_F(ConsolidationExecutorTest, AFullDiskLeavesNoPartialFile)
 {
-    const std::vector<PlannedCopy> plan = {{testID(1), "Big.pdf", "Smith", std::nullopt}, {testID(2), "Small.pdf", "Smith", std::nullopt}};
+    const std::vector<PlannedCopy> plan = {{testID(1), "Big.pdf", "Smith", std::nullopt},
+                                           {testID(2), "Small.pdf", "Smith", std::nullopt}};
     const Sources sources = this->sources();
     const std::filesystem::path library = this->library();
     const pid_t child = ::fork();
@@ -266,7 +280,7 @@ TEST_F(ConsolidationExecutorTest, AFullDiskLeavesNoPartialFile)
         SystemFileOperations system;
         const auto results = ConsolidationExecutor{system}.execute(plan, sources, library, {});
         const bool expected = results.size() == 2 && results[0].outcome.label() == "failed: File too large"
-                              && results[1].outcome.label() == "copied";
+            && results[1].outcome.label() == "copied";
         ::_exit(expected ? 0 : 1);
     }
     int status = 0;
@@ -288,7 +302,8 @@ TEST(ConsolidationResult, LabelsEveryOutcome)
 
 TEST(PlannedCopy, DestinationRelativePathJoinsFolderAndName)
 {
-    EXPECT_EQ((PlannedCopy{testID(1), "a.pdf", "Smith/2020", std::nullopt}.destinationRelativePath()), "Smith/2020/a.pdf");
+    EXPECT_EQ((PlannedCopy{testID(1), "a.pdf", "Smith/2020", std::nullopt}.destinationRelativePath()),
+              "Smith/2020/a.pdf");
     EXPECT_EQ((PlannedCopy{testID(1), "a.pdf", std::nullopt, std::nullopt}.destinationRelativePath()), "a.pdf");
 }
 

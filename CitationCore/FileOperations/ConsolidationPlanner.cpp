@@ -72,7 +72,8 @@ std::vector<PlannedCopy> plan(const std::vector<ConsolidationItem>& items, Namin
     }
     for (const auto& [item, canonicalID] : duplicates) {
         const PlannedCopy& canonical = planned.at(canonicalID);
-        planned.emplace(item->id, PlannedCopy{item->id, canonical.destinationFilename, canonical.relativeDirectory, canonicalID});
+        planned.emplace(item->id,
+                        PlannedCopy{item->id, canonical.destinationFilename, canonical.relativeDirectory, canonicalID});
     }
 
     std::vector<PlannedCopy> result;

@@ -11,11 +11,11 @@ namespace quillbrae {
 struct ConsolidationResult {
     struct Outcome {
         enum class Kind {
-            copied,            // copied and verified
-            skippedDuplicate,  // the plan marks the item a duplicate; nothing was copied
-            skippedExisting,   // something exists at the destination; nothing was copied or changed
-            failed,            // no verified copy was made; see the message
-            cancelled,         // the run was cancelled before or during this copy; nothing was left behind
+            copied, // copied and verified
+            skippedDuplicate, // the plan marks the item a duplicate; nothing was copied
+            skippedExisting, // something exists at the destination; nothing was copied or changed
+            failed, // no verified copy was made; see the message
+            cancelled, // the run was cancelled before or during this copy; nothing was left behind
         };
 
         Kind kind;

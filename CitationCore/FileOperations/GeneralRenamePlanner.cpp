@@ -40,8 +40,8 @@ std::string dateText(std::optional<std::chrono::system_clock::time_point> date)
     if (!date)
         return "undated";
     const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(*date)};
-    return zeroPadded(static_cast<unsigned>(static_cast<int>(day.year())), 4) + "-" + zeroPadded(static_cast<unsigned>(day.month()), 2)
-        + "-" + zeroPadded(static_cast<unsigned>(day.day()), 2);
+    return zeroPadded(static_cast<unsigned>(static_cast<int>(day.year())), 4) + "-"
+        + zeroPadded(static_cast<unsigned>(day.month()), 2) + "-" + zeroPadded(static_cast<unsigned>(day.day()), 2);
 }
 
 } // namespace
@@ -49,16 +49,18 @@ std::string dateText(std::optional<std::chrono::system_clock::time_point> date)
 ConsolidationItem item(const UUID& id, const std::string& originalName, DocumentCategory category,
                        const std::string& fileExtension, const std::string& sha256,
                        std::optional<std::chrono::system_clock::time_point> creationDate,
-                       const std::optional<std::string>& extractedTitle, const std::optional<std::string>& extractedAuthor)
+                       const std::optional<std::string>& extractedTitle,
+                       const std::optional<std::string>& extractedAuthor)
 {
     const std::string prefix = sha256.substr(0, 6);
     if (extractedTitle) {
         std::string title = trimmedWhitespaceAndNewlines(*extractedTitle);
         if (!title.empty())
-            return {id, extractedAuthor, std::move(title), std::nullopt, std::nullopt, fileExtension, sha256, originalName};
+            return {id,           extractedAuthor, std::move(title), std::nullopt,
+                    std::nullopt, fileExtension,   sha256,           originalName};
     }
-    return {id, std::nullopt, std::nullopt, std::nullopt, std::nullopt, fileExtension, sha256,
-            fallbackName(category, fileExtension, creationDate, prefix)};
+    return {id,           std::nullopt,  std::nullopt, std::nullopt,
+            std::nullopt, fileExtension, sha256,       fallbackName(category, fileExtension, creationDate, prefix)};
 }
 
 std::string fallbackName(DocumentCategory category, std::string_view fileExtension,

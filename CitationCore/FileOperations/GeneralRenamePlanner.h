@@ -18,7 +18,8 @@ namespace GeneralRenamePlanner {
 ConsolidationItem item(const UUID& id, const std::string& originalName, DocumentCategory category,
                        const std::string& fileExtension, const std::string& sha256,
                        std::optional<std::chrono::system_clock::time_point> creationDate,
-                       const std::optional<std::string>& extractedTitle, const std::optional<std::string>& extractedAuthor);
+                       const std::optional<std::string>& extractedTitle,
+                       const std::optional<std::string>& extractedAuthor);
 
 // "document-2024-01-05-a1b2c3.pdf": the kind word, the UTC date or "undated", the hash prefix and
 // the extension when there is one.

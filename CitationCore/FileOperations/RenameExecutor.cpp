@@ -18,8 +18,8 @@ bool isEscape(const FileOperationError& error)
 
 } // namespace
 
-std::vector<RenameResult> RenameExecutor::execute(const std::vector<PlannedRename>& plan, const std::filesystem::path& root,
-                                                  std::stop_token stopToken)
+std::vector<RenameResult> RenameExecutor::execute(const std::vector<PlannedRename>& plan,
+                                                  const std::filesystem::path& root, std::stop_token stopToken)
 {
     std::vector<RenameResult> results;
     results.reserve(plan.size());

@@ -16,7 +16,7 @@ namespace quillbrae {
 // whole: one result per entry, in plan order.
 class RenameExecutor {
 public:
-    explicit RenameExecutor(FileOperations& operations) noexcept : operations_(operations) {}
+    explicit RenameExecutor(FileOperations& operations) noexcept : operations_(operations) { }
 
     // Checks the stop token before each entry; once it is triggered, the remaining entries are
     // reported as cancelled and left alone, so the results still tell which files were renamed.

@@ -15,9 +15,9 @@
 namespace quillbrae {
 namespace {
 
-using testing::TemporaryDirectory;
 using testing::filesBelow;
 using testing::readFile;
+using testing::TemporaryDirectory;
 using testing::testID;
 using testing::writeFiles;
 
@@ -33,7 +33,11 @@ struct Scenario {
 Scenario renameScenario()
 {
     return {
-        .before = {{"a.pdf", "A"}, {"taken.pdf", "T"}, {"b.pdf", "B"}, {"papers/c.pdf", "C"}, {"papers/deep/d.pdf", "D"},
+        .before = {{"a.pdf", "A"},
+                   {"taken.pdf", "T"},
+                   {"b.pdf", "B"},
+                   {"papers/c.pdf", "C"},
+                   {"papers/deep/d.pdf", "D"},
                    {"papers/e.pdf", "E"}},
         .plan = {{testID(1), "a.pdf", "Smith – Alpha (2020).pdf"},
                  {testID(2), "b.pdf", "taken.pdf"},
@@ -67,8 +71,13 @@ TEST(RenameExecutor, RenameThenUndoRestoresEveryName)
     for (const RenameResult& result : results)
         labels.push_back(result.outcome.label());
     EXPECT_EQ(labels, (std::vector<std::string>{"renamed", "exists", "renamed", "renamed", "renamed"}));
-    EXPECT_EQ(filesBelow(tree.path()), (Files{{"Smith – Alpha (2020).pdf", "A"}, {"taken.pdf", "T"}, {"b.pdf", "B"},
-                                   {"papers/Doe – Gamma.pdf", "C"}, {"papers/deep/D.pdf", "D"}, {"papers/Lee – Epsilon.pdf", "E"}}));
+    EXPECT_EQ(filesBelow(tree.path()),
+              (Files{{"Smith – Alpha (2020).pdf", "A"},
+                     {"taken.pdf", "T"},
+                     {"b.pdf", "B"},
+                     {"papers/Doe – Gamma.pdf", "C"},
+                     {"papers/deep/D.pdf", "D"},
+                     {"papers/Lee – Epsilon.pdf", "E"}}));
 
     // The journal goes through its stored form, as the app keeps it.
     const RenameJournal journal = RenameJournal::decode(journalOf(results).encode());
@@ -85,10 +94,11 @@ TEST(RenameExecutor, ReportsOneResultPerEntryInPlanOrderWithThePlansFields)
     SystemFileOperations operations;
     const std::vector<PlannedRename> plan = {{testID(9), "missing.pdf", "x.pdf"}, {testID(3), "a.pdf", "a.pdf"}};
     const std::vector<RenameResult> results = RenameExecutor{operations}.execute(plan, tree.path(), {});
-    EXPECT_EQ(results, (std::vector<RenameResult>{
-                           {testID(9), "missing.pdf", "x.pdf", RenameResult::Outcome::failed("missing source")},
-                           {testID(3), "a.pdf", "a.pdf", RenameResult::Outcome::renamed()},
-                       }));
+    EXPECT_EQ(results,
+              (std::vector<RenameResult>{
+                  {testID(9), "missing.pdf", "x.pdf", RenameResult::Outcome::failed("missing source")},
+                  {testID(3), "a.pdf", "a.pdf", RenameResult::Outcome::renamed()},
+              }));
     EXPECT_TRUE(RenameExecutor{operations}.execute({}, tree.path() / "nowhere", {}).empty());
 }
 
@@ -142,7 +152,8 @@ TEST(RenameExecutor, RefusesSourcesAndDestinationsOutsideTheRoot)
     SystemFileOperations operations;
     RenameExecutor executor{operations};
     for (const EscapeCase& c : kEscapeCases) {
-        const auto results = executor.execute({{testID(1), std::string(c.oldPath), std::string(c.newPath)}}, tree.path(), {});
+        const auto results =
+            executor.execute({{testID(1), std::string(c.oldPath), std::string(c.newPath)}}, tree.path(), {});
         EXPECT_EQ(results.front().outcome.label(), c.label) << c.oldPath << " -> " << c.newPath;
     }
     EXPECT_EQ(filesBelow(tree.path()), (Files{{"a.pdf", "A"}, {"sub/b.pdf", "B"}}));
@@ -191,7 +202,8 @@ TEST(RenameExecutor, ACaseOnlyRenameWhoseMoveBackFailsNamesTheTemporaryFile)
     const std::string& message = results.front().outcome.message;
     const std::string prefix = "Input/output error; the file is kept as sub/.quillbrae-rename-";
     ASSERT_EQ(message.substr(0, prefix.size()), prefix);
-    const std::string temporaryPath = message.substr(message.size() - std::string("sub/.quillbrae-rename-").size() - 36);
+    const std::string temporaryPath =
+        message.substr(message.size() - std::string("sub/.quillbrae-rename-").size() - 36);
     EXPECT_EQ(filesBelow(tree.path()), (Files{{temporaryPath, "mine"}, {"sub/Paper.pdf", "other"}}));
 }
 
@@ -250,8 +262,8 @@ TEST(RenameExecutor, ACancelledRunLeavesTheRemainingEntriesAlone)
     std::stop_source stop;
     operations.stop = &stop;
 
-    const auto results = RenameExecutor{operations}.execute({{testID(1), "a.pdf", "x.pdf"}, {testID(2), "b.pdf", "y.pdf"}}, tree.path(),
-                                                            stop.get_token());
+    const auto results = RenameExecutor{operations}.execute(
+        {{testID(1), "a.pdf", "x.pdf"}, {testID(2), "b.pdf", "y.pdf"}}, tree.path(), stop.get_token());
     EXPECT_EQ(results.at(0).outcome.label(), "renamed");
     EXPECT_EQ(results.at(1).outcome.label(), "cancelled");
     EXPECT_EQ(filesBelow(tree.path()), (Files{{"x.pdf", "A"}, {"b.pdf", "B"}}));

@@ -22,7 +22,9 @@ std::vector<PlannedRename> RenameJournal::reversePlan(int sourceRootIndex) const
     std::vector<PlannedRename> plan;
     for (const Entry& entry : entries) {
         if (entry.sourceRootIndex == sourceRootIndex)
-            plan.push_back({.itemID = entry.itemID, .oldRelativePath = entry.newRelativePath, .newRelativePath = entry.oldRelativePath});
+            plan.push_back({.itemID = entry.itemID,
+                            .oldRelativePath = entry.newRelativePath,
+                            .newRelativePath = entry.oldRelativePath});
     }
     return plan;
 }

@@ -21,10 +21,8 @@ struct CaseOnlyCase {
 };
 
 constexpr CaseOnlyCase kCaseOnlyCases[] = {
-    {"a/paper.pdf", "a/paper.pdf", false},
-    {"a/paper.pdf", "a/Paper.pdf", true},
-    {"a/ÉTUDE.pdf", "a/étude.pdf", true},
-    {"a/paper.pdf", "a/Paper (2).pdf", false},
+    {"a/paper.pdf", "a/paper.pdf", false}, {"a/paper.pdf", "a/Paper.pdf", true},
+    {"a/ÉTUDE.pdf", "a/étude.pdf", true},  {"a/paper.pdf", "a/Paper (2).pdf", false},
     {"a/paper.pdf", "b/paper.pdf", false},
 };
 
@@ -55,7 +53,8 @@ TEST(RenameJournal, ReversePlanKeepsJournalOrderAndSwapsThePaths)
     const RenameJournal journal{{entry(kFirst, 0, "a.pdf", "A – x.pdf"), entry(kSecond, 1, "c.pdf", "d.pdf"),
                                  entry(kSecond, 0, "b.pdf", "B – y.pdf")},
                                 {}};
-    EXPECT_EQ(journal.reversePlan(0), (std::vector<PlannedRename>{{kFirst, "A – x.pdf", "a.pdf"}, {kSecond, "B – y.pdf", "b.pdf"}}));
+    EXPECT_EQ(journal.reversePlan(0),
+              (std::vector<PlannedRename>{{kFirst, "A – x.pdf", "a.pdf"}, {kSecond, "B – y.pdf", "b.pdf"}}));
     EXPECT_TRUE(journal.reversePlan(5).empty());
 }
 
@@ -70,14 +69,17 @@ TEST(RenameJournal, WritesCompactJSONWithEscapedSlashesAndReferenceDates)
 
 TEST(RenameJournal, ReadsBackWhatItWroteAndAcceptsSlashesEitherWay)
 {
-    const RenameJournal journal{{entry(kFirst, 0, "a/b/old name.pdf", "a/b/Smith – Title (2020).pdf"), entry(kSecond, 3, "c.pdf", "C.pdf")},
-                                ReferenceDate::epoch + std::chrono::milliseconds(789'123'456'250)};
+    const RenameJournal journal{
+        {entry(kFirst, 0, "a/b/old name.pdf", "a/b/Smith – Title (2020).pdf"), entry(kSecond, 3, "c.pdf", "C.pdf")},
+        ReferenceDate::epoch + std::chrono::milliseconds(789'123'456'250)};
     EXPECT_EQ(RenameJournal::decode(journal.encode()), journal);
 
-    constexpr std::string_view escaped = R"({"date":0,"extra":true,"entries":[{"itemID":"00000000-0000-4000-8000-00000000000a",)"
-                                         R"("sourceRootIndex":0,"oldRelativePath":"a\/b.pdf","newRelativePath":"a\/c.pdf"}]})";
-    constexpr std::string_view plain = R"({"date":0,"entries":[{"itemID":"00000000-0000-4000-8000-00000000000A",)"
-                                       R"("sourceRootIndex":0,"oldRelativePath":"a/b.pdf","newRelativePath":"a/c.pdf"}]})";
+    constexpr std::string_view escaped =
+        R"({"date":0,"extra":true,"entries":[{"itemID":"00000000-0000-4000-8000-00000000000a",)"
+        R"("sourceRootIndex":0,"oldRelativePath":"a\/b.pdf","newRelativePath":"a\/c.pdf"}]})";
+    constexpr std::string_view plain =
+        R"({"date":0,"entries":[{"itemID":"00000000-0000-4000-8000-00000000000A",)"
+        R"("sourceRootIndex":0,"oldRelativePath":"a/b.pdf","newRelativePath":"a/c.pdf"}]})";
     EXPECT_EQ(RenameJournal::decode(escaped), RenameJournal::decode(plain));
     EXPECT_EQ(RenameJournal::decode(plain).entries.front().oldRelativePath, "a/b.pdf");
 }
@@ -113,8 +115,9 @@ TEST(RenameJournal, FailsOnAMissingKeyOrAWrongType)
 TEST(PlannedRename, CodesItsThreeKeys)
 {
     const PlannedRename rename{kFirst, "a.pdf", "b.pdf"};
-    EXPECT_EQ(nlohmann::ordered_json(rename).dump(),
-              R"({"itemID":"00000000-0000-4000-8000-00000000000A","oldRelativePath":"a.pdf","newRelativePath":"b.pdf"})");
+    EXPECT_EQ(
+        nlohmann::ordered_json(rename).dump(),
+        R"({"itemID":"00000000-0000-4000-8000-00000000000A","oldRelativePath":"a.pdf","newRelativePath":"b.pdf"})");
     const nlohmann::json parsed = nlohmann::json::parse(nlohmann::ordered_json(rename).dump());
     EXPECT_EQ(PlannedRename::fromJSON(JSONReader(parsed)), rename);
 }

@@ -26,8 +26,10 @@ std::optional<std::string> proposedFilename(const RenameItem& item, NamingTempla
     const std::string title = trimmedWhitespaceAndNewlines(*item.title);
     if (title.empty())
         return std::nullopt;
-    const std::string_view currentName = std::string_view(item.currentRelativePath).substr(item.currentRelativePath.rfind('/') + 1);
-    std::string name = namingTemplate.render(item.author, title, item.year, PlannedName::extension(currentName), kMaxUTF16Length);
+    const std::string_view currentName =
+        std::string_view(item.currentRelativePath).substr(item.currentRelativePath.rfind('/') + 1);
+    std::string name =
+        namingTemplate.render(item.author, title, item.year, PlannedName::extension(currentName), kMaxUTF16Length);
     if (PlannedName::stem(name).empty())
         return std::nullopt;
     return name;
@@ -46,7 +48,8 @@ std::vector<PlannedRename> plan(const std::vector<RenameItem>& items, NamingTemp
     std::vector<PlannedRename> result;
     for (const RenameItem* item : sorted) {
         const std::size_t slash = item->currentRelativePath.rfind('/');
-        const std::string directory = slash == std::string::npos ? std::string{} : item->currentRelativePath.substr(0, slash);
+        const std::string directory =
+            slash == std::string::npos ? std::string{} : item->currentRelativePath.substr(0, slash);
         const std::string currentName = item->currentRelativePath.substr(slash == std::string::npos ? 0 : slash + 1);
         const std::optional<std::string> proposed = proposedFilename(*item, namingTemplate);
         if (!proposed)

@@ -10,10 +10,10 @@ namespace quillbrae {
 struct RenameResult {
     struct Outcome {
         enum class Kind {
-            renamed,          // the file carries the new name
-            skippedExisting,  // another entry already has the new name; nothing changed
-            failed,           // the rename did not happen; see the message
-            cancelled,        // the run was cancelled before this entry; nothing changed
+            renamed, // the file carries the new name
+            skippedExisting, // another entry already has the new name; nothing changed
+            failed, // the rename did not happen; see the message
+            cancelled, // the run was cancelled before this entry; nothing changed
         };
 
         Kind kind;

@@ -22,9 +22,7 @@ constexpr std::size_t kBlockSize = 8 << 20;
 class FollowingHasher {
 public:
     FollowingHasher(FileOperations& operations, int descriptor)
-        : operations_(operations)
-        , descriptor_(descriptor)
-        , thread_([this] { run(); })
+        : operations_(operations), descriptor_(descriptor), thread_([this] { run(); })
     {
     }
 
@@ -121,7 +119,7 @@ private:
 } // namespace
 
 std::optional<VerifiedFileCopy::Digests> VerifiedFileCopy::copy(FileOperations& operations, int source, int destination,
-                                                                 std::stop_token stopToken)
+                                                                std::stop_token stopToken)
 {
     FollowingHasher sourceHasher(operations, source);
     FollowingHasher copyHasher(operations, destination);

@@ -22,7 +22,8 @@ public:
     // `destination` must be open for reading and writing, empty, at offset 0. The copy is synced
     // to disk before it is read back for the last time. Checks the stop token before each block
     // and gives no digests when it was triggered. Failures throw FileOperationError or SHA256Error.
-    static std::optional<Digests> copy(FileOperations& operations, int source, int destination, std::stop_token stopToken);
+    static std::optional<Digests> copy(FileOperations& operations, int source, int destination,
+                                       std::stop_token stopToken);
 };
 
 } // namespace quillbrae

@@ -72,8 +72,8 @@ std::optional<MatchReason> matchReason(const Keys& lhs, const Keys& rhs)
     if (equalAndPresent(lhs.item->isbn, rhs.item->isbn))
         return MatchReason::isbn;
     // The cheap tests first: the title comparison is the costly one.
-    if (lhs.item->year && rhs.item->year && *lhs.item->year == *rhs.item->year && equalAndPresent(lhs.family, rhs.family)
-        && lhs.hasTitle && rhs.hasTitle
+    if (lhs.item->year && rhs.item->year && *lhs.item->year == *rhs.item->year
+        && equalAndPresent(lhs.family, rhs.family) && lhs.hasTitle && rhs.hasTitle
         && TextSimilarity::titleSimilarity(*lhs.item->title, *rhs.item->title) >= kTitleSimilarityThreshold)
         return MatchReason::metadata;
     return std::nullopt;

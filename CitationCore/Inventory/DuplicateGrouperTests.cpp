@@ -16,14 +16,15 @@ using testing::testID;
 
 DocumentDescriptor document(std::uint8_t n, std::string sha256)
 {
-    return {testID(n), "file" + std::to_string(n) + ".pdf", "com.adobe.pdf", DocumentCategory::pdf, 1, std::move(sha256)};
+    return {testID(n),        "file" + std::to_string(n) + ".pdf", "com.adobe.pdf", DocumentCategory::pdf, 1,
+            std::move(sha256)};
 }
 
 TEST(ExactDuplicateGrouper, GroupsSharedNonEmptyHashes)
 {
     const std::vector<DocumentDescriptor> documents{
         document(5, "bbbb"), document(3, "aaaa"), document(9, "bbbb"), document(1, "bbbb"),
-        document(2, "cccc"), document(7, ""), document(8, ""), document(4, "aaaa"),
+        document(2, "cccc"), document(7, ""),     document(8, ""),     document(4, "aaaa"),
     };
     const InventorySnapshot snapshot = ExactDuplicateGrouper::group(documents);
     EXPECT_EQ(snapshot.documents, documents);
@@ -90,34 +91,65 @@ const GroupCase kGroupCases[] = {
     {"equal arXiv ids", {withArxiv(1, "2101.00001"), withArxiv(2, "2101.00001")}, {{{1, 2}, "arxiv"}}},
     {"ISBNs with and without hyphens", {withISBN(1, "978-3-16-148410-0"), withISBN(2, "9783161484100")}, {}},
     {"different DOIs, same ISBN",
-     {[] { auto a = withDOI(1, "10.1/a"); a.isbn = "123"; return a; }(),
-      [] { auto b = withDOI(2, "10.1/b"); b.isbn = "123"; return b; }()},
+     {[] {
+          auto a = withDOI(1, "10.1/a");
+          a.isbn = "123";
+          return a;
+      }(),
+      [] {
+          auto b = withDOI(2, "10.1/b");
+          b.isbn = "123";
+          return b;
+      }()},
      {{{1, 2}, "isbn"}}},
     {"empty identifiers match nothing",
-     {withDOI(1, ""), withDOI(2, ""), withArxiv(3, ""), withArxiv(4, ""), withISBN(5, ""), withISBN(6, "")}, {}},
-    {"titles at 0.857", {withMetadata(1, "a b c d e f", "Smith", 2020), withMetadata(2, "a b c d e f g", "Smith", 2020)},
+     {withDOI(1, ""), withDOI(2, ""), withArxiv(3, ""), withArxiv(4, ""), withISBN(5, ""), withISBN(6, "")},
+     {}},
+    {"titles at 0.857",
+     {withMetadata(1, "a b c d e f", "Smith", 2020), withMetadata(2, "a b c d e f g", "Smith", 2020)},
      {{{1, 2}, "metadata"}}},
     {"titles at exactly 0.85",
      {withMetadata(1, kSeventeen, "Smith", 2020), withMetadata(2, kSeventeen + " r s t", "Smith", 2020)},
      {{{1, 2}, "metadata"}}},
-    {"titles at 0.75", {withMetadata(1, "a b c d e f", "Smith", 2020), withMetadata(2, "a b c d e f g h", "Smith", 2020)}, {}},
+    {"titles at 0.75",
+     {withMetadata(1, "a b c d e f", "Smith", 2020), withMetadata(2, "a b c d e f g h", "Smith", 2020)},
+     {}},
     {"missing year", {withMetadata(1, "Title", "Smith", 2020), withMetadata(2, "Title", "Smith", std::nullopt)}, {}},
     {"different years", {withMetadata(1, "Title", "Smith", 2020), withMetadata(2, "Title", "Smith", 2021)}, {}},
-    {"umlaut folded and lower case", {withMetadata(1, "Title", "M\u00FCller", 2020), withMetadata(2, "title", "muller", 2020)},
+    {"umlaut folded and lower case",
+     {withMetadata(1, "Title", "M\u00FCller", 2020), withMetadata(2, "title", "muller", 2020)},
      {{{1, 2}, "metadata"}}},
-    {"apostrophe is a separator", {withMetadata(1, "Title", "O'Brien", 2020), withMetadata(2, "Title", "OBrien", 2020)}, {}},
+    {"apostrophe is a separator",
+     {withMetadata(1, "Title", "O'Brien", 2020), withMetadata(2, "Title", "OBrien", 2020)},
+     {}},
     {"titles without words match nothing",
-     {withMetadata(1, "", "Smith", 2020), withMetadata(2, "?!", "Smith", 2020), withMetadata(3, std::nullopt, "Smith", 2020)}, {}},
+     {withMetadata(1, "", "Smith", 2020), withMetadata(2, "?!", "Smith", 2020),
+      withMetadata(3, std::nullopt, "Smith", 2020)},
+     {}},
     {"family names without letters match nothing",
-     {withMetadata(1, "Title", "", 2020), withMetadata(2, "Title", "--", 2020)}, {}},
+     {withMetadata(1, "Title", "", 2020), withMetadata(2, "Title", "--", 2020)},
+     {}},
     {"chain raises the reason",
      {withMetadata(1, "Title", "Smith", 2020),
-      [] { auto b = withMetadata(2, "Title", "Smith", 2020); b.doi = "10.1/x"; return b; }(), withDOI(3, "10.1/X")},
+      [] {
+          auto b = withMetadata(2, "Title", "Smith", 2020);
+          b.doi = "10.1/x";
+          return b;
+      }(),
+      withDOI(3, "10.1/X")},
      {{{1, 2, 3}, "doi"}}},
     {"a stronger match inside one set does not raise it",
      {withMetadata(1, "Title", "Smith", 2020),
-      [] { auto b = withMetadata(2, "Title", "Smith", 2020); b.doi = "10.1/x"; return b; }(),
-      [] { auto c = withMetadata(3, "Title", "Smith", 2020); c.doi = "10.1/x"; return c; }()},
+      [] {
+          auto b = withMetadata(2, "Title", "Smith", 2020);
+          b.doi = "10.1/x";
+          return b;
+      }(),
+      [] {
+          auto c = withMetadata(3, "Title", "Smith", 2020);
+          c.doi = "10.1/x";
+          return c;
+      }()},
      {{{1, 2, 3}, "metadata"}}},
     {"two groups in id order, items given in another order",
      {withDOI(9, "10.1/b"), withDOI(4, "10.1/a"), withDOI(3, "10.1/b"), withDOI(7, "10.1/a"), withDOI(5, "10.1/c")},

@@ -1,13 +1,13 @@
 #include "Inventory/FolderInventory.h"
 
 #include "Inventory/FolderScanError.h"
+#include "Platform/Cancellation.h"
 #include "Platform/ConcurrencyLimit.h"
 #include "Platform/ConcurrentMap.h"
 #include "Platform/RegularFile.h"
 #include "Platform/RegularFileError.h"
 #include "Platform/SHA256Error.h"
 #include "Platform/SHA256Hasher.h"
-#include "Platform/Cancellation.h"
 #include "Platform/Text.h"
 #include "Platform/TextDecoding.h"
 #include "Platform/UUID.h"
@@ -53,7 +53,7 @@ std::filesystem::path withoutTrailingSeparators(const std::filesystem::path& pat
 
 bool isRegularFile(const std::filesystem::path& path)
 {
-    struct stat status {};
+    struct stat status { };
     return ::lstat(withoutTrailingSeparators(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
@@ -78,7 +78,9 @@ bool isPackageName(std::string_view name)
 // Walks one source and sorts what it finds into files to hash and files skipped.
 class Classifier {
 public:
-    Classifier(const DocumentTypePolicy& policy, std::filesystem::path base) : policy_(policy), base_(std::move(base)) {}
+    Classifier(const DocumentTypePolicy& policy, std::filesystem::path base) : policy_(policy), base_(std::move(base))
+    {
+    }
 
     // A regular file named `relativePath` below the base.
     void classifyFile(const std::string& relativePath, std::string_view name)
@@ -158,7 +160,7 @@ private:
     {
         if (entry.d_type != DT_UNKNOWN)
             return entry.d_type;
-        struct stat status {};
+        struct stat status { };
         if (::fstatat(directory, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT)
                 return DT_UNKNOWN;
@@ -182,11 +184,15 @@ HashOutcome hashPending(const Pending& pending, const std::stop_token& stopToken
     try {
         const RegularFile file = RegularFile::open(pending.path);
         std::string sha256 = SHA256Hasher::hashFile(file.descriptor(), stopToken);
-        return DocumentDescriptor{UUID::random(), pending.relativePath, pending.contentType, pending.category,
-                                  static_cast<std::int64_t>(file.byteCount()), std::move(sha256)};
+        return DocumentDescriptor{UUID::random(),
+                                  pending.relativePath,
+                                  pending.contentType,
+                                  pending.category,
+                                  static_cast<std::int64_t>(file.byteCount()),
+                                  std::move(sha256)};
     } catch (const RegularFileError& error) {
         const auto reason = error.kind() == RegularFileError::Kind::notRegularFile ? SkipReason::notRegularFile
-                                                                                    : SkipReason::unreadable;
+                                                                                   : SkipReason::unreadable;
         return SkippedPath{pending.relativePath, reason};
     } catch (const SHA256Error&) {
         return SkippedPath{pending.relativePath, SkipReason::unreadable};
@@ -204,7 +210,9 @@ bool precedes(std::string_view lhs, std::string_view rhs)
 
 } // namespace
 
-FolderInventory::FolderInventory(DocumentTypePolicy policy) : policy_(policy) {}
+FolderInventory::FolderInventory(DocumentTypePolicy policy) : policy_(policy)
+{
+}
 
 std::filesystem::path FolderInventory::scanRoot(const std::filesystem::path& chosen)
 {
@@ -212,12 +220,14 @@ std::filesystem::path FolderInventory::scanRoot(const std::filesystem::path& cho
     return isRegularFile(root) ? root.parent_path() : root;
 }
 
-std::vector<DocumentDescriptor> FolderInventory::scan(const std::filesystem::path& root, std::stop_token stopToken) const
+std::vector<DocumentDescriptor> FolderInventory::scan(const std::filesystem::path& root,
+                                                      std::stop_token stopToken) const
 {
     return scanIncludingSkipped(root, std::move(stopToken)).documents;
 }
 
-FolderScanResult FolderInventory::scanIncludingSkipped(const std::filesystem::path& root, std::stop_token stopToken) const
+FolderScanResult FolderInventory::scanIncludingSkipped(const std::filesystem::path& root,
+                                                       std::stop_token stopToken) const
 {
     const std::filesystem::path chosen = withoutTrailingSeparators(root);
     Classifier classifier(policy_, scanRoot(chosen));
@@ -229,8 +239,9 @@ FolderScanResult FolderInventory::scanIncludingSkipped(const std::filesystem::pa
         classifier.walk(AT_FDCWD, chosen.c_str(), "");
     }
 
-    const auto outcomes = concurrentMap(classifier.pending(), ConcurrencyLimit::forCPUWork(),
-        [&stopToken](const Pending& pending) { return hashPending(pending, stopToken); });
+    const auto outcomes =
+        concurrentMap(classifier.pending(), ConcurrencyLimit::forCPUWork(),
+                      [&stopToken](const Pending& pending) { return hashPending(pending, stopToken); });
 
     FolderScanResult result;
     result.skippedPaths = std::move(classifier.skipped());

@@ -1,9 +1,9 @@
 #include "Inventory/FolderInventory.h"
 
+#include "ExternalProgram.h"
 #include "Inventory/FileHashing.h"
 #include "Platform/Cancellation.h"
 #include "Platform/RegularFileError.h"
-#include "ExternalProgram.h"
 #include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -108,14 +108,10 @@ TEST_F(ScannedTree, TakesDocumentsAndListsSkippedFilesInNumericOrder)
     }
 
     const SkippedRow expectedSkipped[] = {
-        {"archive.zip", SkipReason::refusedContentType},
-        {"bad\uFFFD.pdf", SkipReason::nameNotUTF8},
-        {"dir\uFFFD", SkipReason::nameNotUTF8},
-        {"pipe.pdf", SkipReason::notRegularFile},
-        {"README", SkipReason::unknownContentType},
-        {"sub/2.zip", SkipReason::refusedContentType},
-        {"sub/10.zip", SkipReason::refusedContentType},
-        {"table.xlsx", SkipReason::refusedContentType},
+        {"archive.zip", SkipReason::refusedContentType}, {"bad\uFFFD.pdf", SkipReason::nameNotUTF8},
+        {"dir\uFFFD", SkipReason::nameNotUTF8},          {"pipe.pdf", SkipReason::notRegularFile},
+        {"README", SkipReason::unknownContentType},      {"sub/2.zip", SkipReason::refusedContentType},
+        {"sub/10.zip", SkipReason::refusedContentType},  {"table.xlsx", SkipReason::refusedContentType},
         {"tune.mp3", SkipReason::unknownContentType},
     };
     ASSERT_EQ(result.skippedPaths.size(), std::size(expectedSkipped));

@@ -10,7 +10,7 @@ class FolderScanError final : public std::exception {
 public:
     enum class Kind { entryUnreadable };
 
-    FolderScanError(Kind kind, int errorNumber) noexcept : kind_(kind), errorNumber_(errorNumber) {}
+    FolderScanError(Kind kind, int errorNumber) noexcept : kind_(kind), errorNumber_(errorNumber) { }
 
     Kind kind() const noexcept { return kind_; }
     int errorNumber() const noexcept { return errorNumber_; }

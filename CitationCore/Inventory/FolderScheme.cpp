@@ -31,7 +31,8 @@ std::optional<std::string> folderName(const std::optional<std::string>& text)
     if (!text)
         return std::nullopt;
     const std::string name = GeneratedName::withoutLeadingDots(GeneratedName::cleaned(*text));
-    std::string fitted = trimmedWhitespace(graphemePrefixFitting(name, name.size(), GeneratedName::kFolderNameByteLimit));
+    std::string fitted =
+        trimmedWhitespace(graphemePrefixFitting(name, name.size(), GeneratedName::kFolderNameByteLimit));
     if (fitted.empty())
         return std::nullopt;
     return fitted;

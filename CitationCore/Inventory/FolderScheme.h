@@ -42,7 +42,7 @@ public:
     friend bool operator==(const FolderScheme&, const FolderScheme&) = default;
 
 private:
-    FolderScheme(Kind kind, std::string collectionName) : kind_(kind), collectionName_(std::move(collectionName)) {}
+    FolderScheme(Kind kind, std::string collectionName) : kind_(kind), collectionName_(std::move(collectionName)) { }
 
     Kind kind_;
     std::string collectionName_;
@@ -56,6 +56,7 @@ template <>
 struct std::hash<quillbrae::FolderScheme> {
     std::size_t operator()(const quillbrae::FolderScheme& scheme) const noexcept
     {
-        return std::hash<int>{}(static_cast<int>(scheme.kind())) ^ (std::hash<std::string>{}(scheme.collectionName()) << 1);
+        return std::hash<int>{}(static_cast<int>(scheme.kind()))
+            ^ (std::hash<std::string>{}(scheme.collectionName()) << 1);
     }
 };

@@ -53,7 +53,8 @@ TEST(FolderScheme, BuildsRelativeFolderPaths)
 
 TEST(FolderScheme, FolderNamesFitNameMax)
 {
-    const auto path = FolderScheme::of(FolderScheme::journal).relativePath(std::nullopt, std::nullopt, std::string(400, 'j'));
+    const auto path =
+        FolderScheme::of(FolderScheme::journal).relativePath(std::nullopt, std::nullopt, std::string(400, 'j'));
     ASSERT_TRUE(path);
     EXPECT_EQ(path->size(), 255u);
 }

@@ -64,9 +64,10 @@ std::string joinedNonEmpty(std::initializer_list<std::string_view> parts, std::s
 bool isStopWord(std::string_view word)
 {
     static const std::unordered_set<std::string_view> kStopWords{
-        "a", "an", "the", "and", "or", "nor", "but", "of", "in", "on", "at", "to",
-        "for", "from", "by", "with", "about", "as", "into", "onto", "over", "under", "via", "is",
-        "are", "be", "its", "their", "toward", "towards", "between", "during", "through", "upon", "within", "without"};
+        "a",     "an",     "the",     "and",     "or",     "nor",     "but",  "of",     "in",
+        "on",    "at",     "to",      "for",     "from",   "by",      "with", "about",  "as",
+        "into",  "onto",   "over",    "under",   "via",    "is",      "are",  "be",     "its",
+        "their", "toward", "towards", "between", "during", "through", "upon", "within", "without"};
     return kStopWords.contains(lowercased(word));
 }
 
@@ -105,8 +106,8 @@ struct NameParts {
     std::string suffix;
 };
 
-NameParts parts(NamingTemplate::Value value, const std::vector<CitationAuthor>& authors, const std::string& cleanedTitle,
-                const std::string& year)
+NameParts parts(NamingTemplate::Value value, const std::vector<CitationAuthor>& authors,
+                const std::string& cleanedTitle, const std::string& year)
 {
     const std::vector<std::string> names = familyNames(authors);
     const std::string yearInParentheses = year.empty() ? std::string{} : "(" + year + ")";
@@ -176,13 +177,14 @@ std::string NamingTemplate::render(const std::optional<std::string>& author, std
 {
     const std::vector<CitationAuthor> authors = AuthorParser::parse(author.value_or(std::string{}));
     std::string extension = extensionPart(GeneratedName::cleaned(fileExtension));
-    const NameParts name = parts(value_, authors, GeneratedName::cleaned(title), year ? yearText(*year) : std::string{});
+    const NameParts name =
+        parts(value_, authors, GeneratedName::cleaned(title), year ? yearText(*year) : std::string{});
 
     const std::size_t aroundUnits = utf16Length(name.prefix) + utf16Length(name.suffix) + utf16Length(extension);
     const std::size_t aroundBytes = name.prefix.size() + name.suffix.size() + extension.size();
-    const std::string fittedTitle = trimmedWhitespace(graphemePrefixFitting(name.title,
-        std::max<std::size_t>(remainingBudget(maxUTF16Length, aroundUnits), 1),
-        remainingBudget(GeneratedName::kFileNameByteLimit, aroundBytes)));
+    const std::string fittedTitle = trimmedWhitespace(
+        graphemePrefixFitting(name.title, std::max<std::size_t>(remainingBudget(maxUTF16Length, aroundUnits), 1),
+                              remainingBudget(GeneratedName::kFileNameByteLimit, aroundBytes)));
 
     // Beyond the title, only what a file system cannot take is cut: a leading dot (which would
     // hide the file or make it "." or ".."), and bytes past NAME_MAX.
@@ -191,7 +193,8 @@ std::string NamingTemplate::render(const std::optional<std::string>& author, std
         extension.clear();
     std::string stem = GeneratedName::withoutLeadingDots(name.prefix + fittedTitle + name.suffix);
     if (stem.size() + extension.size() > GeneratedName::kFileNameByteLimit)
-        stem = trimmedWhitespace(graphemePrefixFitting(stem, stem.size(), GeneratedName::kFileNameByteLimit - extension.size()));
+        stem = trimmedWhitespace(
+            graphemePrefixFitting(stem, stem.size(), GeneratedName::kFileNameByteLimit - extension.size()));
     if (stem.empty())
         stem = kUntitled;
     return stem + extension;

@@ -18,7 +18,7 @@ class NamingTemplate {
 public:
     enum Value { authorTitleYear, authorYearTitle, yearAuthorTitle, citekey, authorEtAlYearTitle };
 
-    constexpr NamingTemplate(Value value) : value_(value) {}
+    constexpr NamingTemplate(Value value) : value_(value) { }
 
     static constexpr NamingTemplate defaultTemplate() { return authorTitleYear; }
     static constexpr std::array<NamingTemplate, 5> allCases()
@@ -50,8 +50,8 @@ private:
 
 template <>
 struct RawValues<NamingTemplate::Value> {
-    static constexpr std::array<std::string_view, 5> names{
-        "authorTitleYear", "authorYearTitle", "yearAuthorTitle", "citekey", "authorEtAlYearTitle"};
+    static constexpr std::array<std::string_view, 5> names{"authorTitleYear", "authorYearTitle", "yearAuthorTitle",
+                                                           "citekey", "authorEtAlYearTitle"};
 };
 
 } // namespace quillbrae

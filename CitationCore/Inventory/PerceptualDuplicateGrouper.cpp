@@ -27,8 +27,9 @@ std::vector<PerceptualDuplicateGroup> group(const std::vector<HashedImage>& imag
         for (std::size_t a = 0; a < members.size(); ++a) {
             group.memberIDs.push_back(sorted[members[a]].id);
             for (std::size_t b = a + 1; b < members.size(); ++b)
-                group.maxDistance = std::max(group.maxDistance,
-                    PerceptualImageHasher::hammingDistance(sorted[members[a]].hash, sorted[members[b]].hash));
+                group.maxDistance =
+                    std::max(group.maxDistance,
+                             PerceptualImageHasher::hammingDistance(sorted[members[a]].hash, sorted[members[b]].hash));
         }
         groups.push_back(std::move(group));
     }

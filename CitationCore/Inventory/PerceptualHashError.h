@@ -10,7 +10,7 @@ class PerceptualHashError final : public std::exception {
 public:
     enum class Kind { unreadable };
 
-    explicit PerceptualHashError(Kind kind) noexcept : kind_(kind) {}
+    explicit PerceptualHashError(Kind kind) noexcept : kind_(kind) { }
 
     Kind kind() const noexcept { return kind_; }
     const char* what() const noexcept override;

@@ -96,7 +96,8 @@ std::uint64_t hash(const std::filesystem::path& file, std::stop_token stopToken)
     if (!grey)
         unreadable();
     const PixPointer small{pixScaleToSize(grey.get(), kSide, kSide)};
-    if (!small || pixGetWidth(small.get()) != kSide || pixGetHeight(small.get()) != kSide || pixGetDepth(small.get()) != 8)
+    if (!small || pixGetWidth(small.get()) != kSide || pixGetHeight(small.get()) != kSide
+        || pixGetDepth(small.get()) != 8)
         unreadable();
 
     unsigned values[kSide * kSide];

@@ -148,7 +148,9 @@ const PerceptualCase kPerceptualCases[] = {
     {"threshold 0 needs equal hashes", {{testID(1), 42}, {testID(2), 43}}, 0, {}},
     {"negative threshold", {{testID(1), 42}, {testID(2), 42}}, -1, {}},
     {"far apart", {{testID(1), 0}, {testID(2), kAllOnes}, {testID(3), 0xFFFF'FFFF}}, 6, {}},
-    {"two groups", {{testID(4), kAllOnes}, {testID(1), 0}, {testID(3), 1}, {testID(2), kAllOnes - 1}}, 6,
+    {"two groups",
+     {{testID(4), kAllOnes}, {testID(1), 0}, {testID(3), 1}, {testID(2), kAllOnes - 1}},
+     6,
      {{{1, 3}, 1}, {{2, 4}, 1}}},
 };
 
@@ -170,8 +172,9 @@ TEST(PerceptualDuplicateGroup, EncodesAndDecodes)
 {
     const PerceptualDuplicateGroup group{testID(1).uuidString(), {testID(1), testID(2)}, 3};
     const std::string json = encodeJSON(nlohmann::ordered_json(group));
-    EXPECT_EQ(json, R"({"id":"00000000-0000-0000-0000-000000000001","memberIDs":["00000000-0000-0000-0000-000000000001",)"
-                    R"("00000000-0000-0000-0000-000000000002"],"maxDistance":3})");
+    EXPECT_EQ(json,
+              R"({"id":"00000000-0000-0000-0000-000000000001","memberIDs":["00000000-0000-0000-0000-000000000001",)"
+              R"("00000000-0000-0000-0000-000000000002"],"maxDistance":3})");
     const nlohmann::json parsed = parseJSON(json);
     EXPECT_EQ(PerceptualDuplicateGroup::fromJSON(JSONReader(parsed)), group);
 }

@@ -11,7 +11,7 @@ class AcademicClientError final : public std::exception {
 public:
     enum class Kind {
         httpStatus, // the server answered with a status outside 200-299
-        notFound,   // the requested thing does not exist
+        notFound, // the requested thing does not exist
         parseFailed // a reply could not be read
     };
 
@@ -28,7 +28,7 @@ public:
     friend bool operator==(const AcademicClientError& lhs, const AcademicClientError& rhs) noexcept;
 
 private:
-    AcademicClientError(Kind kind, std::int64_t code) noexcept : kind_(kind), code_(code) {}
+    AcademicClientError(Kind kind, std::int64_t code) noexcept : kind_(kind), code_(code) { }
 
     Kind kind_;
     std::int64_t code_;

@@ -39,15 +39,15 @@ TEST(Base64, EncodesAndDecodesTheStandardForms)
 TEST(Base64, RefusesTextsThatAreNotStandardBase64)
 {
     for (const std::string_view text : {
-             "Zg",        // no padding
-             "Zg=",       // length not a multiple of four
-             "Z===",      // three padding characters
-             "Zg==Zg==",  // padding before the end
+             "Zg", // no padding
+             "Zg=", // length not a multiple of four
+             "Z===", // three padding characters
+             "Zg==Zg==", // padding before the end
              "Zm9v\nYmFy", // line break
-             "Zm9 v",     // white space
-             "Zm9-",      // URL-safe alphabet
+             "Zm9 v", // white space
+             "Zm9-", // URL-safe alphabet
              "Zm9_",
-             "Zm=v",      // padding inside a group
+             "Zm=v", // padding inside a group
          }) {
         EXPECT_EQ(base64Decoded(text), std::nullopt) << text;
     }

@@ -17,8 +17,8 @@ TEST(ConcurrencyLimit, WidthsFollowTheActiveProcessorCount)
         int heavyWork;
     };
     const Case cases[] = {
-        {1, 2, 2}, {2, 2, 2}, {3, 2, 2}, {4, 2, 2}, {6, 4, 4}, {8, 6, 6},
-        {10, 8, 6}, {12, 10, 6}, {16, 14, 6}, {64, 62, 6},
+        {1, 2, 2}, {2, 2, 2},  {3, 2, 2},   {4, 2, 2},   {6, 4, 4},
+        {8, 6, 6}, {10, 8, 6}, {12, 10, 6}, {16, 14, 6}, {64, 62, 6},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ConcurrencyLimit::forCPUWork(c.activeProcessors), c.cpuWork) << c.activeProcessors;

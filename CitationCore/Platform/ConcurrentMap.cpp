@@ -14,10 +14,7 @@ namespace {
 // Finished elements in order of completion, reported by pool threads to the waiting caller.
 class CompletionLog {
 public:
-    explicit CompletionLog(std::size_t capacity)
-        : failures_(capacity)
-    {
-    }
+    explicit CompletionLog(std::size_t capacity) : failures_(capacity) { }
 
     // Notifies under the lock: once the caller sees the last completion it returns and destroys
     // this log, so the reporting thread must be done with it by then.
@@ -46,7 +43,8 @@ private:
 } // namespace
 
 void runBoundedMapping(std::size_t count, int maxConcurrency,
-    const std::function<void(std::size_t, std::stop_token)>& runElement, const std::stop_token* callerToken)
+                       const std::function<void(std::size_t, std::stop_token)>& runElement,
+                       const std::stop_token* callerToken)
 {
     if (count == 0)
         return;

@@ -21,10 +21,10 @@ namespace detail {
 // the first failure in completion order stops further starts, running elements are awaited, and
 // then it is thrown; later failures are dropped.
 void runBoundedMapping(std::size_t count, int maxConcurrency,
-    const std::function<void(std::size_t index, std::stop_token elementToken)>& runElement,
-    const std::stop_token* callerToken);
+                       const std::function<void(std::size_t index, std::stop_token elementToken)>& runElement,
+                       const std::stop_token* callerToken);
 
-template<typename Result>
+template <typename Result>
 std::vector<Result> takeResults(std::vector<std::optional<Result>>& resultSlots)
 {
     std::vector<Result> results;
@@ -43,7 +43,7 @@ std::vector<Result> takeResults(std::vector<std::optional<Result>>& resultSlots)
 // the exception reaches the caller once the running ones have finished. Blocks until done; every
 // element is transformed even if the caller meanwhile wants to stop (the transform decides what
 // to return then).
-template<typename Input, typename Transform>
+template <typename Input, typename Transform>
 auto concurrentMap(const std::vector<Input>& inputs, int maxConcurrency, Transform transform)
     -> std::vector<std::invoke_result_t<const Transform&, const Input&>>
 {
@@ -52,7 +52,9 @@ auto concurrentMap(const std::vector<Input>& inputs, int maxConcurrency, Transfo
     std::vector<std::optional<Result>> resultSlots(inputs.size());
     detail::runBoundedMapping(
         inputs.size(), maxConcurrency,
-        [&](std::size_t index, std::stop_token) { resultSlots[index].emplace(std::invoke(std::as_const(transform), inputs[index])); },
+        [&](std::size_t index, std::stop_token) {
+            resultSlots[index].emplace(std::invoke(std::as_const(transform), inputs[index]));
+        },
         nullptr);
     return detail::takeResults(resultSlots);
 }
@@ -62,9 +64,10 @@ auto concurrentMap(const std::vector<Input>& inputs, int maxConcurrency, Transfo
 // sibling fails or the caller is cancelled; on failure no further element starts and the running
 // ones are awaited before the error is thrown. Empty input returns at once, even when cancelled;
 // otherwise a cancelled caller gets CancellationError.
-template<typename Input, typename Transform>
+template <typename Input, typename Transform>
 auto throwingConcurrentMap(const std::vector<Input>& inputs, int maxConcurrency, Transform transform,
-    std::stop_token stopToken) -> std::vector<std::invoke_result_t<const Transform&, const Input&, std::stop_token>>
+                           std::stop_token stopToken)
+    -> std::vector<std::invoke_result_t<const Transform&, const Input&, std::stop_token>>
 {
     using Result = std::invoke_result_t<const Transform&, const Input&, std::stop_token>;
     static_assert(!std::is_void_v<Result>, "a mapping's transform returns a result");

@@ -46,7 +46,7 @@ public:
     }
 
     // Waits until the condition holds over the recorder; records a time-out as a test failure.
-    template<typename Condition>
+    template <typename Condition>
     void waitUntil(Condition condition, const char* what)
     {
         std::unique_lock lock(mutex_);
@@ -70,10 +70,26 @@ public:
     }
 
     // Read after the mapping returned: every transform has finished by then.
-    std::vector<std::string> events() const { std::lock_guard lock(mutex_); return events_; }
-    std::vector<int> calls() const { std::lock_guard lock(mutex_); return calls_; }
-    int maxInFlight() const { std::lock_guard lock(mutex_); return maxInFlight_; }
-    int inFlight() const { std::lock_guard lock(mutex_); return inFlight_; }
+    std::vector<std::string> events() const
+    {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+    std::vector<int> calls() const
+    {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    int maxInFlight() const
+    {
+        std::lock_guard lock(mutex_);
+        return maxInFlight_;
+    }
+    int inFlight() const
+    {
+        std::lock_guard lock(mutex_);
+        return inFlight_;
+    }
 
 private:
     mutable std::mutex mutex_;
@@ -106,11 +122,26 @@ TEST(ConcurrentMap, EmptyInputNeverCallsTheTransform)
     cancelled.request_stop();
     for (const int width : {-1, 0, 1, 8}) {
         int calls = 0;
-        EXPECT_TRUE(concurrentMap(std::vector<int>{}, width, [&](int v) { ++calls; return v; }).empty());
-        EXPECT_TRUE(throwingConcurrentMap(std::vector<int>{}, width, [&](int v, std::stop_token) { ++calls; return v; },
-            std::stop_token{}).empty());
-        EXPECT_TRUE(throwingConcurrentMap(std::vector<int>{}, width, [&](int v, std::stop_token) { ++calls; return v; },
-            cancelled.get_token()).empty());
+        EXPECT_TRUE(concurrentMap(std::vector<int>{}, width, [&](int v) {
+                        ++calls;
+                        return v;
+                    }).empty());
+        EXPECT_TRUE(throwingConcurrentMap(
+                        std::vector<int>{}, width,
+                        [&](int v, std::stop_token) {
+                            ++calls;
+                            return v;
+                        },
+                        std::stop_token{})
+                        .empty());
+        EXPECT_TRUE(throwingConcurrentMap(
+                        std::vector<int>{}, width,
+                        [&](int v, std::stop_token) {
+                            ++calls;
+                            return v;
+                        },
+                        cancelled.get_token())
+                        .empty());
         EXPECT_EQ(calls, 0) << width;
     }
 }
@@ -139,7 +170,8 @@ TEST(ConcurrentMap, WidthAboveTheCountStartsAllAndResultsKeepInputOrder)
     const auto results = concurrentMap(indices(kCount), 10, [&](int i) {
         recorder.started(i);
         recorder.waitUntil([](const Recorder& r) { return r.startedCount() == kCount; }, "all have started");
-        recorder.waitUntil([&](const Recorder& r) { return r.finishedCount() == kCount - 1 - i; }, "later ones finished");
+        recorder.waitUntil([&](const Recorder& r) { return r.finishedCount() == kCount - 1 - i; },
+                           "later ones finished");
         recorder.finished(i);
         return i * i;
     });
@@ -160,7 +192,7 @@ TEST(ConcurrentMap, KeepsExactlyWidthTransformsInFlight)
     const auto results = concurrentMap(indices(kCount), kWidth, [&](int i) {
         recorder.started(i);
         recorder.waitUntil([&](const Recorder& r) { return r.startedCount() >= std::min(kCount, i + kWidth); },
-            "the window has filled");
+                           "the window has filled");
         recorder.finished(i);
         return i * i;
     });
@@ -182,7 +214,9 @@ TEST(ConcurrentMap, StartsTheNextElementAsSoonAsAnyTransformFinishes)
     });
     EXPECT_EQ(results, squares(3));
     const auto events = recorder.events();
-    const auto position = [&](const std::string& event) { return std::find(events.begin(), events.end(), event) - events.begin(); };
+    const auto position = [&](const std::string& event) {
+        return std::find(events.begin(), events.end(), event) - events.begin();
+    };
     EXPECT_LT(position("end 1"), position("start 2"));
     EXPECT_LT(position("end 2"), position("end 0"));
 }
@@ -198,11 +232,13 @@ TEST(ConcurrentMap, NestedMappingsDoNotStarveEachOther)
     const auto results = concurrentMap(indices(8), kOuterWidth, [&](int outer) {
         const auto sums = concurrentMap(indices(8), kInnerWidth, [&](int i) {
             inner.started(i);
-            inner.waitUntil([&](const Recorder& r) {
-                if (r.startedCount() - r.finishedCount() == kOuterWidth * kInnerWidth)
-                    allWereInFlight = true;
-                return allWereInFlight;
-            }, "all inner transforms are in flight");
+            inner.waitUntil(
+                [&](const Recorder& r) {
+                    if (r.startedCount() - r.finishedCount() == kOuterWidth * kInnerWidth)
+                        allWereInFlight = true;
+                    return allWereInFlight;
+                },
+                "all inner transforms are in flight");
             inner.finished(i);
             return outer * 100 + i;
         });
@@ -232,10 +268,13 @@ TEST(ConcurrentMap, ATransformThatThrowsAnywayStopsFurtherStarts)
 
 TEST(ThrowingConcurrentMap, ReturnsResultsInInputOrder)
 {
-    const auto results = throwingConcurrentMap(indices(20), 4, [](int i, std::stop_token token) {
-        throwIfCancelled(token);
-        return std::to_string(i);
-    }, std::stop_token{});
+    const auto results = throwingConcurrentMap(
+        indices(20), 4,
+        [](int i, std::stop_token token) {
+            throwIfCancelled(token);
+            return std::to_string(i);
+        },
+        std::stop_token{});
     ASSERT_EQ(results.size(), 20U);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(results[static_cast<std::size_t>(i)], std::to_string(i));
@@ -245,13 +284,16 @@ TEST(ThrowingConcurrentMap, AFailureStopsLaterElementsFromStarting)
 {
     Recorder recorder;
     try {
-        throwingConcurrentMap(indices(5), 1, [&](int i, std::stop_token) {
-            recorder.started(i);
-            recorder.finished(i);
-            if (i == 1)
-                throw TestFailure{i};
-            return i;
-        }, std::stop_token{});
+        throwingConcurrentMap(
+            indices(5), 1,
+            [&](int i, std::stop_token) {
+                recorder.started(i);
+                recorder.finished(i);
+                if (i == 1)
+                    throw TestFailure{i};
+                return i;
+            },
+            std::stop_token{});
         ADD_FAILURE() << "no failure";
     } catch (const TestFailure& failure) {
         EXPECT_EQ(failure.index, 1);
@@ -263,16 +305,19 @@ TEST(ThrowingConcurrentMap, FirstFailureWinsAfterSiblingsAreCancelledAndAwaited)
 {
     Recorder recorder;
     try {
-        throwingConcurrentMap(indices(6), 3, [&](int i, std::stop_token token) -> int {
-            recorder.started(i);
-            if (i != 2) {
-                // Siblings cooperate: they end, failing too, only once their token has stopped.
-                std::stop_callback wake(token, [&] { recorder.poke(); });
-                recorder.waitUntil([&](const Recorder&) { return token.stop_requested(); }, "the token stops");
-            }
-            recorder.finished(i);
-            throw TestFailure{i};
-        }, std::stop_token{});
+        throwingConcurrentMap(
+            indices(6), 3,
+            [&](int i, std::stop_token token) -> int {
+                recorder.started(i);
+                if (i != 2) {
+                    // Siblings cooperate: they end, failing too, only once their token has stopped.
+                    std::stop_callback wake(token, [&] { recorder.poke(); });
+                    recorder.waitUntil([&](const Recorder&) { return token.stop_requested(); }, "the token stops");
+                }
+                recorder.finished(i);
+                throw TestFailure{i};
+            },
+            std::stop_token{});
         ADD_FAILURE() << "no failure";
     } catch (const TestFailure& failure) {
         EXPECT_EQ(failure.index, 2);
@@ -287,9 +332,14 @@ TEST(ThrowingConcurrentMap, ACancelledCallerGetsCancellationWithoutAnyTransform)
     std::stop_source source;
     source.request_stop();
     int calls = 0;
-    EXPECT_THROW(throwingConcurrentMap(indices(3), 2, [&](int i, std::stop_token) { ++calls; return i; },
+    EXPECT_THROW(throwingConcurrentMap(
+                     indices(3), 2,
+                     [&](int i, std::stop_token) {
+                         ++calls;
+                         return i;
+                     },
                      source.get_token()),
-        CancellationError);
+                 CancellationError);
     EXPECT_EQ(calls, 0);
 }
 
@@ -297,17 +347,20 @@ TEST(ThrowingConcurrentMap, CancellingTheCallerStopsRunningTransformsAndLaterSta
 {
     std::stop_source caller;
     Recorder recorder;
-    EXPECT_THROW(throwingConcurrentMap(indices(5), 2, [&](int i, std::stop_token token) {
-        recorder.started(i);
-        if (i == 0)
-            caller.request_stop();
-        // Both running transforms learn of the caller's cancellation through their own token.
-        std::stop_callback wake(token, [&] { recorder.poke(); });
-        recorder.waitUntil([&](const Recorder&) { return token.stop_requested(); }, "the token stops");
-        recorder.finished(i);
-        return i;
-    }, caller.get_token()),
-        CancellationError);
+    EXPECT_THROW(throwingConcurrentMap(
+                     indices(5), 2,
+                     [&](int i, std::stop_token token) {
+                         recorder.started(i);
+                         if (i == 0)
+                             caller.request_stop();
+                         // Both running transforms learn of the caller's cancellation through their own token.
+                         std::stop_callback wake(token, [&] { recorder.poke(); });
+                         recorder.waitUntil([&](const Recorder&) { return token.stop_requested(); }, "the token stops");
+                         recorder.finished(i);
+                         return i;
+                     },
+                     caller.get_token()),
+                 CancellationError);
     for (const int index : recorder.calls())
         EXPECT_LT(index, 2) << "an element started after the caller was cancelled";
     EXPECT_EQ(recorder.inFlight(), 0);
@@ -317,14 +370,17 @@ TEST(ThrowingConcurrentMap, CancellationAfterAStoredResultEndsTheMapping)
 {
     std::stop_source caller;
     Recorder recorder;
-    EXPECT_THROW(throwingConcurrentMap(indices(5), 1, [&](int i, std::stop_token) {
-        recorder.started(i);
-        if (i == 1)
-            caller.request_stop();
-        recorder.finished(i);
-        return i;
-    }, caller.get_token()),
-        CancellationError);
+    EXPECT_THROW(throwingConcurrentMap(
+                     indices(5), 1,
+                     [&](int i, std::stop_token) {
+                         recorder.started(i);
+                         if (i == 1)
+                             caller.request_stop();
+                         recorder.finished(i);
+                         return i;
+                     },
+                     caller.get_token()),
+                 CancellationError);
     EXPECT_EQ(recorder.calls(), (std::vector<int>{0, 1}));
 }
 

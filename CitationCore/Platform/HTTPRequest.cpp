@@ -14,15 +14,14 @@ bool sameHeaderName(std::string_view lhs, std::string_view rhs)
 
 } // namespace
 
-HTTPRequest::HTTPRequest(std::string url, std::string method)
-    : url(std::move(url))
-    , method(std::move(method))
+HTTPRequest::HTTPRequest(std::string url, std::string method) : url(std::move(url)), method(std::move(method))
 {
 }
 
 void HTTPRequest::setHeader(std::string name, std::string value)
 {
-    const auto existing = std::ranges::find_if(headers, [&](const HTTPHeader& header) { return sameHeaderName(header.name, name); });
+    const auto existing =
+        std::ranges::find_if(headers, [&](const HTTPHeader& header) { return sameHeaderName(header.name, name); });
     if (existing != headers.end())
         existing->value = std::move(value);
     else
@@ -37,7 +36,8 @@ void HTTPRequest::setSecretHeader(std::string name, std::string value)
 
 std::optional<std::string> HTTPRequest::header(std::string_view name) const
 {
-    const auto found = std::ranges::find_if(headers, [&](const HTTPHeader& header) { return sameHeaderName(header.name, name); });
+    const auto found =
+        std::ranges::find_if(headers, [&](const HTTPHeader& header) { return sameHeaderName(header.name, name); });
     if (found == headers.end())
         return std::nullopt;
     return found->value;

@@ -27,7 +27,7 @@ struct HTTPRequest {
     std::string url;
     std::string method = "GET";
     std::vector<HTTPHeader> headers; // sent in this order
-    std::string body;                // sent when not empty, and always with POST
+    std::string body; // sent when not empty, and always with POST
     // The longest wait for the connection or for the next bytes in either direction; a transfer
     // that keeps moving may take as long as it needs.
     std::chrono::milliseconds timeout = defaultTimeout;

@@ -14,7 +14,7 @@ TEST(HTTPResponse, OnlyStatuses200To299PassTheirBody)
         std::int64_t status;
         bool passes;
     };
-    constexpr Case cases[] = {{199, false}, {200, true}, {204, true}, {299, true}, {300, false},
+    constexpr Case cases[] = {{199, false}, {200, true},  {204, true},  {299, true},  {300, false},
                               {304, false}, {404, false}, {500, false}, {100, false}, {0, false}};
     for (const auto& c : cases) {
         HTTPResponse response{c.status, "body", "http://127.0.0.1/"};

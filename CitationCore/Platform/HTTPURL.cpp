@@ -62,7 +62,8 @@ std::optional<std::string> HTTPURL::replacingPath(std::string_view text, std::st
 {
     const URLHandle handle = httpURLHandle(text);
     const std::string path(encodedPath);
-    if (!handle || path.find('\0') != std::string::npos || curl_url_set(handle.get(), CURLUPART_PATH, path.c_str(), 0) != CURLUE_OK)
+    if (!handle || path.find('\0') != std::string::npos
+        || curl_url_set(handle.get(), CURLUPART_PATH, path.c_str(), 0) != CURLUE_OK)
         return std::nullopt;
     return part(handle.get(), CURLUPART_URL);
 }

@@ -10,10 +10,10 @@ namespace quillbrae {
 // The parts of an http or https URL that the HTTP layer decides on, as libcurl reads them (so the
 // host is the one libcurl connects to: "http://010.0.0.1" has the host 8.0.0.1).
 struct HTTPURL {
-    std::string scheme;                // "http" or "https", lower-case
-    std::string host;                  // an IPv6 address keeps its square brackets
+    std::string scheme; // "http" or "https", lower-case
+    std::string host; // an IPv6 address keeps its square brackets
     std::optional<std::uint16_t> port; // absent unless the URL names one; a default port written out is kept
-    std::string path;                  // percent-encoded as written; "/" when the URL has none
+    std::string path; // percent-encoded as written; "/" when the URL has none
 
     // Absent unless the text is a well-formed absolute URL with the scheme http or https (in any
     // letter case) and a host.

@@ -26,7 +26,8 @@ TEST(HTTPURL, ReplacingThePathKeepsEverythingElse)
 {
     EXPECT_EQ(HTTPURL::replacingPath("http://127.0.0.1:1234/api/?x=1#f", "/api/chat/completions"),
               "http://127.0.0.1:1234/api/chat/completions?x=1#f");
-    EXPECT_EQ(HTTPURL::replacingPath("https://api.example.org", "/chat/completions"), "https://api.example.org/chat/completions");
+    EXPECT_EQ(HTTPURL::replacingPath("https://api.example.org", "/chat/completions"),
+              "https://api.example.org/chat/completions");
     EXPECT_EQ(HTTPURL::replacingPath("ftp://example.org/a", "/b"), std::nullopt);
     EXPECT_EQ(HTTPURL::replacingPath("https://", "/b"), std::nullopt);
 }

@@ -4,9 +4,7 @@
 
 namespace quillbrae {
 
-JSONReadError::JSONReadError(Kind kind, std::string path)
-    : kind_(kind)
-    , path_(std::move(path))
+JSONReadError::JSONReadError(Kind kind, std::string path) : kind_(kind), path_(std::move(path))
 {
 }
 

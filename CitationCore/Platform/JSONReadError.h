@@ -10,14 +10,14 @@ namespace quillbrae {
 class JSONReadError final : public std::exception {
 public:
     enum class Kind {
-        malformedJSON,         // the bytes are not JSON (or hold invalid UTF-8)
-        numberOutOfRange,      // a number literal lies beyond the range of a finite double (1e400)
-        keyNotFound,           // a required key is missing
-        valueNotFound,         // a required key holds null
-        typeMismatch,          // a value has another JSON type than the field needs
-        invalidValue,          // right JSON type, but no value of the field (bad UUID text, number out of range)
-        unknownOrMissingKeys,  // a strictly read object's key set differs from the expected one
-        duplicateKey,          // an object names one key twice (parseJSONWithUniqueKeys)
+        malformedJSON, // the bytes are not JSON (or hold invalid UTF-8)
+        numberOutOfRange, // a number literal lies beyond the range of a finite double (1e400)
+        keyNotFound, // a required key is missing
+        valueNotFound, // a required key holds null
+        typeMismatch, // a value has another JSON type than the field needs
+        invalidValue, // right JSON type, but no value of the field (bad UUID text, number out of range)
+        unknownOrMissingKeys, // a strictly read object's key set differs from the expected one
+        duplicateKey, // an object names one key twice (parseJSONWithUniqueKeys)
     };
 
     JSONReadError(Kind kind, std::string path);

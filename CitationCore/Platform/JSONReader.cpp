@@ -7,7 +7,7 @@ namespace quillbrae {
 
 namespace {
 
-template<typename Parse>
+template <typename Parse>
 nlohmann::json parsedOrReadError(Parse parse)
 {
     try {
@@ -99,18 +99,18 @@ nlohmann::json parseJSONWithUniqueKeys(std::string_view text)
 {
     return parsedOrReadError([text] {
         KeyUniquenessCheck check;
-        return nlohmann::json::parse(text, [&check](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-            return check(depth, event, parsed);
-        });
+        return nlohmann::json::parse(text,
+                                     [&check](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+                                         return check(depth, event, parsed);
+                                     });
     });
 }
 
-JSONReader::JSONReader(const nlohmann::json& object, std::string path)
-    : object_(&object)
-    , path_(std::move(path))
+JSONReader::JSONReader(const nlohmann::json& object, std::string path) : object_(&object), path_(std::move(path))
 {
     if (!object.is_object())
-        throw JSONReadError(object.is_null() ? JSONReadError::Kind::valueNotFound : JSONReadError::Kind::typeMismatch, path_);
+        throw JSONReadError(object.is_null() ? JSONReadError::Kind::valueNotFound : JSONReadError::Kind::typeMismatch,
+                            path_);
 }
 
 void JSONReader::requireExactKeys(std::initializer_list<std::string_view> expectedKeys) const
@@ -121,7 +121,7 @@ void JSONReader::requireExactKeys(std::initializer_list<std::string_view> expect
     // Object keys are unique and come in ascending byte order, as the sorted list does.
     const bool same = object_->size() == expected.size()
         && std::equal(expected.begin(), expected.end(), object_->items().begin(), object_->items().end(),
-            [](std::string_view key, const auto& item) { return key == item.key(); });
+                      [](std::string_view key, const auto& item) { return key == item.key(); });
     if (!same)
         throw JSONReadError(JSONReadError::Kind::unknownOrMissingKeys, path_);
 }

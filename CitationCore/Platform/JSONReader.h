@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <concepts>
 #include <cmath>
+#include <concepts>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -34,18 +34,24 @@ nlohmann::json parseJSONWithUniqueKeys(std::string_view text);
 class JSONReader;
 
 // A record reads itself from its object through `static T fromJSON(const JSONReader&)`.
-template<typename T>
+// (Left as written: clang-format 14 takes requirement braces apart.)
+// clang-format off
+template <typename T>
 concept JSONReadableRecord = requires(const JSONReader& reader) {
     { T::fromJSON(reader) } -> std::same_as<T>;
 };
+// clang-format on
 
 // A type that holds any JSON value, null included, reads itself through
 // `static T fromJSONValue(const nlohmann::json&)`; a null then reaches it instead of counting as
 // absent (except for an optional key, where null still means absent).
-template<typename T>
+// (Left as written: clang-format 14 takes requirement braces apart.)
+// clang-format off
+template <typename T>
 concept JSONReadableValue = requires(const nlohmann::json& value) {
     { T::fromJSONValue(value) } -> std::same_as<T>;
 };
+// clang-format on
 
 // Typed access to the keys of one JSON object. A missing key or null gives an absent optional
 // value; a missing required key, a value of the wrong JSON type or one that cannot be the field's
@@ -65,10 +71,10 @@ public:
     // Fails with typeMismatch when the value is not an object.
     explicit JSONReader(const nlohmann::json& object, std::string path = {});
 
-    template<typename T>
+    template <typename T>
     T required(std::string_view key) const;
 
-    template<typename T>
+    template <typename T>
     std::optional<T> optional(std::string_view key) const;
 
     // True when the object has the key, whatever its value (null included).
@@ -103,22 +109,28 @@ private:
 
 namespace detail {
 
-template<typename T>
-struct IsVector : std::false_type {};
-template<typename T>
-struct IsVector<std::vector<T>> : std::true_type {};
+template <typename T>
+struct IsVector : std::false_type {
+};
+template <typename T>
+struct IsVector<std::vector<T>> : std::true_type {
+};
 
-template<typename T>
-struct IsOptional : std::false_type {};
-template<typename T>
-struct IsOptional<std::optional<T>> : std::true_type {};
+template <typename T>
+struct IsOptional : std::false_type {
+};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {
+};
 
-template<typename T>
-struct IsStringMap : std::false_type {};
-template<typename T, typename Compare>
-struct IsStringMap<std::map<std::string, T, Compare>> : std::true_type {};
+template <typename T>
+struct IsStringMap : std::false_type {
+};
+template <typename T, typename Compare>
+struct IsStringMap<std::map<std::string, T, Compare>> : std::true_type {
+};
 
-template<std::integral T>
+template <std::integral T>
 T readInteger(const nlohmann::json& value, const std::string& path)
 {
     if (value.is_number_unsigned()) {
@@ -149,7 +161,7 @@ T readInteger(const nlohmann::json& value, const std::string& path)
     throw JSONReadError(JSONReadError::Kind::typeMismatch, path);
 }
 
-template<typename T>
+template <typename T>
 T readValue(const nlohmann::json& value, const std::string& path)
 {
     using Kind = JSONReadError::Kind;
@@ -213,7 +225,7 @@ T readValue(const nlohmann::json& value, const std::string& path)
 
 } // namespace detail
 
-template<typename T>
+template <typename T>
 T JSONReader::required(std::string_view key) const
 {
     const nlohmann::json* value = find(key);
@@ -222,7 +234,7 @@ T JSONReader::required(std::string_view key) const
     return detail::readValue<T>(*value, keyPath(key));
 }
 
-template<typename T>
+template <typename T>
 std::optional<T> JSONReader::optional(std::string_view key) const
 {
     const nlohmann::json* value = find(key);

@@ -59,8 +59,8 @@ const UUID kSampleID = *UUID::parse("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
 
 struct ReadCase {
     std::string_view json;
-    std::optional<Record> expected;  // set when the read succeeds
-    std::optional<Kind> errorKind;   // set when it fails
+    std::optional<Record> expected; // set when the read succeeds
+    std::optional<Kind> errorKind; // set when it fails
     std::string_view errorPath;
 };
 
@@ -71,10 +71,10 @@ const std::vector<ReadCase>& readCases()
         {R"({"title":"T","year":null,"authors":null})", titled("T")},
         {R"({"title":"T","unknown":{"deep":[1,2]},"Year":"x"})", titled("T")},
         {R"({"title":"T","year":2020,"open":true,"score":2})",
-            Record{.title = "T", .year = 2020, .open = true, .score = 2.0}},
+         Record{.title = "T", .year = 2020, .open = true, .score = 2.0}},
         {R"({"title":"T","year":2020.0,"score":0.25})", Record{.title = "T", .year = 2020, .score = 0.25}},
         {R"({"title":"T","authors":[{"family":"Smith","given":"John"},{"family":"Doe","given":null}]})",
-            Record{.title = "T", .authors = std::vector<Author>{{"Smith", "John"}, {"Doe", std::nullopt}}}},
+         Record{.title = "T", .authors = std::vector<Author>{{"Smith", "John"}, {"Doe", std::nullopt}}}},
         {R"({"title":"T","id":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f"})", Record{.title = "T", .id = kSampleID}},
         {R"({"title":"T","added":0})", Record{.title = "T", .added = ReferenceDate::epoch}},
         {R"({})", std::nullopt, Kind::keyNotFound, "title"},
@@ -92,7 +92,7 @@ const std::vector<ReadCase>& readCases()
         {R"({"title":"T","authors":{}})", std::nullopt, Kind::typeMismatch, "authors"},
         {R"({"title":"T","authors":[null]})", std::nullopt, Kind::valueNotFound, "authors[0]"},
         {R"({"title":"T","authors":[{"family":"A"},{"given":"J"}]})", std::nullopt, Kind::keyNotFound,
-            "authors[1].family"},
+         "authors[1].family"},
         {R"({"title":"T","authors":[{"family":"A"},"B"]})", std::nullopt, Kind::typeMismatch, "authors[1]"},
         {R"({"title":"T","id":"E621E1F8C36C495A93FC0C247A3E6E5F"})", std::nullopt, Kind::invalidValue, "id"},
         {R"({"title":"T","id":42})", std::nullopt, Kind::typeMismatch, "id"},
@@ -214,7 +214,8 @@ TEST(JSONReader, ParsingWithUniqueKeysNamesARepeatedKeyDeepInside)
 
 TEST(JSONReader, ParsingWithUniqueKeysReadsWhatParseJSONReads)
 {
-    for (const std::string_view text : {R"({"a":{"a":{"a":1}},"b":[{"a":1},{"a":2}]})", "[]", "3", R"({"":1,"A":2,"a":3})"})
+    for (const std::string_view text :
+         {R"({"a":{"a":{"a":1}},"b":[{"a":1},{"a":2}]})", "[]", "3", R"({"":1,"A":2,"a":3})"})
         EXPECT_EQ(parseJSONWithUniqueKeys(text), parseJSON(text)) << text;
     for (const std::string_view text : {"{\"a\":1", "[1e400]"}) {
         try {
@@ -235,7 +236,8 @@ struct AnyValue {
 
 TEST(JSONReader, ReadsObjectsAsMapsAndHandsNullToAnyValueTypes)
 {
-    const nlohmann::json document = parseJSON(R"({"ids":{"doi":"10.1/x","arxiv":"2101.1"},"bad":{"a":1},"any":{"n":null,"x":[1]},"list":[null,2]})");
+    const nlohmann::json document = parseJSON(
+        R"({"ids":{"doi":"10.1/x","arxiv":"2101.1"},"bad":{"a":1},"any":{"n":null,"x":[1]},"list":[null,2]})");
     const JSONReader reader(document);
     using StringMap = std::map<std::string, std::string>;
     EXPECT_EQ(reader.required<StringMap>("ids"), (StringMap{{"arxiv", "2101.1"}, {"doi", "10.1/x"}}));
@@ -276,7 +278,8 @@ TEST(JSONReader, StrictReadingWantsExactlyTheExpectedKeys)
         {R"({})", false},
     };
     for (const StrictCase& c : cases) {
-        const nlohmann::json claims = parseJSON(std::string(R"({"claims":[{"text":"x","evidenceIDs":[]},)") + std::string(c.json) + "]}");
+        const nlohmann::json claims =
+            parseJSON(std::string(R"({"claims":[{"text":"x","evidenceIDs":[]},)") + std::string(c.json) + "]}");
         const JSONReader claim(claims["claims"][1], "claims[1]");
         if (c.accepted) {
             EXPECT_NO_THROW(claim.requireExactKeys({"text", "evidenceIDs"})) << c.json;
@@ -341,12 +344,9 @@ TEST(JSONReader, ReadsTheObjectsOfAnArrayUnderARequiredKeyUpToACount)
         std::string_view path;
     };
     const Failure failures[] = {
-        {"missing", 5, Kind::keyNotFound, "outer.missing"},
-        {"null", 5, Kind::valueNotFound, "outer.null"},
-        {"object", 5, Kind::typeMismatch, "outer.object"},
-        {"mixed", 5, Kind::typeMismatch, "outer.mixed[1]"},
-        {"items", 1, Kind::invalidValue, "outer.items"},
-        {"mixed", 1, Kind::invalidValue, "outer.mixed"},
+        {"missing", 5, Kind::keyNotFound, "outer.missing"}, {"null", 5, Kind::valueNotFound, "outer.null"},
+        {"object", 5, Kind::typeMismatch, "outer.object"},  {"mixed", 5, Kind::typeMismatch, "outer.mixed[1]"},
+        {"items", 1, Kind::invalidValue, "outer.items"},    {"mixed", 1, Kind::invalidValue, "outer.mixed"},
     };
     for (const Failure& failure : failures) {
         try {

@@ -14,7 +14,7 @@ namespace quillbrae {
 
 class JSONTextWriter {
 public:
-    explicit JSONTextWriter(std::string& out) : out_(out) {}
+    explicit JSONTextWriter(std::string& out) : out_(out) { }
 
     // Throws JSONWriteError for text that is not valid UTF-8 (the buffer then holds part of it).
     void string(std::string_view text);

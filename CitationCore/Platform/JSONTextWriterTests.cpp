@@ -23,21 +23,32 @@ std::string written(auto write)
 }
 
 constexpr std::string_view kStrings[] = {
-    "", "plain", "A/B", "quote \" and backslash \\", "\b\f\n\r\t", std::string_view{"\0\x01\x1f\x7f", 4},
-    "Müller", "e\u0301", "\U0001F469\u200D\U0001F467", "\u2028\u2029", "</script>",
+    "",
+    "plain",
+    "A/B",
+    "quote \" and backslash \\",
+    "\b\f\n\r\t",
+    std::string_view{"\0\x01\x1f\x7f", 4},
+    "Müller",
+    "e\u0301",
+    "\U0001F469\u200D\U0001F467",
+    "\u2028\u2029",
+    "</script>",
 };
 
 TEST(JSONTextWriter, WritesStringsAsTheEncoderDoes)
 {
     for (const std::string_view text : kStrings) {
-        EXPECT_EQ(written([&](JSONTextWriter& w) { w.string(text); }), encodeCanonicalJSON(nlohmann::json(std::string{text})))
+        EXPECT_EQ(written([&](JSONTextWriter& w) { w.string(text); }),
+                  encodeCanonicalJSON(nlohmann::json(std::string{text})))
             << PrintToString(std::string{text});
     }
 }
 
 TEST(JSONTextWriter, RefusesInvalidUTF8)
 {
-    for (const std::string_view text : {std::string_view{"\xFF"}, std::string_view{"a\xC3"}, std::string_view{"\xED\xA0\x80"}}) {
+    for (const std::string_view text :
+         {std::string_view{"\xFF"}, std::string_view{"a\xC3"}, std::string_view{"\xED\xA0\x80"}}) {
         std::string out;
         EXPECT_THROW(JSONTextWriter{out}.string(text), JSONWriteError) << PrintToString(std::string{text});
     }
@@ -45,8 +56,10 @@ TEST(JSONTextWriter, RefusesInvalidUTF8)
 
 TEST(JSONTextWriter, WritesNumbersAsTheEncoderDoes)
 {
-    std::vector<double> doubles = {0.0, -0.0, 0.5, 2.0, -7.25, 1e15, 1e16, 1e-4, 1e-5, 1e300, 5e-324,
-                                   std::numeric_limits<double>::max(), 0.1 + 0.2, 1.0 / 3.0, 123456789.125};
+    std::vector<double> doubles = {0.0,       -0.0,      0.5,          2.0,
+                                   -7.25,     1e15,      1e16,         1e-4,
+                                   1e-5,      1e300,     5e-324,       std::numeric_limits<double>::max(),
+                                   0.1 + 0.2, 1.0 / 3.0, 123456789.125};
     std::mt19937_64 random{2024};
     for (int i = 0; i < 2000; ++i) {
         double value = 0;

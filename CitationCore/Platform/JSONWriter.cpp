@@ -9,7 +9,7 @@ namespace {
 constexpr int kCompact = -1;
 constexpr int kPrettyIndent = 2;
 
-template<typename BasicJSON>
+template <typename BasicJSON>
 std::string dump(const BasicJSON& value, int indent)
 {
     try {

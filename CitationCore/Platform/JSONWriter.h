@@ -20,7 +20,7 @@ class JSONWriteError final : public std::exception {
 public:
     enum class Kind { invalidUTF8, nonFiniteNumber };
 
-    explicit JSONWriteError(Kind kind) noexcept : kind_(kind) {}
+    explicit JSONWriteError(Kind kind) noexcept : kind_(kind) { }
 
     Kind kind() const noexcept { return kind_; }
     const char* what() const noexcept override;
@@ -50,7 +50,7 @@ std::string encodePrettyCanonicalJSON(const nlohmann::ordered_json& value);
 nlohmann::json jsonNumber(double value);
 
 // Absent optional fields are left out, never written as null (in an ordered_json or a json).
-template<typename BasicJSON, typename T>
+template <typename BasicJSON, typename T>
 void setIfPresent(BasicJSON& object, std::string_view key, const std::optional<T>& value)
 {
     if (value)
@@ -58,7 +58,7 @@ void setIfPresent(BasicJSON& object, std::string_view key, const std::optional<T
 }
 
 // The objects of records that write themselves (`toJSON()`), as an array in the records' order.
-template<typename BasicJSON = nlohmann::ordered_json, typename Record>
+template <typename BasicJSON = nlohmann::ordered_json, typename Record>
 BasicJSON jsonArrayOf(const std::vector<Record>& records)
 {
     BasicJSON array = BasicJSON::array();
@@ -72,9 +72,9 @@ BasicJSON jsonArrayOf(const std::vector<Record>& records)
 namespace nlohmann {
 
 // Stored records write UUIDs as upper-case canonical text.
-template<>
+template <>
 struct adl_serializer<quillbrae::UUID> {
-    template<typename BasicJSON>
+    template <typename BasicJSON>
     static void to_json(BasicJSON& json, const quillbrae::UUID& uuid)
     {
         json = uuid.uuidString();
@@ -82,9 +82,9 @@ struct adl_serializer<quillbrae::UUID> {
 };
 
 // Stored records write moments as seconds since 2001-01-01T00:00:00Z.
-template<>
+template <>
 struct adl_serializer<std::chrono::system_clock::time_point> {
-    template<typename BasicJSON>
+    template <typename BasicJSON>
     static void to_json(BasicJSON& json, std::chrono::system_clock::time_point moment)
     {
         json = quillbrae::ReferenceDate::secondsSinceEpoch(moment);

@@ -41,7 +41,9 @@ TEST(JSONWriter, CanonicalJSONSortsKeysAtEveryLevelAndKeepsSlashesAndUTF8)
     object["b"] = {{"d", 1}, {"c", "M\xc3\xbcller"}};
     object["a"] = nlohmann::ordered_json::array({nlohmann::ordered_json{{"y", 1}, {"x", 2.5}}});
     object["B"] = true;
-    const std::string expected = R"({"B":true,"a":[{"x":2.5,"y":1}],"b":{"c":"M)" "\xc3\xbc" R"(ller","d":1},"url":"https://example.org/a/b"})";
+    const std::string expected = R"({"B":true,"a":[{"x":2.5,"y":1}],"b":{"c":"M)"
+                                 "\xc3\xbc"
+                                 R"(ller","d":1},"url":"https://example.org/a/b"})";
     EXPECT_EQ(encodeCanonicalJSON(object), expected);
     EXPECT_EQ(encodeCanonicalJSON(nlohmann::json(object)), expected);
 }
@@ -54,23 +56,23 @@ TEST(JSONWriter, PrettyCanonicalJSONPutsOneMemberPerLineIndentedByTwoSpaces)
     object["issued"] = {{"date-parts", nlohmann::ordered_json::array({nlohmann::ordered_json::array({2020})})}};
     object["tags"] = nlohmann::ordered_json::array();
     EXPECT_EQ(encodePrettyCanonicalJSON(object),
-        "{\n"
-        "  \"author\": [\n"
-        "    {\n"
-        "      \"family\": \"Doe\",\n"
-        "      \"given\": \"Jane\"\n"
-        "    }\n"
-        "  ],\n"
-        "  \"issued\": {\n"
-        "    \"date-parts\": [\n"
-        "      [\n"
-        "        2020\n"
-        "      ]\n"
-        "    ]\n"
-        "  },\n"
-        "  \"tags\": [],\n"
-        "  \"title\": \"A/B\"\n"
-        "}");
+              "{\n"
+              "  \"author\": [\n"
+              "    {\n"
+              "      \"family\": \"Doe\",\n"
+              "      \"given\": \"Jane\"\n"
+              "    }\n"
+              "  ],\n"
+              "  \"issued\": {\n"
+              "    \"date-parts\": [\n"
+              "      [\n"
+              "        2020\n"
+              "      ]\n"
+              "    ]\n"
+              "  },\n"
+              "  \"tags\": [],\n"
+              "  \"title\": \"A/B\"\n"
+              "}");
     EXPECT_EQ(encodePrettyCanonicalJSON(nlohmann::json::array()), "[]");
 }
 
@@ -146,7 +148,7 @@ TEST(JSONWriter, WritesIntegralDoublesAsIntegersAndOthersInTheirShortestForm)
 TEST(JSONWriter, RefusesNumbersThatJSONCannotExpress)
 {
     for (const double value : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-             std::numeric_limits<double>::quiet_NaN()}) {
+                               std::numeric_limits<double>::quiet_NaN()}) {
         try {
             jsonNumber(value);
             ADD_FAILURE() << "wrote " << value;

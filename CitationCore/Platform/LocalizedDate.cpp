@@ -26,8 +26,7 @@ std::string localizedDate(std::chrono::system_clock::time_point moment, std::str
     if (!timeZoneID.empty())
         format.adoptTimeZone(icu::TimeZone::createTimeZone(icusupport::unicodeFromUTF8(timeZoneID)));
 
-    const auto milliseconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count();
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count();
     icu::UnicodeString text;
     format.format(static_cast<UDate>(milliseconds), text);
     return icusupport::utf8FromUnicode(text);

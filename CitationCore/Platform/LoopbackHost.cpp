@@ -42,7 +42,8 @@ bool isLocalNetworkHost(std::string_view host)
         const auto inNetwork = [&](std::uint32_t network, int prefixLength) {
             return (address >> (32 - prefixLength)) == (network >> (32 - prefixLength));
         };
-        return inNetwork(0x0A000000, 8) || inNetwork(0x7F000000, 8) || inNetwork(0xAC100000, 12) || inNetwork(0xC0A80000, 16);
+        return inNetwork(0x0A000000, 8) || inNetwork(0x7F000000, 8) || inNetwork(0xAC100000, 12)
+            || inNetwork(0xC0A80000, 16);
     }
     in6_addr v6{};
     if (inet_pton(AF_INET6, name.c_str(), &v6) == 1) {

@@ -87,7 +87,9 @@ std::unique_ptr<PDFDocumentReader> PDFDocumentReader::open(const RegularFile& fi
     return std::unique_ptr<PDFDocumentReader>(new PDFDocumentReader(std::move(document)));
 }
 
-PDFDocumentReader::PDFDocumentReader(std::unique_ptr<poppler::document> document) : document_(std::move(document)) {}
+PDFDocumentReader::PDFDocumentReader(std::unique_ptr<poppler::document> document) : document_(std::move(document))
+{
+}
 
 PDFDocumentReader::~PDFDocumentReader() = default;
 

@@ -2,10 +2,10 @@
 
 #include "ExternalProgram.h"
 #include "PDFFixtureWriter.h"
-#include "StandardErrorCapture.h"
-#include "TemporaryDirectory.h"
 #include "Platform/Cancellation.h"
 #include "Platform/Text.h"
+#include "StandardErrorCapture.h"
+#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 #include <leptonica/allheaders.h>
@@ -52,18 +52,20 @@ protected:
     static void SetUpTestSuite()
     {
         folder_ = new testing::TemporaryDirectory;
-        testing::writePDF(PDFFixture{
-                              .title = "A Study of Things",
-                              .author = "Ann Lee and Bo Chen",
-                              .keywords = "a, b,,c ",
-                              .creationDate = "D:20190501120000Z",
-                              .pages = {
-                                  {.textLines = {"Introduction to the study", "See doi:10.1000/xyz123 for more."}},
-                                  {.textLines = {"Second page text", "with two lines"}},
-                              }},
-                          path("paper.pdf"));
-        testing::writePDF(PDFFixture{.pages = {{.scannedLines = {"Quillbrae reads scanned pages", "Recognition works"}}}},
-                          path("scanned.pdf"));
+        testing::writePDF(
+            PDFFixture{.title = "A Study of Things",
+                       .author = "Ann Lee and Bo Chen",
+                       .keywords = "a, b,,c ",
+                       .creationDate = "D:20190501120000Z",
+                       .pages =
+                           {
+                               {.textLines = {"Introduction to the study", "See doi:10.1000/xyz123 for more."}},
+                               {.textLines = {"Second page text", "with two lines"}},
+                           }},
+            path("paper.pdf"));
+        testing::writePDF(
+            PDFFixture{.pages = {{.scannedLines = {"Quillbrae reads scanned pages", "Recognition works"}}}},
+            path("scanned.pdf"));
         testing::writePDF(PDFFixture{.pages = {{}}}, path("blank.pdf"));
         testing::writePDF(PDFFixture{.pages = {{.width = 14400, .height = 14400}}}, path("huge.pdf"));
         testing::writePDF(PDFFixture{}, path("no-pages.pdf"));
@@ -148,9 +150,9 @@ TEST_F(PDFDocumentReaderTest, TextEqualsPdftotextModuloWhiteSpace)
     for (const char* name : {"paper.pdf", "blank.pdf"}) {
         for (const int pages : {1, 2, 5}) {
             const std::filesystem::path textFile = output / "out.txt";
-            ASSERT_EQ(testing::runProgram({"pdftotext", "-l", std::to_string(pages), path(name).string(),
-                                           textFile.string()}),
-                      0);
+            ASSERT_EQ(
+                testing::runProgram({"pdftotext", "-l", std::to_string(pages), path(name).string(), textFile.string()}),
+                0);
             const auto reader = open(name);
             ASSERT_TRUE(reader);
             EXPECT_EQ(collapsedWhitespace(reader->text(static_cast<std::size_t>(pages))),

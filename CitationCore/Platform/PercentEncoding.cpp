@@ -45,7 +45,8 @@ std::string percentEncodedPath(std::string_view value)
     std::size_t start = 0;
     while (true) {
         const std::size_t slash = value.find('/', start);
-        const std::string_view segment = value.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        const std::string_view segment =
+            value.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         out += isDotSegment(segment) ? encoded(segment, "") : encoded(segment, "!$&'()*+,-.:=@_~");
         if (slash == std::string_view::npos)
             break;

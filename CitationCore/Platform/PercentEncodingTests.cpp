@@ -29,12 +29,9 @@ TEST(PercentEncoding, PathKeepsSlashesAndThePathCharacters)
 TEST(PercentEncoding, PathEscapesDotSegmentsSoAValueCannotClimb)
 {
     constexpr EncodingCase cases[] = {
-        {"../../admin", "%2E%2E/%2E%2E/admin"},
-        {"10.1000/../x", "10.1000/%2E%2E/x"},
-        {"10.1000/./x", "10.1000/%2E/x"},
-        {"..", "%2E%2E"},
-        {"10.1000/..x/a..b", "10.1000/..x/a..b"},
-        {"10.1000//x/", "10.1000//x/"},
+        {"../../admin", "%2E%2E/%2E%2E/admin"},   {"10.1000/../x", "10.1000/%2E%2E/x"},
+        {"10.1000/./x", "10.1000/%2E/x"},         {"..", "%2E%2E"},
+        {"10.1000/..x/a..b", "10.1000/..x/a..b"}, {"10.1000//x/", "10.1000//x/"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(percentEncodedPath(c.input), c.expected) << c.input;

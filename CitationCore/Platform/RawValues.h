@@ -17,7 +17,10 @@ template <typename Enum>
 struct RawValues;
 
 template <typename Enum>
-concept RawValueEnum = requires { RawValues<Enum>::names; };
+concept RawValueEnum = requires
+{
+    RawValues<Enum>::names;
+};
 
 template <RawValueEnum Enum>
 constexpr std::string_view rawValue(Enum value)

@@ -30,7 +30,8 @@ TEST(ReferenceDate, CountsSecondsFromTheStartOf2001)
 TEST(ReferenceDate, AMomentWrittenAsADoubleReadsBackExactly)
 {
     using namespace std::chrono;
-    for (const auto sinceEpoch : {nanoseconds(789'123'456'250'000'000), nanoseconds(-86'400'500'000'000), nanoseconds(1'000'000'000'125'000'000)}) {
+    for (const auto sinceEpoch : {nanoseconds(789'123'456'250'000'000), nanoseconds(-86'400'500'000'000),
+                                  nanoseconds(1'000'000'000'125'000'000)}) {
         const system_clock::time_point written = ReferenceDate::epoch + sinceEpoch;
         EXPECT_EQ(ReferenceDate::moment(ReferenceDate::secondsSinceEpoch(written)), written) << sinceEpoch.count();
     }
@@ -39,7 +40,7 @@ TEST(ReferenceDate, AMomentWrittenAsADoubleReadsBackExactly)
 TEST(ReferenceDate, GivesNoMomentForValuesTheClockCannotHold)
 {
     for (const double seconds : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-             -std::numeric_limits<double>::infinity(), 1e300, -1e12})
+                                 -std::numeric_limits<double>::infinity(), 1e300, -1e12})
         EXPECT_EQ(ReferenceDate::moment(seconds), std::nullopt) << seconds;
 }
 

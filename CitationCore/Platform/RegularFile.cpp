@@ -28,7 +28,7 @@ RegularFile RegularFile::open(const std::filesystem::path& path)
         throw RegularFileError(RegularFileError::Kind::openFailed, errno);
     RegularFile file{descriptor, 0};
 
-    struct stat status {};
+    struct stat status { };
     if (::fstat(descriptor, &status) != 0)
         throw RegularFileError(RegularFileError::Kind::openFailed, errno);
     if (!S_ISREG(status.st_mode))

@@ -31,7 +31,7 @@ public:
     std::string readPrefix(std::size_t limit, std::stop_token stopToken) const;
 
 private:
-    RegularFile(int descriptor, std::uint64_t byteCount) noexcept : descriptor_(descriptor), byteCount_(byteCount) {}
+    RegularFile(int descriptor, std::uint64_t byteCount) noexcept : descriptor_(descriptor), byteCount_(byteCount) { }
 
     int descriptor_ = -1;
     std::uint64_t byteCount_ = 0;

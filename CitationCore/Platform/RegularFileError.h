@@ -11,7 +11,7 @@ class RegularFileError final : public std::exception {
 public:
     enum class Kind { openFailed, notRegularFile, readFailed };
 
-    RegularFileError(Kind kind, int errorNumber = 0) noexcept : kind_(kind), errorNumber_(errorNumber) {}
+    RegularFileError(Kind kind, int errorNumber = 0) noexcept : kind_(kind), errorNumber_(errorNumber) { }
 
     Kind kind() const noexcept { return kind_; }
     // The errno of a failed open or read; 0 for notRegularFile.

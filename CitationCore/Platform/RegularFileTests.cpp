@@ -39,10 +39,8 @@ TEST(RegularFile, ReadsAFileThatChangedSizeSinceItWasOpened)
         std::size_t sizeAtOpening;
         std::size_t sizeWhenRead;
     } cases[] = {
-        {"grew by a byte", 20, 21},
-        {"grew by more than a block", 20, 2 * block + 7},
-        {"grew from empty", 0, 5},
-        {"shrank", block + 3, 10},
+        {"grew by a byte", 20, 21}, {"grew by more than a block", 20, 2 * block + 7},
+        {"grew from empty", 0, 5},  {"shrank", block + 3, 10},
         {"emptied", 20, 0},
     };
     for (const auto& c : cases) {

@@ -9,7 +9,7 @@ class SHA256Error final : public std::exception {
 public:
     enum class Kind { readFailed, digestFailed };
 
-    SHA256Error(Kind kind, int errorNumber = 0) noexcept : kind_(kind), errorNumber_(errorNumber) {}
+    SHA256Error(Kind kind, int errorNumber = 0) noexcept : kind_(kind), errorNumber_(errorNumber) { }
 
     Kind kind() const noexcept { return kind_; }
     // The errno of a failed read; 0 for digestFailed.

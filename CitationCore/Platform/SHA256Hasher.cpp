@@ -31,8 +31,7 @@ void SHA256Hasher::ContextDeleter::operator()(evp_md_ctx_st* context) const noex
     EVP_MD_CTX_free(context);
 }
 
-SHA256Hasher::SHA256Hasher()
-    : context_(EVP_MD_CTX_new())
+SHA256Hasher::SHA256Hasher() : context_(EVP_MD_CTX_new())
 {
     if (!context_)
         throw SHA256Error(SHA256Error::Kind::digestFailed);

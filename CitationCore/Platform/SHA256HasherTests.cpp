@@ -39,8 +39,9 @@ std::vector<DigestCase> digestCases()
 {
     return {
         {"empty", {}, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        {"abc", {std::byte{'a'}, std::byte{'b'}, std::byte{'c'}},
-            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abc",
+         {std::byte{'a'}, std::byte{'b'}, std::byte{'c'}},
+         "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
         {"1 MiB", patternBytes(kMiB), "3f8a853cfd1416af3ab78fd914f7574dd86045f3f132294cf9ba47717130d3a8"},
         {"1 MiB + 1", patternBytes(kMiB + 1), "b3c491458984aab565f7556dbd3f2c53fda8f59e0748c2798e2277606be3134c"},
     };
@@ -48,8 +49,7 @@ std::vector<DigestCase> digestCases()
 
 class MemoryFile {
 public:
-    explicit MemoryFile(const std::vector<std::byte>& bytes)
-        : fd_(memfd_create("sha256-test", MFD_CLOEXEC))
+    explicit MemoryFile(const std::vector<std::byte>& bytes) : fd_(memfd_create("sha256-test", MFD_CLOEXEC))
     {
         if (fd_ < 0 || ::write(fd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
             throw std::runtime_error("cannot create the test file");

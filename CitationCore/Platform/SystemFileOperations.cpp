@@ -23,7 +23,8 @@ namespace {
 
 bool isSafeComponent(std::string_view component)
 {
-    return !component.empty() && component != "." && component != ".." && component.find('\0') == std::string_view::npos;
+    return !component.empty() && component != "." && component != ".."
+        && component.find('\0') == std::string_view::npos;
 }
 
 } // namespace
@@ -52,8 +53,7 @@ FileDescriptor::~FileDescriptor()
         ::close(descriptor_);
 }
 
-FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1))
+FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1))
 {
 }
 
@@ -73,7 +73,8 @@ std::optional<RelativePath> RelativePath::parse(std::string_view text)
     std::size_t start = 0;
     while (true) {
         const std::size_t slash = text.find('/', start);
-        const std::string_view component = text.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        const std::string_view component =
+            text.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (!isSafeComponent(component))
             return std::nullopt;
         if (slash == std::string_view::npos) {
@@ -230,7 +231,8 @@ FileDescriptor SystemFileOperations::openAt(int directory, const std::string& na
     return FileDescriptor(descriptor);
 }
 
-void SystemFileOperations::renameAtNoReplace(int fromDirectory, const std::string& from, int toDirectory, const std::string& to)
+void SystemFileOperations::renameAtNoReplace(int fromDirectory, const std::string& from, int toDirectory,
+                                             const std::string& to)
 {
     if (::renameat2(fromDirectory, from.c_str(), toDirectory, to.c_str(), RENAME_NOREPLACE) != 0)
         throwLastError();
@@ -256,7 +258,7 @@ void SystemFileOperations::makeDirectoryAt(int directory, const std::string& nam
 
 struct stat SystemFileOperations::statusAt(int directory, const std::string& name)
 {
-    struct stat result {};
+    struct stat result { };
     if (::fstatat(directory, name.c_str(), &result, AT_SYMLINK_NOFOLLOW) != 0)
         throwLastError();
     return result;
@@ -264,7 +266,7 @@ struct stat SystemFileOperations::statusAt(int directory, const std::string& nam
 
 struct stat SystemFileOperations::status(int descriptor)
 {
-    struct stat result {};
+    struct stat result { };
     if (::fstat(descriptor, &result) != 0)
         throwLastError();
     return result;

@@ -19,7 +19,7 @@ class FileOperationError final : public std::exception {
 public:
     enum class Kind { systemError, escapesRoot };
 
-    FileOperationError(Kind kind, int errorNumber = 0) noexcept : kind_(kind), errorNumber_(errorNumber) {}
+    FileOperationError(Kind kind, int errorNumber = 0) noexcept : kind_(kind), errorNumber_(errorNumber) { }
 
     Kind kind() const noexcept { return kind_; }
     // The errno of a systemError; 0 for escapesRoot.
@@ -38,7 +38,7 @@ std::string describe(const FileOperationError& error);
 class FileDescriptor {
 public:
     FileDescriptor() noexcept = default;
-    explicit FileDescriptor(int descriptor) noexcept : descriptor_(descriptor) {}
+    explicit FileDescriptor(int descriptor) noexcept : descriptor_(descriptor) { }
     ~FileDescriptor();
     FileDescriptor(FileDescriptor&& other) noexcept;
     FileDescriptor& operator=(FileDescriptor&& other) noexcept;
@@ -82,7 +82,8 @@ public:
 
     virtual FileDescriptor openAt(int directory, const std::string& name, int flags, mode_t mode = 0) = 0;
     // renameat2 with RENAME_NOREPLACE: an existing destination fails with EEXIST and stays as it is.
-    virtual void renameAtNoReplace(int fromDirectory, const std::string& from, int toDirectory, const std::string& to) = 0;
+    virtual void renameAtNoReplace(int fromDirectory, const std::string& from, int toDirectory,
+                                   const std::string& to) = 0;
     virtual void linkAt(int fromDirectory, const std::string& from, int toDirectory, const std::string& to) = 0;
     virtual void unlinkAt(int directory, const std::string& name) = 0;
     virtual void makeDirectoryAt(int directory, const std::string& name, mode_t mode) = 0;

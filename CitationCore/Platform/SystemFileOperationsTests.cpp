@@ -14,14 +14,14 @@
 namespace quillbrae {
 namespace {
 
-using testing::TemporaryDirectory;
 using testing::filesBelow;
 using testing::readFile;
+using testing::TemporaryDirectory;
 using testing::writeFiles;
 
 struct PathCase {
     std::string_view text;
-    std::optional<std::string_view> accepted;  // the path's text when it is accepted
+    std::optional<std::string_view> accepted; // the path's text when it is accepted
 };
 
 constexpr PathCase kPathCases[] = {
@@ -82,7 +82,8 @@ TEST_F(FileOperationsTest, WalkingDownRefusesASymbolicLinkOnTheWay)
     } catch (const FileOperationError& error) {
         EXPECT_EQ(error.kind(), FileOperationError::Kind::escapesRoot);
     }
-    const FileDescriptor inner = operations.openContainingFolder(root.get(), *RelativePath::parse("inner/paper.pdf"), false);
+    const FileDescriptor inner =
+        operations.openContainingFolder(root.get(), *RelativePath::parse("inner/paper.pdf"), false);
     EXPECT_TRUE(operations.exists(inner.get(), "paper.pdf"));
 }
 

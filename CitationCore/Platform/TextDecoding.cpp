@@ -198,7 +198,8 @@ std::optional<DecodedText> decodeFileTextPrefix(std::string_view bytes)
 std::optional<std::string> decodeCodePage(std::string_view bytes, int codePage)
 {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, ConverterCloser> converter{ucnv_open(("windows-" + std::to_string(codePage)).c_str(), &status)};
+    std::unique_ptr<UConverter, ConverterCloser> converter{
+        ucnv_open(("windows-" + std::to_string(codePage)).c_str(), &status)};
     if (status == U_FILE_ACCESS_ERROR)
         return std::nullopt;
     icusupport::throwOnFailure(status, "ucnv_open");

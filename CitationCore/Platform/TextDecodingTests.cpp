@@ -22,12 +22,12 @@ constexpr ValidityCase kValidityCases[] = {
     {"abc"sv, true},
     {"caf\u00E9"sv, true},
     {"\U0001F469\u200D\U0001F469\u200D\U0001F467"sv, true},
-    {"a\0b"sv, true},              // NUL is a character
-    {"\xEF\xBF\xBE"sv, true},      // U+FFFE: a noncharacter, still well-formed
-    {"\xC3"sv, false},             // truncated
-    {"\x80"sv, false},             // stray continuation byte
-    {"\xC0\xAF"sv, false},         // overlong "/"
-    {"\xED\xA0\x80"sv, false},     // surrogate
+    {"a\0b"sv, true}, // NUL is a character
+    {"\xEF\xBF\xBE"sv, true}, // U+FFFE: a noncharacter, still well-formed
+    {"\xC3"sv, false}, // truncated
+    {"\x80"sv, false}, // stray continuation byte
+    {"\xC0\xAF"sv, false}, // overlong "/"
+    {"\xED\xA0\x80"sv, false}, // surrogate
     {"\xF4\x90\x80\x80"sv, false}, // beyond U+10FFFF
     {"ok\xFF"sv, false},
 };
@@ -45,10 +45,15 @@ struct RepairCase {
 
 constexpr RepairCase kRepairCases[] = {
     {"caf\u00E9"sv, "caf\u00E9"sv},
-    {"a\xFF" "b"sv, "a\uFFFD" "b"sv},
+    {"a\xFF"
+     "b"sv,
+     "a\uFFFD"
+     "b"sv},
     {"\xC3"sv, "\uFFFD"sv},
-    {"\xE2\x82" "x"sv, "\uFFFDx"sv},                  // one replacement for the truncated sequence
-    {"\xF0\x80\x80"sv, "\uFFFD\uFFFD\uFFFD"sv},       // no valid prefix: one per byte
+    {"\xE2\x82"
+     "x"sv,
+     "\uFFFDx"sv}, // one replacement for the truncated sequence
+    {"\xF0\x80\x80"sv, "\uFFFD\uFFFD\uFFFD"sv}, // no valid prefix: one per byte
     {"\xED\xA0\x80"sv, "\uFFFD\uFFFD\uFFFD"sv},
     {""sv, ""sv},
 };
@@ -71,18 +76,43 @@ struct DecodingCase {
 constexpr DecodingCase kDecodingCases[] = {
     {""sv, ""sv, TextEncoding::utf8},
     {"caf\xC3\xA9"sv, "caf\u00E9"sv, TextEncoding::utf8},
-    {"\xEF\xBB\xBF" "caf\xC3\xA9"sv, "caf\u00E9"sv, TextEncoding::utf8},
+    {"\xEF\xBB\xBF"
+     "caf\xC3\xA9"sv,
+     "caf\u00E9"sv, TextEncoding::utf8},
     // A UTF-8 mark settles the encoding even when a byte later on is bad.
-    {"\xEF\xBB\xBF" "a\xFF" "b"sv, "a\uFFFD" "b"sv, TextEncoding::utf8},
+    {"\xEF\xBB\xBF"
+     "a\xFF"
+     "b"sv,
+     "a\uFFFD"
+     "b"sv,
+     TextEncoding::utf8},
     {"\xEF\xBB\xBF"sv, ""sv, TextEncoding::utf8},
-    {"\xFF\xFE" "a\0\xE9\0"sv, "a\u00E9"sv, TextEncoding::utf16LittleEndian},
-    {"\xFE\xFF" "\0a\0\xE9"sv, "a\u00E9"sv, TextEncoding::utf16BigEndian},
-    {"\xFF\xFE" "=\xD8\x00\xDE"sv, "\U0001F600"sv, TextEncoding::utf16LittleEndian},
-    {"\xFF\xFE\0\0" "a\0\0\0"sv, "a"sv, TextEncoding::utf32LittleEndian},
-    {"\0\0\xFE\xFF" "\0\0\0a"sv, "a"sv, TextEncoding::utf32BigEndian},
+    {"\xFF\xFE"
+     "a\0\xE9\0"sv,
+     "a\u00E9"sv, TextEncoding::utf16LittleEndian},
+    {"\xFE\xFF"
+     "\0a\0\xE9"sv,
+     "a\u00E9"sv, TextEncoding::utf16BigEndian},
+    {"\xFF\xFE"
+     "=\xD8\x00\xDE"sv,
+     "\U0001F600"sv, TextEncoding::utf16LittleEndian},
+    {"\xFF\xFE\0\0"
+     "a\0\0\0"sv,
+     "a"sv, TextEncoding::utf32LittleEndian},
+    {"\0\0\xFE\xFF"
+     "\0\0\0a"sv,
+     "a"sv, TextEncoding::utf32BigEndian},
     // A UTF-16 mark whose text does not decode (unpaired surrogate, odd length) falls through.
-    {"\xFF\xFE\x00\xD8" "a\0"sv, "\u00FF\u00FE\0\u00D8" "a\0"sv, TextEncoding::windows1252},
-    {"\xFF\xFE" "a"sv, "\u00FF\u00FE" "a"sv, TextEncoding::windows1252},
+    {"\xFF\xFE\x00\xD8"
+     "a\0"sv,
+     "\u00FF\u00FE\0\u00D8"
+     "a\0"sv,
+     TextEncoding::windows1252},
+    {"\xFF\xFE"
+     "a"sv,
+     "\u00FF\u00FE"
+     "a"sv,
+     TextEncoding::windows1252},
     {"\x93quoted\x94 \x80"sv, "\u201Cquoted\u201D \u20AC"sv, TextEncoding::windows1252},
     {"caf\xE9"sv, "caf\u00E9"sv, TextEncoding::windows1252},
     {"\xC3\x28"sv, "\u00C3("sv, TextEncoding::windows1252},
@@ -110,10 +140,18 @@ constexpr DecodingCase kPrefixCases[] = {
     {"a\xE2\x82"sv, "a"sv, TextEncoding::utf8},
     {"a\xF0\x9F\x98"sv, "a"sv, TextEncoding::utf8},
     {"a\xE2\x82\xAC"sv, "a\u20AC"sv, TextEncoding::utf8},
-    {"\xFF\xFE" "a\0\xE9"sv, "a"sv, TextEncoding::utf16LittleEndian},
-    {"\xFF\xFE" "a\0=\xD8"sv, "a"sv, TextEncoding::utf16LittleEndian},
-    {"\xFE\xFF" "\0a\xD8="sv, "a"sv, TextEncoding::utf16BigEndian},
-    {"\xFF\xFE\0\0" "a\0\0\0b\0"sv, "a"sv, TextEncoding::utf32LittleEndian},
+    {"\xFF\xFE"
+     "a\0\xE9"sv,
+     "a"sv, TextEncoding::utf16LittleEndian},
+    {"\xFF\xFE"
+     "a\0=\xD8"sv,
+     "a"sv, TextEncoding::utf16LittleEndian},
+    {"\xFE\xFF"
+     "\0a\xD8="sv,
+     "a"sv, TextEncoding::utf16BigEndian},
+    {"\xFF\xFE\0\0"
+     "a\0\0\0b\0"sv,
+     "a"sv, TextEncoding::utf32LittleEndian},
     // A single-byte text loses nothing but a last byte that looks like a lead byte.
     {"caf\xE9"sv, "caf"sv, TextEncoding::utf8},
     {"caf\xE9!"sv, "caf\u00E9!"sv, TextEncoding::windows1252},

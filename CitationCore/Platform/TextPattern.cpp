@@ -65,8 +65,8 @@ public:
             }
             const auto beginOffset = static_cast<std::size_t>(begin);
             const auto endOffset = static_cast<std::size_t>(end);
-            match.captures.emplace_back(TextCapture{
-                std::string{text_.substr(beginOffset, endOffset - beginOffset)}, beginOffset, endOffset});
+            match.captures.emplace_back(
+                TextCapture{std::string{text_.substr(beginOffset, endOffset - beginOffset)}, beginOffset, endOffset});
         }
         return match;
     }
@@ -108,8 +108,7 @@ TextPattern::TextPattern(std::string_view pattern, TextPatternOptions options, s
         throw std::bad_alloc{};
     if (U_FAILURE(status)) {
         throw std::invalid_argument{"invalid regular expression \"" + std::string{pattern} + "\" ("
-                                    + u_errorName(status) + " at offset " + std::to_string(parseError.offset)
-                                    + ")"};
+                                    + u_errorName(status) + " at offset " + std::to_string(parseError.offset) + ")"};
     }
     pattern_ = std::move(compiled);
 }

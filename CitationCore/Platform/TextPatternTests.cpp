@@ -37,13 +37,21 @@ struct FirstMatchCase {
 };
 
 const FirstMatchCase kFirstMatchCases[] = {
-    {R"(10\.\d{4,9}/[-._;()/:A-Za-z0-9]+)", {.caseInsensitive = true}, "See doi:10.1038/NATURE12373.",
+    {R"(10\.\d{4,9}/[-._;()/:A-Za-z0-9]+)",
+     {.caseInsensitive = true},
+     "See doi:10.1038/NATURE12373.",
      TextCapture{"10.1038/NATURE12373.", 8, 28}},
     {"smith", {.caseInsensitive = true}, "SMITH", TextCapture{"SMITH", 0, 5}},
     {"smith", {}, "SMITH", std::nullopt},
-    {"b+", {}, "\u00E9\u00E9bb", TextCapture{"bb", 4, 6}},        // offsets are bytes
-    {"b", {}, "a\xFF" "b", TextCapture{"b", 2, 3}},                // invalid bytes keep their place
-    {"<title>(.*?)</title>", {.caseInsensitive = true, .dotMatchesLineSeparators = true}, "<TITLE>a\nb</TITLE>",
+    {"b+", {}, "\u00E9\u00E9bb", TextCapture{"bb", 4, 6}}, // offsets are bytes
+    {"b",
+     {},
+     "a\xFF"
+     "b",
+     TextCapture{"b", 2, 3}}, // invalid bytes keep their place
+    {"<title>(.*?)</title>",
+     {.caseInsensitive = true, .dotMatchesLineSeparators = true},
+     "<TITLE>a\nb</TITLE>",
      TextCapture{"<TITLE>a\nb</TITLE>", 0, 18}},
     {"<title>(.*?)</title>", {.caseInsensitive = true}, "<TITLE>a\nb</TITLE>", std::nullopt},
     {"^b$", {}, "a\nb\nc", std::nullopt},
@@ -102,8 +110,11 @@ struct ReplaceCase {
 };
 
 const ReplaceCase kReplaceCases[] = {
-    {R"(\s+and\s+|\s*&\s*)", {.caseInsensitive = true}, "Smith AND Jones & Doe&Lee, Alexander Anderson",
-     ";", "Smith;Jones;Doe;Lee, Alexander Anderson"},
+    {R"(\s+and\s+|\s*&\s*)",
+     {.caseInsensitive = true},
+     "Smith AND Jones & Doe&Lee, Alexander Anderson",
+     ";",
+     "Smith;Jones;Doe;Lee, Alexander Anderson"},
     {R"([-\s])", {}, "978-0-306 40615-7", "", "9780306406157"},
     {"[^a-z0-9]+", {}, "na\u00EFve  bayes!", " ", "na ve bayes "},
     {"(\\w+)@(\\w+)", {}, "ann@host", "$2 at \\$$1", "host at $ann"},

@@ -10,7 +10,7 @@ class TextRecognitionError final : public std::exception {
 public:
     enum class Kind { unsupportedLanguages, engineUnavailable, recognitionFailed };
 
-    explicit TextRecognitionError(Kind kind) noexcept : kind_(kind) {}
+    explicit TextRecognitionError(Kind kind) noexcept : kind_(kind) { }
 
     Kind kind() const noexcept { return kind_; }
     const char* what() const noexcept override;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <compare>
 #include <atomic>
+#include <compare>
 #include <thread>
 #include <vector>
 
@@ -17,8 +17,8 @@ namespace {
 using testing::PrintToString;
 
 // Test texts are written with escapes so that the composed and decomposed twins stay visible.
-constexpr std::string_view kComposedE = "\u00E9";      // é
-constexpr std::string_view kDecomposedE = "e\u0301";   // e + combining acute
+constexpr std::string_view kComposedE = "\u00E9"; // é
+constexpr std::string_view kDecomposedE = "e\u0301"; // e + combining acute
 constexpr std::string_view kFamily = "\U0001F469\u200D\U0001F469\u200D\U0001F467"; // 👩‍👩‍👧
 
 struct EquivalenceCase {
@@ -30,10 +30,10 @@ struct EquivalenceCase {
 constexpr EquivalenceCase kEquivalenceCases[] = {
     {"\u00E9", "e\u0301", true},
     {"caf\u00E9", "cafe\u0301", true},
-    {"\u212B", "\u00C5", true},               // Angstrom sign and A with ring
+    {"\u212B", "\u00C5", true}, // Angstrom sign and A with ring
     {"a\u0323\u0302", "a\u0302\u0323", true}, // marks of different classes reorder
     {"\u00E9", "e", false},
-    {"\uFB01", "fi", false},                  // compatibility, not canonical
+    {"\uFB01", "fi", false}, // compatibility, not canonical
     {"", "", true},
     {"", " ", false},
 };
@@ -97,9 +97,9 @@ constexpr GraphemeCase kGraphemeCases[] = {
     {"\r\n", 1},
     {"a\r\nb\n\rc", 6},
     {"\r\r\n", 2},
-    {"\u1100\u1161\u11A8", 1},                       // Hangul syllable from jamo
+    {"\u1100\u1161\u11A8", 1}, // Hangul syllable from jamo
     {"\u00A0\u3000", 2},
-    {"\xFF\xFE", 2},                                 // each invalid byte reads as one U+FFFD
+    {"\xFF\xFE", 2}, // each invalid byte reads as one U+FFFD
 };
 
 TEST(Text, CountsExtendedGraphemeClusters)
@@ -177,7 +177,8 @@ TEST(Text, GraphemeBoundariesAgreeWithGraphemeOffsets)
         expected.insert(expected.begin(), 0);
         const GraphemeBoundaries boundaries{text};
         for (std::size_t offset = 0; offset <= text.size(); ++offset) {
-            const bool insideCodePoint = offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80;
+            const bool insideCodePoint =
+                offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80;
             if (insideCodePoint)
                 continue;
             const bool isExpected = std::find(expected.begin(), expected.end(), offset) != expected.end();
@@ -241,7 +242,7 @@ struct CaseMappingCase {
 constexpr CaseMappingCase kCaseMappingCases[] = {
     {"\u00C0B", "\u00E0b", "\u00C0B"},
     {"stra\u00DFe", "stra\u00DFe", "STRASSE"},
-    {"\u0130", "i\u0307", "\u0130"},                                   // no Turkish rules in the root locale
+    {"\u0130", "i\u0307", "\u0130"}, // no Turkish rules in the root locale
     {"\u039F\u0394\u039F\u03A3", "\u03BF\u03B4\u03BF\u03C2", "\u039F\u0394\u039F\u03A3"}, // final sigma
     {"080442957x", "080442957x", "080442957X"},
     {"", "", ""},
@@ -270,7 +271,7 @@ constexpr FoldingCase kFoldingCases[] = {
     {"\u212Bngstr\u00F6m", "Angstrom", "angstrom"},
     {"\u0130stanbul", "Istanbul", "istanbul"},
     {"Stra\u00DFe", "Stra\u00DFe", "strasse"},
-    {"\u00F8", "\u00F8", "\u00F8"},              // no canonical decomposition: kept
+    {"\u00F8", "\u00F8", "\u00F8"}, // no canonical decomposition: kept
     {"\uD55C\uAD6D", "\uD55C\uAD6D", "\uD55C\uAD6D"}, // Hangul syllables recompose
     {"", "", ""},
 };
@@ -370,7 +371,7 @@ constexpr ContainsCase kContainsCases[] = {
     {"Caf\u00E9 au lait", "CAFE", false, true},
     {"Stra\u00DFe", "STRASSE", true, true},
     {"\U0001F469\u200D\U0001F469\u200D\U0001F467", "\U0001F469", false, false}, // inside one grapheme
-    {"Smith\u20DD", "Smith", false, false},  // enclosing mark is not folded away
+    {"Smith\u20DD", "Smith", false, false}, // enclosing mark is not folded away
     {"abc", "", false, false},
     {"", "a", false, false},
     {"x", "\u0301", false, false},
@@ -393,18 +394,14 @@ struct ClassCase {
 };
 
 constexpr ClassCase kClassCases[] = {
-    {U'a', true, false, true},
-    {U'\u00E9', true, false, true},
-    {U'\u00DF', true, false, true},
-    {U'\u4E2D', true, false, true},   // 中
-    {U'\u0663', false, true, true},   // Arabic-Indic three
-    {U'\u00BD', false, true, true},   // ½
-    {U'\u216B', false, true, true},   // Roman numeral twelve
-    {U'\u0301', false, false, true},  // combining acute: a mark
-    {U'-', false, false, false},
-    {U'\u00A0', false, false, false},
-    {U'_', false, false, false},
-    {U'\uFFFD', false, false, false},
+    {U'a', true, false, true},       {U'\u00E9', true, false, true},
+    {U'\u00DF', true, false, true},  {U'\u4E2D', true, false, true}, // 中
+    {U'\u0663', false, true, true}, // Arabic-Indic three
+    {U'\u00BD', false, true, true}, // ½
+    {U'\u216B', false, true, true}, // Roman numeral twelve
+    {U'\u0301', false, false, true}, // combining acute: a mark
+    {U'-', false, false, false},     {U'\u00A0', false, false, false},
+    {U'_', false, false, false},     {U'\uFFFD', false, false, false},
 };
 
 TEST(Text, ClassifiesCodePointsByGeneralCategory)

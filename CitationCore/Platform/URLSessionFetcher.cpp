@@ -182,7 +182,7 @@ struct Exchanged {
     std::string finalURL; // after any redirects followed
 };
 
-template<typename T>
+template <typename T>
 void setOption(CURL* handle, CURLoption option, T value)
 {
     const CURLcode result = curl_easy_setopt(handle, option, value);
@@ -217,7 +217,9 @@ Exchanged perform(const HTTPRequest& request, const std::stop_token& stopToken,
     setOption(handle, CURLOPT_FOLLOWLOCATION, request.followsRedirects() ? 1L : 0L);
     setOption(handle, CURLOPT_MAXREDIRS, kMaximumRedirects);
     if (announcedBodyLimit)
-        setOption(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min<std::size_t>(*announcedBodyLimit, std::numeric_limits<curl_off_t>::max())));
+        setOption(handle, CURLOPT_MAXFILESIZE_LARGE,
+                  static_cast<curl_off_t>(
+                      std::min<std::size_t>(*announcedBodyLimit, std::numeric_limits<curl_off_t>::max())));
     setOption(handle, CURLOPT_WRITEFUNCTION, receiveBody);
     setOption(handle, CURLOPT_WRITEDATA, &transfer);
     setOption(handle, CURLOPT_HEADERFUNCTION, receiveHeader);
@@ -309,7 +311,8 @@ HTTPResponse URLSessionFetcher::exchange(const HTTPRequest& request, std::stop_t
     return HTTPResponse{exchanged.status, std::move(body), std::move(exchanged.finalURL)};
 }
 
-std::int64_t URLSessionFetcher::stream(const HTTPRequest& request, std::stop_token stopToken, const BodyReceiver& receive) const
+std::int64_t URLSessionFetcher::stream(const HTTPRequest& request, std::stop_token stopToken,
+                                       const BodyReceiver& receive) const
 {
     return perform(request, stopToken, receive, std::nullopt).status;
 }

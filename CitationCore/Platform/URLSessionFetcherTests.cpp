@@ -45,8 +45,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 1) != 0
-            || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0
+            || listen(listener_, 1) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             throw std::runtime_error("scripted peer could not listen");
         port_ = ntohs(address.sin_port);
         thread_ = std::thread([this, steps = std::move(steps)] { run(steps); });
@@ -91,7 +91,7 @@ private:
     std::thread thread_;
 };
 
-template<typename Call>
+template <typename Call>
 HTTPTransportError::Kind transportFailure(Call call)
 {
     try {
@@ -123,7 +123,8 @@ TEST_F(URLSessionFetcherTest, SendsAGetAsBuilt)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "GET");
     EXPECT_EQ(requests[0].target, "/works/10.1000/x?query.bibliographic=a%20b&rows=5");
-    EXPECT_EQ(requests[0].header("User-Agent"), "Quillbrae/1.0 (https://quillbrae.example; mailto:catalogs@quillbrae.example)");
+    EXPECT_EQ(requests[0].header("User-Agent"),
+              "Quillbrae/1.0 (https://quillbrae.example; mailto:catalogs@quillbrae.example)");
     EXPECT_EQ(requests[0].headers.count("Content-Type"), 0u);
     EXPECT_EQ(requests[0].headers.count("Cookie"), 0u);
     EXPECT_EQ(requests[0].body, "");
@@ -157,8 +158,10 @@ TEST_F(URLSessionFetcherTest, PassesOnlyStatuses200To299)
         std::optional<std::string> returned; // absent: fails with httpStatus(status)
     };
     const Case cases[] = {
-        {200, "hello", "hello"}, {200, "", ""}, {201, "made", "made"}, {204, "", ""},
-        {304, "", std::nullopt}, {404, "missing", std::nullopt}, {500, "broken", std::nullopt},
+        {200, "hello", "hello"},       {200, "", ""},
+        {201, "made", "made"},         {204, "", ""},
+        {304, "", std::nullopt},       {404, "missing", std::nullopt},
+        {500, "broken", std::nullopt},
     };
     for (const auto& c : cases) {
         const std::string path = "/status/" + std::to_string(c.status) + "/" + std::to_string(c.body.size());
@@ -263,7 +266,8 @@ TEST_F(URLSessionFetcherTest, FollowsARedirectUnlessTheRequestCarriesAKey)
 TEST_F(URLSessionFetcherTest, ARedirectLeavingHTTPIsRefused)
 {
     server.serve("GET", "/start", CannedReply{.status = 301, .headers = {{"Location", "file:///etc/passwd"}}});
-    EXPECT_EQ(transportFailure([&] { (void)fetcher.data(request("/start"), {}); }), HTTPTransportError::Kind::redirectRefused);
+    EXPECT_EQ(transportFailure([&] { (void)fetcher.data(request("/start"), {}); }),
+              HTTPTransportError::Kind::redirectRefused);
 }
 
 TEST_F(URLSessionFetcherTest, ABodyPastTheLimitFails)
@@ -279,7 +283,9 @@ TEST_F(URLSessionFetcherTest, ABodyPastTheLimitFails)
     EXPECT_EQ(transportFailure([&] { (void)fetcher.data(over, {}); }), HTTPTransportError::Kind::tooLarge);
 
     // Without a length announced, the limit still holds while the body streams in.
-    ScriptedPeer peer({{0ms, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"}, {0ms, std::string(600, 'x')}, {50ms, std::string(401, 'x')}});
+    ScriptedPeer peer({{0ms, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"},
+                       {0ms, std::string(600, 'x')},
+                       {50ms, std::string(401, 'x')}});
     HTTPRequest unannounced(peer.baseURL() + "/stream");
     unannounced.responseByteLimit = 1000;
     EXPECT_EQ(transportFailure([&] { (void)fetcher.data(unannounced, {}); }), HTTPTransportError::Kind::tooLarge);
@@ -304,9 +310,11 @@ TEST_F(URLSessionFetcherTest, RefusesBeforeSendingWhatMustNotBeSent)
     cases.back().request.setHeader("X:Y", "v");
     cases.push_back({"no time to wait", request("/works"), HTTPTransportError::Kind::invalidRequest});
     cases.back().request.timeout = 0ms;
-    cases.push_back({"key over plain http to another host", HTTPRequest("http://example.invalid/v1"), HTTPTransportError::Kind::secretNotProtected});
+    cases.push_back({"key over plain http to another host", HTTPRequest("http://example.invalid/v1"),
+                     HTTPTransportError::Kind::secretNotProtected});
     cases.back().request.setSecretHeader("Authorization", "Bearer k");
-    cases.push_back({"key over plain http to a name beginning 127.", HTTPRequest("http://127.0.0.1.example.invalid/v1"), HTTPTransportError::Kind::secretNotProtected});
+    cases.push_back({"key over plain http to a name beginning 127.", HTTPRequest("http://127.0.0.1.example.invalid/v1"),
+                     HTTPTransportError::Kind::secretNotProtected});
     cases.back().request.setSecretHeader("x-api-key", "k");
 
     for (const auto& c : cases)

@@ -18,8 +18,7 @@ bool isSuccess(std::int64_t status)
 class LineSplitter {
 public:
     LineSplitter(const HTTPLineStreaming::LineReceiver& receive, const std::stop_token& stopToken)
-        : receive_(receive)
-        , stopToken_(stopToken)
+        : receive_(receive), stopToken_(stopToken)
     {
     }
 
@@ -67,7 +66,8 @@ private:
 
 } // namespace
 
-void URLSessionLineStreamer::lines(const HTTPRequest& request, std::stop_token stopToken, const LineReceiver& receive) const
+void URLSessionLineStreamer::lines(const HTTPRequest& request, std::stop_token stopToken,
+                                   const LineReceiver& receive) const
 {
     LineSplitter splitter(receive, stopToken);
     bool receiverHadEnough = false;

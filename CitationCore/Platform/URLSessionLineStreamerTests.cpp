@@ -72,8 +72,11 @@ TEST_F(URLSessionLineStreamerTest, AFailingStatusEndsTheStreamBeforeAnyLine)
 
 TEST_F(URLSessionLineStreamerTest, LinesComeFromTheEndOfARedirect)
 {
-    server.serve("POST", "/moved", CannedReply{.status = 307, .body = "see elsewhere\n", .contentType = "text/plain",
-                                               .headers = {{"Location", "/stream"}}});
+    server.serve("POST", "/moved",
+                 CannedReply{.status = 307,
+                             .body = "see elsewhere\n",
+                             .contentType = "text/plain",
+                             .headers = {{"Location", "/stream"}}});
     server.serve("POST", "/stream", StreamedReply{.parts = {"one\n"}});
     streamer.lines(HTTPRequest(server.baseURL() + "/moved", "POST"), {}, [&](std::string line) {
         received.push_back(line);
@@ -117,7 +120,7 @@ TEST_F(URLSessionLineStreamerTest, CancellingHandsOverNoFurtherLine)
 
 TEST_F(URLSessionLineStreamerTest, WhatTheReceiverThrowsReachesTheCaller)
 {
-    struct Refused {};
+    struct Refused { };
     EXPECT_THROW(stream(StreamedReply{.parts = {"one\ntwo\n"}, .ending = Ending::stall},
                         [](const std::string&) -> StreamReception { throw Refused{}; }),
                  Refused);

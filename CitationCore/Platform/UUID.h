@@ -17,7 +17,7 @@ class UUID {
 public:
     using Bytes = std::array<std::uint8_t, 16>;
 
-    explicit constexpr UUID(const Bytes& bytes) noexcept : bytes_(bytes) {}
+    explicit constexpr UUID(const Bytes& bytes) noexcept : bytes_(bytes) { }
 
     // A random (version 4) identifier from the kernel's random source.
     static UUID random();
@@ -40,7 +40,7 @@ private:
 } // namespace quillbrae
 
 // Lets identifiers key hash sets and maps, as validators do to find repeated or unknown ones.
-template<>
+template <>
 struct std::hash<quillbrae::UUID> {
     std::size_t operator()(const quillbrae::UUID& uuid) const noexcept;
 };

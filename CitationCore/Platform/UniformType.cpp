@@ -31,8 +31,7 @@ constexpr TypeDescription kTypes[] = {
     {"com.apple.package", {"public.directory"}, {}, {}},
     {"public.executable", {"public.item"}, {}, {}},
     {"public.unix-executable", {"public.data", "public.executable"}, {}, {"application/x-executable"}},
-    {"com.microsoft.windows-executable", {"public.data", "public.executable"}, {"exe"},
-     {"application/x-msdownload"}},
+    {"com.microsoft.windows-executable", {"public.data", "public.executable"}, {"exe"}, {"application/x-msdownload"}},
 
     // Text.
     {"public.text", {"public.data", "public.content"}, {}, {}},
@@ -45,8 +44,7 @@ constexpr TypeDescription kTypes[] = {
     {"public.python-script", {"public.script"}, {"py"}, {"text/x-python"}},
     {"public.delimited-values-text", {"public.text"}, {}, {}},
     {"public.comma-separated-values-text", {"public.delimited-values-text"}, {"csv"}, {"text/csv"}},
-    {"public.tab-separated-values-text", {"public.delimited-values-text"}, {"tsv"},
-     {"text/tab-separated-values"}},
+    {"public.tab-separated-values-text", {"public.delimited-values-text"}, {"tsv"}, {"text/tab-separated-values"}},
     {"public.json", {"public.text"}, {"json"}, {"application/json"}},
     {"public.xml", {"public.text"}, {"xml"}, {"application/xml", "text/xml"}},
     {"public.html", {"public.text"}, {"html", "htm"}, {"text/html"}},
@@ -57,8 +55,7 @@ constexpr TypeDescription kTypes[] = {
     {"com.apple.rtfd", {"com.apple.package", "public.composite-content"}, {"rtfd"}, {}},
     {"public.archive", {"public.data"}, {}, {}},
     {"public.zip-archive", {"public.archive"}, {"zip"}, {"application/zip"}},
-    {"org.idpf.epub-container", {"public.zip-archive", "public.composite-content"}, {"epub"},
-     {"application/epub+zip"}},
+    {"org.idpf.epub-container", {"public.zip-archive", "public.composite-content"}, {"epub"}, {"application/epub+zip"}},
     {"org.openxmlformats.openxml", {"public.zip-archive"}, {}, {}},
     {"org.openxmlformats.wordprocessingml.document",
      {"org.openxmlformats.openxml", "public.composite-content"},
@@ -73,13 +70,18 @@ constexpr TypeDescription kTypes[] = {
      {"pptx"},
      {"application/vnd.openxmlformats-officedocument.presentationml.presentation"}},
     {"com.microsoft.word.doc", {"public.data", "public.composite-content"}, {"doc"}, {"application/msword"}},
-    {"com.microsoft.excel.xls", {"public.data", "public.composite-content"}, {"xls"},
-     {"application/vnd.ms-excel"}},
-    {"com.microsoft.powerpoint.ppt", {"public.data", "public.composite-content"}, {"ppt"},
+    {"com.microsoft.excel.xls", {"public.data", "public.composite-content"}, {"xls"}, {"application/vnd.ms-excel"}},
+    {"com.microsoft.powerpoint.ppt",
+     {"public.data", "public.composite-content"},
+     {"ppt"},
      {"application/vnd.ms-powerpoint"}},
-    {"org.oasis-open.opendocument.text", {"public.data", "public.composite-content"}, {"odt"},
+    {"org.oasis-open.opendocument.text",
+     {"public.data", "public.composite-content"},
+     {"odt"},
      {"application/vnd.oasis.opendocument.text"}},
-    {"org.oasis-open.opendocument.spreadsheet", {"public.data", "public.composite-content"}, {"ods"},
+    {"org.oasis-open.opendocument.spreadsheet",
+     {"public.data", "public.composite-content"},
+     {"ods"},
      {"application/vnd.oasis.opendocument.spreadsheet"}},
 
     // Images.
@@ -107,19 +109,23 @@ public:
         for (std::size_t index = 0; index < kTypeCount; ++index) {
             claim(byIdentifier_, kTypes[index].identifier, index);
             for (auto extension : kTypes[index].extensions)
-                if (!extension.empty()) claim(byExtension_, extension, index);
+                if (!extension.empty())
+                    claim(byExtension_, extension, index);
             for (auto mimeType : kTypes[index].mimeTypes)
-                if (!mimeType.empty()) claim(byMIMEType_, mimeType, index);
+                if (!mimeType.empty())
+                    claim(byMIMEType_, mimeType, index);
         }
         conformance_.assign(kTypeCount, std::vector<bool>(kTypeCount, false));
-        for (std::size_t index = 0; index < kTypeCount; ++index) markAncestors(index, index);
+        for (std::size_t index = 0; index < kTypeCount; ++index)
+            markAncestors(index, index);
     }
 
     std::optional<std::size_t> lookUp(const std::unordered_map<std::string, std::size_t>& map,
                                       std::string_view key) const
     {
         auto found = map.find(lowercased(key));
-        if (found == map.end()) return std::nullopt;
+        if (found == map.end())
+            return std::nullopt;
         return found->second;
     }
 
@@ -139,10 +145,12 @@ private:
 
     void markAncestors(std::size_t type, std::size_t ancestor)
     {
-        if (conformance_[type][ancestor]) return;
+        if (conformance_[type][ancestor])
+            return;
         conformance_[type][ancestor] = true;
         for (auto parent : kTypes[ancestor].parents) {
-            if (parent.empty()) continue;
+            if (parent.empty())
+                continue;
             auto parentIndex = lookUp(byIdentifier_, parent);
             if (!parentIndex)
                 throw std::logic_error("uniform type table names an unknown parent: " + std::string(parent));
@@ -167,43 +175,80 @@ const TypeRegistry& registry()
 std::optional<UniformType> UniformType::fromIdentifier(std::string_view identifier)
 {
     auto index = registry().lookUp(registry().byIdentifier(), identifier);
-    if (!index) return std::nullopt;
+    if (!index)
+        return std::nullopt;
     return UniformType(*index);
 }
 
 std::optional<UniformType> UniformType::fromFilenameExtension(std::string_view extension)
 {
     auto index = registry().lookUp(registry().byExtension(), extension);
-    if (!index) return std::nullopt;
+    if (!index)
+        return std::nullopt;
     return UniformType(*index);
 }
 
 std::optional<UniformType> UniformType::fromMIMEType(std::string_view mimeType)
 {
     auto index = registry().lookUp(registry().byMIMEType(), mimeType);
-    if (!index) return std::nullopt;
+    if (!index)
+        return std::nullopt;
     return UniformType(*index);
 }
 
 UniformType UniformType::known(std::string_view identifier)
 {
     auto type = fromIdentifier(identifier);
-    if (!type) throw std::logic_error("uniform type table lacks " + std::string(identifier));
+    if (!type)
+        throw std::logic_error("uniform type table lacks " + std::string(identifier));
     return *type;
 }
 
-UniformType UniformType::data() { return known("public.data"); }
-UniformType UniformType::directory() { return known("public.directory"); }
-UniformType UniformType::executable() { return known("public.executable"); }
-UniformType UniformType::package() { return known("com.apple.package"); }
-UniformType UniformType::image() { return known("public.image"); }
-UniformType UniformType::pdf() { return known("com.adobe.pdf"); }
-UniformType UniformType::text() { return known("public.text"); }
-UniformType UniformType::html() { return known("public.html"); }
-UniformType UniformType::rtf() { return known("public.rtf"); }
-UniformType UniformType::rtfd() { return known("com.apple.rtfd"); }
+UniformType UniformType::data()
+{
+    return known("public.data");
+}
+UniformType UniformType::directory()
+{
+    return known("public.directory");
+}
+UniformType UniformType::executable()
+{
+    return known("public.executable");
+}
+UniformType UniformType::package()
+{
+    return known("com.apple.package");
+}
+UniformType UniformType::image()
+{
+    return known("public.image");
+}
+UniformType UniformType::pdf()
+{
+    return known("com.adobe.pdf");
+}
+UniformType UniformType::text()
+{
+    return known("public.text");
+}
+UniformType UniformType::html()
+{
+    return known("public.html");
+}
+UniformType UniformType::rtf()
+{
+    return known("public.rtf");
+}
+UniformType UniformType::rtfd()
+{
+    return known("com.apple.rtfd");
+}
 
-std::string_view UniformType::identifier() const { return kTypes[index_].identifier; }
+std::string_view UniformType::identifier() const
+{
+    return kTypes[index_].identifier;
+}
 
 bool UniformType::conformsTo(const UniformType& other) const
 {

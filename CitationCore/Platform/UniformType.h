@@ -39,7 +39,7 @@ public:
     friend bool operator==(const UniformType&, const UniformType&) = default;
 
 private:
-    explicit UniformType(std::size_t index) : index_(index) {}
+    explicit UniformType(std::size_t index) : index_(index) { }
     static UniformType known(std::string_view identifier);
 
     std::size_t index_;

@@ -106,19 +106,22 @@ struct ConformanceCase {
 };
 
 const ConformanceCase kConformanceCases[] = {
-    {"public.jpeg", {"public.jpeg", "public.image", "public.data", "public.content", "public.item"},
+    {"public.jpeg",
+     {"public.jpeg", "public.image", "public.data", "public.content", "public.item"},
      {"public.text", "com.adobe.pdf", "public.directory", "public.png"}},
     {"public.heic", {"public.heif-standard", "public.image", "public.data"}, {"public.heif", "public.text"}},
-    {"com.adobe.pdf", {"public.data", "public.composite-content", "public.content"},
-     {"public.image", "public.text"}},
+    {"com.adobe.pdf", {"public.data", "public.composite-content", "public.content"}, {"public.image", "public.text"}},
     {"public.html", {"public.text", "public.data"}, {"public.plain-text", "public.xml"}},
     {"public.rtf", {"public.text"}, {"public.plain-text", "com.apple.rtfd"}},
-    {"com.apple.rtfd", {"com.apple.package", "public.directory", "public.composite-content"},
+    {"com.apple.rtfd",
+     {"com.apple.package", "public.directory", "public.composite-content"},
      {"public.data", "public.text", "public.rtf"}},
-    {"public.comma-separated-values-text", {"public.delimited-values-text", "public.text", "public.data"},
+    {"public.comma-separated-values-text",
+     {"public.delimited-values-text", "public.text", "public.data"},
      {"public.plain-text"}},
     {"net.daringfireball.markdown", {"public.plain-text", "public.text"}, {"public.html"}},
-    {"public.shell-script", {"public.script", "public.source-code", "public.plain-text", "public.text"},
+    {"public.shell-script",
+     {"public.script", "public.source-code", "public.plain-text", "public.text"},
      {"public.executable"}},
     {"public.unix-executable", {"public.executable", "public.data"}, {"public.text"}},
     {"public.folder", {"public.directory", "public.item"}, {"public.data", "public.executable"}},
@@ -149,13 +152,19 @@ TEST(UniformType, ConformanceFollowsParentsTransitively)
 TEST(UniformType, NamedFamiliesAreTheTableEntries)
 {
     const std::pair<UniformType, std::string_view> families[] = {
-        {UniformType::data(), "public.data"},     {UniformType::directory(), "public.directory"},
-        {UniformType::executable(), "public.executable"}, {UniformType::image(), "public.image"},
-        {UniformType::pdf(), "com.adobe.pdf"},    {UniformType::text(), "public.text"},
-        {UniformType::html(), "public.html"},     {UniformType::rtf(), "public.rtf"},
-        {UniformType::rtfd(), "com.apple.rtfd"},  {UniformType::package(), "com.apple.package"},
+        {UniformType::data(), "public.data"},
+        {UniformType::directory(), "public.directory"},
+        {UniformType::executable(), "public.executable"},
+        {UniformType::image(), "public.image"},
+        {UniformType::pdf(), "com.adobe.pdf"},
+        {UniformType::text(), "public.text"},
+        {UniformType::html(), "public.html"},
+        {UniformType::rtf(), "public.rtf"},
+        {UniformType::rtfd(), "com.apple.rtfd"},
+        {UniformType::package(), "com.apple.package"},
     };
-    for (const auto& [type, identifier] : families) EXPECT_EQ(type.identifier(), identifier);
+    for (const auto& [type, identifier] : families)
+        EXPECT_EQ(type.identifier(), identifier);
 }
 
 } // namespace

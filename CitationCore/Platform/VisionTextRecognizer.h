@@ -19,8 +19,7 @@ namespace VisionTextRecognizer {
 // 0..1; blank lines are left out and no minimum confidence is applied. `languages` are language
 // codes such as "en-US". Throws TextRecognitionError when no installed model serves the languages
 // or the engine fails, and CancellationError when stopped.
-std::vector<OCRLine> recognize(const Pix& image, const std::vector<std::string>& languages,
-                               std::stop_token stopToken);
+std::vector<OCRLine> recognize(const Pix& image, const std::vector<std::string>& languages, std::stop_token stopToken);
 
 // The recognised lines joined by "\n", for readers that want the text alone: empty when recognition
 // finds no line, and also when it fails (TextRecognitionError), as a page or image that cannot be

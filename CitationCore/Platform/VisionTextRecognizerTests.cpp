@@ -1,10 +1,10 @@
 #include "Platform/VisionTextRecognizer.h"
 
 #include "PDFFixtureWriter.h"
-#include "TemporaryDirectory.h"
 #include "Platform/Cancellation.h"
 #include "Platform/PDFDocumentReader.h"
 #include "Platform/TextRecognitionError.h"
+#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 #include <leptonica/allheaders.h>
@@ -20,8 +20,9 @@ protected:
     static void SetUpTestSuite()
     {
         testing::TemporaryDirectory folder;
-        testing::writePDF(testing::PDFFixture{.pages = {{.scannedLines = {"The quick brown fox", "jumps over the lazy dog"}}}},
-                          folder / "scan.pdf");
+        testing::writePDF(
+            testing::PDFFixture{.pages = {{.scannedLines = {"The quick brown fox", "jumps over the lazy dog"}}}},
+            folder / "scan.pdf");
         const auto reader = PDFDocumentReader::open(folder / "scan.pdf");
         ASSERT_TRUE(reader);
         page_ = reader->renderPage(0).release();
@@ -62,9 +63,8 @@ TEST_F(VisionTextRecognizerTest, ThreadsRecogniseAtOnceWithEnginesOfTheirOwn)
     const std::vector<OCRLine> expected = VisionTextRecognizer::recognize(page(), {"en"}, {});
     std::vector<std::future<std::vector<OCRLine>>> results;
     for (int thread = 0; thread < 4; ++thread) {
-        results.push_back(std::async(std::launch::async, [] {
-            return VisionTextRecognizer::recognize(page(), {"en-GB"}, {});
-        }));
+        results.push_back(
+            std::async(std::launch::async, [] { return VisionTextRecognizer::recognize(page(), {"en-GB"}, {}); }));
     }
     for (auto& result : results)
         EXPECT_EQ(result.get(), expected);
@@ -84,7 +84,8 @@ TEST_F(VisionTextRecognizerTest, RefusesLanguagesWithoutAModel)
 
 TEST_F(VisionTextRecognizerTest, RecognizedTextJoinsTheLinesAndIsEmptyWhenRecognitionFails)
 {
-    EXPECT_EQ(VisionTextRecognizer::recognizedText(page(), {"en-US"}, {}), "The quick brown fox\njumps over the lazy dog");
+    EXPECT_EQ(VisionTextRecognizer::recognizedText(page(), {"en-US"}, {}),
+              "The quick brown fox\njumps over the lazy dog");
     EXPECT_EQ(VisionTextRecognizer::recognizedText(page(), {"fr-FR"}, {}), "");
     std::stop_source stop;
     stop.request_stop();

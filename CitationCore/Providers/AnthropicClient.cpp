@@ -53,10 +53,9 @@ void authorize(HTTPRequest& request, const std::string& apiKey)
 
 } // namespace
 
-AnthropicClient::AnthropicClient(std::shared_ptr<const HTTPFetching> fetcher, CatalogContact contact, std::string baseAddress)
-    : fetcher_(std::move(fetcher))
-    , contact_(std::move(contact))
-    , baseAddress_(std::move(baseAddress))
+AnthropicClient::AnthropicClient(std::shared_ptr<const HTTPFetching> fetcher, CatalogContact contact,
+                                 std::string baseAddress)
+    : fetcher_(std::move(fetcher)), contact_(std::move(contact)), baseAddress_(std::move(baseAddress))
 {
 }
 
@@ -74,9 +73,8 @@ std::vector<LLMExtractionResult> AnthropicClient::extract(const std::vector<LLME
                                                           const std::string& model, const std::string& apiKey,
                                                           std::stop_token stopToken) const
 {
-    return extractConcurrently(inputs, [&](const LLMExtractionInput& input) {
-        return extractOne(input, model, apiKey, stopToken);
-    });
+    return extractConcurrently(
+        inputs, [&](const LLMExtractionInput& input) { return extractOne(input, model, apiKey, stopToken); });
 }
 
 LLMExtractionResult AnthropicClient::extractOne(const LLMExtractionInput& input, const std::string& model,
@@ -85,7 +83,8 @@ LLMExtractionResult AnthropicClient::extractOne(const LLMExtractionInput& input,
     nlohmann::ordered_json body = {
         {"model", model},
         {"max_tokens", maxTokens},
-        {"messages", nlohmann::ordered_json::array({{{"role", "user"}, {"content", DirectLLMPrompt::userMessage(input)}}})},
+        {"messages",
+         nlohmann::ordered_json::array({{{"role", "user"}, {"content", DirectLLMPrompt::userMessage(input)}}})},
         {"output_config", {{"format", {{"type", "json_schema"}, {"schema", DirectLLMPrompt::jsonSchema()}}}}},
     };
     // This model thinks by default, which would spend the token budget before the answer.
@@ -104,6 +103,5 @@ void AnthropicClient::validateKey(const std::string& key, const std::string& mod
     authorize(request, key);
     fetcher_->data(request, std::move(stopToken));
 }
-
 
 } // namespace quillbrae

@@ -34,8 +34,8 @@ public:
     std::string modelsEndpoint() const;
 
 private:
-    LLMExtractionResult extractOne(const LLMExtractionInput& input, const std::string& model,
-                                   const std::string& apiKey, std::stop_token stopToken) const;
+    LLMExtractionResult extractOne(const LLMExtractionInput& input, const std::string& model, const std::string& apiKey,
+                                   std::stop_token stopToken) const;
 
     std::string displayName_ = "Anthropic";
     std::shared_ptr<const HTTPFetching> fetcher_;

@@ -2,8 +2,8 @@
 
 #include "Platform/HTTPTransportError.h"
 #include "Platform/URLSessionFetcher.h"
-#include "Providers/DirectLLMPrompt.h"
 #include "ProviderTestSupport.h"
+#include "Providers/DirectLLMPrompt.h"
 
 #include "LoopbackHTTPServer.h"
 
@@ -44,8 +44,9 @@ TEST_F(AnthropicClientTest, ExtractionSendsOneMessagesRequestPerDocument)
     const RecordedRequest& request = requests[0];
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.target, "/v1/messages");
-    EXPECT_EQ(request.headerNames(), (std::set<std::string>{"Accept", "Content-Length", "Content-Type", "Host",
-                                                            "User-Agent", "anthropic-version", "x-api-key"}));
+    EXPECT_EQ(request.headerNames(),
+              (std::set<std::string>{"Accept", "Content-Length", "Content-Type", "Host", "User-Agent",
+                                     "anthropic-version", "x-api-key"}));
     EXPECT_EQ(request.header("Content-Type"), "application/json");
     EXPECT_EQ(request.header("x-api-key"), "sk-ant-1");
     EXPECT_EQ(request.header("anthropic-version"), "2023-06-01");
@@ -94,16 +95,20 @@ TEST_F(AnthropicClientTest, RepliesAreReadFromTheFirstTextBlockOfAFinishedMessag
     };
     const Case cases[] = {
         {"thinking then text",
-         nlohmann::json{{"stop_reason", "end_turn"},
-                        {"content", {{{"type", "thinking"}, {"thinking", "hm"}}, {{"type", "text"}, {"text", citation}}}}}
+         nlohmann::json{
+             {"stop_reason", "end_turn"},
+             {"content", {{{"type", "thinking"}, {"thinking", "hm"}}, {{"type", "text"}, {"text", citation}}}}}
              .dump(),
          "Found"},
         {"first of two text blocks",
-         nlohmann::json{{"content", {{{"type", "text"}, {"text", citation}}, {{"type", "text"}, {"text", "Hope this helps."}}}}}
+         nlohmann::json{
+             {"content", {{{"type", "text"}, {"text", citation}}, {{"type", "text"}, {"text", "Hope this helps."}}}}}
              .dump(),
          "Found"},
         {"text block without text passed over",
-         nlohmann::json{{"content", {{{"type", "text"}}, {{"text", "untyped"}}, {{"type", "text"}, {"text", citation}}}}}.dump(),
+         nlohmann::json{
+             {"content", {{{"type", "text"}}, {{"text", "untyped"}}, {{"type", "text"}, {"text", citation}}}}}
+             .dump(),
          "Found"},
         {"no stop reason", nlohmann::json{{"content", {{{"type", "text"}, {"text", citation}}}}}.dump(), "Found"},
         {"cut short at max_tokens", textReply(citation, "max_tokens"), "parseFailed"},
@@ -175,7 +180,8 @@ TEST_F(AnthropicClientTest, KeyIsNeverSentInClearToAnotherHostNorAlongARedirect)
         EXPECT_EQ(error.kind(), HTTPTransportError::Kind::secretNotProtected);
     }
 
-    server.serve("GET", "/v1/models/m", CannedReply{.status = 307, .headers = {{"Location", server.baseURL() + "/elsewhere"}}});
+    server.serve("GET", "/v1/models/m",
+                 CannedReply{.status = 307, .headers = {{"Location", server.baseURL() + "/elsewhere"}}});
     try {
         client.validateKey("secret", "m", {});
         ADD_FAILURE() << "the redirect was followed";

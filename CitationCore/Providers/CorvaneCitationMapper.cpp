@@ -17,8 +17,8 @@ std::optional<Citation> citation(const CorvaneCitationDTO& from)
     std::optional<std::string> doi;
     if (from.doi)
         doi = lowercased(*from.doi);
-    return Citation(from.type.value_or("document"), std::move(title), std::move(authors), from.issuedYear, std::move(doi),
-                    from.containerTitle, from.publisher, from.isbn, from.url);
+    return Citation(from.type.value_or("document"), std::move(title), std::move(authors), from.issuedYear,
+                    std::move(doi), from.containerTitle, from.publisher, from.isbn, from.url);
 }
 
 } // namespace quillbrae::CorvaneCitationMapper

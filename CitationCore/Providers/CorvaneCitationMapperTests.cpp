@@ -16,7 +16,8 @@ TEST(CorvaneCitationMapper, ATitleAloneGivesADocument)
 {
     const auto citation = CorvaneCitationMapper::citation(CorvaneCitationDTO{.title = "  Attention Is All You Need\n"});
     ASSERT_TRUE(citation);
-    EXPECT_EQ(*citation, Citation("document", "Attention Is All You Need", std::vector<CitationAuthor>{}, std::nullopt));
+    EXPECT_EQ(*citation,
+              Citation("document", "Attention Is All You Need", std::vector<CitationAuthor>{}, std::nullopt));
     EXPECT_EQ(citation->title, "Attention Is All You Need");
     EXPECT_TRUE(citation->authors.empty());
     EXPECT_EQ(citation->citationKey, Citation::makeCitationKey({}, "Attention Is All You Need", std::nullopt));

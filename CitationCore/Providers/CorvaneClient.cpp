@@ -8,9 +8,7 @@
 namespace quillbrae {
 
 CorvaneClient::CorvaneClient(std::shared_ptr<const HTTPFetching> fetcher, std::string endpoint, CatalogContact contact)
-    : fetcher_(std::move(fetcher))
-    , endpoint_(std::move(endpoint))
-    , contact_(std::move(contact))
+    : fetcher_(std::move(fetcher)), endpoint_(std::move(endpoint)), contact_(std::move(contact))
 {
 }
 

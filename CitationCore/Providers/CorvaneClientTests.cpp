@@ -37,7 +37,8 @@ protected:
     {
         CorvaneRequest request{.batchId = "B1", .model = std::string(CorvaneClient::defaultModel)};
         for (std::size_t index = 0; index < documentCount; ++index)
-            request.documents.push_back({.documentId = "doc-" + std::to_string(index), .filename = "a.pdf", .contentType = "com.adobe.pdf"});
+            request.documents.push_back(
+                {.documentId = "doc-" + std::to_string(index), .filename = "a.pdf", .contentType = "com.adobe.pdf"});
         return request;
     }
 
@@ -60,7 +61,8 @@ TEST_F(CorvaneClientTest, PostsTheBatchAsJSONAndReadsTheAnswer)
     const auto sent = server.requests().at(0);
     EXPECT_EQ(sent.method, "POST");
     EXPECT_EQ(sent.path, kPath);
-    EXPECT_EQ(sent.headerNames(), (std::set<std::string>{"Accept", "Content-Length", "Content-Type", "Host", "User-Agent"}));
+    EXPECT_EQ(sent.headerNames(),
+              (std::set<std::string>{"Accept", "Content-Length", "Content-Type", "Host", "User-Agent"}));
     EXPECT_EQ(sent.header("Content-Type"), "application/json");
     EXPECT_EQ(sent.header("User-Agent"), "Quillbrae/1.0 (https://lab.example.net; mailto:me@example.net)");
     EXPECT_EQ(sent.body, encodeJSON(request.toJSON()));
@@ -143,7 +145,8 @@ TEST_F(CorvaneClientTest, AnUnreadableAnswerFailsAsParseFailed)
 
 TEST_F(CorvaneClientTest, AKeyIsNeverSentOverPlainHTTPToAnotherHost)
 {
-    const CorvaneClient remote(std::make_shared<URLSessionFetcher>(), "http://gateway.example.net/v1/citations/extract");
+    const CorvaneClient remote(std::make_shared<URLSessionFetcher>(),
+                               "http://gateway.example.net/v1/citations/extract");
     try {
         remote.extract(batch(1), "gw-key-1", std::nullopt, {});
         ADD_FAILURE() << "a key went out over plain HTTP";

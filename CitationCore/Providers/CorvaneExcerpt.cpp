@@ -6,7 +6,8 @@ namespace quillbrae {
 
 bool operator==(const CorvaneExcerpt& lhs, const CorvaneExcerpt& rhs)
 {
-    return lhs.page == rhs.page && canonicallyEquivalent(lhs.kind, rhs.kind) && canonicallyEquivalent(lhs.text, rhs.text);
+    return lhs.page == rhs.page && canonicallyEquivalent(lhs.kind, rhs.kind)
+        && canonicallyEquivalent(lhs.text, rhs.text);
 }
 
 } // namespace quillbrae

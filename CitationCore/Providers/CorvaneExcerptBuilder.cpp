@@ -4,7 +4,8 @@
 
 namespace quillbrae::CorvaneExcerptBuilder {
 
-std::vector<CorvaneExcerpt> excerpts(const std::optional<std::string>& text, std::size_t headChars, std::size_t tailChars)
+std::vector<CorvaneExcerpt> excerpts(const std::optional<std::string>& text, std::size_t headChars,
+                                     std::size_t tailChars)
 {
     if (!text)
         return {};
@@ -16,7 +17,9 @@ std::vector<CorvaneExcerpt> excerpts(const std::optional<std::string>& text, std
     if (headChars < count && tailChars < count - headChars) {
         return {
             CorvaneExcerpt{.kind = "head", .page = 1, .text = graphemePrefix(trimmed, headChars)},
-            CorvaneExcerpt{.kind = "tail", .page = std::nullopt, .text = trimmed.substr(graphemeOffset(trimmed, count - tailChars))},
+            CorvaneExcerpt{.kind = "tail",
+                           .page = std::nullopt,
+                           .text = trimmed.substr(graphemeOffset(trimmed, count - tailChars))},
         };
     }
     return {CorvaneExcerpt{.kind = "full", .page = 1, .text = std::move(trimmed)}};

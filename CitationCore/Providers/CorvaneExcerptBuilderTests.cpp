@@ -49,8 +49,8 @@ TEST(CorvaneExcerptBuilderTest, LongerTextIsCutIntoHeadAndTailLeavingOutTheMiddl
 
 TEST(CorvaneExcerptBuilderTest, CutsNeverSplitACharacterOfSeveralCodePoints)
 {
-    const std::string accented = "e\u0301";            // e + combining acute accent
-    const std::string flag = "\U0001F1EB\U0001F1F7";    // two regional indicators
+    const std::string accented = "e\u0301"; // e + combining acute accent
+    const std::string flag = "\U0001F1EB\U0001F1F7"; // two regional indicators
     const std::string waving = "\U0001F44B\U0001F3FD"; // hand with a skin-tone modifier
     const std::string text = accented + flag + "middle" + waving + accented;
     const auto excerpts = CorvaneExcerptBuilder::excerpts(text, 2, 2);
@@ -77,8 +77,8 @@ TEST(CorvaneExcerptBuilderTest, LimitsWhoseSumWouldOverflowSendTheWholeText)
 
 TEST(LLMExtractionInputTest, TextIsCutWithTheDefaultLimits)
 {
-    const auto input = LLMExtractionInput::fromText("d1", "paper.pdf", "com.adobe.pdf", std::nullopt, std::nullopt,
-                                                    {}, digits(6001));
+    const auto input =
+        LLMExtractionInput::fromText("d1", "paper.pdf", "com.adobe.pdf", std::nullopt, std::nullopt, {}, digits(6001));
     ASSERT_EQ(input.excerpts.size(), 2u);
     EXPECT_EQ(input.excerpts[0].text, digits(4000));
     EXPECT_EQ(graphemeCount(input.excerpts[1].text), 2000u);
@@ -87,8 +87,13 @@ TEST(LLMExtractionInputTest, TextIsCutWithTheDefaultLimits)
 
 TEST(LLMExtractionInputTest, EqualityComparesEveryFieldAndCanonicalEquivalence)
 {
-    const LLMExtractionInput base{"d1", "caf\u00E9.pdf", "com.adobe.pdf", "Title", std::nullopt,
-                                  CorvaneIdentifiers{.doi = "10.1/x"}, {{.kind = "full", .page = 1, .text = "t"}}};
+    const LLMExtractionInput base{"d1",
+                                  "caf\u00E9.pdf",
+                                  "com.adobe.pdf",
+                                  "Title",
+                                  std::nullopt,
+                                  CorvaneIdentifiers{.doi = "10.1/x"},
+                                  {{.kind = "full", .page = 1, .text = "t"}}};
     LLMExtractionInput decomposed = base;
     decomposed.filename = "cafe\u0301.pdf";
     EXPECT_EQ(base, decomposed);

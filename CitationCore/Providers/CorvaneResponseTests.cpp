@@ -107,7 +107,8 @@ TEST(CorvaneResponse, OneBadValueAnywhereFailsTheWholeResponse)
          R"({"schema_version": 1, "results": [{"document_id": "b", "citation": {"authors": [{"family": null}]}}]})"},
         {"authors that are no list",
          R"({"schema_version": 1, "results": [{"document_id": "b", "citation": {"authors": "Ann Lee"}}]})"},
-        {"a citation that is no object", R"({"schema_version": 1, "results": [{"document_id": "b", "citation": "x"}]})"},
+        {"a citation that is no object",
+         R"({"schema_version": 1, "results": [{"document_id": "b", "citation": "x"}]})"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(readFailure<CorvaneResponse>(c.body)) << c.what;

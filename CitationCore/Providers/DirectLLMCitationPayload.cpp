@@ -7,12 +7,9 @@ namespace quillbrae {
 DirectLLMCitationPayload DirectLLMCitationPayload::fromJSON(const JSONReader& reader)
 {
     return {
-        reader.optional<std::string>("title"),
-        reader.optional<std::vector<std::string>>("authors"),
-        reader.optional<std::int64_t>("year"),
-        reader.optional<std::string>("doi"),
-        reader.optional<std::string>("venue"),
-        reader.optional<double>("confidence"),
+        reader.optional<std::string>("title"), reader.optional<std::vector<std::string>>("authors"),
+        reader.optional<std::int64_t>("year"), reader.optional<std::string>("doi"),
+        reader.optional<std::string>("venue"), reader.optional<double>("confidence"),
         reader.optional<bool>("needs_review"),
     };
 }

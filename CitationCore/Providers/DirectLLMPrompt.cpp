@@ -57,12 +57,9 @@ std::string userMessage(const LLMExtractionInput& input)
 nlohmann::ordered_json jsonSchema()
 {
     nlohmann::ordered_json properties = {
-        {"title", nullable("string")},
-        {"authors", {{"type", "array"}, {"items", {{"type", "string"}}}}},
-        {"year", nullable("integer")},
-        {"doi", nullable("string")},
-        {"venue", nullable("string")},
-        {"confidence", {{"type", "number"}}},
+        {"title", nullable("string")},           {"authors", {{"type", "array"}, {"items", {{"type", "string"}}}}},
+        {"year", nullable("integer")},           {"doi", nullable("string")},
+        {"venue", nullable("string")},           {"confidence", {{"type", "number"}}},
         {"needs_review", {{"type", "boolean"}}},
     };
     return {

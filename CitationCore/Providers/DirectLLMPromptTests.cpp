@@ -8,12 +8,11 @@
 namespace quillbrae {
 namespace {
 
-constexpr std::string_view kInstructions =
-    "Identify the bibliographic citation for the document described below.\n"
-    "Respond with a single JSON object and nothing else.\n"
-    "Use null for any field you cannot determine. Confidence is 0 to 1.\n"
-    "Set \"needs_review\" to true unless the identification is certain.\n"
-    "\n";
+constexpr std::string_view kInstructions = "Identify the bibliographic citation for the document described below.\n"
+                                           "Respond with a single JSON object and nothing else.\n"
+                                           "Use null for any field you cannot determine. Confidence is 0 to 1.\n"
+                                           "Set \"needs_review\" to true unless the identification is certain.\n"
+                                           "\n";
 
 TEST(DirectLLMPromptTest, BareInputGivesExactlySevenLines)
 {
@@ -25,9 +24,14 @@ TEST(DirectLLMPromptTest, BareInputGivesExactlySevenLines)
 TEST(DirectLLMPromptTest, KnownValuesAreTrimmedAndBlankOnesLeftOut)
 {
     const LLMExtractionInput input{
-        "d1", "paper.pdf", "com.adobe.pdf", "   ", "\tJane Smith\n",
+        "d1",
+        "paper.pdf",
+        "com.adobe.pdf",
+        "   ",
+        "\tJane Smith\n",
         CorvaneIdentifiers{.doi = " 10.1000/xyz ", .arxivId = "2101.00001", .isbn = "", .pmid = "12345"},
-        {{.kind = "head", .page = 1, .text = "First\nlines "}, {.kind = "tail", .page = std::nullopt, .text = " last"}}};
+        {{.kind = "head", .page = 1, .text = "First\nlines "},
+         {.kind = "tail", .page = std::nullopt, .text = " last"}}};
     EXPECT_EQ(DirectLLMPrompt::userMessage(input),
               std::string(kInstructions)
                   + "Filename: paper.pdf\n"
@@ -46,15 +50,14 @@ TEST(DirectLLMPromptTest, KnownValuesAreTrimmedAndBlankOnesLeftOut)
 
 TEST(DirectLLMPromptTest, EmbeddedTitleComesFirstAmongTheKnownValues)
 {
-    const LLMExtractionInput input{"d1", "a.pdf", "t", " A Title ", std::nullopt, CorvaneIdentifiers{.isbn = "978"}, {}};
+    const LLMExtractionInput input{"d1", "a.pdf", "t", " A Title ", std::nullopt, CorvaneIdentifiers{.isbn = "978"},
+                                   {}};
     EXPECT_TRUE(DirectLLMPrompt::userMessage(input).ends_with("Content type: t\nEmbedded title: A Title\nISBN: 978"));
 }
 
 TEST(DirectLLMPromptTest, SchemaIsTheCitationObject)
 {
-    EXPECT_EQ(
-        encodeCanonicalJSON(DirectLLMPrompt::jsonSchema()),
-        encodeCanonicalJSON(nlohmann::json::parse(R"({
+    EXPECT_EQ(encodeCanonicalJSON(DirectLLMPrompt::jsonSchema()), encodeCanonicalJSON(nlohmann::json::parse(R"({
             "type": "object",
             "additionalProperties": false,
             "required": ["title", "authors", "year", "doi", "venue", "confidence", "needs_review"],

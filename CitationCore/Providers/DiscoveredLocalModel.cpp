@@ -9,12 +9,8 @@ namespace quillbrae {
 DiscoveredLocalModel::DiscoveredLocalModel(std::string id, std::optional<std::string> displayName,
                                            LocalServerKind server, std::string baseURL,
                                            std::optional<std::int64_t> sizeBytes, std::set<Capability> capabilities)
-    : id(std::move(id))
-    , displayName(displayName ? std::move(*displayName) : this->id)
-    , server(server)
-    , baseURL(std::move(baseURL))
-    , sizeBytes(sizeBytes)
-    , capabilities(std::move(capabilities))
+    : id(std::move(id)), displayName(displayName ? std::move(*displayName) : this->id), server(server),
+      baseURL(std::move(baseURL)), sizeBytes(sizeBytes), capabilities(std::move(capabilities))
 {
 }
 

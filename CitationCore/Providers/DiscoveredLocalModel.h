@@ -29,8 +29,7 @@ struct DiscoveredLocalModel {
 
     // An absent display name shows the identifier.
     DiscoveredLocalModel(std::string id, std::optional<std::string> displayName, LocalServerKind server,
-                         std::string baseURL, std::optional<std::int64_t> sizeBytes,
-                         std::set<Capability> capabilities);
+                         std::string baseURL, std::optional<std::int64_t> sizeBytes, std::set<Capability> capabilities);
 
     // Texts compare by canonical equivalence.
     friend bool operator==(const DiscoveredLocalModel& lhs, const DiscoveredLocalModel& rhs);

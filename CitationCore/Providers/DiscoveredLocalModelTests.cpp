@@ -10,9 +10,11 @@ using Capability = DiscoveredLocalModel::Capability;
 
 TEST(DiscoveredLocalModel, AnAbsentDisplayNameShowsTheIdentifier)
 {
-    const DiscoveredLocalModel model("llama3.1:8b", std::nullopt, Kind::ollama, "http://127.0.0.1:11434/v1", 4920753328, {});
+    const DiscoveredLocalModel model("llama3.1:8b", std::nullopt, Kind::ollama, "http://127.0.0.1:11434/v1", 4920753328,
+                                     {});
     EXPECT_EQ(model.displayName, "llama3.1:8b");
-    const DiscoveredLocalModel named("llama3.1:8b", "Llama 3.1", Kind::ollama, "http://127.0.0.1:11434/v1", 4920753328, {});
+    const DiscoveredLocalModel named("llama3.1:8b", "Llama 3.1", Kind::ollama, "http://127.0.0.1:11434/v1", 4920753328,
+                                     {});
     EXPECT_EQ(named.displayName, "Llama 3.1");
 }
 
@@ -20,8 +22,9 @@ TEST(DiscoveredLocalModel, EqualWhenEveryFieldIsEqual)
 {
     const DiscoveredLocalModel model("llava", std::nullopt, Kind::lmStudio, "http://127.0.0.1:1234/v1", std::nullopt,
                                      {Capability::vision, Capability::reasoning});
-    EXPECT_EQ(model, DiscoveredLocalModel("llava", std::nullopt, Kind::lmStudio, "http://127.0.0.1:1234/v1", std::nullopt,
-                                          {Capability::reasoning, Capability::vision}));
+    EXPECT_EQ(model,
+              DiscoveredLocalModel("llava", std::nullopt, Kind::lmStudio, "http://127.0.0.1:1234/v1", std::nullopt,
+                                   {Capability::reasoning, Capability::vision}));
     auto sized = model;
     sized.sizeBytes = 0;
     EXPECT_NE(model, sized);

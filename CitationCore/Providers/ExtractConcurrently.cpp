@@ -7,9 +7,9 @@
 
 namespace quillbrae {
 
-std::vector<LLMExtractionResult> extractConcurrently(
-    const std::vector<LLMExtractionInput>& inputs,
-    const std::function<LLMExtractionResult(const LLMExtractionInput&)>& perform)
+std::vector<LLMExtractionResult>
+extractConcurrently(const std::vector<LLMExtractionInput>& inputs,
+                    const std::function<LLMExtractionResult(const LLMExtractionInput&)>& perform)
 {
     constexpr int kRequestsInFlight = 2;
     using Outcome = std::variant<LLMExtractionResult, std::exception_ptr>;

@@ -40,8 +40,7 @@ TEST(ExtractConcurrentlyTest, ResultsFollowInputOrderWithAtMostTwoInFlight)
     const auto results = extractConcurrently(inputs(6), [&](const LLMExtractionInput& input) {
         const int now = ++inFlight;
         int seen = mostInFlight.load();
-        while (now > seen && !mostInFlight.compare_exchange_weak(seen, now)) {
-        }
+        while (now > seen && !mostInFlight.compare_exchange_weak(seen, now)) { }
         // Earlier inputs answer later, so completion order differs from input order.
         std::this_thread::sleep_for(std::chrono::milliseconds(60 - 10 * (input.documentId.back() - '0')));
         --inFlight;

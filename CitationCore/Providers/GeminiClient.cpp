@@ -86,9 +86,7 @@ std::string normalizedModel(const std::string& model)
 } // namespace
 
 GeminiClient::GeminiClient(std::shared_ptr<const HTTPFetching> fetcher, CatalogContact contact, std::string baseAddress)
-    : fetcher_(std::move(fetcher))
-    , contact_(std::move(contact))
-    , baseAddress_(std::move(baseAddress))
+    : fetcher_(std::move(fetcher)), contact_(std::move(contact)), baseAddress_(std::move(baseAddress))
 {
 }
 
@@ -106,9 +104,8 @@ std::vector<LLMExtractionResult> GeminiClient::extract(const std::vector<LLMExtr
                                                        const std::string& model, const std::string& apiKey,
                                                        std::stop_token stopToken) const
 {
-    return extractConcurrently(inputs, [&](const LLMExtractionInput& input) {
-        return extractOne(input, model, apiKey, stopToken);
-    });
+    return extractConcurrently(
+        inputs, [&](const LLMExtractionInput& input) { return extractOne(input, model, apiKey, stopToken); });
 }
 
 LLMExtractionResult GeminiClient::extractOne(const LLMExtractionInput& input, const std::string& model,
@@ -122,7 +119,9 @@ LLMExtractionResult GeminiClient::extractOne(const LLMExtractionInput& input, co
         {"maxOutputTokens", maxOutputTokens},
     };
     const nlohmann::ordered_json body = {
-        {"contents", nlohmann::ordered_json::array({{{"parts", nlohmann::ordered_json::array({{{"text", DirectLLMPrompt::userMessage(input)}}})}}})},
+        {"contents",
+         nlohmann::ordered_json::array(
+             {{{"parts", nlohmann::ordered_json::array({{{"text", DirectLLMPrompt::userMessage(input)}}})}}})},
         {"store", false},
         {"generationConfig", std::move(generationConfig)},
     };

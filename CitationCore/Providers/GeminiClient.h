@@ -35,8 +35,8 @@ public:
     std::string baseURL() const;
 
 private:
-    LLMExtractionResult extractOne(const LLMExtractionInput& input, const std::string& model,
-                                   const std::string& apiKey, std::stop_token stopToken) const;
+    LLMExtractionResult extractOne(const LLMExtractionInput& input, const std::string& model, const std::string& apiKey,
+                                   std::stop_token stopToken) const;
     // The model's address under baseURL(), with `method` appended; absent when no URL results.
     std::optional<std::string> modelURL(const std::string& model, std::string_view method) const;
 

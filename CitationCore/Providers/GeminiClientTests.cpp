@@ -1,8 +1,8 @@
 #include "Providers/GeminiClient.h"
 
 #include "Platform/URLSessionFetcher.h"
-#include "Providers/DirectLLMPrompt.h"
 #include "ProviderTestSupport.h"
+#include "Providers/DirectLLMPrompt.h"
 
 #include "LoopbackHTTPServer.h"
 
@@ -33,8 +33,10 @@ protected:
 
 TEST_F(GeminiClientTest, ExtractionSendsTheModelInThePathAndTheKeyInAHeader)
 {
-    server.serve("POST", kGeneratePath,
-                 CannedReply{.body = nlohmann::json{{"candidates", {candidate({{{"text", testing::citationJSON("Found")}}})}}}.dump()});
+    server.serve(
+        "POST", kGeneratePath,
+        CannedReply{
+            .body = nlohmann::json{{"candidates", {candidate({{{"text", testing::citationJSON("Found")}}})}}}.dump()});
     const auto input = testing::providerTestInput("doc");
 
     const auto results = client.extract({input}, "gemini-3.6-flash", "AIza-1", {});
@@ -45,8 +47,9 @@ TEST_F(GeminiClientTest, ExtractionSendsTheModelInThePathAndTheKeyInAHeader)
     const RecordedRequest request = server.requests().at(0);
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.target, kGeneratePath);
-    EXPECT_EQ(request.headerNames(),
-              (std::set<std::string>{"Accept", "Content-Length", "Content-Type", "Host", "User-Agent", "x-goog-api-key"}));
+    EXPECT_EQ(
+        request.headerNames(),
+        (std::set<std::string>{"Accept", "Content-Length", "Content-Type", "Host", "User-Agent", "x-goog-api-key"}));
     EXPECT_EQ(request.header("x-goog-api-key"), "AIza-1");
     EXPECT_EQ(request.header("Content-Type"), "application/json");
     EXPECT_EQ(request.header("User-Agent"), testing::kProviderUserAgent);
@@ -55,7 +58,8 @@ TEST_F(GeminiClientTest, ExtractionSendsTheModelInThePathAndTheKeyInAHeader)
                   {"contents", {{{"parts", {{{"text", DirectLLMPrompt::userMessage(input)}}}}}}},
                   {"store", false},
                   {"generationConfig",
-                   {{"responseFormat", {{"text", {{"mimeType", "application/json"}, {"schema", DirectLLMPrompt::jsonSchema()}}}}},
+                   {{"responseFormat",
+                     {{"text", {{"mimeType", "application/json"}, {"schema", DirectLLMPrompt::jsonSchema()}}}}},
                     {"maxOutputTokens", 1500}}},
               }));
 }
@@ -111,7 +115,10 @@ TEST_F(GeminiClientTest, KeyTestRequiresTheGenerateContentMethod)
         std::string outcome;
     };
     const Case cases[] = {
-        {"offers generateContent", {.body = R"({"name":"models/gemini-3.6-flash","supportedGenerationMethods":["countTokens","generateContent"]})"}, "ok"},
+        {"offers generateContent",
+         {.body =
+              R"({"name":"models/gemini-3.6-flash","supportedGenerationMethods":["countTokens","generateContent"]})"},
+         "ok"},
         {"only other methods", {.body = R"({"supportedGenerationMethods":["embedContent"]})"}, "notFound"},
         {"empty object", {.body = "{}"}, "notFound"},
         {"not JSON", {.body = "<html></html>", .contentType = "text/html"}, "notFound"},

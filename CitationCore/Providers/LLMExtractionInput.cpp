@@ -12,8 +12,12 @@ LLMExtractionInput LLMExtractionInput::fromText(std::string documentId, std::str
                                                 std::optional<std::string> embeddedAuthor,
                                                 CorvaneIdentifiers identifiers, const std::optional<std::string>& text)
 {
-    return LLMExtractionInput{std::move(documentId),     std::move(filename),    std::move(contentType),
-                              std::move(embeddedTitle),  std::move(embeddedAuthor), std::move(identifiers),
+    return LLMExtractionInput{std::move(documentId),
+                              std::move(filename),
+                              std::move(contentType),
+                              std::move(embeddedTitle),
+                              std::move(embeddedAuthor),
+                              std::move(identifiers),
                               CorvaneExcerptBuilder::excerpts(text)};
 }
 
@@ -23,8 +27,7 @@ bool operator==(const LLMExtractionInput& lhs, const LLMExtractionInput& rhs)
         && canonicallyEquivalent(lhs.contentType, rhs.contentType)
         && bothAbsentOrCanonicallyEquivalent(lhs.embeddedTitle, rhs.embeddedTitle)
         && bothAbsentOrCanonicallyEquivalent(lhs.embeddedAuthor, rhs.embeddedAuthor)
-        && lhs.identifiers == rhs.identifiers
-        && lhs.excerpts == rhs.excerpts;
+        && lhs.identifiers == rhs.identifiers && lhs.excerpts == rhs.excerpts;
 }
 
 } // namespace quillbrae

@@ -8,9 +8,7 @@ namespace quillbrae {
 
 LLMProviderConfiguration::LLMProviderConfiguration(LLMProviderID id, std::optional<std::string> model,
                                                    std::optional<std::string> baseURL)
-    : model(model ? std::move(*model) : std::string(defaultModel(id)))
-    , baseURL(std::move(baseURL))
-    , id_(id)
+    : model(model ? std::move(*model) : std::string(defaultModel(id))), baseURL(std::move(baseURL)), id_(id)
 {
 }
 

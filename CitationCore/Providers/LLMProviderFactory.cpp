@@ -24,7 +24,8 @@ std::unique_ptr<CitationLLMProviding> makeClient(const LLMProviderConfiguration&
         break;
     }
     return std::make_unique<OpenAICompatibleClient>(
-        std::move(fetcher), configuration.baseURL.value_or(std::string(OpenAICompatibleClient::defaultBaseURL)), contact);
+        std::move(fetcher), configuration.baseURL.value_or(std::string(OpenAICompatibleClient::defaultBaseURL)),
+        contact);
 }
 
 } // namespace quillbrae::LLMProviderFactory

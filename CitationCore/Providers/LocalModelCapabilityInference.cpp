@@ -13,8 +13,8 @@ using Capability = DiscoveredLocalModel::Capability;
 
 bool isVisionFamily(std::string_view loweredFamily)
 {
-    static constexpr std::array<std::string_view, 7> kVisionFamilies{
-        "clip", "mllama", "qwen2vl", "qwen2.5vl", "llava", "mllava", "siglip"};
+    static constexpr std::array<std::string_view, 7> kVisionFamilies{"clip",  "mllama", "qwen2vl", "qwen2.5vl",
+                                                                     "llava", "mllava", "siglip"};
     return std::ranges::find(kVisionFamilies, loweredFamily) != kVisionFamilies.end();
 }
 
@@ -22,7 +22,8 @@ bool isVisionFamily(std::string_view loweredFamily)
 
 std::set<Capability> capabilities(std::string_view forName)
 {
-    static const TextPattern kVision(R"(llava|[-._]vl($|[-._:])|vl:|gemma3|moondream|minicpm-?v|pixtral|llama-?3\.2-vision)");
+    static const TextPattern kVision(
+        R"(llava|[-._]vl($|[-._:])|vl:|gemma3|moondream|minicpm-?v|pixtral|llama-?3\.2-vision)");
     static const TextPattern kReasoning(R"((^|[-._/:])r1($|[-._:])|qwq|think)");
     const std::string lowered = lowercased(forName);
     std::set<Capability> found;

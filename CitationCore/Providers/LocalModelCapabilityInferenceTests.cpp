@@ -41,17 +41,17 @@ TEST(LocalModelCapabilityInference, GuessesFromTheLowerCasedName)
         {"pixtral-12b", kVision},
         {"gemma3:4b", kVision},
         {"moondream", kVision},
-        {"qwen2.5vl:7b", kVision},           // vl right before the tag's colon
+        {"qwen2.5vl:7b", kVision}, // vl right before the tag's colon
         {"Qwen2.5-VL-7B-Instruct", kVision}, // -vl- as its own token
-        {"internvl", kNone},                 // vl inside a word
-        {"qwen2-vl", kVision},               // -vl at the end
+        {"internvl", kNone}, // vl inside a word
+        {"qwen2-vl", kVision}, // -vl at the end
         {"qwen2.vl_x", kVision},
         {"model-vlm", kNone},
         {"deepseek-r1:8b", kReasoning},
         {"r1-1776", kReasoning},
         {"org/r1", kReasoning},
         {"model-r10", kNone}, // r1 must end a token
-        {"xr1", kNone},       // and start one
+        {"xr1", kNone}, // and start one
         {"qwq:32b", kReasoning},
         {"ThinkModel", kReasoning},
         {"qwen3-thinking", kReasoning},

@@ -153,10 +153,9 @@ const std::vector<LocalModelScout::Probe>& LocalModelScout::defaultProbes()
     return kProbes;
 }
 
-LocalModelScout::LocalModelScout(std::shared_ptr<const HTTPFetching> fetcher, std::vector<Probe> probes, CatalogContact contact)
-    : fetcher_(std::move(fetcher))
-    , probes_(std::move(probes))
-    , contact_(std::move(contact))
+LocalModelScout::LocalModelScout(std::shared_ptr<const HTTPFetching> fetcher, std::vector<Probe> probes,
+                                 CatalogContact contact)
+    : fetcher_(std::move(fetcher)), probes_(std::move(probes)), contact_(std::move(contact))
 {
 }
 

@@ -25,7 +25,7 @@ public:
 
         DiscoveredLocalModel::LocalServerKind server;
         std::string endpoint; // asked with GET
-        std::string baseURL;  // the server's OpenAI-compatible base address
+        std::string baseURL; // the server's OpenAI-compatible base address
         Shape shape;
     };
 
@@ -35,7 +35,8 @@ public:
     // host, in this order.
     static const std::vector<Probe>& defaultProbes();
 
-    LocalModelScout(std::shared_ptr<const HTTPFetching> fetcher, std::vector<Probe> probes, CatalogContact contact = {});
+    LocalModelScout(std::shared_ptr<const HTTPFetching> fetcher, std::vector<Probe> probes,
+                    CatalogContact contact = {});
 
     // The models of every probe, in probe order and each server's own order, without duplicates
     // (the first occurrence stays). Returns once every probe has answered or given up; a stop

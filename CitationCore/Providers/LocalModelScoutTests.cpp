@@ -61,13 +61,19 @@ TEST(LocalModelScout, AsksAllServersAtOnceAndKeepsTheirOrder)
         {"id":"deepseek-r1-distill-qwen-7b","object":"model"},{"id":""},{},{"id":null}]})"});
 
     const auto started = std::chrono::steady_clock::now();
-    const auto models = discover({ollamaProbe(ollama), listProbe(Kind::mlxServer, silent), listProbe(Kind::lmStudio, lmStudio)});
+    const auto models =
+        discover({ollamaProbe(ollama), listProbe(Kind::mlxServer, silent), listProbe(Kind::lmStudio, lmStudio)});
     const auto elapsed = std::chrono::steady_clock::now() - started;
 
     const std::vector<DiscoveredLocalModel> expected{
         {"b-model:7b", std::nullopt, Kind::ollama, ollama.baseURL() + "/v1", 4920753328, {Capability::vision}},
         {"a-model", std::nullopt, Kind::ollama, ollama.baseURL() + "/v1", std::nullopt, {}},
-        {"deepseek-r1-distill-qwen-7b", std::nullopt, Kind::lmStudio, lmStudio.baseURL() + "/v1", std::nullopt, {Capability::reasoning}},
+        {"deepseek-r1-distill-qwen-7b",
+         std::nullopt,
+         Kind::lmStudio,
+         lmStudio.baseURL() + "/v1",
+         std::nullopt,
+         {Capability::reasoning}},
     };
     EXPECT_EQ(models, expected) << ::testing::PrintToString(ids(models));
     // One silent server costs one probe time-out, not one per server.
@@ -96,10 +102,12 @@ TEST(LocalModelScout, TheFirstOfOneModelUnderSeveralNamesStays)
     mlx.serve("GET", "/v1/models", CannedReply{.body = R"({"data":[
         {"id":"mlx-community/Meta-Llama-3.1-8B-Instruct-4bit"},{"id":"mlx-community/phi-4-8bit"},{"id":"phi-4"}]})"});
 
-    const auto models = discover({ollamaProbe(ollama), listProbe(Kind::lmStudio, lmStudio), listProbe(Kind::mlxServer, mlx)});
-    EXPECT_EQ(ids(models), (std::vector<std::string>{"llama3.1:8b", "llama3.1:8b-instruct-q4_K_M", "Qwen2.5-7B-Instruct",
-                                                     "lmstudio-community/Meta-Llama-3.1-8B-Instruct-GGUF",
-                                                     "mlx-community/phi-4-8bit"}));
+    const auto models =
+        discover({ollamaProbe(ollama), listProbe(Kind::lmStudio, lmStudio), listProbe(Kind::mlxServer, mlx)});
+    EXPECT_EQ(
+        ids(models),
+        (std::vector<std::string>{"llama3.1:8b", "llama3.1:8b-instruct-q4_K_M", "Qwen2.5-7B-Instruct",
+                                  "lmstudio-community/Meta-Llama-3.1-8B-Instruct-GGUF", "mlx-community/phi-4-8bit"}));
 }
 
 TEST(LocalModelScout, DuplicateKeysDropPrefixesCaseAndFormatSuffixes)
@@ -125,7 +133,9 @@ TEST(LocalModelScout, DuplicateKeysDropPrefixesCaseAndFormatSuffixes)
         {"trailing/", ""},
         {"model-q4_chat", "model"}, // a quantisation suffix runs to the end of the word
         {"model-x_4bit-q8", "model-x"}, // -q8 first, then _4bit
-        {"model-\xD9\xA4" "bit", "model"}, // any decimal digits
+        {"model-\xD9\xA4"
+         "bit",
+         "model"}, // any decimal digits
         {"model-q", "model-q"},
     };
     for (const auto& c : cases)
@@ -175,7 +185,8 @@ TEST(LocalModelScout, AFailingOrUnreadableServerContributesNothing)
         {"HTTP 404", CannedReply{.status = 404, .body = R"({"models":[{"name":"x"}]})"}},
         {"HTTP 500", CannedReply{.status = 500, .body = ""}},
         {"a size given as text", CannedReply{.body = R"({"models":[{"name":"x"},{"name":"y","size":"4 GB"}]})"}},
-        {"families that are no list", CannedReply{.body = R"({"models":[{"name":"x","details":{"families":"llama"}}]})"}},
+        {"families that are no list",
+         CannedReply{.body = R"({"models":[{"name":"x","details":{"families":"llama"}}]})"}},
         {"models that are no list", CannedReply{.body = R"({"models":{"name":"x"}})"}},
         {"not JSON", CannedReply{.body = "<html>Ollama is running</html>", .contentType = "text/html"}},
         {"a JSON array", CannedReply{.body = R"([{"name":"x"}])"}},
@@ -183,7 +194,8 @@ TEST(LocalModelScout, AFailingOrUnreadableServerContributesNothing)
     for (const auto& c : cases) {
         LoopbackHTTPServer failing;
         failing.serve("GET", "/api/tags", c.reply);
-        EXPECT_EQ(ids(discover({ollamaProbe(failing), listProbe(Kind::lmStudio, good)})), std::vector<std::string>{"mistral-nemo"})
+        EXPECT_EQ(ids(discover({ollamaProbe(failing), listProbe(Kind::lmStudio, good)})),
+                  std::vector<std::string>{"mistral-nemo"})
             << c.what;
     }
 }

@@ -75,12 +75,11 @@ bool mayStillBeLoading(const HTTPTransportError& error)
 
 } // namespace
 
-OllamaManager::OllamaManager(std::shared_ptr<const HTTPFetching> fetcher, std::shared_ptr<const HTTPLineStreaming> lineStreamer,
-                             std::string baseURL, CatalogContact contact)
-    : fetcher_(std::move(fetcher))
-    , lineStreamer_(std::move(lineStreamer))
-    , baseURL_(std::move(baseURL))
-    , contact_(std::move(contact))
+OllamaManager::OllamaManager(std::shared_ptr<const HTTPFetching> fetcher,
+                             std::shared_ptr<const HTTPLineStreaming> lineStreamer, std::string baseURL,
+                             CatalogContact contact)
+    : fetcher_(std::move(fetcher)), lineStreamer_(std::move(lineStreamer)), baseURL_(std::move(baseURL)),
+      contact_(std::move(contact))
 {
 }
 
@@ -99,7 +98,8 @@ HTTPRequest OllamaManager::get(std::string_view path, std::chrono::milliseconds 
     return request;
 }
 
-HTTPRequest OllamaManager::post(std::string_view path, const nlohmann::ordered_json& body, std::chrono::milliseconds timeout) const
+HTTPRequest OllamaManager::post(std::string_view path, const nlohmann::ordered_json& body,
+                                std::chrono::milliseconds timeout) const
 {
     HTTPRequest request = ProviderRequest::post(url(path), body, contact_);
     request.timeout = timeout;
@@ -119,7 +119,8 @@ void OllamaManager::pull(std::string_view model, const ProgressHandler& onProgre
             return StreamReception::more;
         if (auto error = text(*object, "error"))
             throw OllamaManagerError::pullFailed(std::move(*error));
-        const PullProgress progress{text(*object, "status").value_or(""), count(*object, "completed"), count(*object, "total")};
+        const PullProgress progress{text(*object, "status").value_or(""), count(*object, "completed"),
+                                    count(*object, "total")};
         onProgress(progress);
         succeeded = progress.status == kPullSuccess;
         return succeeded ? StreamReception::enough : StreamReception::more;
@@ -172,8 +173,9 @@ bool OllamaManager::isLoaded(std::string_view model, std::stop_token stopToken) 
     return false;
 }
 
-void OllamaManager::ensureLoaded(std::string_view model, std::chrono::milliseconds budget, std::chrono::milliseconds pollEvery,
-                                 const Sleep& sleep, std::stop_token stopToken) const
+void OllamaManager::ensureLoaded(std::string_view model, std::chrono::milliseconds budget,
+                                 std::chrono::milliseconds pollEvery, const Sleep& sleep,
+                                 std::stop_token stopToken) const
 {
     if (isLoaded(model, stopToken))
         return;

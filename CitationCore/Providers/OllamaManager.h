@@ -70,7 +70,8 @@ private:
     std::string url(std::string_view path) const;
     // Model-provider requests (Content-Type JSON and the User-Agent) with the given time-out.
     HTTPRequest get(std::string_view path, std::chrono::milliseconds timeout) const;
-    HTTPRequest post(std::string_view path, const nlohmann::ordered_json& body, std::chrono::milliseconds timeout) const;
+    HTTPRequest post(std::string_view path, const nlohmann::ordered_json& body,
+                     std::chrono::milliseconds timeout) const;
 
     std::shared_ptr<const HTTPFetching> fetcher_;
     std::shared_ptr<const HTTPLineStreaming> lineStreamer_;

@@ -7,9 +7,7 @@
 namespace quillbrae {
 
 OllamaManagerError::OllamaManagerError(Kind kind, std::string payload, std::string description)
-    : kind_(kind)
-    , payload_(std::move(payload))
-    , description_(std::move(description))
+    : kind_(kind), payload_(std::move(payload)), description_(std::move(description))
 {
 }
 

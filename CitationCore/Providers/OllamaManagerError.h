@@ -10,7 +10,7 @@ namespace quillbrae {
 class OllamaManagerError final : public std::exception {
 public:
     enum class Kind {
-        pullFailed,        // payload: the reason, Ollama's or ours
+        pullFailed, // payload: the reason, Ollama's or ours
         modelLoadTimedOut, // payload: the model name
     };
 

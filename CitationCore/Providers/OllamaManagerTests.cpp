@@ -33,7 +33,8 @@ constexpr std::string_view kEndedEarly = "The download ended before Ollama repor
 
 OllamaManager managerFor(const std::string& baseURL)
 {
-    return OllamaManager(std::make_shared<URLSessionFetcher>(), std::make_shared<URLSessionLineStreamer>(), baseURL, kContact);
+    return OllamaManager(std::make_shared<URLSessionFetcher>(), std::make_shared<URLSessionLineStreamer>(), baseURL,
+                         kContact);
 }
 
 // The root address of a port where nothing listens any more.
@@ -49,7 +50,8 @@ protected:
 
     void pull(std::string_view model = "qwen3:8b", std::stop_token stopToken = {})
     {
-        manager.pull(model, [&](const PullProgress& progress) { reported.push_back(progress); }, stopToken);
+        manager.pull(
+            model, [&](const PullProgress& progress) { reported.push_back(progress); }, stopToken);
     }
 
     std::vector<RecordedRequest> requestsTo(std::string_view path) const
@@ -80,14 +82,17 @@ OllamaManagerError pullFailure(const std::function<void()>& action)
 
 TEST_F(OllamaManagerTest, APullReportsEveryProgressLineUntilSuccess)
 {
-    servePull(StreamedReply{.parts = {
-        "{\"status\":\"pulling manifest\"}\n",
-        "{\"status\":\"downloading\",\"digest\":\"sha256:6a0746a1ec1a\",\"completed\":50,\"total\":200}\n",
-        "\n",
-        "{\"status\":\"success\"}\n",
-    }});
+    servePull(StreamedReply{
+        .parts = {
+            "{\"status\":\"pulling manifest\"}\n",
+            "{\"status\":\"downloading\",\"digest\":\"sha256:6a0746a1ec1a\",\"completed\":50,\"total\":200}\n",
+            "\n",
+            "{\"status\":\"success\"}\n",
+        }});
     pull();
-    const std::vector<PullProgress> expected{{"pulling manifest", std::nullopt, std::nullopt}, {"downloading", 50, 200}, {"success", std::nullopt, std::nullopt}};
+    const std::vector<PullProgress> expected{{"pulling manifest", std::nullopt, std::nullopt},
+                                             {"downloading", 50, 200},
+                                             {"success", std::nullopt, std::nullopt}};
     EXPECT_EQ(reported, expected);
     ASSERT_EQ(reported.size(), 3u);
     EXPECT_EQ(reported[0].fraction(), std::nullopt);
@@ -97,7 +102,8 @@ TEST_F(OllamaManagerTest, APullReportsEveryProgressLineUntilSuccess)
     const auto sent = requestsTo("/api/pull");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
-    EXPECT_EQ(sent[0].headerNames(), (std::set<std::string>{"Accept", "Content-Length", "Content-Type", "Host", "User-Agent"}));
+    EXPECT_EQ(sent[0].headerNames(),
+              (std::set<std::string>{"Accept", "Content-Length", "Content-Type", "Host", "User-Agent"}));
     EXPECT_EQ(sent[0].header("Content-Type"), "application/json");
     EXPECT_EQ(sent[0].header("User-Agent"), kUserAgent);
     EXPECT_EQ(parseJSON(sent[0].body), parseJSON(R"({"model":"qwen3:8b","stream":true})"));
@@ -106,22 +112,27 @@ TEST_F(OllamaManagerTest, APullReportsEveryProgressLineUntilSuccess)
 TEST_F(OllamaManagerTest, APullSkipsWhatIsNoProgressObjectAndStopsAtSuccess)
 {
     // After "success" the server would keep the connection open: the pull must not wait for it.
-    servePull(StreamedReply{.parts = {
-        "verifying\n",
-        "[1,2]\n",
-        "{\"status\":\"writing\",\"error\":{\"code\":1},\"completed\":\"12\",\"total\":4.9e2}\r\n",
-        "{\"completed\":7.9,\"total\":10}\n",
-        "   {\"status\":\"success\"}  \t\n",
-        "{\"status\":\"after success\"}\n",
-    }, .ending = Ending::stall});
+    servePull(StreamedReply{
+        .parts =
+            {
+                "verifying\n",
+                "[1,2]\n",
+                "{\"status\":\"writing\",\"error\":{\"code\":1},\"completed\":\"12\",\"total\":4.9e2}\r\n",
+                "{\"completed\":7.9,\"total\":10}\n",
+                "   {\"status\":\"success\"}  \t\n",
+                "{\"status\":\"after success\"}\n",
+            },
+        .ending = Ending::stall});
     pull();
-    const std::vector<PullProgress> expected{{"writing", std::nullopt, 490}, {"", 7, 10}, {"success", std::nullopt, std::nullopt}};
+    const std::vector<PullProgress> expected{
+        {"writing", std::nullopt, 490}, {"", 7, 10}, {"success", std::nullopt, std::nullopt}};
     EXPECT_EQ(reported, expected);
 }
 
 TEST_F(OllamaManagerTest, AnErrorLineFailsThePullWithOllamasText)
 {
-    servePull(StreamedReply{.parts = {"{\"status\":\"pulling manifest\"}\n{\"error\":\"pull model manifest: file does not exist\"}\n{\"status\":\"success\"}\n"}});
+    servePull(StreamedReply{.parts = {"{\"status\":\"pulling manifest\"}\n{\"error\":\"pull model manifest: file does "
+                                      "not exist\"}\n{\"status\":\"success\"}\n"}});
     const auto error = pullFailure([&] { pull("no-such-model"); });
     EXPECT_EQ(error, OllamaManagerError::pullFailed("pull model manifest: file does not exist"));
     EXPECT_EQ(error.errorDescription(), "Ollama couldn't download the model: pull model manifest: file does not exist");
@@ -153,7 +164,8 @@ TEST_F(OllamaManagerTest, AFailingStatusEndsThePullBeforeAnyProgress)
 
 TEST_F(OllamaManagerTest, AStreamCutMidLineFailsWithTheTransportError)
 {
-    servePull(StreamedReply{.parts = {"{\"status\":\"pulling manifest\"}\n{\"status\":\"downlo"}, .ending = Ending::cut});
+    servePull(
+        StreamedReply{.parts = {"{\"status\":\"pulling manifest\"}\n{\"status\":\"downlo"}, .ending = Ending::cut});
     EXPECT_THROW(pull(), HTTPTransportError);
     EXPECT_EQ(reported, (std::vector<PullProgress>{{"pulling manifest", std::nullopt, std::nullopt}}));
 }
@@ -161,12 +173,17 @@ TEST_F(OllamaManagerTest, AStreamCutMidLineFailsWithTheTransportError)
 TEST_F(OllamaManagerTest, CancellingDuringAPullStopsIt)
 {
     // The server reports once and then falls silent, as during a long download.
-    servePull(StreamedReply{.parts = {"{\"status\":\"downloading\",\"completed\":1,\"total\":100}\n"}, .ending = Ending::stall});
+    servePull(StreamedReply{.parts = {"{\"status\":\"downloading\",\"completed\":1,\"total\":100}\n"},
+                            .ending = Ending::stall});
     std::stop_source stop;
-    EXPECT_THROW(manager.pull("qwen3:8b", [&](const PullProgress& progress) {
-        reported.push_back(progress);
-        stop.request_stop();
-    }, stop.get_token()), CancellationError);
+    EXPECT_THROW(manager.pull(
+                     "qwen3:8b",
+                     [&](const PullProgress& progress) {
+                         reported.push_back(progress);
+                         stop.request_stop();
+                     },
+                     stop.get_token()),
+                 CancellationError);
     EXPECT_EQ(reported.size(), 1u);
 }
 
@@ -230,11 +247,12 @@ protected:
     // A warm-up whose connection is dropped before an answer, as when Ollama gives up on it.
     void warmUpIsDropped() { server.serve("POST", "/api/generate", StreamedReply{.ending = Ending::cut}); }
 
-    void ensureLoaded(std::chrono::milliseconds budget, std::chrono::milliseconds pollEvery, std::stop_token stopToken = {})
+    void ensureLoaded(std::chrono::milliseconds budget, std::chrono::milliseconds pollEvery,
+                      std::stop_token stopToken = {})
     {
-        manager.ensureLoaded("qwen3:8b", budget, pollEvery, [this](std::chrono::milliseconds wait, std::stop_token) {
-            slept.push_back(wait);
-        }, stopToken);
+        manager.ensureLoaded(
+            "qwen3:8b", budget, pollEvery,
+            [this](std::chrono::milliseconds wait, std::stop_token) { slept.push_back(wait); }, stopToken);
     }
 
     std::atomic<int> checks = 0;
@@ -252,7 +270,8 @@ TEST_F(EnsureLoadedTest, AModelAlreadyLoadedNeedsNoWarmUp)
 TEST_F(EnsureLoadedTest, ASuccessfulWarmUpLoadsTheModel)
 {
     modelRunsFromCheck(0);
-    server.serve("POST", "/api/generate", CannedReply{.body = R"({"model":"qwen3:8b","response":"","done":true,"done_reason":"load"})"});
+    server.serve("POST", "/api/generate",
+                 CannedReply{.body = R"({"model":"qwen3:8b","response":"","done":true,"done_reason":"load"})"});
     ensureLoaded(600s, 3s);
     const auto sent = requestsTo("/api/generate");
     ASSERT_EQ(sent.size(), 1u);
@@ -266,7 +285,8 @@ TEST_F(EnsureLoadedTest, ASuccessfulWarmUpLoadsTheModel)
 TEST_F(EnsureLoadedTest, AWarmUpAnsweredWithAnErrorStatusFailsAtOnce)
 {
     modelRunsFromCheck(0);
-    server.serve("POST", "/api/generate", CannedReply{.status = 404, .body = R"({"error":"model 'qwen3:8b' not found"})"});
+    server.serve("POST", "/api/generate",
+                 CannedReply{.status = 404, .body = R"({"error":"model 'qwen3:8b' not found"})"});
     try {
         ensureLoaded(600s, 3s);
         ADD_FAILURE() << "a 404 warm-up did not fail";
@@ -312,7 +332,8 @@ TEST_F(EnsureLoadedTest, ANothingBudgetOrPollIntervalChecksOnceMore)
         slept.clear();
         modelRunsFromCheck(0);
         warmUpIsDropped();
-        EXPECT_THROW(ensureLoaded(c.budget, c.pollEvery), OllamaManagerError) << c.budget.count() << " " << c.pollEvery.count();
+        EXPECT_THROW(ensureLoaded(c.budget, c.pollEvery), OllamaManagerError)
+            << c.budget.count() << " " << c.pollEvery.count();
         EXPECT_TRUE(slept.empty());
         EXPECT_EQ(checks, 2);
     }
@@ -322,7 +343,8 @@ TEST_F(EnsureLoadedTest, ARefusedWarmUpFailsAtOnce)
 {
     const OllamaManager offline = managerFor(closedServerURL());
     try {
-        offline.ensureLoaded("qwen3:8b", 600s, 3s, [this](std::chrono::milliseconds wait, std::stop_token) { slept.push_back(wait); }, {});
+        offline.ensureLoaded("qwen3:8b", 600s, 3s,
+                             [this](std::chrono::milliseconds wait, std::stop_token) { slept.push_back(wait); }, {});
         ADD_FAILURE() << "no server answered";
     } catch (const HTTPTransportError& error) {
         EXPECT_EQ(error.kind(), HTTPTransportError::Kind::cannotConnect);
@@ -335,10 +357,14 @@ TEST_F(EnsureLoadedTest, CancellingWhileWaitingStops)
     modelRunsFromCheck(0);
     warmUpIsDropped();
     std::stop_source stop;
-    EXPECT_THROW(manager.ensureLoaded("qwen3:8b", 600s, 3s, [&](std::chrono::milliseconds wait, std::stop_token) {
-        slept.push_back(wait);
-        stop.request_stop();
-    }, stop.get_token()), CancellationError);
+    EXPECT_THROW(manager.ensureLoaded(
+                     "qwen3:8b", 600s, 3s,
+                     [&](std::chrono::milliseconds wait, std::stop_token) {
+                         slept.push_back(wait);
+                         stop.request_stop();
+                     },
+                     stop.get_token()),
+                 CancellationError);
     EXPECT_EQ(slept.size(), 1u);
 
     std::stop_source stopped;
@@ -350,8 +376,9 @@ TEST_F(EnsureLoadedTest, AFailingSleepEndsTheWait)
 {
     modelRunsFromCheck(0);
     warmUpIsDropped();
-    struct SleepFailed {};
-    EXPECT_THROW(manager.ensureLoaded("qwen3:8b", 600s, 3s, [](std::chrono::milliseconds, std::stop_token) { throw SleepFailed{}; }, {}),
+    struct SleepFailed { };
+    EXPECT_THROW(manager.ensureLoaded("qwen3:8b", 600s, 3s,
+                                      [](std::chrono::milliseconds, std::stop_token) { throw SleepFailed{}; }, {}),
                  SleepFailed);
 }
 
@@ -398,7 +425,8 @@ TEST(OllamaManager, PathsGoAfterTheBaseAddress)
 TEST(OllamaManagerError, MessagesNameTheModelOrOllamasReason)
 {
     EXPECT_EQ(OllamaManagerError::modelLoadTimedOut("qwen3:8b").errorDescription(),
-              "The local model qwen3:8b didn't finish loading in time \u2014 it may still be loading. Wait a minute and try again.");
+              "The local model qwen3:8b didn't finish loading in time \u2014 it may still be loading. Wait a minute "
+              "and try again.");
     EXPECT_EQ(OllamaManagerError::pullFailed(std::string(kEndedEarly)).errorDescription(),
               "Ollama couldn't download the model: The download ended before Ollama reported success.");
     EXPECT_NE(OllamaManagerError::pullFailed("qwen3:8b"), OllamaManagerError::modelLoadTimedOut("qwen3:8b"));

@@ -51,7 +51,8 @@ std::string replyText(const OpenAIResponsesResponse& reply)
     for (const auto& item : reply.output.value_or(std::vector<OpenAIResponsesResponse::OutputItem>{})) {
         if (item.type != "message")
             continue;
-        for (const auto& block : item.content.value_or(std::vector<OpenAIResponsesResponse::OutputItem::ContentBlock>{})) {
+        for (const auto& block :
+             item.content.value_or(std::vector<OpenAIResponsesResponse::OutputItem::ContentBlock>{})) {
             if (block.type == "output_text" && block.text)
                 return *block.text;
         }
@@ -70,9 +71,7 @@ void addReasoningRule(nlohmann::ordered_json& body, const std::string& model)
 } // namespace
 
 OpenAIClient::OpenAIClient(std::shared_ptr<const HTTPFetching> fetcher, CatalogContact contact, std::string baseAddress)
-    : fetcher_(std::move(fetcher))
-    , contact_(std::move(contact))
-    , baseAddress_(std::move(baseAddress))
+    : fetcher_(std::move(fetcher)), contact_(std::move(contact)), baseAddress_(std::move(baseAddress))
 {
 }
 
@@ -85,9 +84,8 @@ std::vector<LLMExtractionResult> OpenAIClient::extract(const std::vector<LLMExtr
                                                        const std::string& model, const std::string& apiKey,
                                                        std::stop_token stopToken) const
 {
-    return extractConcurrently(inputs, [&](const LLMExtractionInput& input) {
-        return extractOne(input, model, apiKey, stopToken);
-    });
+    return extractConcurrently(
+        inputs, [&](const LLMExtractionInput& input) { return extractOne(input, model, apiKey, stopToken); });
 }
 
 LLMExtractionResult OpenAIClient::extractOne(const LLMExtractionInput& input, const std::string& model,
@@ -100,11 +98,8 @@ LLMExtractionResult OpenAIClient::extractOne(const LLMExtractionInput& input, co
         {"strict", true},
     };
     nlohmann::ordered_json body = {
-        {"model", model},
-        {"input", DirectLLMPrompt::userMessage(input)},
-        {"max_output_tokens", maxOutputTokens},
-        {"store", false},
-        {"text", {{"format", std::move(format)}}},
+        {"model", model}, {"input", DirectLLMPrompt::userMessage(input)}, {"max_output_tokens", maxOutputTokens},
+        {"store", false}, {"text", {{"format", std::move(format)}}},
     };
     const std::string reply = send(std::move(body), model, apiKey, std::move(stopToken));
     return DirectLLMCitationMapper::result(replyText(decodeProviderReply<OpenAIResponsesResponse>(reply)),

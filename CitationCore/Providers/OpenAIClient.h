@@ -34,8 +34,8 @@ public:
     std::string responsesEndpoint() const;
 
 private:
-    LLMExtractionResult extractOne(const LLMExtractionInput& input, const std::string& model,
-                                   const std::string& apiKey, std::stop_token stopToken) const;
+    LLMExtractionResult extractOne(const LLMExtractionInput& input, const std::string& model, const std::string& apiKey,
+                                   std::stop_token stopToken) const;
     std::string send(nlohmann::ordered_json body, const std::string& model, const std::string& apiKey,
                      std::stop_token stopToken) const;
 

@@ -1,8 +1,8 @@
 #include "Providers/OpenAIClient.h"
 
 #include "Platform/URLSessionFetcher.h"
-#include "Providers/DirectLLMPrompt.h"
 #include "ProviderTestSupport.h"
+#include "Providers/DirectLLMPrompt.h"
 
 #include "LoopbackHTTPServer.h"
 
@@ -34,7 +34,8 @@ protected:
 TEST_F(OpenAIClientTest, ExtractionSendsOneStrictSchemaResponsesRequest)
 {
     const std::string reply =
-        nlohmann::json{{"status", "completed"}, {"output", {message({outputText(testing::citationJSON("Found"))})}}}.dump();
+        nlohmann::json{{"status", "completed"}, {"output", {message({outputText(testing::citationJSON("Found"))})}}}
+            .dump();
     server.serve("POST", "/v1/responses", CannedReply{.body = reply});
     const auto input = testing::providerTestInput("doc");
 
@@ -46,8 +47,9 @@ TEST_F(OpenAIClientTest, ExtractionSendsOneStrictSchemaResponsesRequest)
     const RecordedRequest request = server.requests().at(0);
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.target, "/v1/responses");
-    EXPECT_EQ(request.headerNames(),
-              (std::set<std::string>{"Accept", "Authorization", "Content-Length", "Content-Type", "Host", "User-Agent"}));
+    EXPECT_EQ(
+        request.headerNames(),
+        (std::set<std::string>{"Accept", "Authorization", "Content-Length", "Content-Type", "Host", "User-Agent"}));
     EXPECT_EQ(request.header("Authorization"), "Bearer sk-1");
     EXPECT_EQ(request.header("Content-Type"), "application/json");
     EXPECT_EQ(request.header("User-Agent"), testing::kProviderUserAgent);
@@ -59,7 +61,10 @@ TEST_F(OpenAIClientTest, ExtractionSendsOneStrictSchemaResponsesRequest)
                   {"store", false},
                   {"text",
                    {{"format",
-                     {{"type", "json_schema"}, {"name", "citation"}, {"schema", DirectLLMPrompt::jsonSchema()}, {"strict", true}}}}},
+                     {{"type", "json_schema"},
+                      {"name", "citation"},
+                      {"schema", DirectLLMPrompt::jsonSchema()},
+                      {"strict", true}}}}},
               }));
 }
 
@@ -94,10 +99,13 @@ TEST_F(OpenAIClientTest, RepliesAreReadFromTheFirstMessageOfACompletedResponse)
     };
     const Case cases[] = {
         {"reasoning item before the message",
-         {{"status", "completed"}, {"output", {{{"type", "reasoning"}, {"summary", nlohmann::json::array()}}, message({outputText(citation)})}}},
+         {{"status", "completed"},
+          {"output", {{{"type", "reasoning"}, {"summary", nlohmann::json::array()}}, message({outputText(citation)})}}},
          "Found"},
         {"no status", {{"output", {message({outputText(citation)})}}}, "Found"},
-        {"output_text without text passed over", {{"output", {message({{{"type", "output_text"}}, outputText(citation)})}}}, "Found"},
+        {"output_text without text passed over",
+         {{"output", {message({{{"type", "output_text"}}, outputText(citation)})}}},
+         "Found"},
         {"status in capitals", {{"status", "Completed"}, {"output", {message({outputText(citation)})}}}, "parseFailed"},
         {"incomplete", {{"status", "incomplete"}, {"output", {message({outputText(citation)})}}}, "parseFailed"},
         {"refusal, then a second message",

@@ -53,7 +53,10 @@ struct ModelListResponse {
 
     std::vector<Model> data;
 
-    static ModelListResponse fromJSON(const JSONReader& reader) { return {reader.required<std::vector<Model>>("data")}; }
+    static ModelListResponse fromJSON(const JSONReader& reader)
+    {
+        return {reader.required<std::vector<Model>>("data")};
+    }
 };
 
 // The content of the first choice when it finished with "stop"; a reply cut off at the token
@@ -85,7 +88,8 @@ nlohmann::ordered_json imageMessage(std::string_view imageData, std::string_view
 
 nlohmann::ordered_json jsonSchemaFormat(std::string_view name, nlohmann::ordered_json schema)
 {
-    return {{"type", "json_schema"}, {"json_schema", {{"name", name}, {"strict", true}, {"schema", std::move(schema)}}}};
+    return {{"type", "json_schema"},
+            {"json_schema", {{"name", name}, {"strict", true}, {"schema", std::move(schema)}}}};
 }
 
 const nlohmann::ordered_json& jsonObjectFormat()
@@ -103,9 +107,7 @@ bool isBadRequest(const AcademicClientError& error)
 
 OpenAICompatibleClient::OpenAICompatibleClient(std::shared_ptr<const HTTPFetching> fetcher, std::string baseURL,
                                                CatalogContact contact)
-    : fetcher_(std::move(fetcher))
-    , baseURL_(std::move(baseURL))
-    , contact_(std::move(contact))
+    : fetcher_(std::move(fetcher)), baseURL_(std::move(baseURL)), contact_(std::move(contact))
 {
 }
 
@@ -165,14 +167,16 @@ LLMExtractionResult OpenAICompatibleClient::extractOne(const LLMExtractionInput&
         {"model", model},
         {"messages", nlohmann::ordered_json::array({userMessage(std::move(prompt))})},
         {"response_format",
-         mode == ResponseMode::structured ? jsonSchemaFormat("citation", DirectLLMPrompt::jsonSchema()) : jsonObjectFormat()},
+         mode == ResponseMode::structured ? jsonSchemaFormat("citation", DirectLLMPrompt::jsonSchema())
+                                          : jsonObjectFormat()},
         {"max_tokens", maxTokens},
     };
     return DirectLLMCitationMapper::result(replyText(postCompletion(body, apiKey, std::move(stopToken))),
                                            input.documentId);
 }
 
-void OpenAICompatibleClient::validateKey(const std::string& key, const std::string& model, std::stop_token stopToken) const
+void OpenAICompatibleClient::validateKey(const std::string& key, const std::string& model,
+                                         std::stop_token stopToken) const
 {
     std::string list;
     try {
@@ -225,13 +229,15 @@ std::string OpenAICompatibleClient::describe(std::string_view imageData, std::st
         };
     };
     try {
-        return replyText(postCompletion(body(prompt, jsonSchemaFormat("image_description", schema)), apiKey, stopToken));
+        return replyText(
+            postCompletion(body(prompt, jsonSchemaFormat("image_description", schema)), apiKey, stopToken));
     } catch (const AcademicClientError& error) {
         if (!isBadRequest(error))
             throw;
     }
     // The structured attempt already wrote the schema, so writing it into the prompt cannot fail.
-    const std::string plainPrompt = prompt + "\n\nReturn a JSON object matching this schema exactly:\n" + encodeJSON(schema);
+    const std::string plainPrompt =
+        prompt + "\n\nReturn a JSON object matching this schema exactly:\n" + encodeJSON(schema);
     return replyText(postCompletion(body(plainPrompt, jsonObjectFormat()), apiKey, std::move(stopToken)));
 }
 

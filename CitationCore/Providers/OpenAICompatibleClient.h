@@ -26,7 +26,8 @@ public:
     static constexpr std::chrono::seconds timeout{60};
     static constexpr std::chrono::seconds loopbackTimeout{600};
 
-    OpenAICompatibleClient(std::shared_ptr<const HTTPFetching> fetcher, std::string baseURL, CatalogContact contact = {});
+    OpenAICompatibleClient(std::shared_ptr<const HTTPFetching> fetcher, std::string baseURL,
+                           CatalogContact contact = {});
 
     const std::string& displayName() const override { return displayName_; }
     const std::string& baseURL() const { return baseURL_; }
@@ -58,8 +59,8 @@ public:
 private:
     enum class ResponseMode { structured, plainJSON };
 
-    LLMExtractionResult extractOne(const LLMExtractionInput& input, const std::string& model,
-                                   const std::string& apiKey, ResponseMode mode, std::stop_token stopToken) const;
+    LLMExtractionResult extractOne(const LLMExtractionInput& input, const std::string& model, const std::string& apiKey,
+                                   ResponseMode mode, std::stop_token stopToken) const;
     HTTPRequest request(std::string_view component, const std::string& apiKey) const;
     std::string postCompletion(const nlohmann::ordered_json& body, const std::string& apiKey,
                                std::stop_token stopToken) const;

@@ -3,8 +3,8 @@
 #include "Platform/Base64.h"
 #include "Platform/HTTPTransportError.h"
 #include "Platform/URLSessionFetcher.h"
-#include "Providers/DirectLLMPrompt.h"
 #include "ProviderTestSupport.h"
+#include "Providers/DirectLLMPrompt.h"
 
 #include "LoopbackHTTPServer.h"
 
@@ -47,19 +47,21 @@ TEST_F(OpenAICompatibleClientTest, ExtractionSendsOneStructuredChatCompletion)
     const RecordedRequest request = server.requests().at(0);
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.target, "/v1/chat/completions");
-    EXPECT_EQ(request.headerNames(),
-              (std::set<std::string>{"Accept", "Authorization", "Content-Length", "Content-Type", "Host", "User-Agent"}));
+    EXPECT_EQ(
+        request.headerNames(),
+        (std::set<std::string>{"Accept", "Authorization", "Content-Length", "Content-Type", "Host", "User-Agent"}));
     EXPECT_EQ(request.header("Authorization"), "Bearer sk-local");
     EXPECT_EQ(request.header("User-Agent"), testing::kProviderUserAgent);
-    EXPECT_EQ(testing::bodyJSON(request.body),
-              (nlohmann::json{
-                  {"model", "llama3.1"},
-                  {"messages", {{{"role", "user"}, {"content", DirectLLMPrompt::userMessage(input)}}}},
-                  {"response_format",
-                   {{"type", "json_schema"},
-                    {"json_schema", {{"name", "citation"}, {"strict", true}, {"schema", DirectLLMPrompt::jsonSchema()}}}}},
-                  {"max_tokens", 1500},
-              }));
+    EXPECT_EQ(
+        testing::bodyJSON(request.body),
+        (nlohmann::json{
+            {"model", "llama3.1"},
+            {"messages", {{{"role", "user"}, {"content", DirectLLMPrompt::userMessage(input)}}}},
+            {"response_format",
+             {{"type", "json_schema"},
+              {"json_schema", {{"name", "citation"}, {"strict", true}, {"schema", DirectLLMPrompt::jsonSchema()}}}}},
+            {"max_tokens", 1500},
+        }));
 }
 
 TEST_F(OpenAICompatibleClientTest, EmptyKeySendsNoAuthorization)
@@ -67,7 +69,8 @@ TEST_F(OpenAICompatibleClientTest, EmptyKeySendsNoAuthorization)
     server.serve("POST", "/v1/chat/completions", CannedReply{.body = completion(testing::citationJSON("Found"))});
     client.extract({testing::providerTestInput("doc")}, "m", "", {});
     const RecordedRequest request = server.requests().at(0);
-    EXPECT_EQ(request.headerNames(), (std::set<std::string>{"Accept", "Content-Length", "Content-Type", "Host", "User-Agent"}));
+    EXPECT_EQ(request.headerNames(),
+              (std::set<std::string>{"Accept", "Content-Length", "Content-Type", "Host", "User-Agent"}));
 }
 
 TEST_F(OpenAICompatibleClientTest, ARefusedSchemaIsRetriedOnceAsPlainJSON)
@@ -108,7 +111,8 @@ TEST_F(OpenAICompatibleClientTest, EveryDocumentStartsInStructuredMode)
             return CannedReply{.status = 400};
         return CannedReply{.body = completion(testing::citationJSON(first ? "One" : "Two"))};
     });
-    const auto results = client.extract({testing::providerTestInput("first"), testing::providerTestInput("second")}, "m", "", {});
+    const auto results =
+        client.extract({testing::providerTestInput("first"), testing::providerTestInput("second")}, "m", "", {});
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0].citation->title, "One");
     EXPECT_EQ(results[1].citation->title, "Two");
@@ -151,7 +155,8 @@ TEST_F(OpenAICompatibleClientTest, OnlyAFirstChoiceThatStoppedIsRead)
 
 TEST_F(OpenAICompatibleClientTest, KeyTestLooksForTheExactModelInTheList)
 {
-    server.serve("GET", "/v1/models", CannedReply{.body = R"({"object":"list","data":[{"id":"llama3.1:8b"},{"id":"Qwen3"}]})"});
+    server.serve("GET", "/v1/models",
+                 CannedReply{.body = R"({"object":"list","data":[{"id":"llama3.1:8b"},{"id":"Qwen3"}]})"});
     struct Case {
         std::string model;
         std::string outcome;
@@ -180,7 +185,8 @@ TEST_F(OpenAICompatibleClientTest, ServerWithoutAModelListIsPingedOnce)
     EXPECT_EQ(requests[1].target, "/v1/chat/completions");
     EXPECT_EQ(requests[1].header("Authorization"), "Bearer sk-9");
     EXPECT_EQ(testing::bodyJSON(requests[1].body),
-              (nlohmann::json{{"model", "tiny"}, {"messages", {{{"role", "user"}, {"content", "ping"}}}}, {"max_tokens", 1}}));
+              (nlohmann::json{
+                  {"model", "tiny"}, {"messages", {{{"role", "user"}, {"content", "ping"}}}}, {"max_tokens", 1}}));
 
     server.serve("POST", "/v1/chat/completions", CannedReply{.status = 401});
     EXPECT_EQ(testing::keyTestOutcome(client, "sk-9", "tiny"), "httpStatus(401)");
@@ -198,7 +204,8 @@ TEST_F(OpenAICompatibleClientTest, RequestPathsGetExactlyOneSlash)
     slashed.validateKey("", "m", {});
     EXPECT_EQ(server.requests().back().target, "/v1/models");
 
-    const OpenAICompatibleClient standard(std::make_shared<URLSessionFetcher>(), std::string(OpenAICompatibleClient::defaultBaseURL));
+    const OpenAICompatibleClient standard(std::make_shared<URLSessionFetcher>(),
+                                          std::string(OpenAICompatibleClient::defaultBaseURL));
     EXPECT_EQ(standard.requestURL("chat/completions"), "http://localhost:11434/v1/chat/completions");
     EXPECT_EQ(standard.requestURL("models"), "http://localhost:11434/v1/models");
 
@@ -267,7 +274,8 @@ TEST(OpenAICompatibleClientKeyTest, KeyGoesOnlyOverHttpsOrToALoopbackHost)
 
 TEST_F(OpenAICompatibleClientTest, KeyedRequestsDoNotFollowRedirects)
 {
-    server.serve("GET", "/v1/models", CannedReply{.status = 302, .headers = {{"Location", server.baseURL() + "/v2/models"}}});
+    server.serve("GET", "/v1/models",
+                 CannedReply{.status = 302, .headers = {{"Location", server.baseURL() + "/v2/models"}}});
     server.serve("GET", "/v2/models", CannedReply{.body = R"({"data":[{"id":"m"}]})"});
     try {
         client.validateKey("secret", "m", {});
@@ -290,7 +298,8 @@ TEST_F(OpenAICompatibleClientTest, CaptionSendsTextThenImageAndTrimsTheReply)
                    {{{"role", "user"},
                      {"content",
                       {{{"type", "text"}, {"text", "Describe briefly."}},
-                       {{"type", "image_url"}, {"image_url", {{"url", "data:image/png;base64," + base64Encoded(image)}}}}}}}}},
+                       {{"type", "image_url"},
+                        {"image_url", {{"url", "data:image/png;base64," + base64Encoded(image)}}}}}}}}},
                   {"max_tokens", 1500},
               }));
 

@@ -17,7 +17,7 @@ TEST(PullProgress, FractionNeedsBothCountsAndAPositiveTotal)
         {0, 200, 0.0},
         {200, 200, 1.0},
         {300, 200, 1.0}, // clamped
-        {-5, 200, 0.0},  // clamped
+        {-5, 200, 0.0}, // clamped
         {50, 0, std::nullopt},
         {50, -1, std::nullopt},
         {std::nullopt, 200, std::nullopt},

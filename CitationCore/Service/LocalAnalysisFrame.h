@@ -9,13 +9,13 @@ namespace quillbrae {
 // What a frame on the service connection carries. The first five are the app's calls, in the
 // order of the service's call protocol; the last two come back from the service.
 enum class LocalAnalysisFrameKind : std::uint8_t {
-    diagnostic = 1,      // call -> reply: the diagnostic text
+    diagnostic = 1, // call -> reply: the diagnostic text
     verifyNoNetwork = 2, // call -> reply: one byte, 1 when outbound network access is refused
     verifyLifecycle = 3, // call -> reply: the JSON of a LocalAnalysisLifecycleReport, or empty
-    execute = 4,         // call with a request blob -> reply: a response blob, or empty
-    cancel = 5,          // a request id; never answered
-    reply = 6,           // the answer to one call, by its call number
-    progress = 7,        // a fraction of the running request; carries no call number
+    execute = 4, // call with a request blob -> reply: a response blob, or empty
+    cancel = 5, // a request id; never answered
+    reply = 6, // the answer to one call, by its call number
+    progress = 7, // a fraction of the running request; carries no call number
 };
 
 // One message on the connection between the app and its service, a socket pair that lives for
@@ -33,8 +33,8 @@ struct LocalAnalysisFrame {
 
     LocalAnalysisFrameKind kind = LocalAnalysisFrameKind::reply;
     std::uint32_t callNumber = 0; // calls that are answered, and replies
-    std::string body;       // execute: request blob; cancel: request id; reply: reply bytes
-    double fraction = 0;    // progress
+    std::string body; // execute: request blob; cancel: request id; reply: reply bytes
+    double fraction = 0; // progress
     // An execute whose blob is longer than LocalAnalysisXPCRequest::maximumBlobBytes: its bytes
     // were read and dropped, so that it can be answered as an invalid request; `body` is empty.
     bool bodyTooLarge = false;

@@ -10,15 +10,15 @@ namespace quillbrae {
 class LocalAnalysisFrameError final : public std::exception {
 public:
     enum class Kind {
-        unknownKind,      // value: the kind byte
-        payloadTooLarge,  // value: the announced payload length
+        unknownKind, // value: the kind byte
+        payloadTooLarge, // value: the announced payload length
         malformedPayload, // a payload too short or of the wrong size for its kind; value: its length
-        truncated,        // the connection ended inside a frame
-        readFailed,       // value: errno
-        writeFailed,      // value: errno (EPIPE once the other side has gone)
+        truncated, // the connection ended inside a frame
+        readFailed, // value: errno
+        writeFailed, // value: errno (EPIPE once the other side has gone)
     };
 
-    LocalAnalysisFrameError(Kind kind, std::uint64_t value) noexcept : kind_(kind), value_(value) {}
+    LocalAnalysisFrameError(Kind kind, std::uint64_t value) noexcept : kind_(kind), value_(value) { }
 
     Kind kind() const noexcept { return kind_; }
     std::uint64_t value() const noexcept { return value_; }

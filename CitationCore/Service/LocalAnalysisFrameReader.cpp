@@ -70,7 +70,8 @@ std::optional<LocalAnalysisFrame> LocalAnalysisFrameReader::read()
     const bool fixedSize = hasFixedSize(frame.kind);
     if (length > limit && !(frame.kind == LocalAnalysisFrameKind::execute))
         throw LocalAnalysisFrameError(Kind::payloadTooLarge, length);
-    if ((fixedSize && length != limit) || (carriesCallNumber(frame.kind) && length < LocalAnalysisFrame::callNumberBytes))
+    if ((fixedSize && length != limit)
+        || (carriesCallNumber(frame.kind) && length < LocalAnalysisFrame::callNumberBytes))
         throw LocalAnalysisFrameError(Kind::malformedPayload, length);
 
     std::size_t remaining = length;

@@ -11,7 +11,7 @@ namespace quillbrae {
 class LocalAnalysisFrameReader {
 public:
     // Does not own the descriptor.
-    explicit LocalAnalysisFrameReader(int descriptor) noexcept : descriptor_(descriptor) {}
+    explicit LocalAnalysisFrameReader(int descriptor) noexcept : descriptor_(descriptor) { }
 
     // Blocks for the next frame. Absent when the other side closed (or reset) the connection
     // between frames. Throws LocalAnalysisFrameError for anything else that is not a whole, valid frame.

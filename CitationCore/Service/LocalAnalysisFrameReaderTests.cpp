@@ -132,7 +132,8 @@ TEST(LocalAnalysisFrameReader, RefusesBrokenFramesBeforeReadingTheirPayload)
         {"4 GiB cancel", header(0xFFFFFFFF, 5), ErrorKind::payloadTooLarge},
         {"4 GiB reply", header(0xFFFFFFFF, 6), ErrorKind::payloadTooLarge},
         {"cancel one byte too long", header(LocalAnalysisFrame::maximumCancelBytes + 1, 5), ErrorKind::payloadTooLarge},
-        {"reply one byte too long", header(4 + LocalAnalysisFrame::maximumReplyBytes + 1, 6), ErrorKind::payloadTooLarge},
+        {"reply one byte too long", header(4 + LocalAnalysisFrame::maximumReplyBytes + 1, 6),
+         ErrorKind::payloadTooLarge},
         {"end inside the header", header(4, 1).substr(0, 3), ErrorKind::truncated},
         {"end inside the payload", header(10, 6) + "abcd", ErrorKind::truncated},
     };

@@ -11,7 +11,7 @@ namespace quillbrae {
 class LocalAnalysisFrameWriter {
 public:
     // Does not own the descriptor.
-    explicit LocalAnalysisFrameWriter(int descriptor) noexcept : descriptor_(descriptor) {}
+    explicit LocalAnalysisFrameWriter(int descriptor) noexcept : descriptor_(descriptor) { }
 
     // Throws LocalAnalysisFrameError(writeFailed) when the connection cannot take it (the other
     // side has gone), and payloadTooLarge for a frame the other side would refuse.

@@ -28,12 +28,9 @@ std::string LocalAnalysisLifecycleReport::encoded() const
 
 void to_json(nlohmann::ordered_json& json, const LocalAnalysisLifecycleReport& report)
 {
-    json = {{"duplicateRejected", report.duplicateRejected},
-            {"timeoutBounded", report.timeoutBounded},
-            {"cancelCleaned", report.cancelCleaned},
-            {"malformedRejected", report.malformedRejected},
-            {"oversizeRejected", report.oversizeRejected},
-            {"progressOrdered", report.progressOrdered}};
+    json = {{"duplicateRejected", report.duplicateRejected}, {"timeoutBounded", report.timeoutBounded},
+            {"cancelCleaned", report.cancelCleaned},         {"malformedRejected", report.malformedRejected},
+            {"oversizeRejected", report.oversizeRejected},   {"progressOrdered", report.progressOrdered}};
 }
 
 } // namespace quillbrae

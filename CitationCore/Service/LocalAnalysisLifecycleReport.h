@@ -12,10 +12,10 @@ class JSONReader;
 // The outcome of the service's lifecycle self-test, one flag per behaviour it checked.
 struct LocalAnalysisLifecycleReport {
     bool duplicateRejected = false; // a second copy of a running request was a duplicate
-    bool timeoutBounded = false;    // the delay probe timed out within half a second
-    bool cancelCleaned = false;     // a cancelled request was answered and its id freed
+    bool timeoutBounded = false; // the delay probe timed out within half a second
+    bool cancelCleaned = false; // a cancelled request was answered and its id freed
     bool malformedRejected = false; // "{}" was an invalid request
-    bool oversizeRejected = false;  // a blob one byte over the limit was an invalid request
+    bool oversizeRejected = false; // a blob one byte over the limit was an invalid request
     // Sent as true; the app sets it from the progress it received during the test.
     bool progressOrdered = false;
 

@@ -73,7 +73,8 @@ TEST(LocalAnalysisXPCRequest, RefusesBlobsThatAreNotARequest)
 TEST(LocalAnalysisXPCRequest, SharesItsLimitsWithTheAnalyzer)
 {
     // Base64 of the largest inputs, in a request, still fits the blob limit.
-    EXPECT_LT((LocalAnalysisXPCRequest::maximumInputBytes + 2) / 3 * 4 + 200, LocalAnalysisXPCRequest::maximumBlobBytes);
+    EXPECT_LT((LocalAnalysisXPCRequest::maximumInputBytes + 2) / 3 * 4 + 200,
+              LocalAnalysisXPCRequest::maximumBlobBytes);
     EXPECT_EQ(LocalAnalysisXPCRequest::maximumBlobBytes, 34'000'000u);
     EXPECT_EQ(LocalAnalysisXPCRequest::maximumInputBytes, 25'000'000u);
 }

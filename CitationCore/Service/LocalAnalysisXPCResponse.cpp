@@ -18,8 +18,7 @@ LocalAnalysisXPCResponse LocalAnalysisXPCResponse::failure(LocalAnalysisErrorCod
 
 LocalAnalysisXPCResponse LocalAnalysisXPCResponse::fromJSON(const JSONReader& reader)
 {
-    LocalAnalysisXPCResponse response{.result = std::nullopt,
-                                      .errorCode = reader.optional<std::string>("errorCode")};
+    LocalAnalysisXPCResponse response{.result = std::nullopt, .errorCode = reader.optional<std::string>("errorCode")};
     if (const auto text = reader.optional<std::string>("result")) {
         response.result = base64Decoded(*text);
         if (!response.result)

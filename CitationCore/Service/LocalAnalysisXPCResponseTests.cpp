@@ -41,8 +41,9 @@ TEST(LocalAnalysisLifecycleReport, WritesItsSixFlagsInOrderAndNeedsAllOfThem)
                                               .malformedRejected = true,
                                               .oversizeRejected = false,
                                               .progressOrdered = true};
-    EXPECT_EQ(report.encoded(), R"({"duplicateRejected":true,"timeoutBounded":false,"cancelCleaned":true,)"
-                                R"("malformedRejected":true,"oversizeRejected":false,"progressOrdered":true})");
+    EXPECT_EQ(report.encoded(),
+              R"({"duplicateRejected":true,"timeoutBounded":false,"cancelCleaned":true,)"
+              R"("malformedRejected":true,"oversizeRejected":false,"progressOrdered":true})");
     EXPECT_EQ(LocalAnalysisLifecycleReport::decode(report.encoded()), report);
     EXPECT_EQ(readFailure<LocalAnalysisLifecycleReport>(
                   R"({"duplicateRejected":true,"timeoutBounded":true,"cancelCleaned":true,)"

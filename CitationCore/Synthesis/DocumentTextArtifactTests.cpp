@@ -103,7 +103,9 @@ TEST(DocumentTextArtifact, EncodesEveryFieldByItsNameAndReadsItBack)
     nlohmann::ordered_json json = artifact;
     EXPECT_EQ(encodeJSON(json),
               R"({"sourceHash":"aa","extractorHash":"bb","extractionVersion":"1","extractionMethod":"mixed",)"
-              R"("pages":[{"pageNumber":1,"text":"Caf)" "\u00e9" R"("},{"pageNumber":2,"text":""}],)"
+              R"("pages":[{"pageNumber":1,"text":"Caf)"
+              "\u00e9"
+              R"("},{"pageNumber":2,"text":""}],)"
               R"("sections":[{"title":"Page 1","span":{"pageNumber":1,"startOffset":0,"endOffset":4}}],)"
               R"("evidence":[{"label":"Page 1","span":{"pageNumber":1,"startOffset":0,"endOffset":4}},)"
               R"({"span":{"pageNumber":1,"startOffset":1,"endOffset":2}}]})");

@@ -9,11 +9,13 @@
 
 namespace quillbrae {
 
-SynthesisHTTPResponse EphemeralURLSessionFetcher::data(const HTTPRequest& request, std::int64_t byteLimit, std::stop_token stopToken) const
+SynthesisHTTPResponse EphemeralURLSessionFetcher::data(const HTTPRequest& request, std::int64_t byteLimit,
+                                                       std::stop_token stopToken) const
 {
     HTTPRequest limited = request;
     // A negative limit admits only an empty body, as a limit of 0 does.
-    limited.responseByteLimit = static_cast<std::size_t>(std::clamp<std::int64_t>(byteLimit, 0, std::numeric_limits<std::int64_t>::max()));
+    limited.responseByteLimit =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(byteLimit, 0, std::numeric_limits<std::int64_t>::max()));
     HTTPResponse response = exchange(std::move(limited), std::move(stopToken));
     std::string finalURL = std::move(response.url);
     return {std::move(response).successBody(), std::move(finalURL)};

@@ -16,7 +16,8 @@ public:
     // responseTooLarge for a body longer than byteLimit (a body of exactly the limit passes),
     // AcademicClientError::httpStatus for a status outside 200-299, HTTPTransportError when the
     // exchange fails and CancellationError when the stop token is triggered.
-    SynthesisHTTPResponse data(const HTTPRequest& request, std::int64_t byteLimit, std::stop_token stopToken) const override;
+    SynthesisHTTPResponse data(const HTTPRequest& request, std::int64_t byteLimit,
+                               std::stop_token stopToken) const override;
 
     // The same exchange with the request's own byte limit, returning only the body.
     std::string data(const HTTPRequest& request, std::stop_token stopToken) const override;

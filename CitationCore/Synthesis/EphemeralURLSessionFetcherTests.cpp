@@ -21,7 +21,7 @@ using testing::HeldReply;
 using testing::LoopbackHTTPServer;
 using Clock = std::chrono::steady_clock;
 
-template<typename Call>
+template <typename Call>
 std::optional<SynthesisTransportError::Kind> transportFailure(Call call)
 {
     try {
@@ -47,12 +47,15 @@ protected:
 
 TEST_F(EphemeralURLSessionFetcherTest, ARedirectFailsAndItsTargetIsNeverAsked)
 {
-    server.serve("POST", "/start", CannedReply{.status = 302, .body = "{}", .headers = {{"Location", server.baseURL() + "/target"}}});
+    server.serve("POST", "/start",
+                 CannedReply{.status = 302, .body = "{}", .headers = {{"Location", server.baseURL() + "/target"}}});
     server.serve("POST", "/target", CannedReply{.body = "{}"});
     server.serve("GET", "/target", CannedReply{.body = "{}"});
 
-    EXPECT_EQ(transportFailure([&] { (void)fetcher.data(post("/start"), 1'000, {}); }), SynthesisTransportError::Kind::redirected);
-    EXPECT_EQ(transportFailure([&] { (void)fetcher.data(post("/start"), {}); }), SynthesisTransportError::Kind::redirected);
+    EXPECT_EQ(transportFailure([&] { (void)fetcher.data(post("/start"), 1'000, {}); }),
+              SynthesisTransportError::Kind::redirected);
+    EXPECT_EQ(transportFailure([&] { (void)fetcher.data(post("/start"), {}); }),
+              SynthesisTransportError::Kind::redirected);
 
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -68,7 +71,8 @@ TEST_F(EphemeralURLSessionFetcherTest, ABodyOfExactlyTheLimitPassesAndOneByteMor
     const SynthesisHTTPResponse exact = fetcher.data(post("/exact"), 1'000, {});
     EXPECT_EQ(exact.data, std::string(1'000, 'x'));
     EXPECT_EQ(exact.finalURL, server.baseURL() + "/exact");
-    EXPECT_EQ(transportFailure([&] { (void)fetcher.data(post("/over"), 1'000, {}); }), SynthesisTransportError::Kind::responseTooLarge);
+    EXPECT_EQ(transportFailure([&] { (void)fetcher.data(post("/over"), 1'000, {}); }),
+              SynthesisTransportError::Kind::responseTooLarge);
     // The fetcher is not left in a state that spoils the next exchange.
     EXPECT_EQ(fetcher.data(post("/exact"), 1'000, {}).data.size(), 1'000u);
 }

@@ -10,17 +10,17 @@
 namespace quillbrae {
 
 EvidenceSynthesisRequest::EvidenceSynthesisRequest(std::string_view question, std::string_view purpose,
-                                                   const std::vector<SynthesisEvidence>& evidence, std::string scopeHash,
-                                                   SynthesisLimits limits)
-    : question_(trimmedWhitespaceAndNewlines(question))
-    , scopeHash_(std::move(scopeHash))
+                                                   const std::vector<SynthesisEvidence>& evidence,
+                                                   std::string scopeHash, SynthesisLimits limits)
+    : question_(trimmedWhitespaceAndNewlines(question)), scopeHash_(std::move(scopeHash))
 {
     if (question_.empty())
         throw SynthesisValidationError::emptyQuestion();
     if (limits.maximumEvidenceCount < 1 || limits.maximumEvidenceCharacters < 1)
         throw SynthesisValidationError::noEvidence();
 
-    const auto taken = std::min<std::uint64_t>(evidence.size(), static_cast<std::uint64_t>(limits.maximumEvidenceCount));
+    const auto taken =
+        std::min<std::uint64_t>(evidence.size(), static_cast<std::uint64_t>(limits.maximumEvidenceCount));
     std::int64_t budget = limits.maximumEvidenceCharacters;
     // Excerpts past the budget are dropped unexamined, so an invalid one there is never reported.
     for (std::size_t i = 0; i < taken && budget > 0; ++i) {
@@ -31,7 +31,8 @@ EvidenceSynthesisRequest::EvidenceSynthesisRequest(std::string_view question, st
         if (text.empty())
             continue;
         budget -= static_cast<std::int64_t>(graphemeCount(text));
-        evidence_.push_back({excerpt.id, excerpt.documentID, excerpt.documentTitle, excerpt.pageNumber, std::move(text)});
+        evidence_.push_back(
+            {excerpt.id, excerpt.documentID, excerpt.documentTitle, excerpt.pageNumber, std::move(text)});
     }
     if (evidence_.empty())
         throw SynthesisValidationError::noEvidence();
@@ -65,8 +66,9 @@ EvidenceSynthesisRequest EvidenceSynthesisRequest::fromJSON(const JSONReader& re
     const auto purpose = reader.required<std::string>("purpose");
     const auto evidence = reader.required<std::vector<SynthesisEvidence>>("evidence");
     auto scopeHash = reader.required<std::string>("scopeHash");
-    EvidenceSynthesisRequest request(question, purpose, evidence, std::move(scopeHash),
-                                     {SynthesisLimits::standardEvidenceCount, SynthesisLimits::standardEvidenceCharacters});
+    EvidenceSynthesisRequest request(
+        question, purpose, evidence, std::move(scopeHash),
+        {SynthesisLimits::standardEvidenceCount, SynthesisLimits::standardEvidenceCharacters});
     if (request.question_ != question || request.purpose_ != purpose || request.evidence_ != evidence)
         throw SynthesisValidationError::invalidEvidence();
     return request;

@@ -26,8 +26,9 @@ public:
     // after the budget is spent) and cuts the purpose to 1,000 characters. Throws
     // SynthesisValidationError: emptyQuestion, noEvidence (a limit below 1 or nothing kept),
     // invalidEvidence (an examined excerpt without id, document id or page) or duplicateEvidenceID.
-    EvidenceSynthesisRequest(std::string_view question, std::string_view purpose, const std::vector<SynthesisEvidence>& evidence,
-                             std::string scopeHash, SynthesisLimits limits);
+    EvidenceSynthesisRequest(std::string_view question, std::string_view purpose,
+                             const std::vector<SynthesisEvidence>& evidence, std::string scopeHash,
+                             SynthesisLimits limits);
 
     std::int64_t contractVersion() const { return currentContractVersion; }
     const std::string& question() const { return question_; }

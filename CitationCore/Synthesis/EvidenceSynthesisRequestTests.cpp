@@ -49,8 +49,8 @@ TEST(EvidenceSynthesisRequest, NormalisesEvidenceWithinTheLimits)
         SynthesisLimits limits;
         std::vector<std::string> keptTexts;
     };
-    const std::string flag = "\U0001F1F3\U0001F1F4";    // one character of two code points
-    const std::string accented = "e\xCC\x81";             // "e" and a combining acute accent
+    const std::string flag = "\U0001F1F3\U0001F1F4"; // one character of two code points
+    const std::string accented = "e\xCC\x81"; // "e" and a combining acute accent
     std::vector<SynthesisEvidence> twentyFive;
     for (int i = 0; i < 25; ++i)
         twentyFive.push_back(excerpt("e" + std::to_string(i), "text " + std::to_string(i)));
@@ -59,17 +59,30 @@ TEST(EvidenceSynthesisRequest, NormalisesEvidenceWithinTheLimits)
         firstTwentyFour.push_back("text " + std::to_string(i));
 
     const Case cases[] = {
-        {"a long excerpt keeps its first 12,000 characters", {excerpt("a", std::string(15'000, 'x'))}, kStandardLimits, {std::string(12'000, 'x')}},
+        {"a long excerpt keeps its first 12,000 characters",
+         {excerpt("a", std::string(15'000, 'x'))},
+         kStandardLimits,
+         {std::string(12'000, 'x')}},
         {"texts are trimmed", {excerpt("a", " \n\tbody\u00A0\r\n")}, kStandardLimits, {"body"}},
         {"a blank excerpt is dropped", {excerpt("a", "   "), excerpt("b", "kept")}, kStandardLimits, {"kept"}},
         {"only the first 24 are taken", twentyFive, kStandardLimits, firstTwentyFour},
         {"a spent budget drops the rest unexamined",
-         {excerpt("a", std::string(7'000, 'x')), excerpt("b", std::string(5'000, 'y')), excerpt("", "never looked at", 0)},
-         kStandardLimits, {std::string(7'000, 'x'), std::string(5'000, 'y')}},
+         {excerpt("a", std::string(7'000, 'x')), excerpt("b", std::string(5'000, 'y')),
+          excerpt("", "never looked at", 0)},
+         kStandardLimits,
+         {std::string(7'000, 'x'), std::string(5'000, 'y')}},
         {"the cut is trimmed and the trimmed length is spent",
-         {excerpt("a", "abc   def"), excerpt("b", "ghijk")}, {24, 5}, {"abc", "gh"}},
-        {"an excerpt left blank by the cut is dropped", {excerpt("a", "ab"), excerpt("b", "   xyz"), excerpt("c", "cd")}, {24, 4}, {"ab", "cd"}},
-        {"clusters of several code points count once", {excerpt("a", flag + accented + "zz")}, {24, 3}, {flag + accented + "z"}},
+         {excerpt("a", "abc   def"), excerpt("b", "ghijk")},
+         {24, 5},
+         {"abc", "gh"}},
+        {"an excerpt left blank by the cut is dropped",
+         {excerpt("a", "ab"), excerpt("b", "   xyz"), excerpt("c", "cd")},
+         {24, 4},
+         {"ab", "cd"}},
+        {"clusters of several code points count once",
+         {excerpt("a", flag + accented + "zz")},
+         {24, 3},
+         {flag + accented + "z"}},
         {"an id of one space is not empty", {excerpt(" ", "text")}, kStandardLimits, {"text"}},
         {"an empty document title is accepted", {{"a", "doc", "", 3, "text"}}, kStandardLimits, {"text"}},
     };
@@ -81,7 +94,8 @@ TEST(EvidenceSynthesisRequest, NormalisesEvidenceWithinTheLimits)
 
 TEST(EvidenceSynthesisRequest, KeepsTheOtherFieldsAsGiven)
 {
-    const EvidenceSynthesisRequest request("  What works?\n", std::string(1'001, 'p'), {{"e1", "doc-9", "Title", 4, " text "}}, "HASH", kStandardLimits);
+    const EvidenceSynthesisRequest request("  What works?\n", std::string(1'001, 'p'),
+                                           {{"e1", "doc-9", "Title", 4, " text "}}, "HASH", kStandardLimits);
     EXPECT_EQ(request.contractVersion(), 1);
     EXPECT_EQ(request.question(), "What works?");
     EXPECT_EQ(request.purpose(), std::string(1'000, 'p'));
@@ -111,7 +125,11 @@ TEST(EvidenceSynthesisRequest, RefusesWhatCannotBeNormalised)
         {"empty id", "Q", {excerpt("", "t")}, kStandardLimits, Kind::invalidEvidence},
         {"empty document id", "Q", {{"a", "", "T", 1, "t"}}, kStandardLimits, Kind::invalidEvidence},
         {"page 0", "Q", {excerpt("a", "t", 0)}, kStandardLimits, Kind::invalidEvidence},
-        {"invalid even when blank", "Q", {excerpt("a", "t"), {"b", "", "T", 1, "   "}}, kStandardLimits, Kind::invalidEvidence},
+        {"invalid even when blank",
+         "Q",
+         {excerpt("a", "t"), {"b", "", "T", 1, "   "}},
+         kStandardLimits,
+         Kind::invalidEvidence},
         {"duplicate ids", "Q", {excerpt("a", "t"), excerpt("a", "u")}, kStandardLimits, Kind::duplicateEvidenceID},
     };
     for (const auto& c : cases) {
@@ -141,30 +159,59 @@ TEST(EvidenceSynthesisRequest, DecodesOnlyRequestsAlreadyInNormalForm)
         {"as built", [](nlohmann::json&) {}, "ok"},
         {"extra key", [](nlohmann::json& j) { j["extra"] = 1; }, "JSONReadError.unknownOrMissingKeys"},
         {"missing key", [](nlohmann::json& j) { j.erase("purpose"); }, "JSONReadError.unknownOrMissingKeys"},
-        {"key in another case", [](nlohmann::json& j) { j["ScopeHash"] = j["scopeHash"]; j.erase("scopeHash"); }, "JSONReadError.unknownOrMissingKeys"},
-        {"version 2 and an extra key", [](nlohmann::json& j) { j["contractVersion"] = 2; j["extra"] = 1; }, "JSONReadError.unknownOrMissingKeys"},
+        {"key in another case",
+         [](nlohmann::json& j) {
+             j["ScopeHash"] = j["scopeHash"];
+             j.erase("scopeHash");
+         },
+         "JSONReadError.unknownOrMissingKeys"},
+        {"version 2 and an extra key",
+         [](nlohmann::json& j) {
+             j["contractVersion"] = 2;
+             j["extra"] = 1;
+         },
+         "JSONReadError.unknownOrMissingKeys"},
         {"version 2", [](nlohmann::json& j) { j["contractVersion"] = 2; }, "SynthesisValidationError.invalidContract"},
-        {"version 2 before bad evidence", [](nlohmann::json& j) { j["contractVersion"] = 2; j["evidence"] = 5; }, "SynthesisValidationError.invalidContract"},
-        {"excerpt with an extra key", [](nlohmann::json& j) { j["evidence"][0]["label"] = "x"; }, "JSONReadError.unknownOrMissingKeys"},
-        {"question with a trailing space", [](nlohmann::json& j) { j["question"] = "What works? "; }, "SynthesisValidationError.invalidEvidence"},
-        {"question of spaces", [](nlohmann::json& j) { j["question"] = "   "; }, "SynthesisValidationError.emptyQuestion"},
-        {"purpose of 1,001 characters", [](nlohmann::json& j) { j["purpose"] = std::string(1'001, 'p'); }, "SynthesisValidationError.invalidEvidence"},
+        {"version 2 before bad evidence",
+         [](nlohmann::json& j) {
+             j["contractVersion"] = 2;
+             j["evidence"] = 5;
+         },
+         "SynthesisValidationError.invalidContract"},
+        {"excerpt with an extra key", [](nlohmann::json& j) { j["evidence"][0]["label"] = "x"; },
+         "JSONReadError.unknownOrMissingKeys"},
+        {"question with a trailing space", [](nlohmann::json& j) { j["question"] = "What works? "; },
+         "SynthesisValidationError.invalidEvidence"},
+        {"question of spaces", [](nlohmann::json& j) { j["question"] = "   "; },
+         "SynthesisValidationError.emptyQuestion"},
+        {"purpose of 1,001 characters", [](nlohmann::json& j) { j["purpose"] = std::string(1'001, 'p'); },
+         "SynthesisValidationError.invalidEvidence"},
         {"purpose of 1,000 characters", [](nlohmann::json& j) { j["purpose"] = std::string(1'000, 'p'); }, "ok"},
-        {"untrimmed excerpt text", [](nlohmann::json& j) { j["evidence"][0]["text"] = " Dose mattered."; }, "SynthesisValidationError.invalidEvidence"},
-        {"blank excerpt text", [](nlohmann::json& j) { j["evidence"][0]["text"] = "  "; }, "SynthesisValidationError.invalidEvidence"},
-        {"excerpt on page 0", [](nlohmann::json& j) { j["evidence"][0]["pageNumber"] = 0; }, "SynthesisValidationError.invalidEvidence"},
-        {"excerpt without document id", [](nlohmann::json& j) { j["evidence"][0]["documentID"] = ""; }, "SynthesisValidationError.invalidEvidence"},
-        {"excerpt over the budget", [](nlohmann::json& j) { j["evidence"][0]["text"] = std::string(15'000, 'x'); }, "SynthesisValidationError.invalidEvidence"},
-        {"excerpt exactly at the budget", [](nlohmann::json& j) { j["evidence"][0]["text"] = std::string(12'000, 'x'); }, "ok"},
-        {"25 excerpts", [](nlohmann::json& j) {
+        {"untrimmed excerpt text", [](nlohmann::json& j) { j["evidence"][0]["text"] = " Dose mattered."; },
+         "SynthesisValidationError.invalidEvidence"},
+        {"blank excerpt text", [](nlohmann::json& j) { j["evidence"][0]["text"] = "  "; },
+         "SynthesisValidationError.invalidEvidence"},
+        {"excerpt on page 0", [](nlohmann::json& j) { j["evidence"][0]["pageNumber"] = 0; },
+         "SynthesisValidationError.invalidEvidence"},
+        {"excerpt without document id", [](nlohmann::json& j) { j["evidence"][0]["documentID"] = ""; },
+         "SynthesisValidationError.invalidEvidence"},
+        {"excerpt over the budget", [](nlohmann::json& j) { j["evidence"][0]["text"] = std::string(15'000, 'x'); },
+         "SynthesisValidationError.invalidEvidence"},
+        {"excerpt exactly at the budget",
+         [](nlohmann::json& j) { j["evidence"][0]["text"] = std::string(12'000, 'x'); }, "ok"},
+        {"25 excerpts",
+         [](nlohmann::json& j) {
              for (int i = 2; i <= 25; ++i) {
                  auto copy = j["evidence"][0];
                  copy["id"] = "e" + std::to_string(i);
                  j["evidence"].push_back(copy);
              }
-         }, "SynthesisValidationError.invalidEvidence"},
-        {"no excerpt", [](nlohmann::json& j) { j["evidence"] = nlohmann::json::array(); }, "SynthesisValidationError.noEvidence"},
-        {"duplicate ids", [](nlohmann::json& j) { j["evidence"].push_back(j["evidence"][0]); }, "SynthesisValidationError.duplicateEvidenceID"},
+         },
+         "SynthesisValidationError.invalidEvidence"},
+        {"no excerpt", [](nlohmann::json& j) { j["evidence"] = nlohmann::json::array(); },
+         "SynthesisValidationError.noEvidence"},
+        {"duplicate ids", [](nlohmann::json& j) { j["evidence"].push_back(j["evidence"][0]); },
+         "SynthesisValidationError.duplicateEvidenceID"},
         {"page as text", [](nlohmann::json& j) { j["evidence"][0]["pageNumber"] = "2"; }, "JSONReadError.typeMismatch"},
         {"null scope", [](nlohmann::json& j) { j["scopeHash"] = nullptr; }, "JSONReadError.valueNotFound"},
     };
@@ -177,11 +224,13 @@ TEST(EvidenceSynthesisRequest, DecodesOnlyRequestsAlreadyInNormalForm)
 
 TEST(EvidenceSynthesisRequest, ABuiltRequestReadsBackUnchanged)
 {
-    const EvidenceSynthesisRequest built("Q", "purpose", {excerpt("a", std::string(15'000, 'x')), excerpt("b", "more")}, "scope", kStandardLimits);
+    const EvidenceSynthesisRequest built("Q", "purpose", {excerpt("a", std::string(15'000, 'x')), excerpt("b", "more")},
+                                         "scope", kStandardLimits);
     const auto json = nlohmann::json::parse(encodeJSON(built.toJSON()));
     EXPECT_EQ(EvidenceSynthesisRequest::fromJSON(JSONReader(json)), built);
     // Stored copies keep the fields in their declared order.
-    EXPECT_TRUE(encodeJSON(built.toJSON()).starts_with(R"({"contractVersion":1,"question":"Q","purpose":"purpose","evidence":[{"id":"a",)"));
+    EXPECT_TRUE(encodeJSON(built.toJSON())
+                    .starts_with(R"({"contractVersion":1,"question":"Q","purpose":"purpose","evidence":[{"id":"a",)"));
 }
 
 } // namespace

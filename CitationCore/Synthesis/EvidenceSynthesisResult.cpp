@@ -29,13 +29,15 @@ nlohmann::ordered_json claimsJSON(const std::vector<EvidenceSynthesisClaim>& cla
 
 } // namespace
 
-void EvidenceSynthesisResult::validate(std::span<const SynthesisEvidence> evidence, const std::optional<std::string>& expectedScopeHash) const
+void EvidenceSynthesisResult::validate(std::span<const SynthesisEvidence> evidence,
+                                       const std::optional<std::string>& expectedScopeHash) const
 {
     if (contractVersion != EvidenceSynthesisRequest::currentContractVersion)
         throw SynthesisValidationError::invalidContract();
     if (expectedScopeHash && *expectedScopeHash != scopeHash)
         throw SynthesisValidationError::scopeMismatch();
-    if (std::ranges::any_of(sections(*this), [](const auto* section) { return section->size() > maximumSectionEntries; }))
+    if (std::ranges::any_of(sections(*this),
+                            [](const auto* section) { return section->size() > maximumSectionEntries; }))
         throw SynthesisValidationError::invalidResult();
     std::set<std::string_view> sentIDs;
     for (const auto& excerpt : evidence)
@@ -69,7 +71,8 @@ nlohmann::ordered_json EvidenceSynthesisResult::toJSON() const
 
 EvidenceSynthesisResult EvidenceSynthesisResult::fromJSON(const JSONReader& reader)
 {
-    reader.requireExactKeys({"contractVersion", "claims", "methods", "findings", "gaps", "uncertainties", "provider", "model", "scopeHash"});
+    reader.requireExactKeys({"contractVersion", "claims", "methods", "findings", "gaps", "uncertainties", "provider",
+                             "model", "scopeHash"});
     const auto contractVersion = reader.required<std::int64_t>("contractVersion");
     if (contractVersion != EvidenceSynthesisRequest::currentContractVersion)
         throw SynthesisValidationError::invalidContract();

@@ -33,7 +33,8 @@ struct EvidenceSynthesisResult {
     // Throws the first failing rule as SynthesisValidationError: invalidContract, scopeMismatch
     // (only when an expected hash is given), invalidResult (a section over 100 entries), then per
     // entry in section order uncitedClaim or unknownEvidenceID. Provider and model are not checked.
-    void validate(std::span<const SynthesisEvidence> evidence, const std::optional<std::string>& expectedScopeHash) const;
+    void validate(std::span<const SynthesisEvidence> evidence,
+                  const std::optional<std::string>& expectedScopeHash) const;
 
     nlohmann::ordered_json toJSON() const;
     // Strict: the key sets must be exact (JSONReadError unknownOrMissingKeys) and the contract

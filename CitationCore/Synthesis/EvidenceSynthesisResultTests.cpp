@@ -21,7 +21,15 @@ const std::vector<SynthesisEvidence> kSent{
 
 EvidenceSynthesisResult wellCitedResult()
 {
-    return {1, {{"A claim.", {"e1"}}}, {{"A method.", {"e2", "e2"}}}, {}, {{"A gap.", {"e1", "e2"}}}, {}, "any", "model-x", "scope"};
+    return {1,
+            {{"A claim.", {"e1"}}},
+            {{"A method.", {"e2", "e2"}}},
+            {},
+            {{"A gap.", {"e1", "e2"}}},
+            {},
+            "any",
+            "model-x",
+            "scope"};
 }
 
 TEST(EvidenceSynthesisResult, ValidationReportsTheFirstFailingRule)
@@ -35,19 +43,62 @@ TEST(EvidenceSynthesisResult, ValidationReportsTheFirstFailingRule)
     const auto entries = [](std::size_t count) { return std::vector<EvidenceSynthesisClaim>(count, {"fine", {"e1"}}); };
     const Case cases[] = {
         {"well cited", [](auto&) {}, "scope", std::nullopt},
-        {"no entries at all", [](auto& r) { r.claims.clear(); r.methods.clear(); r.gaps.clear(); }, "scope", std::nullopt},
-        {"scope not compared when none is expected", [](auto& r) { r.scopeHash = "other"; }, std::nullopt, std::nullopt},
-        {"provider and model are not checked", [](auto& r) { r.provider.clear(); r.model.clear(); }, "scope", std::nullopt},
+        {"no entries at all",
+         [](auto& r) {
+             r.claims.clear();
+             r.methods.clear();
+             r.gaps.clear();
+         },
+         "scope", std::nullopt},
+        {"scope not compared when none is expected", [](auto& r) { r.scopeHash = "other"; }, std::nullopt,
+         std::nullopt},
+        {"provider and model are not checked",
+         [](auto& r) {
+             r.provider.clear();
+             r.model.clear();
+         },
+         "scope", std::nullopt},
         {"100 entries", [&](auto& r) { r.findings = entries(100); }, "scope", std::nullopt},
-        {"contract version 2", [](auto& r) { r.contractVersion = 2; r.scopeHash = "other"; }, "scope", SynthesisValidationError::invalidContract()},
-        {"other scope, before any section", [&](auto& r) { r.scopeHash = "SCOPE"; r.claims = entries(101); }, "scope", SynthesisValidationError::scopeMismatch()},
-        {"101 entries even when well cited", [&](auto& r) { r.uncertainties = entries(101); }, "scope", SynthesisValidationError::invalidResult()},
-        {"101 entries before an uncited one", [&](auto& r) { r.claims[0].evidenceIDs.clear(); r.gaps = entries(101); }, "scope", SynthesisValidationError::invalidResult()},
-        {"empty id list", [](auto& r) { r.methods[0].evidenceIDs.clear(); }, "scope", SynthesisValidationError::uncitedClaim()},
+        {"contract version 2",
+         [](auto& r) {
+             r.contractVersion = 2;
+             r.scopeHash = "other";
+         },
+         "scope", SynthesisValidationError::invalidContract()},
+        {"other scope, before any section",
+         [&](auto& r) {
+             r.scopeHash = "SCOPE";
+             r.claims = entries(101);
+         },
+         "scope", SynthesisValidationError::scopeMismatch()},
+        {"101 entries even when well cited", [&](auto& r) { r.uncertainties = entries(101); }, "scope",
+         SynthesisValidationError::invalidResult()},
+        {"101 entries before an uncited one",
+         [&](auto& r) {
+             r.claims[0].evidenceIDs.clear();
+             r.gaps = entries(101);
+         },
+         "scope", SynthesisValidationError::invalidResult()},
+        {"empty id list", [](auto& r) { r.methods[0].evidenceIDs.clear(); }, "scope",
+         SynthesisValidationError::uncitedClaim()},
         {"blank text", [](auto& r) { r.gaps[0].text = " \n"; }, "scope", SynthesisValidationError::uncitedClaim()},
-        {"uncited claim before a later unknown id", [](auto& r) { r.claims[0].evidenceIDs.clear(); r.methods[0].evidenceIDs = {"e9"}; }, "scope", SynthesisValidationError::uncitedClaim()},
-        {"unknown id carries it", [](auto& r) { r.gaps[0].evidenceIDs = {"e1", "E2"}; }, "scope", SynthesisValidationError::unknownEvidenceID("E2")},
-        {"sections walked in order", [](auto& r) { r.findings = {{"x", {"f"}}}; r.methods[0].evidenceIDs = {"m"}; }, "scope", SynthesisValidationError::unknownEvidenceID("m")},
+        {"uncited claim before a later unknown id",
+         [](auto& r) {
+             r.claims[0].evidenceIDs.clear();
+             r.methods[0].evidenceIDs = {"e9"};
+         },
+         "scope", SynthesisValidationError::uncitedClaim()},
+        {"unknown id carries it",
+         [](auto& r) {
+             r.gaps[0].evidenceIDs = {"e1", "E2"};
+         },
+         "scope", SynthesisValidationError::unknownEvidenceID("E2")},
+        {"sections walked in order",
+         [](auto& r) {
+             r.findings = {{"x", {"f"}}};
+             r.methods[0].evidenceIDs = {"m"};
+         },
+         "scope", SynthesisValidationError::unknownEvidenceID("m")},
     };
     for (const auto& c : cases) {
         EvidenceSynthesisResult result = wellCitedResult();
@@ -75,7 +126,8 @@ TEST(EvidenceSynthesisResult, DecodesStrictlyAndChecksOnlyTheContractVersion)
     const Case cases[] = {
         {"extra top-level key", [](auto& j) { j["notes"] = "x"; }, "JSONReadError.unknownOrMissingKeys"},
         {"missing section", [](auto& j) { j.erase("gaps"); }, "JSONReadError.unknownOrMissingKeys"},
-        {"extra key in an entry", [](auto& j) { j["claims"][0]["confidence"] = 1; }, "JSONReadError.unknownOrMissingKeys"},
+        {"extra key in an entry", [](auto& j) { j["claims"][0]["confidence"] = 1; },
+         "JSONReadError.unknownOrMissingKeys"},
         {"version 2", [](auto& j) { j["contractVersion"] = 2; }, "SynthesisValidationError.invalidContract"},
         {"section that is no array", [](auto& j) { j["methods"] = "none"; }, "JSONReadError.typeMismatch"},
         {"id that is no text", [](auto& j) { j["claims"][0]["evidenceIDs"] = {1}; }, "JSONReadError.typeMismatch"},

@@ -102,13 +102,15 @@ std::string body(const EvidenceSynthesisRequest& request, std::string_view model
 {
     const ChatRequest chat{
         std::string(model),
-        {{"system", std::string(OpenAICompatibleSynthesisClient::systemInstruction)}, {"user", encodeCanonicalJSON(request.toJSON())}},
+        {{"system", std::string(OpenAICompatibleSynthesisClient::systemInstruction)},
+         {"user", encodeCanonicalJSON(request.toJSON())}},
         {"json_object"},
     };
     return encodeCanonicalJSON(chat.toJSON());
 }
 
-std::string consentHash(std::string_view provider, std::string_view model, std::string_view destination, std::string_view body)
+std::string consentHash(std::string_view provider, std::string_view model, std::string_view destination,
+                        std::string_view body)
 {
     SHA256Hasher hasher;
     for (const auto line : {provider, model, destination}) {
@@ -125,7 +127,8 @@ bool sameOrigin(std::string_view finalURL, std::string_view destination)
 {
     const auto from = HTTPURL::parse(finalURL);
     const auto to = HTTPURL::parse(destination);
-    return from && to && from->scheme == to->scheme && lowercased(from->host) == lowercased(to->host) && from->port == to->port;
+    return from && to && from->scheme == to->scheme && lowercased(from->host) == lowercased(to->host)
+        && from->port == to->port;
 }
 
 std::string replyContent(const std::string& body)
@@ -159,43 +162,48 @@ EvidenceSynthesisResult decodedResult(const std::string& content)
 } // namespace
 
 OpenAICompatibleSynthesisClient::OpenAICompatibleSynthesisClient(std::string baseURL, std::int64_t responseByteLimit)
-    : OpenAICompatibleSynthesisClient(std::static_pointer_cast<const SynthesisHTTPTransport>(std::make_shared<const EphemeralURLSessionFetcher>()),
-                                      std::move(baseURL), responseByteLimit)
+    : OpenAICompatibleSynthesisClient(
+        std::static_pointer_cast<const SynthesisHTTPTransport>(std::make_shared<const EphemeralURLSessionFetcher>()),
+        std::move(baseURL), responseByteLimit)
 {
 }
 
-OpenAICompatibleSynthesisClient::OpenAICompatibleSynthesisClient(std::shared_ptr<const SynthesisHTTPTransport> transport, std::string baseURL,
-                                                                 std::int64_t responseByteLimit)
-    : loader_([transport = std::move(transport)](const HTTPRequest& request, std::int64_t byteLimit, std::stop_token stopToken) {
-        return transport->data(request, byteLimit, std::move(stopToken));
-    })
-    , baseURL_(std::move(baseURL))
-    , responseByteLimit_(responseByteLimit)
+OpenAICompatibleSynthesisClient::OpenAICompatibleSynthesisClient(
+    std::shared_ptr<const SynthesisHTTPTransport> transport, std::string baseURL, std::int64_t responseByteLimit)
+    : loader_([transport = std::move(transport)](const HTTPRequest& request, std::int64_t byteLimit,
+                                                 std::stop_token stopToken) {
+          return transport->data(request, byteLimit, std::move(stopToken));
+      }),
+      baseURL_(std::move(baseURL)), responseByteLimit_(responseByteLimit)
 {
 }
 
-OpenAICompatibleSynthesisClient::OpenAICompatibleSynthesisClient(std::shared_ptr<const HTTPFetching> fetcher, std::string baseURL,
-                                                                 std::int64_t responseByteLimit)
+OpenAICompatibleSynthesisClient::OpenAICompatibleSynthesisClient(std::shared_ptr<const HTTPFetching> fetcher,
+                                                                 std::string baseURL, std::int64_t responseByteLimit)
     : loader_([fetcher = std::move(fetcher)](const HTTPRequest& request, std::int64_t, std::stop_token stopToken) {
-        return SynthesisHTTPResponse{fetcher->data(request, std::move(stopToken)), request.url};
-    })
-    , baseURL_(std::move(baseURL))
-    , responseByteLimit_(responseByteLimit)
+          return SynthesisHTTPResponse{fetcher->data(request, std::move(stopToken)), request.url};
+      }),
+      baseURL_(std::move(baseURL)), responseByteLimit_(responseByteLimit)
 {
 }
 
-SynthesisOutboundDisclosure OpenAICompatibleSynthesisClient::disclosure(const EvidenceSynthesisRequest& request, std::string_view provider,
-                                                                        std::string_view model, std::string_view baseURL, bool hostedAuthorized)
+SynthesisOutboundDisclosure OpenAICompatibleSynthesisClient::disclosure(const EvidenceSynthesisRequest& request,
+                                                                        std::string_view provider,
+                                                                        std::string_view model,
+                                                                        std::string_view baseURL, bool hostedAuthorized)
 {
     (void)SynthesisEndpoint(std::string(baseURL), hostedAuthorized);
     std::string url = destination(baseURL);
     std::string bytes = body(request, model);
     std::string hash = consentHash(provider, model, url, bytes);
-    return {std::string(provider), std::string(model), std::move(url), std::string(systemInstruction), request, std::move(bytes), std::move(hash)};
+    return {std::string(provider), std::string(model), std::move(url), std::string(systemInstruction), request,
+            std::move(bytes),      std::move(hash)};
 }
 
-EvidenceSynthesisResult OpenAICompatibleSynthesisClient::synthesize(const EvidenceSynthesisRequest& request, std::string_view model,
-                                                                    std::string_view apiKey, bool hostedAuthorized, std::stop_token stopToken) const
+EvidenceSynthesisResult OpenAICompatibleSynthesisClient::synthesize(const EvidenceSynthesisRequest& request,
+                                                                    std::string_view model, std::string_view apiKey,
+                                                                    bool hostedAuthorized,
+                                                                    std::stop_token stopToken) const
 {
     const SynthesisEndpoint endpoint(baseURL_, hostedAuthorized);
     if (!endpoint.isLocal() && trimmedWhitespaceAndNewlines(apiKey).empty())

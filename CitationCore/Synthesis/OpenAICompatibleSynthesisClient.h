@@ -33,10 +33,12 @@ public:
 
     // Sends through an EphemeralURLSessionFetcher of its own.
     OpenAICompatibleSynthesisClient(std::string baseURL, std::int64_t responseByteLimit);
-    OpenAICompatibleSynthesisClient(std::shared_ptr<const SynthesisHTTPTransport> transport, std::string baseURL, std::int64_t responseByteLimit);
+    OpenAICompatibleSynthesisClient(std::shared_ptr<const SynthesisHTTPTransport> transport, std::string baseURL,
+                                    std::int64_t responseByteLimit);
     // The fetcher is asked without a limit of the client's own and the request's URL counts as the
     // final one; the client's size checks still apply.
-    OpenAICompatibleSynthesisClient(std::shared_ptr<const HTTPFetching> fetcher, std::string baseURL, std::int64_t responseByteLimit);
+    OpenAICompatibleSynthesisClient(std::shared_ptr<const HTTPFetching> fetcher, std::string baseURL,
+                                    std::int64_t responseByteLimit);
 
     const std::string& baseURL() const { return baseURL_; }
     std::int64_t responseByteLimit() const { return responseByteLimit_; }
@@ -45,16 +47,18 @@ public:
     // without sending anything. The same inputs always give the same body and hash. Throws
     // SynthesisTransportError invalidEndpoint when the endpoint rule refuses the base URL or no
     // destination can be made of it.
-    static SynthesisOutboundDisclosure disclosure(const EvidenceSynthesisRequest& request, std::string_view provider, std::string_view model,
-                                                  std::string_view baseURL, bool hostedAuthorized);
+    static SynthesisOutboundDisclosure disclosure(const EvidenceSynthesisRequest& request, std::string_view provider,
+                                                  std::string_view model, std::string_view baseURL,
+                                                  bool hostedAuthorized);
 
     // Throws SynthesisTransportError (invalidEndpoint, hostedKeyRequired, redirected,
     // responseTooLarge, responseOriginMismatch, malformedResponse), AcademicClientError::httpStatus,
     // HTTPTransportError (a key never goes over plain http to a host other than loopback),
     // SynthesisValidationError when the reply does not hold against the request, and
     // CancellationError. The result's provider is the base URL's host and its model the requested one.
-    EvidenceSynthesisResult synthesize(const EvidenceSynthesisRequest& request, std::string_view model, std::string_view apiKey,
-                                       bool hostedAuthorized, std::stop_token stopToken) const override;
+    EvidenceSynthesisResult synthesize(const EvidenceSynthesisRequest& request, std::string_view model,
+                                       std::string_view apiKey, bool hostedAuthorized,
+                                       std::stop_token stopToken) const override;
 
     // Whether a host is on this computer or a private network (see isLocalNetworkHost).
     static bool isLocalHost(std::string_view host);

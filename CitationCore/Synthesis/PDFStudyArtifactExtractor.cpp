@@ -27,24 +27,25 @@ DocumentTextExtractionMethod methodFor(bool textLayerUsed, bool recognitionUsed)
 {
     if (!recognitionUsed)
         return DocumentTextExtractionMethod::embeddedText;
-    return textLayerUsed ? DocumentTextExtractionMethod::mixed : DocumentTextExtractionMethod::opticalCharacterRecognition;
+    return textLayerUsed ? DocumentTextExtractionMethod::mixed
+                         : DocumentTextExtractionMethod::opticalCharacterRecognition;
 }
 
 } // namespace
 
 PDFStudyArtifactExtractor::Limits::Limits(std::int64_t maximumPages, std::int64_t maximumCharactersPerPage)
-    : maximumPages_(std::max<std::int64_t>(maximumPages, 0))
-    , maximumCharactersPerPage_(std::max<std::int64_t>(maximumCharactersPerPage, 0))
+    : maximumPages_(std::max<std::int64_t>(maximumPages, 0)),
+      maximumCharactersPerPage_(std::max<std::int64_t>(maximumCharactersPerPage, 0))
 {
 }
 
 PDFStudyArtifactExtractor::PDFStudyArtifactExtractor(std::string extractionVersion, Limits limits)
-    : extractionVersion_(std::move(extractionVersion))
-    , limits_(limits)
+    : extractionVersion_(std::move(extractionVersion)), limits_(limits)
 {
 }
 
-DocumentTextArtifact PDFStudyArtifactExtractor::extract(const std::filesystem::path& from, std::stop_token stopToken) const
+DocumentTextArtifact PDFStudyArtifactExtractor::extract(const std::filesystem::path& from,
+                                                        std::stop_token stopToken) const
 {
     const RegularFile file = openSource(from);
     const std::unique_ptr<PDFDocumentReader> reader = PDFDocumentReader::open(file);
@@ -52,7 +53,8 @@ DocumentTextArtifact PDFStudyArtifactExtractor::extract(const std::filesystem::p
         throw ExtractionError{ExtractionError::Kind::unreadable};
 
     const auto characterLimit = static_cast<std::size_t>(limits_.maximumCharactersPerPage());
-    DocumentTextArtifact artifact{.extractorHash = SHA256Hasher::hash(std::string{extractorHashPrefix} + extractionVersion_),
+    DocumentTextArtifact artifact{.extractorHash =
+                                      SHA256Hasher::hash(std::string{extractorHashPrefix} + extractionVersion_),
                                   .extractionVersion = extractionVersion_};
     bool textLayerUsed = false;
     bool recognitionUsed = false;

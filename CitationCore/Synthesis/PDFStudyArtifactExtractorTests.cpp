@@ -2,11 +2,11 @@
 
 #include "Citation/ExtractionError.h"
 #include "PDFFixtureWriter.h"
-#include "StandardErrorCapture.h"
-#include "TemporaryDirectory.h"
 #include "Platform/Cancellation.h"
 #include "Platform/SHA256Hasher.h"
 #include "Platform/Text.h"
+#include "StandardErrorCapture.h"
+#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -145,8 +145,8 @@ TEST_F(PDFStudyArtifactExtractorTest, ReadsAtMostTheMaximumPages)
 
 TEST_F(PDFStudyArtifactExtractorTest, NoPagesGiveAnEmptyEmbeddedTextArtifactWithBothFingerprints)
 {
-    for (const auto& [name, limits] : {std::pair{"no-pages.pdf", Limits{10, 10}}, {"text.pdf", Limits{0, 10}},
-                                       {"text.pdf", Limits{-5, -1}}}) {
+    for (const auto& [name, limits] :
+         {std::pair{"no-pages.pdf", Limits{10, 10}}, {"text.pdf", Limits{0, 10}}, {"text.pdf", Limits{-5, -1}}}) {
         const DocumentTextArtifact artifact = extract(name, limits);
         EXPECT_TRUE(artifact.pages.empty()) << name;
         EXPECT_TRUE(artifact.sections.empty()) << name;

@@ -17,21 +17,15 @@ struct StoredTable {
 
 } // namespace
 
-StudyArtifactCandidate::StudyArtifactCandidate(std::string documentID, std::string sourceHash,
-                                               std::int64_t pageNumber, StudyArtifactKind kind, std::string label,
-                                               std::string caption, double confidence, std::string method,
+StudyArtifactCandidate::StudyArtifactCandidate(std::string documentID, std::string sourceHash, std::int64_t pageNumber,
+                                               StudyArtifactKind kind, std::string label, std::string caption,
+                                               double confidence, std::string method,
                                                std::optional<TabularDataset> table)
-    : identity_(documentID + "|" + sourceHash + "|" + std::to_string(pageNumber) + "|"
-                + std::string{rawValue(kind)} + "|" + label + "|" + caption)
-    , documentID_(std::move(documentID))
-    , sourceHash_(std::move(sourceHash))
-    , pageNumber_(pageNumber)
-    , kind_(kind)
-    , label_(std::move(label))
-    , caption_(std::move(caption))
-    , confidence_(confidence)
-    , method_(std::move(method))
-    , table_(std::move(table))
+    : identity_(documentID + "|" + sourceHash + "|" + std::to_string(pageNumber) + "|" + std::string{rawValue(kind)}
+                + "|" + label + "|" + caption),
+      documentID_(std::move(documentID)), sourceHash_(std::move(sourceHash)), pageNumber_(pageNumber), kind_(kind),
+      label_(std::move(label)), caption_(std::move(caption)), confidence_(confidence), method_(std::move(method)),
+      table_(std::move(table))
 {
 }
 
@@ -71,7 +65,8 @@ nlohmann::ordered_json StudyArtifactCandidate::toJSON() const
 
 bool operator==(const StudyArtifactCandidate& lhs, const StudyArtifactCandidate& rhs)
 {
-    return canonicallyEquivalent(lhs.identity_, rhs.identity_) && canonicallyEquivalent(lhs.documentID_, rhs.documentID_)
+    return canonicallyEquivalent(lhs.identity_, rhs.identity_)
+        && canonicallyEquivalent(lhs.documentID_, rhs.documentID_)
         && canonicallyEquivalent(lhs.sourceHash_, rhs.sourceHash_) && lhs.pageNumber_ == rhs.pageNumber_
         && lhs.kind_ == rhs.kind_ && canonicallyEquivalent(lhs.label_, rhs.label_)
         && canonicallyEquivalent(lhs.caption_, rhs.caption_) && lhs.confidence_ == rhs.confidence_

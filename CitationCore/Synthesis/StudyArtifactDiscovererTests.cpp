@@ -41,14 +41,28 @@ TabularDataset textTable(const std::vector<std::string>& header, const std::vect
 
 StudyArtifactCandidate figure(std::string label, std::string caption, std::int64_t page = 3)
 {
-    return {"D1", "H1", page, StudyArtifactKind::figure, std::move(label), std::move(caption), 0.95,
-            "caption-pattern-v2", std::nullopt};
+    return {"D1",
+            "H1",
+            page,
+            StudyArtifactKind::figure,
+            std::move(label),
+            std::move(caption),
+            0.95,
+            "caption-pattern-v2",
+            std::nullopt};
 }
 
 StudyArtifactCandidate table(std::string label, std::string caption, TabularDataset dataset)
 {
-    return {"D1", "H1", 3, StudyArtifactKind::table, std::move(label), std::move(caption), 0.9,
-            "caption-pipe-grid-v2", std::move(dataset)};
+    return {"D1",
+            "H1",
+            3,
+            StudyArtifactKind::table,
+            std::move(label),
+            std::move(caption),
+            0.9,
+            "caption-pipe-grid-v2",
+            std::move(dataset)};
 }
 
 // One caption line, with a grid below it so that table captions yield a candidate too.
@@ -134,9 +148,9 @@ TEST(StudyArtifactDiscoverer, TableCaptionWithoutAUsableGridYieldsNothing)
 
 TEST(StudyArtifactDiscoverer, CaptionRightBelowATableCaptionIsVisitedInItsTurn)
 {
-    EXPECT_EQ(discoverOnPage("Table 1 First\nTable 2 Second\na | b\n1 | 2\nFigure 3 Third"),
-              (std::vector{table("Table 2", "Second", textTable({"a", "b"}, {{"1", "2"}})),
-                           figure("Figure 3", "Third")}));
+    EXPECT_EQ(
+        discoverOnPage("Table 1 First\nTable 2 Second\na | b\n1 | 2\nFigure 3 Third"),
+        (std::vector{table("Table 2", "Second", textTable({"a", "b"}, {{"1", "2"}})), figure("Figure 3", "Third")}));
 }
 
 TEST(StudyArtifactDiscoverer, EveryNewlineCharacterEndsALineAndCRLFEndsOne)
@@ -175,8 +189,8 @@ TEST(StudyArtifactCandidate, IdentityJoinsTheNamingFieldsOnly)
 {
     const auto candidate = table("Table 2", "Baseline", textTable({"a", "b"}, {{"1", "2"}}));
     EXPECT_EQ(candidate.identity(), "D1|H1|3|table|Table 2|Baseline");
-    const StudyArtifactCandidate other{"D1", "H1", 3, StudyArtifactKind::table, "Table 2", "Baseline", 0.5, "manual",
-                                       std::nullopt};
+    const StudyArtifactCandidate other{"D1", "H1",     3,           StudyArtifactKind::table, "Table 2", "Baseline",
+                                       0.5,  "manual", std::nullopt};
     EXPECT_EQ(other.identity(), candidate.identity());
     EXPECT_NE(other, candidate);
     EXPECT_EQ(figure("Figure 1", "", 12).identity(), "D1|H1|12|figure|Figure 1|");
@@ -185,11 +199,12 @@ TEST(StudyArtifactCandidate, IdentityJoinsTheNamingFieldsOnly)
 TEST(StudyArtifactCandidate, EncodesItsFieldsAndReadsThemBack)
 {
     const auto withTable = table("Table 2", "Baseline", textTable({"a", "b"}, {{"1", "2"}}));
-    EXPECT_EQ(encodeJSON(withTable.toJSON()),
-              R"({"identity":"D1|H1|3|table|Table 2|Baseline","documentID":"D1","sourceHash":"H1","pageNumber":3,)"
-              R"("kind":"table","label":"Table 2","caption":"Baseline","confidence":0.9,"method":"caption-pipe-grid-v2",)"
-              R"("table":{"columns":[{"name":"a","type":"string"},{"name":"b","type":"string"}],)"
-              R"("rows":[[{"type":"string","value":"1"},{"type":"string","value":"2"}]]}})");
+    EXPECT_EQ(
+        encodeJSON(withTable.toJSON()),
+        R"({"identity":"D1|H1|3|table|Table 2|Baseline","documentID":"D1","sourceHash":"H1","pageNumber":3,)"
+        R"("kind":"table","label":"Table 2","caption":"Baseline","confidence":0.9,"method":"caption-pipe-grid-v2",)"
+        R"("table":{"columns":[{"name":"a","type":"string"},{"name":"b","type":"string"}],)"
+        R"("rows":[[{"type":"string","value":"1"},{"type":"string","value":"2"}]]}})");
     EXPECT_EQ(readRecord<StudyArtifactCandidate>(encodeJSON(withTable.toJSON())), withTable);
 
     const auto withoutTable = figure("Figure 1", "Flow");

@@ -8,8 +8,7 @@
 
 namespace quillbrae {
 
-SynthesisEndpoint::SynthesisEndpoint(std::string url, bool hostedAuthorized)
-    : url_(std::move(url))
+SynthesisEndpoint::SynthesisEndpoint(std::string url, bool hostedAuthorized) : url_(std::move(url))
 {
     // The host as libcurl reads it is the one it would connect to.
     const auto parsed = HTTPURL::parse(url_);

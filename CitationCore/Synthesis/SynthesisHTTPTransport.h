@@ -15,7 +15,8 @@ public:
 
     // The body of a status 200-299 and its final URL. Blocks; throws CancellationError when the stop
     // token is triggered.
-    virtual SynthesisHTTPResponse data(const HTTPRequest& request, std::int64_t byteLimit, std::stop_token stopToken) const = 0;
+    virtual SynthesisHTTPResponse data(const HTTPRequest& request, std::int64_t byteLimit,
+                                       std::stop_token stopToken) const = 0;
 };
 
 } // namespace quillbrae

@@ -65,10 +65,10 @@ bool Tokenizer::isCharacterOfItsOwn(std::size_t index) const
 {
     if (!boundaries_)
         return true;
-    const bool startsCharacter = index == 0 || static_cast<unsigned char>(text_[index - 1]) < 0x80
-                                 || boundaries_->isBoundary(index);
+    const bool startsCharacter =
+        index == 0 || static_cast<unsigned char>(text_[index - 1]) < 0x80 || boundaries_->isBoundary(index);
     const bool endsCharacter = index + 1 == text_.size() || static_cast<unsigned char>(text_[index + 1]) < 0x80
-                               || boundaries_->isBoundary(index + 1);
+        || boundaries_->isBoundary(index + 1);
     return startsCharacter && endsCharacter;
 }
 

@@ -16,7 +16,7 @@ namespace quillbrae {
 // Packed into 8 bytes: a file at the cell budget holds ten million of them.
 class CSVField {
 public:
-    CSVField(std::size_t end, bool quoted) : packed_((static_cast<std::uint64_t>(end) << 1) | (quoted ? 1 : 0)) {}
+    CSVField(std::size_t end, bool quoted) : packed_((static_cast<std::uint64_t>(end) << 1) | (quoted ? 1 : 0)) { }
 
     std::size_t end() const { return static_cast<std::size_t>(packed_ >> 1); }
     bool quoted() const { return (packed_ & 1) != 0; } // the field began with a quotation mark

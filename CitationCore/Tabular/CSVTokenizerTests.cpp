@@ -35,7 +35,7 @@ std::string describe(const Outcome& outcome)
         return PrintToString(*records);
     const auto& error = std::get<TabularImportError>(outcome);
     return std::string{error.what()} + " row " + std::to_string(error.row()) + " expected "
-           + std::to_string(error.expected()) + " actual " + std::to_string(error.actual());
+        + std::to_string(error.expected()) + " actual " + std::to_string(error.actual());
 }
 
 Outcome tokenized(std::string_view text, const TabularImportLimits& limits = kWideLimits)
@@ -177,8 +177,8 @@ TEST(CSVTokenizer, AgreesWithAReadingByWholeCharacters)
 {
     // Delimiters among marks that join characters: combining acute (extend), Devanagari visarga
     // (spacing mark), Arabic number sign (prepend), zero-width joiner, and plain text.
-    const std::vector<std::string> alphabet = {"a", ",", "\"", "\n", "\u0301", "\u0903", "\u0600", "\u200D",
-                                               "\u00e9", "\U0001F600", "1"};
+    const std::vector<std::string> alphabet = {"a",      ",",      "\"",     "\n",         "\u0301", "\u0903",
+                                               "\u0600", "\u200D", "\u00e9", "\U0001F600", "1"};
     std::mt19937 random{13};
     for (int round = 0; round < 4000; ++round) {
         std::string text;

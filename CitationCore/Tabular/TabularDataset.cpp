@@ -195,7 +195,8 @@ std::string TabularDataset::canonicalBytes(const std::stop_token& stopToken) con
     throwIfCancelled(stopToken);
     std::string bytes;
     bytes.reserve(estimatedCanonicalSize(columns_, rows_));
-    writeCanonicalBytes(columns_, rows_, bytes, std::numeric_limits<std::size_t>::max(), [](std::string&) {}, stopToken);
+    writeCanonicalBytes(
+        columns_, rows_, bytes, std::numeric_limits<std::size_t>::max(), [](std::string&) {}, stopToken);
     throwIfCancelled(stopToken);
     return bytes;
 }
@@ -219,12 +220,13 @@ std::string TabularDataset::canonicalHash(const std::stop_token& stopToken) cons
     SHA256Hasher hasher;
     std::string chunk;
     chunk.reserve(2 * chunkSize);
-    writeCanonicalBytes(columns_, rows_, chunk, chunkSize,
-                        [&hasher](std::string& bytes) {
-                            hasher.update(bytes);
-                            bytes.clear();
-                        },
-                        stopToken);
+    writeCanonicalBytes(
+        columns_, rows_, chunk, chunkSize,
+        [&hasher](std::string& bytes) {
+            hasher.update(bytes);
+            bytes.clear();
+        },
+        stopToken);
     std::string hash = hasher.finish();
     throwIfCancelled(stopToken);
     return hash;

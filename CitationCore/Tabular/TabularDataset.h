@@ -25,8 +25,7 @@ public:
 
     // Checks the columns and rows; throws TabularDatasetError for the first offence (columns first,
     // in order, then rows) or CancellationError.
-    TabularDataset(std::vector<TabularColumn> columns, std::vector<TabularRow> rows,
-                   const std::stop_token& stopToken);
+    TabularDataset(std::vector<TabularColumn> columns, std::vector<TabularRow> rows, const std::stop_token& stopToken);
 
     // {"columns": [...], "rows": [[...], ...]}, both required. Decoding runs the same checks as the
     // constructor and fails with the same TabularDatasetError, or with JSONReadError.

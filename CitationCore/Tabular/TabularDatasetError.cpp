@@ -9,8 +9,7 @@ TabularDatasetError TabularDatasetError::duplicateColumn(std::string name)
     return error;
 }
 
-TabularDatasetError TabularDatasetError::rowWidth(std::int64_t row, std::int64_t expected,
-                                                  std::int64_t actual)
+TabularDatasetError TabularDatasetError::rowWidth(std::int64_t row, std::int64_t expected, std::int64_t actual)
 {
     TabularDatasetError error{Kind::rowWidth};
     error.row_ = row;

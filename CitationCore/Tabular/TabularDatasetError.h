@@ -28,11 +28,11 @@ public:
     friend bool operator==(const TabularDatasetError& lhs, const TabularDatasetError& rhs)
     {
         return lhs.kind_ == rhs.kind_ && lhs.column_ == rhs.column_ && lhs.row_ == rhs.row_
-               && lhs.expected_ == rhs.expected_ && lhs.actual_ == rhs.actual_;
+            && lhs.expected_ == rhs.expected_ && lhs.actual_ == rhs.actual_;
     }
 
 private:
-    explicit TabularDatasetError(Kind kind) : kind_(kind) {}
+    explicit TabularDatasetError(Kind kind) : kind_(kind) { }
 
     Kind kind_;
     std::string column_;

@@ -26,8 +26,8 @@ std::string describe(const std::optional<TabularDatasetError>& error)
     if (!error)
         return "accepted";
     return std::string{error->what()} + " column " + PrintToString(error->column()) + " row "
-           + std::to_string(error->row()) + " expected " + std::to_string(error->expected()) + " actual "
-           + std::to_string(error->actual());
+        + std::to_string(error->row()) + " expected " + std::to_string(error->expected()) + " actual "
+        + std::to_string(error->actual());
 }
 
 using testing::boolean;
@@ -66,30 +66,52 @@ TEST(TabularDataset, ChecksItsInvariantsInOrder)
     const std::vector<CheckCase> cases = {
         {"names differing by spaces", {{"a", S::string}, {" a ", S::string}}, {}, std::nullopt},
         {"repeated name", {{"a", S::string}, {"a", S::integer}}, {}, TabularDatasetError::duplicateColumn("a")},
-        {"canonically equivalent names", {{"\u00e9", S::string}, {"e\u0301", S::string}}, {},
+        {"canonically equivalent names",
+         {{"\u00e9", S::string}, {"e\u0301", S::string}},
+         {},
          TabularDatasetError::duplicateColumn("e\u0301")},
         {"blank name", {{"  ", S::string}}, {}, TabularDatasetError::emptyColumnName()},
         {"line-break name", {{"\n", S::string}}, {}, TabularDatasetError::emptyColumnName()},
         {"no-break space name", {{"\u00a0\u3000", S::string}}, {}, TabularDatasetError::emptyColumnName()},
-        {"empty before duplicate", {{"", S::string}, {"x", S::string}, {"x", S::string}}, {},
+        {"empty before duplicate",
+         {{"", S::string}, {"x", S::string}, {"x", S::string}},
+         {},
          TabularDatasetError::emptyColumnName()},
-        {"duplicate before empty", {{"x", S::string}, {"x", S::string}, {"", S::string}}, {},
+        {"duplicate before empty",
+         {{"x", S::string}, {"x", S::string}, {"", S::string}},
+         {},
          TabularDatasetError::duplicateColumn("x")},
-        {"wide first row", {{"a", S::integer}, {"b", S::integer}}, {{integer(1), integer(2), integer(3)}},
+        {"wide first row",
+         {{"a", S::integer}, {"b", S::integer}},
+         {{integer(1), integer(2), integer(3)}},
          TabularDatasetError::rowWidth(1, 2, 3)},
-        {"wide 300th row", {{"a", S::integer}, {"b", S::integer}},
-         validRowsThenOne(299, {integer(1), integer(2), integer(3)}), TabularDatasetError::rowWidth(300, 2, 3)},
-        {"width before misfit", {{"a", S::integer}, {"b", S::integer}}, {{text("x")}}, TabularDatasetError::rowWidth(1, 2, 1)},
+        {"wide 300th row",
+         {{"a", S::integer}, {"b", S::integer}},
+         validRowsThenOne(299, {integer(1), integer(2), integer(3)}),
+         TabularDatasetError::rowWidth(300, 2, 3)},
+        {"width before misfit",
+         {{"a", S::integer}, {"b", S::integer}},
+         {{text("x")}},
+         TabularDatasetError::rowWidth(1, 2, 1)},
         {"integer in double column", {{"a", S::double_}}, {{integer(3)}}, std::nullopt},
         {"double in integer column", {{"a", S::integer}}, {{real(3)}}, TabularDatasetError::incompatibleValue(1, "a")},
-        {"infinity", {{"a", S::double_}}, {{real(std::numeric_limits<double>::infinity())}},
+        {"infinity",
+         {{"a", S::double_}},
+         {{real(std::numeric_limits<double>::infinity())}},
          TabularDatasetError::incompatibleValue(1, "a")},
         {"NaN", {{"a", S::double_}}, {{real(std::nan(""))}}, TabularDatasetError::incompatibleValue(1, "a")},
-        {"string in boolean column", {{"a", S::boolean}}, {{boolean(true)}, {text("true")}},
+        {"string in boolean column",
+         {{"a", S::boolean}},
+         {{boolean(true)}, {text("true")}},
          TabularDatasetError::incompatibleValue(2, "a")},
-        {"boolean in string column", {{"a", S::string}}, {{boolean(true)}}, TabularDatasetError::incompatibleValue(1, "a")},
-        {"null everywhere", {{"a", S::string}, {"b", S::integer}, {"c", S::double_}, {"d", S::boolean}},
-         {{null, null, null, null}}, std::nullopt},
+        {"boolean in string column",
+         {{"a", S::string}},
+         {{boolean(true)}},
+         TabularDatasetError::incompatibleValue(1, "a")},
+        {"null everywhere",
+         {{"a", S::string}, {"b", S::integer}, {"c", S::double_}, {"d", S::boolean}},
+         {{null, null, null, null}},
+         std::nullopt},
         {"no columns, no rows", {}, {}, std::nullopt},
         {"columns, no rows", {{"a", S::string}}, {}, std::nullopt},
     };
@@ -110,10 +132,13 @@ TEST(TabularDataset, KeepsAnIntegerInADoubleColumnAsAnInteger)
 
 TabularDataset exampleDataset()
 {
-    return TabularDataset{{{"title", TabularType::string}, {"year", TabularType::integer},
-                           {"score", TabularType::double_}, {"open", TabularType::boolean}},
-                          {{text("A/B"), integer(2020), real(0.5), boolean(true)}, {null, integer(-7), null, boolean(false)}},
-                          {}};
+    return TabularDataset{
+        {{"title", TabularType::string},
+         {"year", TabularType::integer},
+         {"score", TabularType::double_},
+         {"open", TabularType::boolean}},
+        {{text("A/B"), integer(2020), real(0.5), boolean(true)}, {null, integer(-7), null, boolean(false)}},
+        {}};
 }
 
 TEST(TabularDataset, WritesTheDocumentedCanonicalBytesAndHash)
@@ -128,8 +153,9 @@ TEST(TabularDataset, WritesTheDocumentedCanonicalBytesAndHash)
     EXPECT_EQ(bytes, expected);
     EXPECT_EQ(dataset.canonicalBytes({}), bytes);
     EXPECT_EQ(dataset.canonicalHash({}), "31ed0b55d8a69756fc4536036e471a4b6508327734867907fd8e098506d4f25b");
-    EXPECT_EQ(dataset.canonicalSchemaBytes({}),
-              R"([{"name":"title","type":"string"},{"name":"year","type":"integer"},{"name":"score","type":"double"},{"name":"open","type":"boolean"}])");
+    EXPECT_EQ(
+        dataset.canonicalSchemaBytes({}),
+        R"([{"name":"title","type":"string"},{"name":"year","type":"integer"},{"name":"score","type":"double"},{"name":"open","type":"boolean"}])");
 
     const TabularDataset empty;
     EXPECT_EQ(empty.canonicalBytes({}), R"({"columns":[],"rows":[]})");
@@ -140,7 +166,9 @@ TEST(TabularDataset, WritesTheDocumentedCanonicalBytesAndHash)
 TEST(TabularDataset, CanonicalBytesEqualTheEncoderOutput)
 {
     const TabularDataset dataset{
-        {{"name \"quoted\"\n", TabularType::string}, {"n", TabularType::integer}, {"\u00fcber/x", TabularType::double_}},
+        {{"name \"quoted\"\n", TabularType::string},
+         {"n", TabularType::integer},
+         {"\u00fcber/x", TabularType::double_}},
         {{text("tab\there \\ </script> \u2028 \x01"), integer(std::numeric_limits<std::int64_t>::min()), real(-0.0)},
          {text("\U0001F469\u200D\U0001F467"), integer(std::numeric_limits<std::int64_t>::max()), real(1e300)},
          {text(""), integer(0), integer(12)},
@@ -174,7 +202,7 @@ TEST(TabularDataset, DecodesItsJSONWithTheSameChecks)
     using Kind = JSONReadError::Kind;
     const auto document = [](std::string_view type, std::string_view cell) {
         return std::string{R"({"columns":[{"name":"a","type":")"} + std::string{type} + R"("}],"rows":[[)"
-               + std::string{cell} + "]]}";
+            + std::string{cell} + "]]}";
     };
     const std::vector<std::pair<std::string, DecodeOutcome>> cases = {
         {document("integer", R"({"type":"string","value":"x"})"), TabularDatasetError::incompatibleValue(1, "a")},
@@ -214,9 +242,10 @@ TEST(TabularDataset, WritesRowsJSONKeyedByColumnName)
                                  {}};
     EXPECT_EQ(dataset.talvikRowsJSON({}), R"([{"name":"A/B","year":1843},{"name":null,"year":1900}])");
 
-    const TabularDataset unsorted{{{"b", TabularType::double_}, {"B", TabularType::boolean}, {"a", TabularType::string}},
-                                  {{real(2.5), boolean(false), text("x")}, {integer(4), null, null}},
-                                  {}};
+    const TabularDataset unsorted{
+        {{"b", TabularType::double_}, {"B", TabularType::boolean}, {"a", TabularType::string}},
+        {{real(2.5), boolean(false), text("x")}, {integer(4), null, null}},
+        {}};
     nlohmann::json expected = nlohmann::json::array();
     expected.push_back({{"b", 2.5}, {"B", false}, {"a", "x"}});
     expected.push_back({{"b", 4}, {"B", nullptr}, {"a", nullptr}});
@@ -235,8 +264,9 @@ TEST(TabularDataset, ObservesCancellation)
     EXPECT_THROW(dataset.canonicalHash(cancelled), CancellationError);
     EXPECT_THROW(dataset.canonicalBytes(cancelled), CancellationError);
     EXPECT_THROW(dataset.talvikRowsJSON(cancelled), CancellationError);
-    EXPECT_THROW((TabularDataset{{{"a", TabularType::integer}}, std::vector<TabularRow>(1'000, {integer(1)}), cancelled}),
-                 CancellationError);
+    EXPECT_THROW(
+        (TabularDataset{{{"a", TabularType::integer}}, std::vector<TabularRow>(1'000, {integer(1)}), cancelled}),
+        CancellationError);
 }
 
 TEST(TabularColumn, FindsTheFirstColumnWithACanonicallyEquivalentName)

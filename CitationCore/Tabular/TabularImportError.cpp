@@ -37,8 +37,7 @@ TabularImportError TabularImportError::malformedCSV(std::int64_t row)
     return error;
 }
 
-TabularImportError TabularImportError::raggedRow(std::int64_t row, std::int64_t expected,
-                                                 std::int64_t actual)
+TabularImportError TabularImportError::raggedRow(std::int64_t row, std::int64_t expected, std::int64_t actual)
 {
     TabularImportError error{Kind::raggedRow};
     error.row_ = row;

@@ -45,11 +45,11 @@ public:
     friend bool operator==(const TabularImportError& lhs, const TabularImportError& rhs)
     {
         return lhs.kind_ == rhs.kind_ && lhs.limit_ == rhs.limit_ && lhs.row_ == rhs.row_
-               && lhs.expected_ == rhs.expected_ && lhs.actual_ == rhs.actual_ && lhs.column_ == rhs.column_;
+            && lhs.expected_ == rhs.expected_ && lhs.actual_ == rhs.actual_ && lhs.column_ == rhs.column_;
     }
 
 private:
-    explicit TabularImportError(Kind kind) : kind_(kind) {}
+    explicit TabularImportError(Kind kind) : kind_(kind) { }
 
     Kind kind_;
     std::int64_t limit_ = 0;

@@ -67,8 +67,7 @@ TabularDataset TabularImporter::parseCSV(std::string_view data, const TabularImp
     const std::size_t width = records.widths.front();
     for (std::size_t record = 1; record < records.widths.size(); ++record) {
         if (records.widths[record] != width) {
-            throw TabularImportError::raggedRow(static_cast<std::int64_t>(record) + 1,
-                                                static_cast<std::int64_t>(width),
+            throw TabularImportError::raggedRow(static_cast<std::int64_t>(record) + 1, static_cast<std::int64_t>(width),
                                                 static_cast<std::int64_t>(records.widths[record]));
         }
     }
@@ -97,7 +96,7 @@ TabularDataset TabularImporter::parseCSV(std::string_view data, const TabularImp
         for (std::size_t column = 0; column < width; ++column) {
             const std::size_t field = (row + 1) * width + column;
             rows[row].push_back(CSVColumnTyping::coerceCSVCell(records.fieldText(field), records.fields[field].quoted(),
-                                                              columns[column].type));
+                                                               columns[column].type));
         }
     }
     return TabularDataset{std::move(columns), std::move(rows), stopToken};

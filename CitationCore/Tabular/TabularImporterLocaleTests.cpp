@@ -27,7 +27,8 @@ protected:
     void useGermanLocale()
     {
         folder_.emplace();
-        ASSERT_EQ(testing::runProgram({"localedef", "-i", "de_DE", "-f", "UTF-8", (*folder_ / "de_DE.UTF-8").string()}), 0)
+        ASSERT_EQ(testing::runProgram({"localedef", "-i", "de_DE", "-f", "UTF-8", (*folder_ / "de_DE.UTF-8").string()}),
+                  0)
             << "localedef could not build de_DE.UTF-8 (package locales)";
         ::setenv("LOCPATH", folder_->path().c_str(), 1);
         ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
@@ -63,10 +64,11 @@ TEST_F(GermanLocale, ImportsAndWritesNumbersAsInTheCLocale)
     EXPECT_EQ(csv.rows()[1][1], TabularValue::double_(-0.25));
     EXPECT_EQ(csv.rows()[0][2], TabularValue::string("1,5"));
     EXPECT_EQ(csv.canonicalBytes({}), csvBytesInCLocale);
-    EXPECT_EQ(csv.canonicalBytes({}),
-              R"({"columns":[{"name":"ratio","type":"double"},{"name":"hex","type":"double"},{"name":"text","type":"string"},{"name":"count","type":"integer"}],)"
-              R"("rows":[[{"type":"double","value":0.5},{"type":"double","value":-26.0},{"type":"string","value":"1,5"},{"type":"integer","value":7}],)"
-              R"([{"type":"double","value":2250.0},{"type":"double","value":-0.25},{"type":"string","value":"x"},{"type":"integer","value":-8}]]})");
+    EXPECT_EQ(
+        csv.canonicalBytes({}),
+        R"({"columns":[{"name":"ratio","type":"double"},{"name":"hex","type":"double"},{"name":"text","type":"string"},{"name":"count","type":"integer"}],)"
+        R"("rows":[[{"type":"double","value":0.5},{"type":"double","value":-26.0},{"type":"string","value":"1,5"},{"type":"integer","value":7}],)"
+        R"([{"type":"double","value":2250.0},{"type":"double","value":-0.25},{"type":"string","value":"x"},{"type":"integer","value":-8}]]})");
 
     const TabularDataset json = TabularImporter::parseJSON(kJSON, kLimits, {});
     EXPECT_EQ(json.talvikRowsJSON({}), jsonRowsInCLocale);

@@ -81,7 +81,9 @@ const std::vector<ImportCase>& csvCases()
         {"\xEF\xBB\xBF", table({}, {})},
         {"a,b\n", table({{"a", S::string}, {"b", S::string}}, {})},
         {"a,b", table({{"a", S::string}, {"b", S::string}}, {})},
-        {"\xEF\xBB\xBF" "a,b\n1,2\n", table({{"a", S::integer}, {"b", S::integer}}, {{integer(1), integer(2)}})},
+        {"\xEF\xBB\xBF"
+         "a,b\n1,2\n",
+         table({{"a", S::integer}, {"b", S::integer}}, {{integer(1), integer(2)}})},
         // Line breaks: CR LF and lone CR read as LF, also inside quotes.
         {"a,b\r\n1,2\r\n", table({{"a", S::integer}, {"b", S::integer}}, {{integer(1), integer(2)}})},
         {"a,b\r1,2\r", table({{"a", S::integer}, {"b", S::integer}}, {{integer(1), integer(2)}})},
@@ -128,7 +130,8 @@ const std::vector<ImportCase>& csvCases()
         {"a\n-0x1A\n", table({{"a", S::double_}}, {{real(-26)}})},
         // Big integers: 64 bits are integers, beyond them doubles.
         {"a\n9223372036854775807\n-9223372036854775808\n",
-         table({{"a", S::integer}}, {{integer(9223372036854775807)}, {integer(std::numeric_limits<std::int64_t>::min())}})},
+         table({{"a", S::integer}},
+               {{integer(9223372036854775807)}, {integer(std::numeric_limits<std::int64_t>::min())}})},
         {"a\n9223372036854775808\n", table({{"a", S::double_}}, {{real(9223372036854775808.0)}})},
         // Header names.
         {"a,,b\n", TabularDatasetError::emptyColumnName()},
@@ -170,8 +173,10 @@ const std::vector<ImportCase>& jsonCases()
         {"[{}]", table({}, {{}})},
         {"[{},{}]", table({}, {{}, {}})},
         {R"([{"b":1,"a":"x"},{"a":"y","c":2.5}])",
-         table({{"a", S::string}, {"b", S::integer}, {"c", S::double_}}, {{text("x"), integer(1), null}, {text("y"), null, real(2.5)}})},
-        {R"([{"v":1},{"v":"one"},{"v":true}])", table({{"v", S::string}}, {{text("1")}, {text("one")}, {text("true")}})},
+         table({{"a", S::string}, {"b", S::integer}, {"c", S::double_}},
+               {{text("x"), integer(1), null}, {text("y"), null, real(2.5)}})},
+        {R"([{"v":1},{"v":"one"},{"v":true}])",
+         table({{"v", S::string}}, {{text("1")}, {text("one")}, {text("true")}})},
         {R"([{"v":1.5},{"v":false}])", table({{"v", S::string}}, {{text("1.5")}, {text("false")}})},
         {R"([{"n":2.0},{"n":3}])", table({{"n", S::integer}}, {{integer(2)}, {integer(3)}})},
         {R"([{"n":2.5},{"n":3}])", table({{"n", S::double_}}, {{real(2.5)}, {real(3.0)}})},
@@ -182,9 +187,11 @@ const std::vector<ImportCase>& jsonCases()
          table({{"10", S::integer}, {"9", S::integer}, {"B", S::integer}, {"a", S::integer}, {"b", S::integer}},
                {{integer(1), integer(1), integer(1), integer(1), integer(1)}})},
         // Numbers.
-        {R"([{"n":1},{"n":1.0},{"n":1e2},{"n":-0.0}])", table({{"n", S::integer}}, {{integer(1)}, {integer(1)}, {integer(100)}, {integer(0)}})},
+        {R"([{"n":1},{"n":1.0},{"n":1e2},{"n":-0.0}])",
+         table({{"n", S::integer}}, {{integer(1)}, {integer(1)}, {integer(100)}, {integer(0)}})},
         {R"([{"n":9223372036854775807},{"n":-9223372036854775808}])",
-         table({{"n", S::integer}}, {{integer(9223372036854775807)}, {integer(std::numeric_limits<std::int64_t>::min())}})},
+         table({{"n", S::integer}},
+               {{integer(9223372036854775807)}, {integer(std::numeric_limits<std::int64_t>::min())}})},
         {R"([{"n":9223372036854775808},{"n":1e19},{"n":1.5}])",
          table({{"n", S::double_}}, {{real(9223372036854775808.0)}, {real(1e19)}, {real(1.5)}})},
         {R"([{"n":1e400}])", TabularImportError::invalidJSON()},

@@ -21,7 +21,7 @@ public:
     enum class Kind { string, integer, double_, boolean, null };
     using Storage = std::variant<std::string, std::int64_t, double, bool, std::monostate>;
 
-    TabularValue() : storage_(std::monostate{}) {}
+    TabularValue() : storage_(std::monostate{}) { }
 
     static TabularValue string(std::string text) { return TabularValue{Storage{std::move(text)}}; }
     static TabularValue integer(std::int64_t value) { return TabularValue{Storage{value}}; }
@@ -49,7 +49,7 @@ public:
     friend bool operator==(const TabularValue& lhs, const TabularValue& rhs);
 
 private:
-    explicit TabularValue(Storage storage) : storage_(std::move(storage)) {}
+    explicit TabularValue(Storage storage) : storage_(std::move(storage)) { }
 
     Storage storage_;
 };

@@ -11,8 +11,8 @@ TEST(UnavailableArrowDecoder, RefusesEveryInput)
 {
     const UnavailableArrowDecoder decoder;
     const ArrowTabularDecoding& decoding = decoder;
-    for (const std::string_view data : {std::string_view{}, std::string_view{"ARROW1\0\0", 8},
-                                        std::string_view{"FEA1"}}) {
+    for (const std::string_view data :
+         {std::string_view{}, std::string_view{"ARROW1\0\0", 8}, std::string_view{"FEA1"}}) {
         EXPECT_THROW(decoding.decode(data), ArrowImportError) << data.size();
     }
 }

@@ -206,7 +206,7 @@ struct Group {
     void add(const TabularValue& measure)
     {
         const double value = measure.kind() == TabularValue::Kind::integer ? static_cast<double>(measure.integerValue())
-                                                                            : measure.doubleValue();
+                                                                           : measure.doubleValue();
         sum += value;
         minimum = measureCount == 0 ? value : std::min(minimum, value);
         maximum = measureCount == 0 ? value : std::max(maximum, value);
@@ -265,7 +265,8 @@ TabularDataset aggregate(const std::vector<TabularRow>& rows, const std::vector<
         if (measureColumn && !row[*measureColumn].isNull())
             group.add(row[*measureColumn]);
     }
-    if (measureColumn && std::any_of(groups.begin(), groups.end(), [](const Group& group) { return group.measureCount == 0; }))
+    if (measureColumn
+        && std::any_of(groups.begin(), groups.end(), [](const Group& group) { return group.measureCount == 0; }))
         throw VisualizationPipelineError::emptyAggregation();
     std::sort(groups.begin(), groups.end(), [](const Group& lhs, const Group& rhs) { return lhs.key < rhs.key; });
 
@@ -360,7 +361,7 @@ TabularDataset VisualizationDataPipeline::project(const TabularDataset& dataset,
     }
 
     TabularDataset table = chart.aggregation ? aggregate(rows, dataset.columns(), *chart.aggregation, stopToken)
-                                            : TabularDataset{dataset.columns(), std::move(rows), stopToken};
+                                             : TabularDataset{dataset.columns(), std::move(rows), stopToken};
 
     for (const VisualizationMapping& mapping : chart.mappings)
         outputColumn(table, mapping.field);

@@ -39,16 +39,17 @@ TabularDataset table(std::vector<TabularColumn> columns, std::vector<TabularRow>
 }
 
 // Papers with a venue, a year, a count and a score; one of each column's cells is null somewhere.
-const TabularDataset kPapers = table(
-    {{"venue", TabularType::string}, {"year", TabularType::integer}, {"count", TabularType::integer},
-     {"score", TabularType::double_}},
-    {
-        {text("B"), integer(2001), integer(4), real(3.0)},
-        {text("A"), integer(1999), integer(2), integer(3)},
-        {text("B"), null, integer(1), real(0.5)},
-        {null, integer(2001), null, real(2.5)},
-        {text("Caf\u00e9 art"), integer(2010), integer(7), null},
-    });
+const TabularDataset kPapers = table({{"venue", TabularType::string},
+                                      {"year", TabularType::integer},
+                                      {"count", TabularType::integer},
+                                      {"score", TabularType::double_}},
+                                     {
+                                         {text("B"), integer(2001), integer(4), real(3.0)},
+                                         {text("A"), integer(1999), integer(2), integer(3)},
+                                         {text("B"), null, integer(1), real(0.5)},
+                                         {null, integer(2001), null, real(2.5)},
+                                         {text("Caf\u00e9 art"), integer(2010), integer(7), null},
+                                     });
 
 // A chart bound to the dataset's content hash. A network of the first column with itself needs no
 // numeric channel, so the cases change only what they are about.
@@ -180,13 +181,14 @@ TEST(VisualizationDataPipeline, FiltersRowsByTheTree)
         EXPECT_EQ(project(kPapers, c.change), c.expected) << c.name;
 }
 
-const TabularDataset kVenues = table({{"venue", TabularType::string}, {"n", TabularType::integer}},
-                                     {{text("B"), integer(1)}, {text("A"), integer(2)}, {text("B"), null},
-                                      {null, integer(5)}});
+const TabularDataset kVenues =
+    table({{"venue", TabularType::string}, {"n", TabularType::integer}},
+          {{text("B"), integer(1)}, {text("A"), integer(2)}, {text("B"), null}, {null, integer(5)}});
 
 TEST(VisualizationDataPipeline, AggregatesGroupsInTheOrderOfTheirKeys)
 {
-    const auto aggregated = [](Aggregate operation, std::optional<std::string> field, std::vector<std::string> groupBy) {
+    const auto aggregated = [](Aggregate operation, std::optional<std::string> field,
+                               std::vector<std::string> groupBy) {
         return [=](VisualizationSpec& chart) {
             chart.aggregation = VisualizationAggregation{operation, field, groupBy};
             if (groupBy.empty() && field)
@@ -196,8 +198,12 @@ TEST(VisualizationDataPipeline, AggregatesGroupsInTheOrderOfTheirKeys)
     const TabularDataset nullGroup = table({{"venue", TabularType::string}, {"n", TabularType::integer}},
                                            {{text("A"), integer(1)}, {text("B"), null}, {text("B"), null}});
     const TabularDataset groups = table({{"group", TabularType::integer}, {"value", TabularType::double_}},
-                                        {{integer(9), real(1)}, {integer(2000), real(-2.5)}, {integer(10), integer(4)},
-                                         {integer(9), real(0.5)}, {integer(-3), null}, {integer(-10), real(1)},
+                                        {{integer(9), real(1)},
+                                         {integer(2000), real(-2.5)},
+                                         {integer(10), integer(4)},
+                                         {integer(9), real(0.5)},
+                                         {integer(-3), null},
+                                         {integer(-10), real(1)},
                                          {integer(-3), real(7)}});
     const struct {
         std::string_view name;
@@ -231,8 +237,7 @@ TEST(VisualizationDataPipeline, AggregatesGroupsInTheOrderOfTheirKeys)
          aggregated(Aggregate::count, std::nullopt, {"count"}), "TabularDatasetError.duplicateColumn(count)"},
         {"grouped twice", kVenues, aggregated(Aggregate::count, std::nullopt, {"venue", "venue"}),
          "TabularDatasetError.duplicateColumn(venue)"},
-        {"no rows after filtering",
-         kVenues,
+        {"no rows after filtering", kVenues,
          [](VisualizationSpec& chart) {
              chart.filters = Filter::any({});
              chart.aggregation = VisualizationAggregation{Aggregate::sum, "n", {"venue"}};
@@ -245,11 +250,12 @@ TEST(VisualizationDataPipeline, AggregatesGroupsInTheOrderOfTheirKeys)
 
 TEST(VisualizationDataPipeline, GroupsCanonicallyEquivalentTexts)
 {
-    const TabularDataset dataset = table({{"venue", TabularType::string}},
-                                         {{text("caf\u00e9")}, {text("cafe\u0301")}, {text("cafe")}});
-    EXPECT_EQ(project(dataset, [](VisualizationSpec& chart) {
-                  chart.aggregation = VisualizationAggregation{Aggregate::count, std::nullopt, {"venue"}};
-              }),
+    const TabularDataset dataset =
+        table({{"venue", TabularType::string}}, {{text("caf\u00e9")}, {text("cafe\u0301")}, {text("cafe")}});
+    EXPECT_EQ(project(dataset,
+                      [](VisualizationSpec& chart) {
+                          chart.aggregation = VisualizationAggregation{Aggregate::count, std::nullopt, {"venue"}};
+                      }),
               "venue:string count:double | 'cafe' 1.0 | 'caf\u00e9' 2.0");
 }
 
@@ -311,9 +317,9 @@ TEST(VisualizationDataPipeline, ChecksMappedAndSortedFieldsAfterAggregation)
 
 TEST(VisualizationDataPipeline, SortsStablyWithNullsFirstThenLimits)
 {
-    const TabularDataset dataset = table({{"name", TabularType::string}, {"score", TabularType::double_}},
-                                         {{text("d"), real(2)}, {text("b"), integer(5)}, {text("a"), real(2)},
-                                          {text("e"), null}, {text("c"), real(5)}});
+    const TabularDataset dataset = table(
+        {{"name", TabularType::string}, {"score", TabularType::double_}},
+        {{text("d"), real(2)}, {text("b"), integer(5)}, {text("a"), real(2)}, {text("e"), null}, {text("c"), real(5)}});
     const auto sortedBy = [](std::vector<VisualizationSort> keys, std::optional<std::int64_t> limit = std::nullopt) {
         return [=](VisualizationSpec& chart) {
             chart.sort = keys;
@@ -327,7 +333,8 @@ TEST(VisualizationDataPipeline, SortsStablyWithNullsFirstThenLimits)
          "name:string score:double | 'e' null | 'a' 2.0 | 'd' 2.0 | 'b' 5 | 'c' 5.0"},
         {"second key breaks ties", sortedBy({{"score", Direction::ascending}, {"name", Direction::descending}}),
          "name:string score:double | 'e' null | 'd' 2.0 | 'a' 2.0 | 'c' 5.0 | 'b' 5"},
-        {"limit 2 after sorting", sortedBy({{"name", Direction::ascending}}, 2), "name:string score:double | 'a' 2.0 | 'b' 5"},
+        {"limit 2 after sorting", sortedBy({{"name", Direction::ascending}}, 2),
+         "name:string score:double | 'a' 2.0 | 'b' 5"},
         {"limit 10 on fewer rows", sortedBy({}, 10),
          "name:string score:double | 'd' 2.0 | 'b' 5 | 'a' 2.0 | 'e' null | 'c' 5.0"},
     };
@@ -339,7 +346,10 @@ TEST(VisualizationDataPipeline, OrdersTextsByScalarValues)
 {
     const TabularDataset dataset = table({{"name", TabularType::string}},
                                          {{text("b")}, {text("\u00e9")}, {text("B")}, {text("e\u0301a")}, {text("a")}});
-    EXPECT_EQ(project(dataset, [](VisualizationSpec& chart) { chart.sort = {{"name", Direction::ascending}}; }),
+    EXPECT_EQ(project(dataset,
+                      [](VisualizationSpec& chart) {
+                          chart.sort = {{"name", Direction::ascending}};
+                      }),
               "name:string | 'B' | 'a' | 'b' | '\u00e9' | 'e\u0301a'");
 }
 

@@ -16,7 +16,7 @@ using ScalarKind = VisualizationScalar::Kind;
 bool isOrdering(Operation operation)
 {
     return operation == Operation::lessThan || operation == Operation::lessThanOrEqual
-           || operation == Operation::greaterThan || operation == Operation::greaterThanOrEqual;
+        || operation == Operation::greaterThan || operation == Operation::greaterThanOrEqual;
 }
 
 bool isEquality(Operation operation)
@@ -34,7 +34,7 @@ bool suits(TabularType type, ScalarKind value, Operation operation)
         return value == ScalarKind::integer && (isEquality(operation) || isOrdering(operation));
     case TabularType::double_:
         return (value == ScalarKind::integer || value == ScalarKind::double_)
-               && (isEquality(operation) || isOrdering(operation));
+            && (isEquality(operation) || isOrdering(operation));
     case TabularType::boolean:
         return value == ScalarKind::boolean && isEquality(operation);
     }

@@ -32,7 +32,8 @@ public:
         friend bool operator==(const Comparison&, const Comparison&) = default;
     };
 
-    static VisualizationFilter comparison(std::string field, VisualizationComparison operation, VisualizationScalar value);
+    static VisualizationFilter comparison(std::string field, VisualizationComparison operation,
+                                          VisualizationScalar value);
     static VisualizationFilter all(std::vector<VisualizationFilter> children);
     static VisualizationFilter any(std::vector<VisualizationFilter> children);
     static VisualizationFilter not_(VisualizationFilter child);

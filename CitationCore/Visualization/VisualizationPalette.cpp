@@ -63,12 +63,14 @@ nlohmann::ordered_json VisualizationPalette::toJSON() const
 
 } // namespace quillbrae
 
-std::size_t std::hash<quillbrae::VisualizationPalette>::operator()(
-    const quillbrae::VisualizationPalette& palette) const noexcept
+std::size_t
+std::hash<quillbrae::VisualizationPalette>::operator()(const quillbrae::VisualizationPalette& palette) const noexcept
 {
     using quillbrae::rawValue;
     std::size_t seed = static_cast<std::size_t>(palette.kind());
-    const auto combine = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+    const auto combine = [&seed](std::size_t value) {
+        seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    };
     if (palette.kind() == quillbrae::VisualizationPalette::Kind::multiCategory)
         combine(palette.roots().size());
     for (const auto root : palette.roots())

@@ -46,7 +46,9 @@ public:
     friend bool operator==(const VisualizationPalette&, const VisualizationPalette&) = default;
 
 private:
-    VisualizationPalette(Kind kind, std::vector<VisualizationPaletteRoot> roots) : kind_(kind), roots_(std::move(roots)) {}
+    VisualizationPalette(Kind kind, std::vector<VisualizationPaletteRoot> roots) : kind_(kind), roots_(std::move(roots))
+    {
+    }
 
     Kind kind_;
     std::vector<VisualizationPaletteRoot> roots_;

@@ -42,8 +42,8 @@ public:
     }
 
 private:
-    explicit VisualizationPipelineError(Kind kind) : kind_(kind) {}
-    VisualizationPipelineError(Kind kind, std::string field) : kind_(kind), field_(std::move(field)) {}
+    explicit VisualizationPipelineError(Kind kind) : kind_(kind) { }
+    VisualizationPipelineError(Kind kind, std::string field) : kind_(kind), field_(std::move(field)) { }
 
     Kind kind_;
     std::string field_;

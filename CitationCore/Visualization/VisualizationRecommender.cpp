@@ -23,7 +23,8 @@ constexpr std::array<std::string_view, 4> kHierarchyNames{"parent", "hierarchy",
 
 constexpr std::size_t kLargeDatasetRows = 5000;
 constexpr std::size_t kDenseNetworkRows = 1000;
-constexpr std::string_view kLargeDatasetWarning = "Large datasets may take longer to render; filter or limit rows first.";
+constexpr std::string_view kLargeDatasetWarning =
+    "Large datasets may take longer to render; filter or limit rows first.";
 constexpr std::string_view kDenseNetworkWarning =
     "Dense networks can be slow and difficult to read; filter to a focused subset.";
 constexpr std::string_view kNetworkPrivacyWarning =
@@ -94,10 +95,11 @@ std::size_t datedSizeCount(const TabularDataset& dataset)
     const auto byteCount = columnIndex(dataset.columns(), "byteCount");
     if (!year || !byteCount)
         return 0;
-    return static_cast<std::size_t>(std::count_if(dataset.rows().begin(), dataset.rows().end(), [&](const TabularRow& row) {
-        const TabularValue& size = row[*byteCount];
-        return !row[*year].isNull() && size.kind() == TabularValue::Kind::integer && size.integerValue() >= 1;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(dataset.rows().begin(), dataset.rows().end(), [&](const TabularRow& row) {
+            const TabularValue& size = row[*byteCount];
+            return !row[*year].isNull() && size.kind() == TabularValue::Kind::integer && size.integerValue() >= 1;
+        }));
 }
 
 // The texts of one generic recipe.
@@ -180,8 +182,9 @@ std::optional<std::vector<VisualizationMapping>> genericMappings(Template chartT
     case Template::line: {
         if (!roles.time)
             return std::nullopt;
-        const auto measure = std::find_if(numeric.begin(), numeric.end(),
-                                          [&roles](const TabularColumn* column) { return column->name != roles.time->name; });
+        const auto measure = std::find_if(numeric.begin(), numeric.end(), [&roles](const TabularColumn* column) {
+            return column->name != roles.time->name;
+        });
         if (measure == numeric.end())
             return std::nullopt;
         return std::vector{mapping(Channel::x, roles.time), mapping(Channel::y, *measure)};
@@ -263,10 +266,13 @@ std::vector<VisualizationRecommendation> VisualizationRecommender::citationRecip
     if (groupField) {
         const std::string& field = *groupField;
         entries.push_back(availableCitationRecipe({
-            Template::bar, "Publications by venue or category",
+            Template::bar,
+            "Publications by venue or category",
             "Count accepted citations across reviewed " + field + " values.",
-            {{Channel::x, field}, {Channel::y, "citationCount"}}, citationCountSum(field),
-            "Publications by " + field, "Accepted citations grouped and counted by " + field + ".",
+            {{Channel::x, field}, {Channel::y, "citationCount"}},
+            citationCountSum(field),
+            "Publications by " + field,
+            "Accepted citations grouped and counted by " + field + ".",
         }));
     } else {
         entries.push_back(unavailableCitationRecipe(Template::bar, "Publications by venue or category",
@@ -274,9 +280,13 @@ std::vector<VisualizationRecommendation> VisualizationRecommender::citationRecip
     }
     if (yearSpread >= 2) {
         entries.push_back(availableCitationRecipe({
-            Template::line, "Publications over time", "Count accepted citations by publication year.",
-            {{Channel::x, "year"}, {Channel::y, "citationCount"}}, citationCountSum("year"),
-            "Publications over time", "Accepted citations grouped and counted by publication year.",
+            Template::line,
+            "Publications over time",
+            "Count accepted citations by publication year.",
+            {{Channel::x, "year"}, {Channel::y, "citationCount"}},
+            citationCountSum("year"),
+            "Publications over time",
+            "Accepted citations grouped and counted by publication year.",
         }));
     } else {
         entries.push_back(unavailableCitationRecipe(Template::line, "Publications over time",
@@ -284,9 +294,13 @@ std::vector<VisualizationRecommendation> VisualizationRecommender::citationRecip
     }
     if (datedSizes) {
         entries.push_back(availableCitationRecipe({
-            Template::scatter, "Document size by year", "Compare publication year with source document size.",
-            {{Channel::x, "year"}, {Channel::y, "byteCount"}, {Channel::label, "title"}}, std::nullopt,
-            "Document size by year", "Accepted citation source document sizes plotted by publication year.",
+            Template::scatter,
+            "Document size by year",
+            "Compare publication year with source document size.",
+            {{Channel::x, "year"}, {Channel::y, "byteCount"}, {Channel::label, "title"}},
+            std::nullopt,
+            "Document size by year",
+            "Accepted citation source document sizes plotted by publication year.",
         }));
     } else {
         entries.push_back(unavailableCitationRecipe(Template::scatter, "Document size by year",

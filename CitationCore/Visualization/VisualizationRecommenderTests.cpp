@@ -29,7 +29,7 @@ std::string optionalText(const std::optional<std::string>& value)
 std::string describe(const Recommendation& entry)
 {
     std::string description = std::string(rawValue(entry.template_)) + "\n  name \"" + entry.name + "\"\n  reason \""
-                              + entry.reason + "\"\n  required";
+        + entry.reason + "\"\n  required";
     for (const Channel channel : entry.requiredMappings)
         description += " " + std::string(rawValue(channel));
     description += "\n  mappings";
@@ -45,10 +45,9 @@ std::string describe(const Recommendation& entry)
         description += "-";
     }
     description += "\n  title " + optionalText(entry.suggestedTitle) + "\n  summary "
-                   + optionalText(entry.suggestedAccessibilitySummary) + "\n  compatible "
-                   + (entry.isCompatible ? "yes" : "no") + "\n  incompatibility " + optionalText(entry.incompatibilityReason)
-                   + "\n  privacy " + optionalText(entry.privacyWarning) + "\n  performance "
-                   + optionalText(entry.performanceWarning) + "\n";
+        + optionalText(entry.suggestedAccessibilitySummary) + "\n  compatible " + (entry.isCompatible ? "yes" : "no")
+        + "\n  incompatibility " + optionalText(entry.incompatibilityReason) + "\n  privacy "
+        + optionalText(entry.privacyWarning) + "\n  performance " + optionalText(entry.performanceWarning) + "\n";
     return description;
 }
 
@@ -89,16 +88,17 @@ struct CitationRow {
 TabularDataset citationTable(const std::vector<CitationRow>& rows, bool withCitationCount = true)
 {
     std::vector<TabularColumn> columns = {
-        {"title", TabularType::string},         {"year", TabularType::integer},
-        {"venue", TabularType::string},         {"publisher", TabularType::string},
-        {"category", TabularType::string},      {"byteCount", TabularType::integer},
-        {"authorCount", TabularType::integer},  {"identifierCount", TabularType::integer},
+        {"title", TabularType::string},        {"year", TabularType::integer},
+        {"venue", TabularType::string},        {"publisher", TabularType::string},
+        {"category", TabularType::string},     {"byteCount", TabularType::integer},
+        {"authorCount", TabularType::integer}, {"identifierCount", TabularType::integer},
     };
     if (withCitationCount)
         columns.push_back({"citationCount", TabularType::integer});
     std::vector<TabularRow> cells;
     for (const CitationRow& row : rows) {
-        TabularRow cellsOfRow = {text("A title"), row.year, row.venue, null, row.category, row.byteCount, integer(1), integer(0)};
+        TabularRow cellsOfRow = {text("A title"), row.year,      row.venue,  null,
+                                 row.category,    row.byteCount, integer(1), integer(0)};
         if (withCitationCount)
             cellsOfRow.push_back(integer(1));
         cells.push_back(std::move(cellsOfRow));
@@ -106,10 +106,11 @@ TabularDataset citationTable(const std::vector<CitationRow>& rows, bool withCita
     return TabularDataset{std::move(columns), std::move(cells), {}};
 }
 
-Recommendation unavailable(Template chartTemplate, std::vector<Channel> required, std::string name, std::string requirement)
+Recommendation unavailable(Template chartTemplate, std::vector<Channel> required, std::string name,
+                           std::string requirement)
 {
-    return {chartTemplate, std::move(name), requirement, std::move(required), {}, std::nullopt, std::nullopt,
-            std::nullopt, false, requirement, std::nullopt, std::nullopt};
+    return {chartTemplate, std::move(name), requirement, std::move(required), {},           std::nullopt,
+            std::nullopt,  std::nullopt,    false,       requirement,         std::nullopt, std::nullopt};
 }
 
 TEST(VisualizationRecommender, OffersTheCitationRecipesWithTheirExactTexts)
@@ -120,20 +121,42 @@ TEST(VisualizationRecommender, OffersTheCitationRecipesWithTheirExactTexts)
         {null, text("Nature"), text("book"), integer(0)},
     });
     const std::vector<Recommendation> expected = {
-        {Template::bar, "Publications by venue or category", "Count accepted citations across reviewed venue values.",
-         {Channel::x, Channel::y}, {{Channel::x, "venue"}, {Channel::y, "citationCount"}},
+        {Template::bar,
+         "Publications by venue or category",
+         "Count accepted citations across reviewed venue values.",
+         {Channel::x, Channel::y},
+         {{Channel::x, "venue"}, {Channel::y, "citationCount"}},
          VisualizationAggregation{VisualizationAggregationOperation::sum, "citationCount", {"venue"}},
-         "Publications by venue", "Accepted citations grouped and counted by venue.", true, std::nullopt, std::nullopt,
+         "Publications by venue",
+         "Accepted citations grouped and counted by venue.",
+         true,
+         std::nullopt,
+         std::nullopt,
          std::nullopt},
-        {Template::line, "Publications over time", "Count accepted citations by publication year.",
-         {Channel::x, Channel::y}, {{Channel::x, "year"}, {Channel::y, "citationCount"}},
+        {Template::line,
+         "Publications over time",
+         "Count accepted citations by publication year.",
+         {Channel::x, Channel::y},
+         {{Channel::x, "year"}, {Channel::y, "citationCount"}},
          VisualizationAggregation{VisualizationAggregationOperation::sum, "citationCount", {"year"}},
-         "Publications over time", "Accepted citations grouped and counted by publication year.", true, std::nullopt,
-         std::nullopt, std::nullopt},
-        {Template::scatter, "Document size by year", "Compare publication year with source document size.",
-         {Channel::x, Channel::y}, {{Channel::x, "year"}, {Channel::y, "byteCount"}, {Channel::label, "title"}},
-         std::nullopt, "Document size by year", "Accepted citation source document sizes plotted by publication year.",
-         true, std::nullopt, std::nullopt, std::nullopt},
+         "Publications over time",
+         "Accepted citations grouped and counted by publication year.",
+         true,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt},
+        {Template::scatter,
+         "Document size by year",
+         "Compare publication year with source document size.",
+         {Channel::x, Channel::y},
+         {{Channel::x, "year"}, {Channel::y, "byteCount"}, {Channel::label, "title"}},
+         std::nullopt,
+         "Document size by year",
+         "Accepted citation source document sizes plotted by publication year.",
+         true,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt},
         unavailable(Template::heatmap, {Channel::x, Channel::y, Channel::color}, "Citation heatmap",
                     "No reviewed citation heatmap recipe is available for this scope."),
         unavailable(Template::treemap, {Channel::label, Channel::size}, "Citation hierarchy",
@@ -156,12 +179,18 @@ TEST(VisualizationRecommender, GroupsByCategoryWhenVenuesDoNotSpread)
     });
     const Recommendation bar = VisualizationRecommender{}.catalog(dataset).front();
     EXPECT_EQ(describe(bar),
-              describe({Template::bar, "Publications by venue or category",
-                        "Count accepted citations across reviewed category values.", {Channel::x, Channel::y},
+              describe({Template::bar,
+                        "Publications by venue or category",
+                        "Count accepted citations across reviewed category values.",
+                        {Channel::x, Channel::y},
                         {{Channel::x, "category"}, {Channel::y, "citationCount"}},
                         VisualizationAggregation{VisualizationAggregationOperation::sum, "citationCount", {"category"}},
-                        "Publications by category", "Accepted citations grouped and counted by category.", true,
-                        std::nullopt, std::nullopt, std::nullopt}));
+                        "Publications by category",
+                        "Accepted citations grouped and counted by category.",
+                        true,
+                        std::nullopt,
+                        std::nullopt,
+                        std::nullopt}));
 }
 
 struct CitationCase {
@@ -187,13 +216,18 @@ TEST(VisualizationRecommender, JudgesCitationRecipesByDistinctValuesAndDatedSize
         {"neither venues nor categories spread",
          {{integer(2020), text("A"), text("x"), integer(1)}, {integer(2020), text("A"), null, integer(1)}},
          ""},
-        {"a single year", {{integer(2020), text("A"), text("x"), integer(5)}, {integer(2020), text("B"), text("x"), integer(5)}},
+        {"a single year",
+         {{integer(2020), text("A"), text("x"), integer(5)}, {integer(2020), text("B"), text("x"), integer(5)}},
          "bar",
          "venue"},
         {"two years but one measured size",
-         {{integer(2020), null, null, integer(5)}, {integer(2021), null, null, integer(0)}, {null, null, null, integer(9)}},
+         {{integer(2020), null, null, integer(5)},
+          {integer(2021), null, null, integer(0)},
+          {null, null, null, integer(9)}},
          "line"},
-        {"two dated sizes", {{integer(2020), null, null, integer(5)}, {integer(2021), null, null, integer(1)}}, "line scatter"},
+        {"two dated sizes",
+         {{integer(2020), null, null, integer(5)}, {integer(2021), null, null, integer(1)}},
+         "line scatter"},
         {"no rows", {}, ""},
     };
     const VisualizationRecommender recommender;
@@ -252,7 +286,8 @@ TEST(VisualizationRecommender, CountsDistinctTextsAndIntegers)
 
 const std::string kLargeWarning = "Large datasets may take longer to render; filter or limit rows first.";
 const std::string kDenseWarning = "Dense networks can be slow and difficult to read; filter to a focused subset.";
-const std::string kPrivacyWarning = "Network structure can reveal identities or relationships. Review labels before export.";
+const std::string kPrivacyWarning =
+    "Network structure can reveal identities or relationships. Review labels before export.";
 
 TabularDataset genericTable(std::vector<TabularColumn> columns, std::size_t rowCount = 0)
 {
@@ -268,7 +303,8 @@ TEST(VisualizationRecommender, OffersTheGenericRecipesWithTheirExactTexts)
                     "Requires at least one categorical field and one numeric field."),
         unavailable(Template::line, {Channel::x, Channel::y}, "Time trend",
                     "Requires a named time field and a separate numeric measure."),
-        unavailable(Template::scatter, {Channel::x, Channel::y}, "Two-measure relationship", "Requires two numeric fields."),
+        unavailable(Template::scatter, {Channel::x, Channel::y}, "Two-measure relationship",
+                    "Requires two numeric fields."),
         unavailable(Template::heatmap, {Channel::x, Channel::y, Channel::color}, "Two-category heatmap",
                     "Requires two categorical fields and one numeric field."),
         unavailable(Template::treemap, {Channel::label, Channel::size}, "Hierarchy treemap",
@@ -294,9 +330,12 @@ TEST(VisualizationRecommender, OffersTheGenericRecipesWithTheirExactTexts)
     EXPECT_TRUE(recommender.recommend(nothing).empty());
 
     // Every rule holds here; the entries keep their names and reasons and gain their mappings.
-    const TabularDataset everything = genericTable({{"region", TabularType::string}, {"Parent", TabularType::string},
-                                                    {"Week", TabularType::integer}, {"sales", TabularType::double_},
-                                                    {"source", TabularType::string}, {"target", TabularType::integer}});
+    const TabularDataset everything = genericTable({{"region", TabularType::string},
+                                                    {"Parent", TabularType::string},
+                                                    {"Week", TabularType::integer},
+                                                    {"sales", TabularType::double_},
+                                                    {"source", TabularType::string},
+                                                    {"target", TabularType::integer}});
     const std::vector<Recommendation> compatible = recommender.catalog(everything);
     const std::vector<std::vector<VisualizationMapping>> mappings = {
         {{Channel::x, "region"}, {Channel::y, "Week"}},
@@ -327,24 +366,39 @@ TEST(VisualizationRecommender, JudgesGenericRecipesByColumnTypesAndNames)
     using T = TabularType;
     const GenericCase cases[] = {
         {"a boolean and an integer", {{"flag", T::boolean}, {"n", T::integer}}, "bar"},
-        {"Updated is a time field", {{"Updated", T::string}, {"n", T::integer}}, "bar line",
+        {"Updated is a time field",
+         {{"Updated", T::string}, {"n", T::integer}},
+         "bar line",
          {{{Channel::x, "Updated"}, {Channel::y, "n"}}, {{Channel::x, "Updated"}, {Channel::y, "n"}}}},
-        {"Birthday is a time field", {{"Birthday", T::integer}, {"n", T::double_}}, "line scatter",
+        {"Birthday is a time field",
+         {{"Birthday", T::integer}, {"n", T::double_}},
+         "line scatter",
          {{{Channel::x, "Birthday"}, {Channel::y, "n"}}, {{Channel::x, "Birthday"}, {Channel::y, "n"}}}},
         {"the time field as the only numeric column", {{"name", T::string}, {"year", T::integer}}, "bar"},
-        {"the first time field counts", {{"Day", T::string}, {"Year", T::integer}, {"n", T::integer}}, "bar line scatter",
+        {"the first time field counts",
+         {{"Day", T::string}, {"Year", T::integer}, {"n", T::integer}},
+         "bar line scatter",
          {{{Channel::x, "Day"}, {Channel::y, "Year"}},
           {{Channel::x, "Day"}, {Channel::y, "Year"}},
           {{Channel::x, "Year"}, {Channel::y, "n"}}}},
         {"parent without a second category", {{"parent", T::string}, {"n", T::integer}}, "bar"},
-        {"parent and name", {{"parent", T::string}, {"name", T::string}, {"n", T::integer}}, "bar heatmap treemap",
+        {"parent and name",
+         {{"parent", T::string}, {"name", T::string}, {"n", T::integer}},
+         "bar heatmap treemap",
          {{{Channel::x, "parent"}, {Channel::y, "n"}},
           {{Channel::x, "parent"}, {Channel::y, "name"}, {Channel::color, "n"}},
           {{Channel::label, "name"}, {Channel::size, "n"}, {Channel::color, "parent"}}}},
-        {"a numeric level is no hierarchy", {{"a", T::string}, {"b", T::boolean}, {"LEVEL", T::integer}}, "bar heatmap"},
-        {"Source and TARGET", {{"Source", T::integer}, {"TARGET", T::double_}}, "scatter network",
-         {{{Channel::x, "Source"}, {Channel::y, "TARGET"}}, {{Channel::source, "Source"}, {Channel::target, "TARGET"}}}},
-        {"names differing only in case", {{"Source", T::string}, {"source", T::string}, {"target", T::string}}, "network"},
+        {"a numeric level is no hierarchy",
+         {{"a", T::string}, {"b", T::boolean}, {"LEVEL", T::integer}},
+         "bar heatmap"},
+        {"Source and TARGET",
+         {{"Source", T::integer}, {"TARGET", T::double_}},
+         "scatter network",
+         {{{Channel::x, "Source"}, {Channel::y, "TARGET"}},
+          {{Channel::source, "Source"}, {Channel::target, "TARGET"}}}},
+        {"names differing only in case",
+         {{"Source", T::string}, {"source", T::string}, {"target", T::string}},
+         "network"},
         {"a source alone", {{"source", T::string}, {"targets", T::string}}, ""},
     };
     const VisualizationRecommender recommender;
@@ -357,7 +411,8 @@ TEST(VisualizationRecommender, JudgesGenericRecipesByColumnTypesAndNames)
             for (const Recommendation& entry : catalog) {
                 if (entry.isCompatible && !c.mappings.empty())
                     mappings.push_back(entry.suggestedMappings);
-                EXPECT_EQ(entry.isCompatible, entry.suggestedMappings.size() >= entry.requiredMappings.size()) << c.name;
+                EXPECT_EQ(entry.isCompatible, entry.suggestedMappings.size() >= entry.requiredMappings.size())
+                    << c.name;
             }
             if (!c.mappings.empty()) {
                 EXPECT_EQ(mappings, c.mappings) << c.name;

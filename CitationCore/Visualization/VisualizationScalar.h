@@ -21,7 +21,7 @@ public:
     enum class Kind { string, integer, double_, boolean, null };
     using Storage = std::variant<std::string, std::int64_t, double, bool, std::monostate>;
 
-    VisualizationScalar() : storage_(std::monostate{}) {}
+    VisualizationScalar() : storage_(std::monostate{}) { }
 
     static VisualizationScalar string(std::string text) { return VisualizationScalar{Storage{std::move(text)}}; }
     static VisualizationScalar integer(std::int64_t value) { return VisualizationScalar{Storage{value}}; }
@@ -44,7 +44,7 @@ public:
     friend bool operator==(const VisualizationScalar&, const VisualizationScalar&) = default;
 
 private:
-    explicit VisualizationScalar(Storage storage) : storage_(std::move(storage)) {}
+    explicit VisualizationScalar(Storage storage) : storage_(std::move(storage)) { }
 
     Storage storage_;
 };

@@ -55,11 +55,11 @@ public:
     friend bool operator==(const VisualizationSpecError& lhs, const VisualizationSpecError& rhs)
     {
         return lhs.kind_ == rhs.kind_ && lhs.version_ == rhs.version_ && lhs.field_ == rhs.field_
-               && lhs.channel_ == rhs.channel_ && lhs.templateValue_ == rhs.templateValue_;
+            && lhs.channel_ == rhs.channel_ && lhs.templateValue_ == rhs.templateValue_;
     }
 
 private:
-    explicit VisualizationSpecError(Kind kind) : kind_(kind) {}
+    explicit VisualizationSpecError(Kind kind) : kind_(kind) { }
 
     Kind kind_;
     std::int64_t version_ = 0;

@@ -1,8 +1,8 @@
 #include "Visualization/VisualizationSpec.h"
 
+#include "JSONRecordReading.h"
 #include "Platform/JSONReader.h"
 #include "Platform/JSONWriter.h"
-#include "JSONRecordReading.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,8 @@ VisualizationSpec venueChart()
         .mappings = {{VisualizationChannel::x, "venue"}, {VisualizationChannel::y, "citationCount"}},
         .filters = VisualizationFilter::all({
             VisualizationFilter::comparison("year", Operation::greaterThanOrEqual, VisualizationScalar::integer(2000)),
-            VisualizationFilter::not_(VisualizationFilter::comparison("venue", Operation::equal, VisualizationScalar::null())),
+            VisualizationFilter::not_(
+                VisualizationFilter::comparison("venue", Operation::equal, VisualizationScalar::null())),
         }),
         .aggregation = VisualizationAggregation{VisualizationAggregationOperation::sum, "citationCount", {"venue"}},
         .sort = {{"citationCount", VisualizationSortDirection::descending}},
@@ -89,12 +90,13 @@ TEST(VisualizationSpec, AbsentOptionalMembersAreLeftOutAndEmptyArraysWritten)
 
     const VisualizationSpec minimal = minimalChart();
     const std::string bytes = minimal.canonicalData();
-    EXPECT_EQ(bytes,
-              R"({"accessibility":{"distinguishWithoutColor":true,"summary":"Accepted citations grouped and counted by venue."},)"
-              R"("datasetContentHash":"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855",)"
-              R"("datasetVersionID":"7A0B2B1E-5C7D-4E55-9B8F-2C3D4E5F6071","mappings":[],)"
-              R"("palette":{"singleRoot":{"_0":"blue"}},"sort":[],"template":"bar","templateVersion":1,)"
-              R"("title":"Publications by venue","version":1})");
+    EXPECT_EQ(
+        bytes,
+        R"({"accessibility":{"distinguishWithoutColor":true,"summary":"Accepted citations grouped and counted by venue."},)"
+        R"("datasetContentHash":"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855",)"
+        R"("datasetVersionID":"7A0B2B1E-5C7D-4E55-9B8F-2C3D4E5F6071","mappings":[],)"
+        R"("palette":{"singleRoot":{"_0":"blue"}},"sort":[],"template":"bar","templateVersion":1,)"
+        R"("title":"Publications by venue","version":1})");
     EXPECT_EQ(readRecord<VisualizationSpec>(bytes), minimal);
 }
 
@@ -160,7 +162,8 @@ TEST(VisualizationScalar, ReadsExactlyOneCaseKey)
         {R"({"null":{}})", VisualizationScalar::null()},
         {R"({"null":{"_0":5}})", VisualizationScalar::null()},
         {R"({"string":{"_0":"a/b"}})", VisualizationScalar::string("a/b")},
-        {R"({"integer":{"_0":-9223372036854775808}})", VisualizationScalar::integer(std::numeric_limits<std::int64_t>::min())},
+        {R"({"integer":{"_0":-9223372036854775808}})",
+         VisualizationScalar::integer(std::numeric_limits<std::int64_t>::min())},
         {R"({"double":{"_0":2.5}})", VisualizationScalar::double_(2.5)},
         {R"({"double":{"_0":3}})", VisualizationScalar::double_(3)},
         {R"({"boolean":{"_0":false},"note":"ignored"})", VisualizationScalar::boolean(false)},
@@ -198,19 +201,21 @@ TEST(VisualizationScalar, WritesEachCaseUnderItsName)
 
 TEST(VisualizationFilter, ReadsComparisonsStrictlyAndIgnoresExtraPayloadKeys)
 {
-    EXPECT_EQ(readFailure<VisualizationFilter>(R"({"comparison":{"field":"a","operation":"equal"}})"), Kind::keyNotFound);
-    EXPECT_EQ(readFailure<VisualizationFilter>(R"({"comparison":{"field":"a","operation":"like","value":{"null":{}}}})"),
-              Kind::invalidValue);
+    EXPECT_EQ(readFailure<VisualizationFilter>(R"({"comparison":{"field":"a","operation":"equal"}})"),
+              Kind::keyNotFound);
+    EXPECT_EQ(
+        readFailure<VisualizationFilter>(R"({"comparison":{"field":"a","operation":"like","value":{"null":{}}}})"),
+        Kind::invalidValue);
     EXPECT_EQ(readRecord<VisualizationFilter>(
                   R"({"comparison":{"field":"a","operation":"contains","value":{"string":{"_0":"x"}},"note":1}})"),
               VisualizationFilter::comparison("a", Operation::contains, VisualizationScalar::string("x")));
-    EXPECT_EQ(readFailure<VisualizationFilter>(R"({"all":{"_0":[]},"not":{"_0":{"all":{"_0":[]}}}})"), Kind::typeMismatch);
+    EXPECT_EQ(readFailure<VisualizationFilter>(R"({"all":{"_0":[]},"not":{"_0":{"all":{"_0":[]}}}})"),
+              Kind::typeMismatch);
     EXPECT_EQ(readRecord<VisualizationFilter>(R"({"any":{"_0":[]}})"), VisualizationFilter::any({}));
     EXPECT_NE(readRecord<VisualizationFilter>(R"({"any":{"_0":[]}})"), VisualizationFilter::all({}));
 }
 
-constexpr std::string_view kYearIsNull =
-    R"({"comparison":{"field":"year","operation":"equal","value":{"null":{}}}})";
+constexpr std::string_view kYearIsNull = R"({"comparison":{"field":"year","operation":"equal","value":{"null":{}}}})";
 
 // `depth` wrappings of `leaf`, each of them `opening` + inner filter + `closing`.
 std::string nested(std::string_view opening, std::string_view closing, std::size_t depth, std::string_view leaf)
@@ -267,7 +272,8 @@ TEST(VisualizationFilter, ReadingRefusesAFilterOverTheNodeLimit)
     for (std::size_t node = 1; node < VisualizationFilter::maximumNodeCount; ++node)
         chain = VisualizationFilter::not_(std::move(chain));
     EXPECT_EQ(readRecord<VisualizationFilter>(nestedNot(99)), chain);
-    EXPECT_EQ(readRecord<VisualizationFilter>(allOf(99, kYearIsNull)).nodeCount(), VisualizationFilter::maximumNodeCount);
+    EXPECT_EQ(readRecord<VisualizationFilter>(allOf(99, kYearIsNull)).nodeCount(),
+              VisualizationFilter::maximumNodeCount);
 
     // Put together as text: writing so deep a document would recurse as deep.
     const std::string chart = R"({"filters":)" + nestedNot(100'000) + "," + minimalChart().canonicalData().substr(1);
@@ -286,7 +292,8 @@ TEST(VisualizationPalette, WritesAndReadsEveryCase)
     const std::pair<VisualizationPalette, std::string_view> cases[] = {
         {VisualizationPalette::singleRoot(Root::olive), R"({"singleRoot":{"_0":"olive"}})"},
         {VisualizationPalette::twoRoot(Root::gold, Root::pink), R"({"twoRoot":{"_0":"gold","_1":"pink"}})"},
-        {VisualizationPalette::multiCategory({Root::orange, Root::blue}), R"({"multiCategory":{"_0":["orange","blue"]}})"},
+        {VisualizationPalette::multiCategory({Root::orange, Root::blue}),
+         R"({"multiCategory":{"_0":["orange","blue"]}})"},
         {VisualizationPalette::multiCategory({}), R"({"multiCategory":{"_0":[]}})"},
     };
     for (const auto& [palette, json] : cases) {

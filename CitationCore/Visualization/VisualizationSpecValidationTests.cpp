@@ -24,12 +24,8 @@ using Scalar = VisualizationScalar;
 const std::string kHash = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 
 const std::vector<TabularColumn> kColumns = {
-    {"venue", TabularType::string},
-    {"citationCount", TabularType::integer},
-    {"year", TabularType::integer},
-    {"score", TabularType::double_},
-    {"open", TabularType::boolean},
-    {"caf\u00e9", TabularType::string},
+    {"venue", TabularType::string},  {"citationCount", TabularType::integer}, {"year", TabularType::integer},
+    {"score", TabularType::double_}, {"open", TabularType::boolean},          {"caf\u00e9", TabularType::string},
 };
 
 VisualizationSpec barChart()
@@ -58,8 +54,8 @@ std::string describe(const std::optional<Error>& error)
     if (!error)
         return "passes";
     return std::string(error->what()) + " version " + std::to_string(error->version()) + " field '" + error->field()
-           + "' channel " + std::string(rawValue(error->channel())) + " template "
-           + std::string(rawValue(error->template_()));
+        + "' channel " + std::string(rawValue(error->channel())) + " template "
+        + std::string(rawValue(error->template_()));
 }
 
 template <typename Check>
@@ -97,18 +93,26 @@ const std::vector<ValidationCase> kColumnCases = {
     {"the bar chart as made", [](VisualizationSpec&) {}, std::nullopt},
     {"version 2", [](VisualizationSpec& s) { s.version = 2; }, Error::unsupportedVersion(2)},
     {"template version 2", [](VisualizationSpec& s) { s.templateVersion = 2; }, Error::unsupportedVersion(1)},
-    {"version wins over everything", [](VisualizationSpec& s) { s.version = 0; s.datasetContentHash = ""; },
+    {"version wins over everything",
+     [](VisualizationSpec& s) {
+         s.version = 0;
+         s.datasetContentHash = "";
+     },
      Error::unsupportedVersion(0)},
     {"63 hash characters", [](VisualizationSpec& s) { s.datasetContentHash.pop_back(); }, Error::invalidContentHash()},
     {"65 hash characters", [](VisualizationSpec& s) { s.datasetContentHash += "0"; }, Error::invalidContentHash()},
     {"a g in the hash", [](VisualizationSpec& s) { s.datasetContentHash[10] = 'g'; }, Error::invalidContentHash()},
     {"empty hash", [](VisualizationSpec& s) { s.datasetContentHash.clear(); }, Error::invalidContentHash()},
-    {"upper-case hash", [](VisualizationSpec& s) { for (char& c : s.datasetContentHash) c = static_cast<char>(std::toupper(c)); },
+    {"upper-case hash",
+     [](VisualizationSpec& s) {
+         for (char& c : s.datasetContentHash)
+             c = static_cast<char>(std::toupper(c));
+     },
      std::nullopt},
-    {"fullwidth hash digits", [](VisualizationSpec& s) { s.datasetContentHash = kHash.substr(0, 61) + "\uFF10\uFF21\uFF46"; },
-     std::nullopt},
-    {"hash digit with a combining mark", [](VisualizationSpec& s) { s.datasetContentHash = kHash.substr(0, 63) + "a\u0301"; },
-     Error::invalidContentHash()},
+    {"fullwidth hash digits",
+     [](VisualizationSpec& s) { s.datasetContentHash = kHash.substr(0, 61) + "\uFF10\uFF21\uFF46"; }, std::nullopt},
+    {"hash digit with a combining mark",
+     [](VisualizationSpec& s) { s.datasetContentHash = kHash.substr(0, 63) + "a\u0301"; }, Error::invalidContentHash()},
     {"unknown mapped field", [](VisualizationSpec& s) { s.mappings[0].field = "Venue"; }, Error::unknownField("Venue")},
     {"sort key reported before filter",
      [](VisualizationSpec& s) {
@@ -128,8 +132,12 @@ const std::vector<ValidationCase> kColumnCases = {
      },
      Error::unknownField("total")},
     {"unknown field wins over a missing channel",
-     [](VisualizationSpec& s) { s.mappings = {{Channel::x, "region"}}; }, Error::unknownField("region")},
-    {"canonically equivalent field name", [](VisualizationSpec& s) { s.mappings[0].field = "cafe\u0301"; }, std::nullopt},
+     [](VisualizationSpec& s) {
+         s.mappings = {{Channel::x, "region"}};
+     },
+     Error::unknownField("region")},
+    {"canonically equivalent field name", [](VisualizationSpec& s) { s.mappings[0].field = "cafe\u0301"; },
+     std::nullopt},
     {"limit 10000", [](VisualizationSpec& s) { s.limit = 10000; }, std::nullopt},
     {"limit 1", [](VisualizationSpec& s) { s.limit = 1; }, std::nullopt},
     {"limit 10001", [](VisualizationSpec& s) { s.limit = 10001; }, Error::invalidLimit()},
@@ -137,9 +145,11 @@ const std::vector<ValidationCase> kColumnCases = {
     {"limit -1", [](VisualizationSpec& s) { s.limit = -1; }, Error::invalidLimit()},
     {"100 filter nodes", [](VisualizationSpec& s) { s.filters = chainOf(100); }, std::nullopt},
     {"101 filter nodes", [](VisualizationSpec& s) { s.filters = chainOf(101); }, Error::tooManyFilters()},
-    {"too many nodes and a NaN", [](VisualizationSpec& s) {
-         s.filters = Filter::all({chainOf(100), compare("score", Operation::lessThan,
-                                                        Scalar::double_(std::numeric_limits<double>::quiet_NaN()))});
+    {"too many nodes and a NaN",
+     [](VisualizationSpec& s) {
+         s.filters = Filter::all(
+             {chainOf(100),
+              compare("score", Operation::lessThan, Scalar::double_(std::numeric_limits<double>::quiet_NaN()))});
      },
      Error::tooManyFilters()},
     {"NaN under not inside any",
@@ -151,7 +161,8 @@ const std::vector<ValidationCase> kColumnCases = {
      Error::nonFiniteParameter()},
     {"negative infinity",
      [](VisualizationSpec& s) {
-         s.filters = compare("score", Operation::greaterThan, Scalar::double_(-std::numeric_limits<double>::infinity()));
+         s.filters =
+             compare("score", Operation::greaterThan, Scalar::double_(-std::numeric_limits<double>::infinity()));
      },
      Error::nonFiniteParameter()},
     {"two equal roots", [](VisualizationSpec& s) { s.palette = VisualizationPalette::twoRoot(Root::blue, Root::blue); },
@@ -162,15 +173,19 @@ const std::vector<ValidationCase> kColumnCases = {
      Error::invalidPalette()},
     {"six category roots",
      [](VisualizationSpec& s) {
-         s.palette = VisualizationPalette::multiCategory({Root::blue, Root::gold, Root::orange, Root::olive, Root::pink, Root::blue});
+         s.palette = VisualizationPalette::multiCategory(
+             {Root::blue, Root::gold, Root::orange, Root::olive, Root::pink, Root::blue});
      },
      Error::invalidPalette()},
     {"a repeated category root",
-     [](VisualizationSpec& s) { s.palette = VisualizationPalette::multiCategory({Root::blue, Root::gold, Root::blue}); },
+     [](VisualizationSpec& s) {
+         s.palette = VisualizationPalette::multiCategory({Root::blue, Root::gold, Root::blue});
+     },
      Error::invalidPalette()},
     {"all five category roots",
      [](VisualizationSpec& s) {
-         s.palette = VisualizationPalette::multiCategory({Root::pink, Root::olive, Root::orange, Root::gold, Root::blue});
+         s.palette =
+             VisualizationPalette::multiCategory({Root::pink, Root::olive, Root::orange, Root::gold, Root::blue});
      },
      std::nullopt},
     {"bar with color and label",
@@ -179,14 +194,25 @@ const std::vector<ValidationCase> kColumnCases = {
          s.mappings.push_back({Channel::label, "venue"});
      },
      std::nullopt},
-    {"bar with size", [](VisualizationSpec& s) { s.mappings.push_back({Channel::size, "citationCount"}); },
+    {"bar with size",
+     [](VisualizationSpec& s) {
+         s.mappings.push_back({Channel::size, "citationCount"});
+     },
      Error::unsupportedChannel(Channel::size, VisualizationTemplate::bar)},
-    {"bar with row", [](VisualizationSpec& s) { s.mappings.push_back({Channel::row, "venue"}); },
+    {"bar with row",
+     [](VisualizationSpec& s) {
+         s.mappings.push_back({Channel::row, "venue"});
+     },
      Error::unsupportedChannel(Channel::row, VisualizationTemplate::bar)},
-    {"two mappings on y", [](VisualizationSpec& s) { s.mappings.push_back({Channel::y, "year"}); },
+    {"two mappings on y",
+     [](VisualizationSpec& s) {
+         s.mappings.push_back({Channel::y, "year"});
+     },
      Error::duplicateChannel(Channel::y)},
     {"duplicate before unsupported",
-     [](VisualizationSpec& s) { s.mappings = {{Channel::size, "year"}, {Channel::x, "venue"}, {Channel::x, "venue"}}; },
+     [](VisualizationSpec& s) {
+         s.mappings = {{Channel::size, "year"}, {Channel::x, "venue"}, {Channel::x, "venue"}};
+     },
      Error::duplicateChannel(Channel::x)},
     {"no y", [](VisualizationSpec& s) { s.mappings.pop_back(); }, Error::missingChannel(Channel::y)},
     {"heatmap without color",
@@ -214,7 +240,9 @@ const std::vector<ValidationCase> kColumnCases = {
      },
      std::nullopt},
     {"aggregation without field or groups",
-     [](VisualizationSpec& s) { s.aggregation = VisualizationAggregation{VisualizationAggregationOperation::count, std::nullopt, {}}; },
+     [](VisualizationSpec& s) {
+         s.aggregation = VisualizationAggregation{VisualizationAggregationOperation::count, std::nullopt, {}};
+     },
      std::nullopt},
     {"contains on an integer column",
      [](VisualizationSpec& s) { s.filters = compare("year", Operation::contains, Scalar::integer(2)); },
@@ -222,9 +250,11 @@ const std::vector<ValidationCase> kColumnCases = {
     {"double against an integer column",
      [](VisualizationSpec& s) { s.filters = compare("year", Operation::equal, Scalar::double_(2000)); },
      Error::invalidFilter("year")},
-    {"lessThan with null", [](VisualizationSpec& s) { s.filters = compare("year", Operation::lessThan, Scalar::null()); },
+    {"lessThan with null",
+     [](VisualizationSpec& s) { s.filters = compare("year", Operation::lessThan, Scalar::null()); },
      Error::invalidFilter("year")},
-    {"contains with null", [](VisualizationSpec& s) { s.filters = compare("venue", Operation::contains, Scalar::null()); },
+    {"contains with null",
+     [](VisualizationSpec& s) { s.filters = compare("venue", Operation::contains, Scalar::null()); },
      Error::invalidFilter("venue")},
     {"greaterThan on a boolean column",
      [](VisualizationSpec& s) { s.filters = compare("open", Operation::greaterThan, Scalar::boolean(true)); },
@@ -308,7 +338,8 @@ TEST(VisualizationFilter, CountsNodesAndCollectsFieldsInPreOrder)
     EXPECT_EQ(tree.nodeCount(), 7u);
     EXPECT_EQ(tree.referencedFields(), (std::vector<std::string>{"a", "b", "a", "c"}));
     EXPECT_FALSE(tree.containsNonFiniteValue());
-    EXPECT_TRUE(Filter::not_(chainOf(2, Scalar::double_(std::numeric_limits<double>::infinity()))).containsNonFiniteValue());
+    EXPECT_TRUE(
+        Filter::not_(chainOf(2, Scalar::double_(std::numeric_limits<double>::infinity()))).containsNonFiniteValue());
     EXPECT_FALSE(chainOf(2, Scalar::double_(std::numeric_limits<double>::max())).containsNonFiniteValue());
 }
 

@@ -11,7 +11,8 @@ namespace quillbrae {
 
 void ActionJournal::validate(const std::unordered_set<UUID>& knownOperationIDs) const
 {
-    if (schemaVersion_ != currentSchemaVersion) throw WorkbenchValidationError::unsupportedSchemaVersion(schemaVersion_);
+    if (schemaVersion_ != currentSchemaVersion)
+        throw WorkbenchValidationError::unsupportedSchemaVersion(schemaVersion_);
 
     std::unordered_set<UUID> entryIDs;
     std::unordered_set<UUID> operationIDs;
@@ -26,7 +27,8 @@ void ActionJournal::validate(const std::unordered_set<UUID>& knownOperationIDs) 
     for (const auto& entry : entries_) {
         if (!knownOperationIDs.contains(entry.operationID()))
             throw WorkbenchValidationError::danglingReference(entry.operationID());
-        if (entry.outcome() != ActionOutcome::succeeded) continue;
+        if (entry.outcome() != ActionOutcome::succeeded)
+            continue;
         const auto& before = entry.observedBeforeSHA256();
         const auto& after = entry.observedAfterSHA256();
         if (!before || !isSHA256Text(*before) || !after || !isSHA256Text(*after))
@@ -37,10 +39,13 @@ void ActionJournal::validate(const std::unordered_set<UUID>& knownOperationIDs) 
 bool ActionJournal::canUndo(const UUID& operationID, std::string_view currentSHA256) const
 {
     auto current = normalizedSHA256Text(currentSHA256);
-    if (!current) return false;
-    auto entry = std::find_if(entries_.begin(), entries_.end(),
-                              [&](const ActionJournalEntry& candidate) { return candidate.operationID() == operationID; });
-    if (entry == entries_.end()) return false;
+    if (!current)
+        return false;
+    auto entry = std::find_if(entries_.begin(), entries_.end(), [&](const ActionJournalEntry& candidate) {
+        return candidate.operationID() == operationID;
+    });
+    if (entry == entries_.end())
+        return false;
     if (entry->outcome() != ActionOutcome::succeeded || !entry->inverseOperation() || !entry->observedAfterSHA256())
         return false;
     return normalizedSHA256Text(*entry->observedAfterSHA256()) == current;
@@ -48,22 +53,21 @@ bool ActionJournal::canUndo(const UUID& operationID, std::string_view currentSHA
 
 bool operator==(const ActionJournal& a, const ActionJournal& b)
 {
-    return a.schemaVersion_ == b.schemaVersion_ && a.id_ == b.id_ && a.planID_ == b.planID_ &&
-           a.startedAt_ == b.startedAt_ && a.completedAt_ == b.completedAt_ && a.entries_ == b.entries_;
+    return a.schemaVersion_ == b.schemaVersion_ && a.id_ == b.id_ && a.planID_ == b.planID_
+        && a.startedAt_ == b.startedAt_ && a.completedAt_ == b.completedAt_ && a.entries_ == b.entries_;
 }
 
 bool operator==(const ActionJournalEntry& a, const ActionJournalEntry& b)
 {
-    return a.id_ == b.id_ && a.operationID_ == b.operationID_ && a.outcome_ == b.outcome_ &&
-           sameText(a.observedBeforeSHA256_, b.observedBeforeSHA256_) &&
-           sameText(a.observedAfterSHA256_, b.observedAfterSHA256_) && a.inverseOperation_ == b.inverseOperation_;
+    return a.id_ == b.id_ && a.operationID_ == b.operationID_ && a.outcome_ == b.outcome_
+        && sameText(a.observedBeforeSHA256_, b.observedBeforeSHA256_)
+        && sameText(a.observedAfterSHA256_, b.observedAfterSHA256_) && a.inverseOperation_ == b.inverseOperation_;
 }
 
 bool operator==(const InverseOperation& a, const InverseOperation& b)
 {
     return a.kind_ == b.kind_ && a.destination_ == b.destination_;
 }
-
 
 nlohmann::ordered_json ActionJournal::toJSON() const
 {
@@ -119,8 +123,7 @@ nlohmann::ordered_json InverseOperation::toJSON() const
 
 InverseOperation InverseOperation::fromJSON(const JSONReader& reader)
 {
-    return {requiredRawValue<ActionOperation::Kind>(reader, "kind"),
-            reader.optional<ActionDestination>("destination")};
+    return {requiredRawValue<ActionOperation::Kind>(reader, "kind"), reader.optional<ActionDestination>("destination")};
 }
 
 } // namespace quillbrae

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Platform/RawValues.h"
 #include "Platform/UUID.h"
 #include "Workbench/ActionOperation.h"
-#include "Platform/RawValues.h"
 
 #include <chrono>
 #include <cstdint>
@@ -48,8 +48,9 @@ private:
 // What happened to one operation of a plan.
 class ActionJournalEntry {
 public:
-    ActionJournalEntry(UUID id, UUID operationID, ActionOutcome outcome, std::optional<std::string> observedBeforeSHA256,
-                       std::optional<std::string> observedAfterSHA256, std::optional<InverseOperation> inverseOperation)
+    ActionJournalEntry(UUID id, UUID operationID, ActionOutcome outcome,
+                       std::optional<std::string> observedBeforeSHA256, std::optional<std::string> observedAfterSHA256,
+                       std::optional<InverseOperation> inverseOperation)
         : id_(id), operationID_(operationID), outcome_(outcome), observedBeforeSHA256_(std::move(observedBeforeSHA256)),
           observedAfterSHA256_(std::move(observedAfterSHA256)), inverseOperation_(std::move(inverseOperation))
     {
@@ -81,7 +82,8 @@ class ActionJournal {
 public:
     static constexpr std::int64_t currentSchemaVersion = 1;
 
-    ActionJournal(std::int64_t schemaVersion, UUID id, UUID planID, std::chrono::system_clock::time_point startedAt, std::optional<std::chrono::system_clock::time_point> completedAt,
+    ActionJournal(std::int64_t schemaVersion, UUID id, UUID planID, std::chrono::system_clock::time_point startedAt,
+                  std::optional<std::chrono::system_clock::time_point> completedAt,
                   std::vector<ActionJournalEntry> entries)
         : schemaVersion_(schemaVersion), id_(id), planID_(planID), startedAt_(startedAt), completedAt_(completedAt),
           entries_(std::move(entries))

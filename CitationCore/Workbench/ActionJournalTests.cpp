@@ -102,14 +102,15 @@ const UndoCase kUndoCases[] = {
     {"same hash in capitals", [](JournalDraft&) {}, kUpperHashB, true},
     {"recorded in capitals, current in small letters",
      [](JournalDraft& j) { j.entries[0].observedAfterSHA256 = kUpperHashB; }, kHashB, true},
-    {"same hash in fullwidth digits and letters", [](JournalDraft&) {},
-     kHashB.substr(0, 62) + "\uFF15\uFF15", true},
+    {"same hash in fullwidth digits and letters", [](JournalDraft&) {}, kHashB.substr(0, 62) + "\uFF15\uFF15", true},
     {"differs in one character", [](JournalDraft&) {}, kHashB.substr(0, 63) + "4", false},
     {"current hash of 65", [](JournalDraft&) {}, kHashB + "5", false},
     {"current hash empty", [](JournalDraft&) {}, "", false},
     {"no inverse", [](JournalDraft& j) { j.entries[0].inverseOperation.reset(); }, kHashB, false},
     {"inverse without destination",
-     [](JournalDraft& j) { j.entries[0].inverseOperation = InverseOperation(ActionOperation::Kind::rename, std::nullopt); },
+     [](JournalDraft& j) {
+         j.entries[0].inverseOperation = InverseOperation(ActionOperation::Kind::rename, std::nullopt);
+     },
      kHashB, true},
     {"failed", [](JournalDraft& j) { j.entries[0].outcome = ActionOutcome::failed; }, kHashB, false},
     {"skipped", [](JournalDraft& j) { j.entries[0].outcome = ActionOutcome::skipped; }, kHashB, false},

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Platform/RawValues.h"
 #include "Platform/UUID.h"
 #include "Workbench/ConsentRequirement.h"
-#include "Platform/RawValues.h"
 
 #include <nlohmann/json_fwd.hpp>
 #include <optional>

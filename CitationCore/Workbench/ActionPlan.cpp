@@ -21,9 +21,11 @@ void validateOperation(const ActionOperation& operation, const std::unordered_se
     if (!knownRevisionIDs.contains(operation.sourceRevisionID()))
         throw WorkbenchValidationError::danglingReference(operation.sourceRevisionID());
 
-    if (!operation.precondition()) throw WorkbenchValidationError::missingPrecondition(operation.id());
+    if (!operation.precondition())
+        throw WorkbenchValidationError::missingPrecondition(operation.id());
     const auto& expectedSource = operation.precondition()->expectedSourceSHA256();
-    if (!isSHA256Text(expectedSource)) throw WorkbenchValidationError::invalidSHA256(expectedSource);
+    if (!isSHA256Text(expectedSource))
+        throw WorkbenchValidationError::invalidSHA256(expectedSource);
 
     if (!lists(operation, ConsentRequirement::reviewedPlan))
         throw WorkbenchValidationError::missingConsentRequirement(operation.id(), ConsentRequirement::reviewedPlan);
@@ -35,14 +37,14 @@ void validateOperation(const ActionOperation& operation, const std::unordered_se
             throw WorkbenchValidationError::missingCollisionDisposition(operation.id());
     }
 
-    bool isDestructive = operation.kind() == ActionOperation::Kind::deleteArtifact ||
-                         operation.collisionDisposition() == CollisionDisposition::replaceAfterConsent;
+    bool isDestructive = operation.kind() == ActionOperation::Kind::deleteArtifact
+        || operation.collisionDisposition() == CollisionDisposition::replaceAfterConsent;
     if (isDestructive && !lists(operation, ConsentRequirement::destructiveChange))
         throw WorkbenchValidationError::missingConsentRequirement(operation.id(),
                                                                   ConsentRequirement::destructiveChange);
 
-    if (const auto& output = operation.expectedOutput(); output && output->expectedSHA256() &&
-                                                          !isSHA256Text(*output->expectedSHA256()))
+    if (const auto& output = operation.expectedOutput();
+        output && output->expectedSHA256() && !isSHA256Text(*output->expectedSHA256()))
         throw WorkbenchValidationError::invalidSHA256(*output->expectedSHA256());
 }
 
@@ -50,27 +52,31 @@ void validateOperation(const ActionOperation& operation, const std::unordered_se
 
 void ActionPlan::validate(const std::unordered_set<UUID>& knownRevisionIDs) const
 {
-    if (schemaVersion_ != currentSchemaVersion) throw WorkbenchValidationError::unsupportedSchemaVersion(schemaVersion_);
+    if (schemaVersion_ != currentSchemaVersion)
+        throw WorkbenchValidationError::unsupportedSchemaVersion(schemaVersion_);
 
     std::unordered_set<UUID> identifiers;
-    for (const auto& operation : operations_) identifiers.insert(operation.id());
-    if (identifiers.size() != operations_.size()) throw WorkbenchValidationError::duplicateIdentifier();
+    for (const auto& operation : operations_)
+        identifiers.insert(operation.id());
+    if (identifiers.size() != operations_.size())
+        throw WorkbenchValidationError::duplicateIdentifier();
 
-    for (const auto& operation : operations_) validateOperation(operation, knownRevisionIDs);
+    for (const auto& operation : operations_)
+        validateOperation(operation, knownRevisionIDs);
 }
 
 bool operator==(const ActionPlan& a, const ActionPlan& b)
 {
-    return a.schemaVersion_ == b.schemaVersion_ && a.id_ == b.id_ && a.captureBatchID_ == b.captureBatchID_ &&
-           a.createdAt_ == b.createdAt_ && a.operations_ == b.operations_;
+    return a.schemaVersion_ == b.schemaVersion_ && a.id_ == b.id_ && a.captureBatchID_ == b.captureBatchID_
+        && a.createdAt_ == b.createdAt_ && a.operations_ == b.operations_;
 }
 
 bool operator==(const ActionOperation& a, const ActionOperation& b)
 {
-    return a.id_ == b.id_ && a.kind_ == b.kind_ && a.sourceRevisionID_ == b.sourceRevisionID_ &&
-           a.destination_ == b.destination_ && a.precondition_ == b.precondition_ &&
-           a.collisionDisposition_ == b.collisionDisposition_ && a.consentRequirements_ == b.consentRequirements_ &&
-           a.expectedOutput_ == b.expectedOutput_;
+    return a.id_ == b.id_ && a.kind_ == b.kind_ && a.sourceRevisionID_ == b.sourceRevisionID_
+        && a.destination_ == b.destination_ && a.precondition_ == b.precondition_
+        && a.collisionDisposition_ == b.collisionDisposition_ && a.consentRequirements_ == b.consentRequirements_
+        && a.expectedOutput_ == b.expectedOutput_;
 }
 
 bool operator==(const ArtifactPrecondition& a, const ArtifactPrecondition& b)
@@ -88,7 +94,6 @@ bool operator==(const ExpectedOutput& a, const ExpectedOutput& b)
     return sameText(a.mediaType_, b.mediaType_) && sameText(a.expectedSHA256_, b.expectedSHA256_);
 }
 
-
 nlohmann::ordered_json ActionPlan::toJSON() const
 {
     nlohmann::ordered_json json;
@@ -103,7 +108,8 @@ nlohmann::ordered_json ActionPlan::toJSON() const
 ActionPlan ActionPlan::fromJSON(const JSONReader& reader)
 {
     return {reader.required<std::int64_t>("schemaVersion"), reader.required<UUID>("id"),
-            reader.optional<UUID>("captureBatchID"), reader.required<std::chrono::system_clock::time_point>("createdAt"),
+            reader.optional<UUID>("captureBatchID"),
+            reader.required<std::chrono::system_clock::time_point>("createdAt"),
             reader.required<std::vector<ActionOperation>>("operations")};
 }
 
@@ -115,7 +121,8 @@ nlohmann::ordered_json ActionOperation::toJSON() const
     json["sourceRevisionID"] = sourceRevisionID_;
     setIfPresent(json, "destination", destination_);
     setIfPresent(json, "precondition", precondition_);
-    if (collisionDisposition_) json["collisionDisposition"] = std::string(rawValue(*collisionDisposition_));
+    if (collisionDisposition_)
+        json["collisionDisposition"] = std::string(rawValue(*collisionDisposition_));
     json["consentRequirements"] = rawValues(consentRequirements_);
     setIfPresent(json, "expectedOutput", expectedOutput_);
     return json;

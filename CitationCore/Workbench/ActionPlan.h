@@ -20,8 +20,8 @@ class ActionPlan {
 public:
     static constexpr std::int64_t currentSchemaVersion = 1;
 
-    ActionPlan(std::int64_t schemaVersion, UUID id, std::optional<UUID> captureBatchID, std::chrono::system_clock::time_point createdAt,
-               std::vector<ActionOperation> operations)
+    ActionPlan(std::int64_t schemaVersion, UUID id, std::optional<UUID> captureBatchID,
+               std::chrono::system_clock::time_point createdAt, std::vector<ActionOperation> operations)
         : schemaVersion_(schemaVersion), id_(id), captureBatchID_(captureBatchID), createdAt_(createdAt),
           operations_(std::move(operations))
     {

@@ -19,7 +19,10 @@ struct PlanCase {
     std::optional<Error> expected;
 };
 
-OperationDraft& first(PlanDraft& plan) { return plan.operations[0]; }
+OperationDraft& first(PlanDraft& plan)
+{
+    return plan.operations[0];
+}
 
 const PlanCase kPlanCases[] = {
     {"valid as drafted", [](PlanDraft&) {}, std::nullopt},
@@ -45,10 +48,12 @@ const PlanCase kPlanCases[] = {
      Error::danglingReference(testID(29))},
     {"no precondition", [](PlanDraft& p) { first(p).precondition.reset(); }, Error::missingPrecondition(testID(40))},
     {"upper-case precondition hash",
-     [](PlanDraft& p) { first(p).precondition = ArtifactPrecondition("E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855"); },
+     [](PlanDraft& p) {
+         first(p).precondition =
+             ArtifactPrecondition("E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855");
+     },
      std::nullopt},
-    {"precondition hash of 63",
-     [](PlanDraft& p) { first(p).precondition = ArtifactPrecondition(kHashA.substr(1)); },
+    {"precondition hash of 63", [](PlanDraft& p) { first(p).precondition = ArtifactPrecondition(kHashA.substr(1)); },
      Error::invalidSHA256(kHashA.substr(1))},
     {"precondition hash of 65", [](PlanDraft& p) { first(p).precondition = ArtifactPrecondition(kHashA + "f"); },
      Error::invalidSHA256(kHashA + "f")},
@@ -60,7 +65,10 @@ const PlanCase kPlanCases[] = {
     {"no consents", [](PlanDraft& p) { first(p).consentRequirements.clear(); },
      Error::missingConsentRequirement(testID(40), Consent::reviewedPlan)},
     {"reviewed plan listed twice",
-     [](PlanDraft& p) { first(p).consentRequirements = {Consent::reviewedPlan, Consent::reviewedPlan}; }, std::nullopt},
+     [](PlanDraft& p) {
+         first(p).consentRequirements = {Consent::reviewedPlan, Consent::reviewedPlan};
+     },
+     std::nullopt},
     // Delete and replacement need the destructive consent.
     {"delete without destination",
      [](PlanDraft& p) {

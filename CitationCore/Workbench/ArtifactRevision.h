@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/UUID.h"
 #include "Platform/RawValues.h"
+#include "Platform/UUID.h"
 
 #include <chrono>
 #include <cstdint>
@@ -25,7 +25,7 @@ struct RawValues<ArtifactSemantics> {
 // The identity of a revision's bytes.
 class ArtifactIdentity {
 public:
-    ArtifactIdentity(std::string sha256, std::int64_t byteCount) : sha256_(std::move(sha256)), byteCount_(byteCount) {}
+    ArtifactIdentity(std::string sha256, std::int64_t byteCount) : sha256_(std::move(sha256)), byteCount_(byteCount) { }
 
     const std::string& sha256() const { return sha256_; }
     std::int64_t byteCount() const { return byteCount_; }
@@ -73,14 +73,18 @@ class ArtifactLicense {
 public:
     enum class GateState { open, acknowledgementRequired, accepted, unknown };
 
-    ArtifactLicense(std::optional<std::string> identifier, GateState gateState, std::optional<std::chrono::system_clock::time_point> acknowledgementDate)
+    ArtifactLicense(std::optional<std::string> identifier, GateState gateState,
+                    std::optional<std::chrono::system_clock::time_point> acknowledgementDate)
         : identifier_(std::move(identifier)), gateState_(gateState), acknowledgementDate_(acknowledgementDate)
     {
     }
 
     const std::optional<std::string>& identifier() const { return identifier_; }
     GateState gateState() const { return gateState_; }
-    const std::optional<std::chrono::system_clock::time_point>& acknowledgementDate() const { return acknowledgementDate_; }
+    const std::optional<std::chrono::system_clock::time_point>& acknowledgementDate() const
+    {
+        return acknowledgementDate_;
+    }
 
     nlohmann::ordered_json toJSON() const;
     static ArtifactLicense fromJSON(const JSONReader& reader);

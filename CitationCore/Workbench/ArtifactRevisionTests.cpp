@@ -36,11 +36,13 @@ const RevisionCase kRevisionCases[] = {
          r.sha256 = "";
      },
      Error::invalidSourceReference("grant-1")},
-    {"capital hash", [](RevisionDraft& r) { r.sha256 = "9F86D081884C7D659A2FEAA0C55AD015A3BF4F1B2B0B822CD15D6C15B0F00A08"; },
+    {"capital hash",
+     [](RevisionDraft& r) { r.sha256 = "9F86D081884C7D659A2FEAA0C55AD015A3BF4F1B2B0B822CD15D6C15B0F00A08"; },
      std::nullopt},
-    {"hash of 40", [](RevisionDraft& r) { r.sha256 = kHashA.substr(0, 40); }, Error::invalidSHA256(kHashA.substr(0, 40))},
-    {"acknowledgement required without a date", [](RevisionDraft& r) { r.gateState = GateState::acknowledgementRequired; },
-     std::nullopt},
+    {"hash of 40", [](RevisionDraft& r) { r.sha256 = kHashA.substr(0, 40); },
+     Error::invalidSHA256(kHashA.substr(0, 40))},
+    {"acknowledgement required without a date",
+     [](RevisionDraft& r) { r.gateState = GateState::acknowledgementRequired; }, std::nullopt},
     {"accepted without a date", [](RevisionDraft& r) { r.gateState = GateState::accepted; }, std::nullopt},
     {"no optional fields",
      [](RevisionDraft& r) {
@@ -52,7 +54,10 @@ const RevisionCase kRevisionCases[] = {
      },
      std::nullopt},
     {"derived from itself and from strangers",
-     [](RevisionDraft& r) { r.derivedFromRevisionIDs = {r.id, testID(99)}; }, std::nullopt},
+     [](RevisionDraft& r) {
+         r.derivedFromRevisionIDs = {r.id, testID(99)};
+     },
+     std::nullopt},
 };
 
 TEST(ArtifactRevision, ValidationReportsTheFirstFailingRule)

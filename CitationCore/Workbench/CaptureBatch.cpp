@@ -21,7 +21,8 @@ struct CurlURLDeleter {
 bool isHTTPAddressWithHost(const std::string& address)
 {
     std::unique_ptr<CURLU, CurlURLDeleter> url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return false;
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK)
+        return false;
     // curl forgives a missing or extra slash ("https:/host", "https:///path" naming host "path");
     // an address must spell out its authority after exactly two slashes.
     auto authority = address.find(':') + 1;
@@ -30,15 +31,18 @@ bool isHTTPAddressWithHost(const std::string& address)
 
     auto part = [&](CURLUPart which, unsigned flags) -> std::optional<std::string> {
         char* value = nullptr;
-        if (curl_url_get(url.get(), which, &value, flags) != CURLUE_OK || !value) return std::nullopt;
+        if (curl_url_get(url.get(), which, &value, flags) != CURLUE_OK || !value)
+            return std::nullopt;
         std::string text(value);
         curl_free(value);
         return text;
     };
     auto scheme = part(CURLUPART_SCHEME, 0);
-    if (!scheme) return false;
+    if (!scheme)
+        return false;
     auto lowercasedScheme = lowercased(*scheme);
-    if (lowercasedScheme != "http" && lowercasedScheme != "https") return false;
+    if (lowercasedScheme != "http" && lowercasedScheme != "https")
+        return false;
     auto host = part(CURLUPART_HOST, CURLU_URLDECODE);
     return host && isNonBlankText(*host);
 }
@@ -61,11 +65,12 @@ void validateItem(const CaptureItem& item)
 
     const auto& routing = item.routing();
     // A confidence that is not a number fails both comparisons.
-    if (!(routing.confidence() >= 0.0 && routing.confidence() <= 1.0) ||
-        !isNonBlankText(routing.ruleIdentifier()) || !isNonBlankText(routing.explanation()))
+    if (!(routing.confidence() >= 0.0 && routing.confidence() <= 1.0) || !isNonBlankText(routing.ruleIdentifier())
+        || !isNonBlankText(routing.explanation()))
         throw WorkbenchValidationError::invalidRoutingProposal(item.id());
 
-    if (item.sha256() && !isSHA256Text(*item.sha256())) throw WorkbenchValidationError::invalidSHA256(*item.sha256());
+    if (item.sha256() && !isSHA256Text(*item.sha256()))
+        throw WorkbenchValidationError::invalidSHA256(*item.sha256());
 
     if (!hasValidSource(item.source()))
         throw WorkbenchValidationError::invalidSourceReference(item.source().referenceID());
@@ -75,36 +80,42 @@ void validateItem(const CaptureItem& item)
 
 void CaptureBatch::validate() const
 {
-    if (schemaVersion_ != currentSchemaVersion) throw WorkbenchValidationError::unsupportedSchemaVersion(schemaVersion_);
-    if (items_.empty()) throw WorkbenchValidationError::emptyCaptureBatch();
+    if (schemaVersion_ != currentSchemaVersion)
+        throw WorkbenchValidationError::unsupportedSchemaVersion(schemaVersion_);
+    if (items_.empty())
+        throw WorkbenchValidationError::emptyCaptureBatch();
 
     std::unordered_set<UUID> identifiers;
-    for (const auto& item : items_) identifiers.insert(item.id());
-    if (identifiers.size() != items_.size()) throw WorkbenchValidationError::duplicateIdentifier();
+    for (const auto& item : items_)
+        identifiers.insert(item.id());
+    if (identifiers.size() != items_.size())
+        throw WorkbenchValidationError::duplicateIdentifier();
 
-    for (const auto& item : items_) validateItem(item);
+    for (const auto& item : items_)
+        validateItem(item);
 }
 
 std::vector<CaptureItem> CaptureBatch::items(WorkbenchRoute routedTo) const
 {
     std::vector<CaptureItem> routed;
     for (const auto& item : items_)
-        if (item.routing().route() == routedTo) routed.push_back(item);
+        if (item.routing().route() == routedTo)
+            routed.push_back(item);
     return routed;
 }
 
 bool operator==(const CaptureBatch& a, const CaptureBatch& b)
 {
-    return a.schemaVersion_ == b.schemaVersion_ && a.id_ == b.id_ && a.capturedAt_ == b.capturedAt_ &&
-           a.intake_ == b.intake_ && a.state_ == b.state_ && a.intent_ == b.intent_ &&
-           sameText(a.sourceApplication_, b.sourceApplication_) && a.items_ == b.items_;
+    return a.schemaVersion_ == b.schemaVersion_ && a.id_ == b.id_ && a.capturedAt_ == b.capturedAt_
+        && a.intake_ == b.intake_ && a.state_ == b.state_ && a.intent_ == b.intent_
+        && sameText(a.sourceApplication_, b.sourceApplication_) && a.items_ == b.items_;
 }
 
 bool operator==(const CaptureItem& a, const CaptureItem& b)
 {
-    return a.id() == b.id() && a.source() == b.source() && sameText(a.originalName(), b.originalName()) &&
-           a.byteCount() == b.byteCount() && sameText(a.contentType(), b.contentType()) &&
-           sameText(a.sha256(), b.sha256()) && a.routing() == b.routing();
+    return a.id() == b.id() && a.source() == b.source() && sameText(a.originalName(), b.originalName())
+        && a.byteCount() == b.byteCount() && sameText(a.contentType(), b.contentType())
+        && sameText(a.sha256(), b.sha256()) && a.routing() == b.routing();
 }
 
 bool operator==(const CaptureSource& a, const CaptureSource& b)
@@ -114,10 +125,9 @@ bool operator==(const CaptureSource& a, const CaptureSource& b)
 
 bool operator==(const RoutingProposal& a, const RoutingProposal& b)
 {
-    return a.route() == b.route() && a.confidence() == b.confidence() &&
-           sameText(a.ruleIdentifier(), b.ruleIdentifier()) && sameText(a.explanation(), b.explanation());
+    return a.route() == b.route() && a.confidence() == b.confidence()
+        && sameText(a.ruleIdentifier(), b.ruleIdentifier()) && sameText(a.explanation(), b.explanation());
 }
-
 
 nlohmann::ordered_json CaptureBatch::toJSON() const
 {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Platform/RawValues.h"
 #include "Platform/UUID.h"
 #include "Workbench/CaptureItem.h"
-#include "Platform/RawValues.h"
 
 #include <chrono>
 #include <cstdint>
@@ -40,8 +40,9 @@ class CaptureBatch {
 public:
     static constexpr std::int64_t currentSchemaVersion = 1;
 
-    CaptureBatch(std::int64_t schemaVersion, UUID id, std::chrono::system_clock::time_point capturedAt, CaptureIntake intake, CaptureState state,
-                 CaptureIntent intent, std::optional<std::string> sourceApplication, std::vector<CaptureItem> items)
+    CaptureBatch(std::int64_t schemaVersion, UUID id, std::chrono::system_clock::time_point capturedAt,
+                 CaptureIntake intake, CaptureState state, CaptureIntent intent,
+                 std::optional<std::string> sourceApplication, std::vector<CaptureItem> items)
         : schemaVersion_(schemaVersion), id_(id), capturedAt_(capturedAt), intake_(intake), state_(state),
           intent_(intent), sourceApplication_(std::move(sourceApplication)), items_(std::move(items))
     {

@@ -29,7 +29,11 @@ ItemDraft secondItem()
 const BatchCase kBatchCases[] = {
     {"valid as drafted", [](BatchDraft&) {}, std::nullopt},
     // Schema version, emptiness and identifiers come before any single item.
-    {"schema version 2 without items", [](BatchDraft& b) { b.schemaVersion = 2; b.items.clear(); },
+    {"schema version 2 without items",
+     [](BatchDraft& b) {
+         b.schemaVersion = 2;
+         b.items.clear();
+     },
      Error::unsupportedSchemaVersion(2)},
     {"schema version 0", [](BatchDraft& b) { b.schemaVersion = 0; }, Error::unsupportedSchemaVersion(0)},
     {"no items", [](BatchDraft& b) { b.items.clear(); }, Error::emptyCaptureBatch()},
@@ -63,8 +67,7 @@ const BatchCase kBatchCases[] = {
     {"confidence not a number", [](BatchDraft& b) { b.items[0].confidence = std::nan(""); },
      Error::invalidRoutingProposal(testID(1))},
     {"blank rule", [](BatchDraft& b) { b.items[0].ruleIdentifier = " "; }, Error::invalidRoutingProposal(testID(1))},
-    {"empty explanation", [](BatchDraft& b) { b.items[0].explanation = ""; },
-     Error::invalidRoutingProposal(testID(1))},
+    {"empty explanation", [](BatchDraft& b) { b.items[0].explanation = ""; }, Error::invalidRoutingProposal(testID(1))},
     {"bad routing before bad hash",
      [](BatchDraft& b) {
          b.items[0].ruleIdentifier = "";
@@ -72,7 +75,8 @@ const BatchCase kBatchCases[] = {
      },
      Error::invalidRoutingProposal(testID(1))},
     // The hash.
-    {"upper-case hash", [](BatchDraft& b) { b.items[0].sha256 = "9F86D081884C7D659A2FEAA0C55AD015A3BF4F1B2B0B822CD15D6C15B0F00A08"; },
+    {"upper-case hash",
+     [](BatchDraft& b) { b.items[0].sha256 = "9F86D081884C7D659A2FEAA0C55AD015A3BF4F1B2B0B822CD15D6C15B0F00A08"; },
      std::nullopt},
     {"no hash", [](BatchDraft& b) { b.items[0].sha256.reset(); }, std::nullopt},
     {"hash of 63", [](BatchDraft& b) { b.items[0].sha256 = kHashA.substr(1); }, Error::invalidSHA256(kHashA.substr(1))},

@@ -40,8 +40,7 @@ const RoutingCase kRoutingCases[] = {
     {"book.epub", std::nullopt, WorkbenchRoute::papers, 0.96, "type.document", kDocument},
     {"download", "com.adobe.pdf", WorkbenchRoute::papers, 0.96, "type.document", kDocument},
     {"README", "public.plain-text", WorkbenchRoute::papers, 0.96, "type.document", kDocument},
-    {"measurements", "public.comma-separated-values-text", WorkbenchRoute::papers, 0.96, "type.document",
-     kDocument},
+    {"measurements", "public.comma-separated-values-text", WorkbenchRoute::papers, 0.96, "type.document", kDocument},
     {"page", "public.html", WorkbenchRoute::papers, 0.96, "type.document", kDocument},
     // Folders and programs are never routed automatically.
     {"Fieldwork", "public.folder", WorkbenchRoute::inbox, 1.0, "type.unsupported", kUnsupported},

@@ -15,7 +15,8 @@ template <typename Record>
 bool hasDistinctIdentifiers(const std::vector<Record>& records)
 {
     std::unordered_set<UUID> identifiers;
-    for (const auto& record : records) identifiers.insert(record.id());
+    for (const auto& record : records)
+        identifiers.insert(record.id());
     return identifiers.size() == records.size();
 }
 
@@ -23,7 +24,8 @@ bool hasDistinctIdentifiers(const std::vector<Record>& records)
 
 void TalvikBundle::validate(bool requireSignature) const
 {
-    if (schemaVersion_ != currentSchemaVersion) throw WorkbenchValidationError::unsupportedSchemaVersion(schemaVersion_);
+    if (schemaVersion_ != currentSchemaVersion)
+        throw WorkbenchValidationError::unsupportedSchemaVersion(schemaVersion_);
     // Both producer fields name the producer in the error, also when it is the version that is empty.
     if (producer_.name().empty() || producer_.version().empty())
         throw WorkbenchValidationError::invalidSourceReference(producer_.name());
@@ -31,7 +33,8 @@ void TalvikBundle::validate(bool requireSignature) const
     captureBatch_.validate();
     checkIdentifiersAreDistinct();
     std::unordered_set<UUID> revisionIDs;
-    for (const auto& revision : artifactRevisions_) revisionIDs.insert(revision.id());
+    for (const auto& revision : artifactRevisions_)
+        revisionIDs.insert(revision.id());
     checkRevisions(revisionIDs);
     checkFindingReferences();
     checkPlans(revisionIDs);
@@ -41,7 +44,8 @@ void TalvikBundle::validate(bool requireSignature) const
 void TalvikBundle::checkSignaturePresence(bool requireSignature) const
 {
     if (!signature_) {
-        if (requireSignature) throw WorkbenchValidationError::missingBundleSignature();
+        if (requireSignature)
+            throw WorkbenchValidationError::missingBundleSignature();
         return;
     }
     // A signature that is there must be complete, whether or not one is required.
@@ -52,8 +56,8 @@ void TalvikBundle::checkSignaturePresence(bool requireSignature) const
 void TalvikBundle::checkIdentifiersAreDistinct() const
 {
     // The same identifier may appear in two different lists.
-    if (!hasDistinctIdentifiers(artifactRevisions_) || !hasDistinctIdentifiers(actionPlans_) ||
-        !hasDistinctIdentifiers(journals_) || !hasDistinctIdentifiers(findingReferences_))
+    if (!hasDistinctIdentifiers(artifactRevisions_) || !hasDistinctIdentifiers(actionPlans_)
+        || !hasDistinctIdentifiers(journals_) || !hasDistinctIdentifiers(findingReferences_))
         throw WorkbenchValidationError::duplicateIdentifier();
 }
 
@@ -64,7 +68,8 @@ void TalvikBundle::checkRevisions(const std::unordered_set<UUID>& revisionIDs) c
         if (const auto& batchID = revision.parentCaptureBatchID(); batchID && *batchID != captureBatch_.id())
             throw WorkbenchValidationError::danglingReference(*batchID);
         for (const auto& derivedFrom : revision.derivedFromRevisionIDs())
-            if (!revisionIDs.contains(derivedFrom)) throw WorkbenchValidationError::danglingReference(derivedFrom);
+            if (!revisionIDs.contains(derivedFrom))
+                throw WorkbenchValidationError::danglingReference(derivedFrom);
     }
 }
 
@@ -73,7 +78,8 @@ void TalvikBundle::checkFindingReferences() const
     for (const auto& reference : findingReferences_) {
         if (!isRelativePath(reference.relativePath()))
             throw WorkbenchValidationError::invalidRelativePath(reference.relativePath());
-        if (!isSHA256Text(reference.sha256())) throw WorkbenchValidationError::invalidSHA256(reference.sha256());
+        if (!isSHA256Text(reference.sha256()))
+            throw WorkbenchValidationError::invalidSHA256(reference.sha256());
     }
 }
 
@@ -83,10 +89,12 @@ void TalvikBundle::checkPlans(const std::unordered_set<UUID>& revisionIDs) const
     std::unordered_set<UUID> operationIDs;
     std::size_t operationCount = 0;
     for (const auto& plan : actionPlans_) {
-        for (const auto& operation : plan.operations()) operationIDs.insert(operation.id());
+        for (const auto& operation : plan.operations())
+            operationIDs.insert(operation.id());
         operationCount += plan.operations().size();
     }
-    if (operationIDs.size() != operationCount) throw WorkbenchValidationError::duplicateIdentifier();
+    if (operationIDs.size() != operationCount)
+        throw WorkbenchValidationError::duplicateIdentifier();
 
     for (const auto& plan : actionPlans_) {
         if (const auto& batchID = plan.captureBatchID(); batchID && *batchID != captureBatch_.id())
@@ -98,22 +106,25 @@ void TalvikBundle::checkPlans(const std::unordered_set<UUID>& revisionIDs) const
 void TalvikBundle::checkJournals() const
 {
     std::unordered_map<UUID, const ActionPlan*> plansByID;
-    for (const auto& plan : actionPlans_) plansByID.emplace(plan.id(), &plan);
+    for (const auto& plan : actionPlans_)
+        plansByID.emplace(plan.id(), &plan);
     for (const auto& journal : journals_) {
         auto plan = plansByID.find(journal.planID());
-        if (plan == plansByID.end()) throw WorkbenchValidationError::danglingReference(journal.planID());
+        if (plan == plansByID.end())
+            throw WorkbenchValidationError::danglingReference(journal.planID());
         std::unordered_set<UUID> operationIDs;
-        for (const auto& operation : plan->second->operations()) operationIDs.insert(operation.id());
+        for (const auto& operation : plan->second->operations())
+            operationIDs.insert(operation.id());
         journal.validate(operationIDs);
     }
 }
 
 bool operator==(const TalvikBundle& a, const TalvikBundle& b)
 {
-    return a.schemaVersion_ == b.schemaVersion_ && a.id_ == b.id_ && a.producer_ == b.producer_ &&
-           a.captureBatch_ == b.captureBatch_ && a.artifactRevisions_ == b.artifactRevisions_ &&
-           a.findingReferences_ == b.findingReferences_ && a.actionPlans_ == b.actionPlans_ &&
-           a.journals_ == b.journals_ && a.signature_ == b.signature_;
+    return a.schemaVersion_ == b.schemaVersion_ && a.id_ == b.id_ && a.producer_ == b.producer_
+        && a.captureBatch_ == b.captureBatch_ && a.artifactRevisions_ == b.artifactRevisions_
+        && a.findingReferences_ == b.findingReferences_ && a.actionPlans_ == b.actionPlans_
+        && a.journals_ == b.journals_ && a.signature_ == b.signature_;
 }
 
 bool operator==(const TalvikProducer& a, const TalvikProducer& b)
@@ -128,10 +139,9 @@ bool operator==(const TalvikBundleReference& a, const TalvikBundleReference& b)
 
 bool operator==(const TalvikBundleSignature& a, const TalvikBundleSignature& b)
 {
-    return sameText(a.algorithm_, b.algorithm_) && sameText(a.keyIdentifier_, b.keyIdentifier_) &&
-           sameText(a.value_, b.value_);
+    return sameText(a.algorithm_, b.algorithm_) && sameText(a.keyIdentifier_, b.keyIdentifier_)
+        && sameText(a.value_, b.value_);
 }
-
 
 nlohmann::ordered_json TalvikBundle::toJSON() const
 {

@@ -98,9 +98,10 @@ public:
                  std::vector<ArtifactRevision> artifactRevisions, std::vector<TalvikBundleReference> findingReferences,
                  std::vector<ActionPlan> actionPlans, std::vector<ActionJournal> journals,
                  std::optional<TalvikBundleSignature> signature)
-        : schemaVersion_(schemaVersion), id_(id), producer_(std::move(producer)), captureBatch_(std::move(captureBatch)),
-          artifactRevisions_(std::move(artifactRevisions)), findingReferences_(std::move(findingReferences)),
-          actionPlans_(std::move(actionPlans)), journals_(std::move(journals)), signature_(std::move(signature))
+        : schemaVersion_(schemaVersion), id_(id), producer_(std::move(producer)),
+          captureBatch_(std::move(captureBatch)), artifactRevisions_(std::move(artifactRevisions)),
+          findingReferences_(std::move(findingReferences)), actionPlans_(std::move(actionPlans)),
+          journals_(std::move(journals)), signature_(std::move(signature))
     {
     }
 

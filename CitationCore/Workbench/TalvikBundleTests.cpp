@@ -77,7 +77,11 @@ const BundleCase kBundleCases[] = {
          b.artifactRevisions[1].filename = "";
      },
      false, Error::duplicateIdentifier()},
-    {"a revision and a plan with one id", [](BundleDraft& b) { b.actionPlans[0].id = testID(20); b.journals[0].planID = testID(20); },
+    {"a revision and a plan with one id",
+     [](BundleDraft& b) {
+         b.actionPlans[0].id = testID(20);
+         b.journals[0].planID = testID(20);
+     },
      false, std::nullopt},
     {"two references with one id",
      [](BundleDraft& b) { b.findingReferences.push_back(TalvikBundleReference(testID(90), "other.json", kHashA)); },
@@ -95,8 +99,8 @@ const BundleCase kBundleCases[] = {
      false, Error::danglingReference(testID(101))},
     {"revision without batch", [](BundleDraft& b) { b.artifactRevisions[0].parentCaptureBatchID.reset(); }, false,
      std::nullopt},
-    {"revision derived from itself", [](BundleDraft& b) { b.artifactRevisions[0].derivedFromRevisionIDs = {testID(20)}; },
-     false, std::nullopt},
+    {"revision derived from itself",
+     [](BundleDraft& b) { b.artifactRevisions[0].derivedFromRevisionIDs = {testID(20)}; }, false, std::nullopt},
     {"revision derived from a later revision",
      [](BundleDraft& b) {
          b.artifactRevisions[0].derivedFromRevisionIDs = {testID(22)};
@@ -104,8 +108,10 @@ const BundleCase kBundleCases[] = {
      },
      false, std::nullopt},
     {"revision derived from a stranger",
-     [](BundleDraft& b) { b.artifactRevisions[0].derivedFromRevisionIDs = {testID(20), testID(29)}; }, false,
-     Error::danglingReference(testID(29))},
+     [](BundleDraft& b) {
+         b.artifactRevisions[0].derivedFromRevisionIDs = {testID(20), testID(29)};
+     },
+     false, Error::danglingReference(testID(29))},
     // Finding references.
     {"reference path beginning with a slash",
      [](BundleDraft& b) { b.findingReferences[0] = TalvikBundleReference(testID(90), "/findings/a.json", kHashA); },

@@ -10,7 +10,10 @@ namespace quillbrae {
 
 // Workbench records compare their texts by canonical equivalence, so the same name typed in
 // composed or decomposed form is the same name.
-inline bool sameText(const std::string& a, const std::string& b) { return canonicallyEquivalent(a, b); }
+inline bool sameText(const std::string& a, const std::string& b)
+{
+    return canonicallyEquivalent(a, b);
+}
 
 inline bool sameText(const std::optional<std::string>& a, const std::optional<std::string>& b)
 {
@@ -19,9 +22,11 @@ inline bool sameText(const std::optional<std::string>& a, const std::optional<st
 
 inline bool sameText(const std::vector<std::string>& a, const std::vector<std::string>& b)
 {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t index = 0; index < a.size(); ++index)
-        if (!canonicallyEquivalent(a[index], b[index])) return false;
+        if (!canonicallyEquivalent(a[index], b[index]))
+            return false;
     return true;
 }
 

@@ -18,9 +18,12 @@ namespace quillbrae {
 
 // Lets nlohmann write a record, or a list of records, through the record's toJSON().
 template <typename Record>
-    requires requires(const Record& record) {
-        { record.toJSON() } -> std::same_as<nlohmann::ordered_json>;
-    }
+requires requires(const Record& record)
+{
+    {
+        record.toJSON()
+        } -> std::same_as<nlohmann::ordered_json>;
+}
 void to_json(nlohmann::ordered_json& json, const Record& record)
 {
     json = record.toJSON();

@@ -42,12 +42,12 @@ TEST(WorkbenchJSON, EveryRecordSurvivesARoundTrip)
     draft.captureBatch.items[1].sha256 = "not checked while reading";
     draft.artifactRevisions[0].gateState = ArtifactLicense::GateState::accepted;
     draft.artifactRevisions[0].acknowledgementDate = makeDate(-12.125);
-    draft.actionPlans[0].operations[0].consentRequirements = {ConsentRequirement::reviewedPlan,
-                                                              ConsentRequirement::destructiveChange,
-                                                              ConsentRequirement::reviewedPlan};
+    draft.actionPlans[0].operations[0].consentRequirements = {
+        ConsentRequirement::reviewedPlan, ConsentRequirement::destructiveChange, ConsentRequirement::reviewedPlan};
     draft.actionPlans[0].operations[0].collisionDisposition = CollisionDisposition::replaceAfterConsent;
     draft.actionPlans[0].operations[0].expectedOutput = ExpectedOutput(std::nullopt, std::nullopt);
-    draft.journals[0].entries[0].inverseOperation = InverseOperation(ActionOperation::Kind::exportArtifact, std::nullopt);
+    draft.journals[0].entries[0].inverseOperation =
+        InverseOperation(ActionOperation::Kind::exportArtifact, std::nullopt);
 
     const auto bundle = draft.build();
     EXPECT_EQ(roundTrip(bundle), bundle);
@@ -80,8 +80,8 @@ TEST(WorkbenchJSON, AbsentOptionalFieldsAreLeftOut)
     EXPECT_EQ(encodeJSON(operation.build().toJSON()),
               R"({"id":"00000000-0000-0000-0000-000000000028","kind":"copy",)"
               R"("sourceRevisionID":"00000000-0000-0000-0000-000000000014",)"
-              R"("precondition":{"expectedSourceSHA256":")" +
-                  kHashA + R"("},"consentRequirements":["reviewedPlan"],"expectedOutput":{}})");
+              R"("precondition":{"expectedSourceSHA256":")"
+                  + kHashA + R"("},"consentRequirements":["reviewedPlan"],"expectedOutput":{}})");
 }
 
 TEST(WorkbenchJSON, ReadsLowerCaseUUIDsNullsAsAbsentAndIgnoresUnknownKeys)
@@ -139,7 +139,8 @@ TEST(WorkbenchJSON, ReadingFailsOnMissingKeysWrongTypesAndUnknownCases)
         {"malformed identifier", journal + R"("startedAt":1,"entries":[{"id":"x"}]})", Kind::invalidValue,
          "entries[0].id"},
     };
-    for (const auto& c : cases) expectReadError<ActionJournal>(c.json, c.kind, c.path, c.name);
+    for (const auto& c : cases)
+        expectReadError<ActionJournal>(c.json, c.kind, c.path, c.name);
 
     expectReadError<ActionOperation>(R"({"id":"00000000-0000-0000-0000-000000000028","kind":"delete",)"
                                      R"("sourceRevisionID":"00000000-0000-0000-0000-000000000014",)"

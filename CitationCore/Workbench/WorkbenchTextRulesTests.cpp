@@ -18,16 +18,17 @@ TEST(WorkbenchTextRules, NonBlankTextNeedsACharacterBeyondWhiteSpaceAndLineBreak
         {"", false},
         {"   ", false},
         {" \t\n\r\v\f", false},
-        {"\u0085", false},           // next line
+        {"\u0085", false}, // next line
         {"\u00A0\u2003\u3000", false}, // no-break, em and ideographic spaces
-        {"\u2028\u2029", false},     // line and paragraph separators
+        {"\u2028\u2029", false}, // line and paragraph separators
         {"a", true},
         {"  x  ", true},
         {"\u200B", true}, // zero-width space is a format character, not a separator
         {"\u0301", true},
         {"\xFF", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(isNonBlankText(c.text), c.expected) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(isNonBlankText(c.text), c.expected) << '"' << c.text << '"';
 }
 
 const std::string kLowerHash = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
@@ -35,7 +36,8 @@ const std::string kLowerHash = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822c
 std::string repeated(std::string_view piece, int count)
 {
     std::string result;
-    for (int i = 0; i < count; ++i) result += piece;
+    for (int i = 0; i < count; ++i)
+        result += piece;
     return result;
 }
 
@@ -55,13 +57,14 @@ TEST(WorkbenchTextRules, SHA256TextIsSixtyFourHexadecimalCharactersOfAnyCase)
         {kLowerHash.substr(0, 63), false},
         {kLowerHash + "0", false},
         {withG, false},
-        {withCombiningMark, false},       // 64 characters, but the last is two code points
+        {withCombiningMark, false}, // 64 characters, but the last is two code points
         {kLowerHash.substr(0, 63) + "\uFF27", false}, // fullwidth "G"
         {kLowerHash.substr(0, 63) + " ", false},
         {" " + kLowerHash, false},
         {kLowerHash.substr(0, 63) + "\xEF\xBC", false}, // cut in the middle of a character
     };
-    for (const auto& c : cases) EXPECT_EQ(isSHA256Text(c.text), c.expected) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(isSHA256Text(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST(WorkbenchTextRules, NormalizedSHA256TextIsAsciiLowerCase)
@@ -94,7 +97,8 @@ TEST(WorkbenchTextRules, RelativePathRule)
         {"figures/..", false},
         {".", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(isRelativePath(c.text), c.expected) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(isRelativePath(c.text), c.expected) << '"' << c.text << '"';
 }
 
 } // namespace

@@ -101,8 +101,8 @@ const char* WorkbenchValidationError::what() const noexcept
 
 bool operator==(const WorkbenchValidationError& a, const WorkbenchValidationError& b)
 {
-    return a.kind_ == b.kind_ && a.schemaVersion_ == b.schemaVersion_ && a.identifier_ == b.identifier_ &&
-           sameText(a.text_, b.text_) && a.consent_ == b.consent_;
+    return a.kind_ == b.kind_ && a.schemaVersion_ == b.schemaVersion_ && a.identifier_ == b.identifier_
+        && sameText(a.text_, b.text_) && a.consent_ == b.consent_;
 }
 
 } // namespace quillbrae

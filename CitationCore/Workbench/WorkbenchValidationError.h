@@ -61,7 +61,7 @@ public:
     friend bool operator==(const WorkbenchValidationError&, const WorkbenchValidationError&);
 
 private:
-    explicit WorkbenchValidationError(Kind kind) : kind_(kind) {}
+    explicit WorkbenchValidationError(Kind kind) : kind_(kind) { }
     static WorkbenchValidationError withIdentifier(Kind kind, const UUID& identifier);
     static WorkbenchValidationError withText(Kind kind, std::string text);
 
@@ -75,11 +75,11 @@ private:
 template <>
 struct RawValues<WorkbenchValidationError::Kind> {
     static constexpr std::array<std::string_view, 14> names{
-        "unsupportedSchemaVersion", "invalidCaptureItem",      "invalidRoutingProposal",
-        "invalidSourceReference",   "invalidSHA256",           "invalidRelativePath",
-        "danglingReference",        "missingPrecondition",     "missingCollisionDisposition",
-        "missingConsentRequirement", "invalidJournalEntry",    "emptyCaptureBatch",
-        "duplicateIdentifier",      "missingBundleSignature"};
+        "unsupportedSchemaVersion",  "invalidCaptureItem",    "invalidRoutingProposal",
+        "invalidSourceReference",    "invalidSHA256",         "invalidRelativePath",
+        "danglingReference",         "missingPrecondition",   "missingCollisionDisposition",
+        "missingConsentRequirement", "invalidJournalEntry",   "emptyCaptureBatch",
+        "duplicateIdentifier",       "missingBundleSignature"};
 };
 
 } // namespace quillbrae

@@ -1,13 +1,13 @@
 #include "App/QuillbraeApp.h"
 
+#include "App/SharedStoreOpening.h"
+#include "App/StartupSwitches.h"
+#include "App/WindowContentFactory.h"
 #include "Foundation/AppSettings.h"
 #include "Foundation/CommandLineAcceptance.h"
 #include "Foundation/OffMainThread.h"
-#include "App/StartupSwitches.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/SettingsWindow.h"
-#include "App/WindowContentFactory.h"
-#include "App/SharedStoreOpening.h"
 #include "Store/StoreContext.h"
 
 #include <QCoreApplication>
@@ -19,10 +19,8 @@ namespace quillbrae {
 
 QuillbraeApp::QuillbraeApp(QSettings& defaults, LocalAnalysisCalls& localAnalysis,
                            std::function<void()> dropShelfInstaller, QObject* parent)
-    : QObject(parent)
-    , settings_(std::make_unique<AppSettings>(defaults))
-    , localAnalysis_(localAnalysis)
-    , dropShelfInstaller_(std::move(dropShelfInstaller))
+    : QObject(parent), settings_(std::make_unique<AppSettings>(defaults)), localAnalysis_(localAnalysis),
+      dropShelfInstaller_(std::move(dropShelfInstaller))
 {
 }
 

@@ -24,9 +24,9 @@ protected:
     void SetUp() override
     {
         qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-        for (const char* name : {"QUILLBRAE_LOCAL_ANALYSIS_CLI_ACCEPTANCE", "QUILLBRAE_DROP_SHELF_DESIGN_LAB",
-                                 "QUILLBRAE_WORKBENCH_DESIGN_LAB", "QUILLBRAE_TALVIK_WORKBENCH",
-                                 "QUILLBRAE_TALVIK_DROP_SHELF"})
+        for (const char* name :
+             {"QUILLBRAE_LOCAL_ANALYSIS_CLI_ACCEPTANCE", "QUILLBRAE_DROP_SHELF_DESIGN_LAB",
+              "QUILLBRAE_WORKBENCH_DESIGN_LAB", "QUILLBRAE_TALVIK_WORKBENCH", "QUILLBRAE_TALVIK_DROP_SHELF"})
             qunsetenv(name);
     }
 

@@ -1,9 +1,9 @@
 #include "App/SharedStoreOpening.h"
 
+#include "App/SharedSchema.h"
 #include "Foundation/BatchEntity.h"
 #include "Foundation/DocumentEntity.h"
 #include "Research/ResearchProject.h"
-#include "App/SharedSchema.h"
 #include "Store/StoreContext.h"
 
 #include <QDir>
@@ -83,8 +83,7 @@ TEST_F(SharedStoreOpeningTest, AStoreItCannotUseStopsStartUpWithAMessageAndIsLef
              file.write("my notes\n");
          },
          "Quillbrae can't start because the file \""},
-        {"a folder in place of the file",
-         [](const QString& location) { ASSERT_TRUE(QDir().mkpath(location)); },
+        {"a folder in place of the file", [](const QString& location) { ASSERT_TRUE(QDir().mkpath(location)); },
          "Quillbrae can't start because it couldn't open its data store at \""},
     };
     for (const auto& c : cases) {

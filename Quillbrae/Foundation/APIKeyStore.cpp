@@ -14,27 +14,22 @@ const QString kAccount = QStringLiteral("apiKey");
 const QSet<QString>& protectedServices()
 {
     static const QSet<QString> services = {
-        APIKeyStore::anthropic().service(),        APIKeyStore::openAI().service(),
-        APIKeyStore::gemini().service(),           APIKeyStore::openAICompatible().service(),
-        APIKeyStore::corvane().service(),
+        APIKeyStore::anthropic().service(),        APIKeyStore::openAI().service(),  APIKeyStore::gemini().service(),
+        APIKeyStore::openAICompatible().service(), APIKeyStore::corvane().service(),
     };
     return services;
 }
 
 } // namespace
 
-APIKeyMutationError::APIKeyMutationError(Kind kind, Operation operation,
-                                         SecretServiceError::Kind status, QString reason)
-    : kind_(kind)
-    , operation_(operation)
-    , status_(status)
-    , reason_(std::move(reason))
-    , what_(localizedDescription().toUtf8())
+APIKeyMutationError::APIKeyMutationError(Kind kind, Operation operation, SecretServiceError::Kind status,
+                                         QString reason)
+    : kind_(kind), operation_(operation), status_(status), reason_(std::move(reason)),
+      what_(localizedDescription().toUtf8())
 {
 }
 
-APIKeyMutationError APIKeyMutationError::keychain(Operation operation, SecretServiceError::Kind status,
-                                                  QString reason)
+APIKeyMutationError APIKeyMutationError::keychain(Operation operation, SecretServiceError::Kind status, QString reason)
 {
     return {Kind::keychain, operation, status, std::move(reason)};
 }
@@ -83,9 +78,8 @@ QString rawValue(APIKeyMutationError::Operation operation)
 }
 
 APIKeyStore::APIKeyStore(QString service, QString account, bool allowsProductionServiceWrites)
-    : service_(std::move(service))
-    , account_(std::move(account))
-    , allowsProductionServiceWrites_(allowsProductionServiceWrites)
+    : service_(std::move(service)), account_(std::move(account)),
+      allowsProductionServiceWrites_(allowsProductionServiceWrites)
 {
 }
 
@@ -156,8 +150,8 @@ void APIKeyStore::save(const std::optional<QString>& key) const
 
     // QString::trimmed() drops Unicode white space and line breaks alike.
     const QString trimmed = key ? key->trimmed() : QString();
-    const auto operation = trimmed.isEmpty() ? APIKeyMutationError::Operation::remove
-                                             : APIKeyMutationError::Operation::save;
+    const auto operation =
+        trimmed.isEmpty() ? APIKeyMutationError::Operation::remove : APIKeyMutationError::Operation::save;
     try {
         if (operation == APIKeyMutationError::Operation::save)
             SecretServiceAccess::store(service_, account_, trimmed.toUtf8());

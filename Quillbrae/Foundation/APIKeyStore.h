@@ -18,8 +18,7 @@ public:
     enum class Operation { save, remove };
 
     // The Secret Service refused or failed the change; `status` says why, `reason` in words.
-    static APIKeyMutationError keychain(Operation operation, SecretServiceError::Kind status,
-                                        QString reason);
+    static APIKeyMutationError keychain(Operation operation, SecretServiceError::Kind status, QString reason);
     // The store refused to alter one of the app's own items.
     static APIKeyMutationError protectedService();
 

@@ -36,8 +36,7 @@ protected:
         const QByteArray serviceName = store.service().toUtf8();
         g_hash_table_insert(attributes, const_cast<char*>("service"), const_cast<char*>(serviceName.data()));
         g_hash_table_insert(attributes, const_cast<char*>("account"), const_cast<char*>("apiKey"));
-        GList* items = secret_service_search_sync(service, nullptr, attributes, SECRET_SEARCH_ALL,
-                                                  nullptr, nullptr);
+        GList* items = secret_service_search_sync(service, nullptr, attributes, SECRET_SEARCH_ALL, nullptr, nullptr);
         QStringList paths;
         for (GList* node = items; node != nullptr; node = node->next)
             paths << QString::fromUtf8(g_dbus_proxy_get_object_path(G_DBUS_PROXY(node->data)));
@@ -201,10 +200,12 @@ TEST(APIKeyStore, ErrorDescriptionsNameTheOperationAndTheReason)
                                                      SecretServiceError::Kind::failed, "No such object");
     EXPECT_EQ(error.localizedDescription().toStdString(),
               "Keychain couldn't remove the key: No such object. Unlock this computer and try again.");
-    EXPECT_EQ(error, APIKeyMutationError::keychain(APIKeyMutationError::Operation::remove,
-                                                   SecretServiceError::Kind::failed, "other words"));
-    EXPECT_FALSE(error == APIKeyMutationError::keychain(APIKeyMutationError::Operation::save,
-                                                        SecretServiceError::Kind::failed, "No such object"));
+    EXPECT_EQ(error,
+              APIKeyMutationError::keychain(APIKeyMutationError::Operation::remove, SecretServiceError::Kind::failed,
+                                            "other words"));
+    EXPECT_FALSE(error
+                 == APIKeyMutationError::keychain(APIKeyMutationError::Operation::save,
+                                                  SecretServiceError::Kind::failed, "No such object"));
     EXPECT_FALSE(error == APIKeyMutationError::protectedService());
 }
 

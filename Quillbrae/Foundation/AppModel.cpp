@@ -38,13 +38,9 @@ QCoro::Task<> runScanPipeline(StoreContext& context, std::shared_ptr<BatchEntity
 
 } // namespace
 
-AppModel::AppModel(QSettings& defaults, FolderChoosing& chooser, InventoryOperation inventoryOperation,
-                   QObject* parent)
-    : QObject(parent)
-    , defaults_(defaults)
-    , chooser_(chooser)
-    , bookmarks_(defaults)
-    , inventoryOperation_(inventoryOperation ? std::move(inventoryOperation) : InventoryOperation(runScanPipeline))
+AppModel::AppModel(QSettings& defaults, FolderChoosing& chooser, InventoryOperation inventoryOperation, QObject* parent)
+    : QObject(parent), defaults_(defaults), chooser_(chooser), bookmarks_(defaults),
+      inventoryOperation_(inventoryOperation ? std::move(inventoryOperation) : InventoryOperation(runScanPipeline))
 {
     if (const auto library = bookmarks_.resolveLibraryFolder()) {
         destinationURL_ = library->url;
@@ -133,11 +129,11 @@ void AppModel::removeSource(const QUrl& url)
 QCoro::Task<> AppModel::chooseLibraryFolder()
 {
     QPointer<AppModel> self(this);
-    auto choosing = chooser_.chooseFolders(
-        {.allowsMultipleSelection = false,
-         .canCreateDirectories = true,
-         .prompt = QStringLiteral("Use Folder"),
-         .message = QStringLiteral("Choose where Quillbrae copies organized documents.")});
+    auto choosing =
+        chooser_.chooseFolders({.allowsMultipleSelection = false,
+                                .canCreateDirectories = true,
+                                .prompt = QStringLiteral("Use Folder"),
+                                .message = QStringLiteral("Choose where Quillbrae copies organized documents.")});
     const QList<QUrl> chosen = co_await choosing;
     if (self && !chosen.isEmpty())
         prepareLibraryFolder(chosen.first());

@@ -1,11 +1,11 @@
 #include "Foundation/AppModel.h"
 
+#include "BatchStoreSchema.h"
 #include "Foundation/BatchEntity.h"
 #include "Foundation/BookmarkRecord.h"
 #include "Foundation/DocumentEntity.h"
 #include "Foundation/FolderChoosing.h"
 #include "Foundation/SourceBookmarkArchive.h"
-#include "BatchStoreSchema.h"
 #include "Store/ObjectStore.h"
 #include "Store/StoreContext.h"
 
@@ -138,9 +138,11 @@ TEST_F(AppModelTest, ALibraryFolderThatCannotBeMadeLeavesTheEarlierOne)
     const auto earlier = model->destinationBookmark();
     testing::writeFile(folder / "plain-file", "not a folder");
 
-    model->prepareLibraryFolder(QUrl::fromLocalFile(QString::fromStdString((folder / "plain-file" / "Library").string())));
+    model->prepareLibraryFolder(
+        QUrl::fromLocalFile(QString::fromStdString((folder / "plain-file" / "Library").string())));
     ASSERT_TRUE(model->errorMessage());
-    EXPECT_TRUE(model->errorMessage()->startsWith("Couldn't prepare that folder. ")) << model->errorMessage()->toStdString();
+    EXPECT_TRUE(model->errorMessage()->startsWith("Couldn't prepare that folder. "))
+        << model->errorMessage()->toStdString();
     EXPECT_EQ(model->destinationURL(), folderURL("Library"));
     EXPECT_EQ(model->destinationBookmark(), earlier);
     EXPECT_EQ(settings.value("defaultLibraryBookmark").toByteArray(), *earlier);
@@ -175,8 +177,9 @@ TEST_F(AppModelTest, ScansTheFoldersIntoANewBatchNamedAfterTheFirst)
     EXPECT_FALSE(model->isScanning());
     EXPECT_EQ(model->scanStatus(), std::nullopt);
     EXPECT_EQ(model->errorMessage(), std::nullopt);
-    EXPECT_EQ(statuses, (std::vector<QString>{"Reading 1 file…", "Reading scanned pages…", "Reading 1 file…",
-                                              "Reading scanned pages…"}));
+    EXPECT_EQ(statuses,
+              (std::vector<QString>{"Reading 1 file…", "Reading scanned pages…", "Reading 1 file…",
+                                    "Reading scanned pages…"}));
 
     EXPECT_TRUE(batch->name().startsWith("Papers — ")) << batch->name().toStdString();
     EXPECT_EQ(batch->state(), BatchState::inventoried);

@@ -63,18 +63,16 @@ QString readText(const QSettings& store, const char* key, const QString& fallbac
 } // namespace
 
 AppSettings::AppSettings(QSettings& store, QObject* parent)
-    : QObject(parent)
-    , store_(store)
-    , allowOnlineLookups_(readBoolean(store, kAllowOnlineLookupsKey))
-    , hasCompletedWelcome_(readBoolean(store, kHasCompletedWelcomeKey))
-    , directProviderRawValue_(readText(store, kDirectProviderKey, QString()))
-    , directModelAnthropic_(readText(store, kDirectModelAnthropicKey, QStringLiteral("claude-sonnet-5")))
-    , directModelOpenAI_(readText(store, kDirectModelOpenAIKey, QStringLiteral("gpt-5.6-terra")))
-    , directModelGemini_(readText(store, kDirectModelGeminiKey, QStringLiteral("gemini-3.6-flash")))
-    , directModelCompatible_(readText(store, kDirectModelCompatibleKey, QString()))
-    , directCompatibleBaseURL_(readText(store, kDirectCompatibleBaseURLKey, QString()))
-    , namingTemplateRawValue_(readText(store, kNamingTemplateKey, QString()))
-    , folderSchemeRawValue_(readText(store, kFolderSchemeKey, QString()))
+    : QObject(parent), store_(store), allowOnlineLookups_(readBoolean(store, kAllowOnlineLookupsKey)),
+      hasCompletedWelcome_(readBoolean(store, kHasCompletedWelcomeKey)),
+      directProviderRawValue_(readText(store, kDirectProviderKey, QString())),
+      directModelAnthropic_(readText(store, kDirectModelAnthropicKey, QStringLiteral("claude-sonnet-5"))),
+      directModelOpenAI_(readText(store, kDirectModelOpenAIKey, QStringLiteral("gpt-5.6-terra"))),
+      directModelGemini_(readText(store, kDirectModelGeminiKey, QStringLiteral("gemini-3.6-flash"))),
+      directModelCompatible_(readText(store, kDirectModelCompatibleKey, QString())),
+      directCompatibleBaseURL_(readText(store, kDirectCompatibleBaseURLKey, QString())),
+      namingTemplateRawValue_(readText(store, kNamingTemplateKey, QString())),
+      folderSchemeRawValue_(readText(store, kFolderSchemeKey, QString()))
 {
 }
 
@@ -128,14 +126,12 @@ void AppSettings::setDirectModelGemini(const QString& value)
 
 void AppSettings::setDirectModelCompatible(const QString& value)
 {
-    assign(directModelCompatible_, value, kDirectModelCompatibleKey,
-           &AppSettings::directModelCompatibleChanged);
+    assign(directModelCompatible_, value, kDirectModelCompatibleKey, &AppSettings::directModelCompatibleChanged);
 }
 
 void AppSettings::setDirectCompatibleBaseURL(const QString& value)
 {
-    assign(directCompatibleBaseURL_, value, kDirectCompatibleBaseURLKey,
-           &AppSettings::directCompatibleBaseURLChanged);
+    assign(directCompatibleBaseURL_, value, kDirectCompatibleBaseURLKey, &AppSettings::directCompatibleBaseURLChanged);
 }
 
 void AppSettings::setNamingTemplateRawValue(const QString& value)

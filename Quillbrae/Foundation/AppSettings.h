@@ -15,26 +15,26 @@ namespace quillbrae {
 // One instance lives for the whole process; it is used on the UI thread only.
 class AppSettings : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool allowOnlineLookups READ allowOnlineLookups WRITE setAllowOnlineLookups
-                   NOTIFY allowOnlineLookupsChanged)
-    Q_PROPERTY(bool hasCompletedWelcome READ hasCompletedWelcome WRITE setHasCompletedWelcome
-                   NOTIFY hasCompletedWelcomeChanged)
-    Q_PROPERTY(QString directProviderRawValue READ directProviderRawValue
-                   WRITE setDirectProviderRawValue NOTIFY directProviderRawValueChanged)
-    Q_PROPERTY(QString directModelAnthropic READ directModelAnthropic WRITE setDirectModelAnthropic
-                   NOTIFY directModelAnthropicChanged)
-    Q_PROPERTY(QString directModelOpenAI READ directModelOpenAI WRITE setDirectModelOpenAI
-                   NOTIFY directModelOpenAIChanged)
-    Q_PROPERTY(QString directModelGemini READ directModelGemini WRITE setDirectModelGemini
-                   NOTIFY directModelGeminiChanged)
-    Q_PROPERTY(QString directModelCompatible READ directModelCompatible
-                   WRITE setDirectModelCompatible NOTIFY directModelCompatibleChanged)
-    Q_PROPERTY(QString directCompatibleBaseURL READ directCompatibleBaseURL
-                   WRITE setDirectCompatibleBaseURL NOTIFY directCompatibleBaseURLChanged)
-    Q_PROPERTY(QString namingTemplateRawValue READ namingTemplateRawValue
-                   WRITE setNamingTemplateRawValue NOTIFY namingTemplateRawValueChanged)
-    Q_PROPERTY(QString folderSchemeRawValue READ folderSchemeRawValue
-                   WRITE setFolderSchemeRawValue NOTIFY folderSchemeRawValueChanged)
+    Q_PROPERTY(
+        bool allowOnlineLookups READ allowOnlineLookups WRITE setAllowOnlineLookups NOTIFY allowOnlineLookupsChanged)
+    Q_PROPERTY(bool hasCompletedWelcome READ hasCompletedWelcome WRITE setHasCompletedWelcome NOTIFY
+                   hasCompletedWelcomeChanged)
+    Q_PROPERTY(QString directProviderRawValue READ directProviderRawValue WRITE setDirectProviderRawValue NOTIFY
+                   directProviderRawValueChanged)
+    Q_PROPERTY(QString directModelAnthropic READ directModelAnthropic WRITE setDirectModelAnthropic NOTIFY
+                   directModelAnthropicChanged)
+    Q_PROPERTY(
+        QString directModelOpenAI READ directModelOpenAI WRITE setDirectModelOpenAI NOTIFY directModelOpenAIChanged)
+    Q_PROPERTY(
+        QString directModelGemini READ directModelGemini WRITE setDirectModelGemini NOTIFY directModelGeminiChanged)
+    Q_PROPERTY(QString directModelCompatible READ directModelCompatible WRITE setDirectModelCompatible NOTIFY
+                   directModelCompatibleChanged)
+    Q_PROPERTY(QString directCompatibleBaseURL READ directCompatibleBaseURL WRITE setDirectCompatibleBaseURL NOTIFY
+                   directCompatibleBaseURLChanged)
+    Q_PROPERTY(QString namingTemplateRawValue READ namingTemplateRawValue WRITE setNamingTemplateRawValue NOTIFY
+                   namingTemplateRawValueChanged)
+    Q_PROPERTY(QString folderSchemeRawValue READ folderSchemeRawValue WRITE setFolderSchemeRawValue NOTIFY
+                   folderSchemeRawValueChanged)
 
 public:
     // Reads every setting from `store` at once and writes nothing to it. The store must outlive

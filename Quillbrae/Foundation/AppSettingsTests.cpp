@@ -17,10 +17,7 @@ namespace {
 class AppSettingsTest : public ::testing::Test {
 protected:
     QString path() const { return folder_.filePath("settings.ini"); }
-    std::unique_ptr<QSettings> openStore() const
-    {
-        return std::make_unique<QSettings>(path(), QSettings::IniFormat);
-    }
+    std::unique_ptr<QSettings> openStore() const { return std::make_unique<QSettings>(path(), QSettings::IniFormat); }
 
     QTemporaryDir folder_;
 };
@@ -57,27 +54,23 @@ struct SettingCase {
 
 std::vector<SettingCase> settingCases()
 {
-    auto text = [](void (AppSettings::*setter)(const QString&),
-                   const QString& (AppSettings::*getter)() const) {
-        return std::pair{
-            std::function<void(AppSettings&, const QVariant&)>(
-                [setter](AppSettings& s, const QVariant& v) { (s.*setter)(v.toString()); }),
-            std::function<QVariant(const AppSettings&)>(
-                [getter](const AppSettings& s) { return QVariant((s.*getter)()); })};
+    auto text = [](void (AppSettings::*setter)(const QString&), const QString& (AppSettings::*getter)() const) {
+        return std::pair{std::function<void(AppSettings&, const QVariant&)>(
+                             [setter](AppSettings& s, const QVariant& v) { (s.*setter)(v.toString()); }),
+                         std::function<QVariant(const AppSettings&)>(
+                             [getter](const AppSettings& s) { return QVariant((s.*getter)()); })};
     };
     auto boolean = [](void (AppSettings::*setter)(bool), bool (AppSettings::*getter)() const) {
-        return std::pair{
-            std::function<void(AppSettings&, const QVariant&)>(
-                [setter](AppSettings& s, const QVariant& v) { (s.*setter)(v.toBool()); }),
-            std::function<QVariant(const AppSettings&)>(
-                [getter](const AppSettings& s) { return QVariant((s.*getter)()); })};
+        return std::pair{std::function<void(AppSettings&, const QVariant&)>(
+                             [setter](AppSettings& s, const QVariant& v) { (s.*setter)(v.toBool()); }),
+                         std::function<QVariant(const AppSettings&)>(
+                             [getter](const AppSettings& s) { return QVariant((s.*getter)()); })};
     };
     auto row = [](const char* key, QVariant value, auto accessors, const char* changedSignal) {
         return SettingCase{key, std::move(value), accessors.first, accessors.second, changedSignal};
     };
     return {
-        row("allowOnlineLookups", true,
-            boolean(&AppSettings::setAllowOnlineLookups, &AppSettings::allowOnlineLookups),
+        row("allowOnlineLookups", true, boolean(&AppSettings::setAllowOnlineLookups, &AppSettings::allowOnlineLookups),
             SIGNAL(allowOnlineLookupsChanged(bool))),
         row("hasCompletedWelcome", true,
             boolean(&AppSettings::setHasCompletedWelcome, &AppSettings::hasCompletedWelcome),
@@ -88,8 +81,7 @@ std::vector<SettingCase> settingCases()
         row("directModelAnthropic", "claude-opus-9",
             text(&AppSettings::setDirectModelAnthropic, &AppSettings::directModelAnthropic),
             SIGNAL(directModelAnthropicChanged(QString))),
-        row("directModelOpenAI", "gpt-x",
-            text(&AppSettings::setDirectModelOpenAI, &AppSettings::directModelOpenAI),
+        row("directModelOpenAI", "gpt-x", text(&AppSettings::setDirectModelOpenAI, &AppSettings::directModelOpenAI),
             SIGNAL(directModelOpenAIChanged(QString))),
         row("directModelGemini", "gemini-pro",
             text(&AppSettings::setDirectModelGemini, &AppSettings::directModelGemini),

@@ -18,8 +18,7 @@ QCoro::Task<> runHeld(QPointer<BatchBoundTaskController> controller, BatchBoundT
 
 } // namespace
 
-BatchBoundTaskController::BatchBoundTaskController(QObject* parent)
-    : QObject(parent)
+BatchBoundTaskController::BatchBoundTaskController(QObject* parent) : QObject(parent)
 {
 }
 

@@ -10,22 +10,21 @@ namespace quillbrae {
 
 const EntityType& BatchEntity::mapping()
 {
-    static const EntityType type = describe("BatchEntity",
-                                            {
-                                                columnField<&BatchRecord::id>("id"),
-                                                columnField<&BatchRecord::name>("name"),
-                                                columnField<&BatchRecord::createdAt>("createdAt"),
-                                                columnField<&BatchRecord::kind>("kind"),
-                                                payloadField<&BatchRecord::sourceBookmarkArchive>("sourceBookmarkArchive"),
-                                                payloadField<&BatchRecord::destinationBookmarkData>("destinationBookmarkData"),
-                                                payloadField<&BatchRecord::perceptualGroupsData>("perceptualGroupsData"),
-                                                columnField<&BatchRecord::skippedFileCount>("skippedFileCount"),
-                                                columnField<&BatchRecord::renameJournalData>("renameJournalData"),
-                                                columnField<&BatchRecord::state>("state"),
-                                            },
-                                            {{.name = "documents",
-                                              .targetType = &DocumentEntity::mapping,
-                                              .inverseField = "batch"}});
+    static const EntityType type =
+        describe("BatchEntity",
+                 {
+                     columnField<&BatchRecord::id>("id"),
+                     columnField<&BatchRecord::name>("name"),
+                     columnField<&BatchRecord::createdAt>("createdAt"),
+                     columnField<&BatchRecord::kind>("kind"),
+                     payloadField<&BatchRecord::sourceBookmarkArchive>("sourceBookmarkArchive"),
+                     payloadField<&BatchRecord::destinationBookmarkData>("destinationBookmarkData"),
+                     payloadField<&BatchRecord::perceptualGroupsData>("perceptualGroupsData"),
+                     columnField<&BatchRecord::skippedFileCount>("skippedFileCount"),
+                     columnField<&BatchRecord::renameJournalData>("renameJournalData"),
+                     columnField<&BatchRecord::state>("state"),
+                 },
+                 {{.name = "documents", .targetType = &DocumentEntity::mapping, .inverseField = "batch"}});
     return type;
 }
 

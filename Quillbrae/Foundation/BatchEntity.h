@@ -66,8 +66,14 @@ public:
     void setKind(QString value) { set(&BatchRecord::kind, std::move(value)); }
 
     // Binary property list whose item i is the bookmark of source folder i.
-    QByteArray sourceBookmarkArchive() const { return payload(&BatchRecord::sourceBookmarkArchive).value_or(QByteArray()); }
-    void setSourceBookmarkArchive(QByteArray value) { setPayload(&BatchRecord::sourceBookmarkArchive, std::move(value)); }
+    QByteArray sourceBookmarkArchive() const
+    {
+        return payload(&BatchRecord::sourceBookmarkArchive).value_or(QByteArray());
+    }
+    void setSourceBookmarkArchive(QByteArray value)
+    {
+        setPayload(&BatchRecord::sourceBookmarkArchive, std::move(value));
+    }
 
     // Empty when no library folder was chosen.
     QByteArray destinationBookmarkData() const

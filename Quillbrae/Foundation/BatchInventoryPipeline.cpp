@@ -34,8 +34,8 @@ QString categoryName(DocumentCategory category)
 } // namespace
 
 BatchInventoryPipeline::BatchInventoryPipeline(StoreContext& context)
-    : isOnDeviceModelReady([] { return FoundationModelGate::status() == FoundationModelGate::Status::ready; })
-    , context_(context)
+    : isOnDeviceModelReady([] { return FoundationModelGate::status() == FoundationModelGate::Status::ready; }),
+      context_(context)
 {
 }
 
@@ -99,10 +99,10 @@ QCoro::Task<> BatchInventoryPipeline::inventoryRoot(std::shared_ptr<BatchEntity>
     std::vector<std::shared_ptr<DocumentEntity>> documents;
     documents.reserve(result.documents.size());
     for (const DocumentDescriptor& descriptor : result.documents) {
-        auto document = std::make_shared<DocumentEntity>(
-            QString::fromStdString(descriptor.relativePath), QString::fromStdString(descriptor.contentType),
-            categoryName(descriptor.category), descriptor.byteCount,
-            QString::fromStdString(descriptor.sha256), rootIndex);
+        auto document = std::make_shared<DocumentEntity>(QString::fromStdString(descriptor.relativePath),
+                                                         QString::fromStdString(descriptor.contentType),
+                                                         categoryName(descriptor.category), descriptor.byteCount,
+                                                         QString::fromStdString(descriptor.sha256), rootIndex);
         document->setBatch(batch);
         context_.insert(document);
         documents.push_back(std::move(document));
@@ -114,9 +114,8 @@ QCoro::Task<> BatchInventoryPipeline::inventoryRoot(std::shared_ptr<BatchEntity>
     auto extract = [descriptors = std::move(result.documents), base, maximumBytes] {
         std::vector<std::size_t> positions(descriptors.size());
         std::iota(positions.begin(), positions.end(), std::size_t{0});
-        return concurrentMap(positions, ConcurrencyLimit::forHeavyWork(), [&](std::size_t index) {
-            return extractFields(index, descriptors, base, maximumBytes);
-        });
+        return concurrentMap(positions, ConcurrencyLimit::forHeavyWork(),
+                             [&](std::size_t index) { return extractFields(index, descriptors, base, maximumBytes); });
     };
     auto extracting = offMainThread(std::move(extract));
     const std::vector<ExtractedFields> extracted = co_await extracting;
@@ -135,8 +134,8 @@ ExtractedFields BatchInventoryPipeline::extractFields(std::size_t index,
     if (descriptor.byteCount >= maximumBytes)
         return ExtractedFields::failed();
     try {
-        return ExtractedFields(ExtractorRegistry::standard().extract(root / descriptor.relativePath,
-                                                                     descriptor.category, {}));
+        return ExtractedFields(
+            ExtractorRegistry::standard().extract(root / descriptor.relativePath, descriptor.category, {}));
     } catch (const ExtractionError&) {
         return ExtractedFields::failed();
     }

@@ -1,8 +1,8 @@
 #include "Foundation/BatchInventoryPipeline.h"
 
+#include "BatchStoreSchema.h"
 #include "Foundation/BatchEntity.h"
 #include "Foundation/DocumentEntity.h"
-#include "BatchStoreSchema.h"
 #include "Store/ObjectStore.h"
 #include "Store/StoreContext.h"
 
@@ -136,13 +136,16 @@ TEST_F(BatchInventoryPipelineTest, TwoRootsGiveTheirPositionsAsRootIndexes)
     const auto texts =
         run(runner, batch, {urlOf(folder / "first"), urlOf(folder / "second"), urlOf(folder / "single.txt")});
 
-    EXPECT_EQ(texts, (std::vector<QString>{"Reading 3 files…", "Reading scanned pages…", "Reading 1 file…",
-                                           "Reading scanned pages…", "Reading 1 file…", "Reading scanned pages…"}));
+    EXPECT_EQ(texts,
+              (std::vector<QString>{"Reading 3 files…", "Reading scanned pages…", "Reading 1 file…",
+                                    "Reading scanned pages…", "Reading 1 file…", "Reading scanned pages…"}));
     EXPECT_EQ(batch->skippedFileCount(), 2);
     // Each file was read from its own root: its text is its sample.
-    const std::map<QString, std::pair<std::int64_t, QString>> expected{
-        {"a.txt", {0, "alpha\n"}}, {"b.txt", {0, "beta\n"}},     {"c.txt", {0, "gamma\n"}},
-        {"d.txt", {1, "delta\n"}}, {"single.txt", {2, "single\n"}}};
+    const std::map<QString, std::pair<std::int64_t, QString>> expected{{"a.txt", {0, "alpha\n"}},
+                                                                       {"b.txt", {0, "beta\n"}},
+                                                                       {"c.txt", {0, "gamma\n"}},
+                                                                       {"d.txt", {1, "delta\n"}},
+                                                                       {"single.txt", {2, "single\n"}}};
     std::map<QString, std::pair<std::int64_t, QString>> found;
     for (const auto& [path, document] : storedDocuments())
         found[path] = {document->sourceRootIndex(), document->sampleText().value_or("(none)")};
@@ -216,9 +219,12 @@ TEST(BatchInventoryPipeline, FilesAtTheByteLimitAreNotReadAndLongTextsAreCut)
     const std::string text(5000, 'q');
     writeFile(folder / "long.txt", text);
     const std::int64_t size = std::int64_t(text.size());
-    const std::vector<DocumentDescriptor> descriptors{
-        {.id = UUID::random(), .relativePath = "long.txt", .contentType = "public.plain-text",
-         .category = DocumentCategory::text, .byteCount = size, .sha256 = ""}};
+    const std::vector<DocumentDescriptor> descriptors{{.id = UUID::random(),
+                                                       .relativePath = "long.txt",
+                                                       .contentType = "public.plain-text",
+                                                       .category = DocumentCategory::text,
+                                                       .byteCount = size,
+                                                       .sha256 = ""}};
 
     const ExtractedFields atLimit = BatchInventoryPipeline::extractFields(0, descriptors, folder.path(), size);
     EXPECT_EQ(atLimit.state, "failed");

@@ -27,7 +27,7 @@ struct Identity {
 // The identity of what `path` names now, or the errno of the failed look.
 std::variant<Identity, int> identityAt(const QString& path)
 {
-    struct stat status {};
+    struct stat status { };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return errno;
     return Identity{quint64(status.st_dev), quint64(status.st_ino)};
@@ -44,9 +44,7 @@ std::optional<quint64> decimalField(const QJsonObject& record, const char* name)
 
 } // namespace
 
-BookmarkRecordError::BookmarkRecordError(Kind kind, int errorNumber)
-    : kind_(kind)
-    , errorNumber_(errorNumber)
+BookmarkRecordError::BookmarkRecordError(Kind kind, int errorNumber) : kind_(kind), errorNumber_(errorNumber)
 {
 }
 

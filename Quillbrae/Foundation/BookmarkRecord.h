@@ -11,8 +11,8 @@ namespace quillbrae {
 class BookmarkRecordError final : public std::exception {
 public:
     enum class Kind {
-        unreachable,        // making: the path cannot be examined (`errorNumber` says why)
-        notABookmark,       // resolving: the bytes are not a bookmark record
+        unreachable, // making: the path cannot be examined (`errorNumber` says why)
+        notABookmark, // resolving: the bytes are not a bookmark record
         unsupportedVersion, // resolving: a record of a version this build cannot read
     };
 

@@ -32,14 +32,11 @@ const ChangeCase kChangeCases[] = {
     {"moved away", [](QDir& root) { return root.rename("target", "moved"); }, true},
     {"deleted", [](QDir& root) { return QDir(root.filePath("target")).removeRecursively(); }, true},
     {"replaced by another folder",
-     [](QDir& root) {
-         return root.mkdir("other") && root.rename("target", "old") && root.rename("other", "target");
-     },
+     [](QDir& root) { return root.mkdir("other") && root.rename("target", "old") && root.rename("other", "target"); },
      true},
     {"replaced by a file",
      [](QDir& root) {
-         return makeFile(root.filePath("other")) && root.rename("target", "old")
-             && root.rename("other", "target");
+         return makeFile(root.filePath("other")) && root.rename("target", "old") && root.rename("other", "target");
      },
      true},
 };

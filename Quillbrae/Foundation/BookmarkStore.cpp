@@ -11,8 +11,7 @@ constexpr char kLibraryBookmarkKey[] = "defaultLibraryBookmark";
 
 } // namespace
 
-BookmarkStore::BookmarkStore(QSettings& defaults)
-    : defaults_(defaults)
+BookmarkStore::BookmarkStore(QSettings& defaults) : defaults_(defaults)
 {
 }
 

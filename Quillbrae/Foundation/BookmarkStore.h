@@ -15,7 +15,7 @@ class BookmarkError final : public std::exception {
 public:
     enum class Kind { stale };
 
-    explicit BookmarkError(Kind kind) : kind_(kind) {}
+    explicit BookmarkError(Kind kind) : kind_(kind) { }
 
     Kind kind() const noexcept { return kind_; }
     const char* what() const noexcept override { return "BookmarkError.stale"; }

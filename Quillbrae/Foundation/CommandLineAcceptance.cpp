@@ -6,8 +6,7 @@
 namespace quillbrae {
 
 CommandLineAcceptance::CommandLineAcceptance(Outcome outcome, QString message)
-    : outcome_(outcome)
-    , message_(std::move(message))
+    : outcome_(outcome), message_(std::move(message))
 {
 }
 

@@ -14,9 +14,8 @@ namespace {
 
 // The catalog steps whose fields count as confirmed.
 const std::array<QString, 7> kVerifiedSources = {
-    QStringLiteral("crossref"), QStringLiteral("pubmed"),
-    QStringLiteral("arxiv"),    QStringLiteral("openlibrary"),
-    QStringLiteral("online"),   QStringLiteral("crossref-title-search"),
+    QStringLiteral("crossref"),         QStringLiteral("pubmed"), QStringLiteral("arxiv"),
+    QStringLiteral("openlibrary"),      QStringLiteral("online"), QStringLiteral("crossref-title-search"),
     QStringLiteral("semantic-scholar"),
 };
 
@@ -32,35 +31,36 @@ QString lastPathComponent(const QString& path)
 
 const EntityType& DocumentEntity::mapping()
 {
-    static const EntityType type = describe("DocumentEntity",
-                                            {
-                                                columnField<&DocumentRecord::id>("id"),
-                                                columnField<&DocumentRecord::relativePath>("relativePath"),
-                                                columnField<&DocumentRecord::contentType>("contentType"),
-                                                columnField<&DocumentRecord::category>("category"),
-                                                columnField<&DocumentRecord::byteCount>("byteCount"),
-                                                columnField<&DocumentRecord::sha256>("sha256"),
-                                                columnField<&DocumentRecord::extractedTitle>("extractedTitle"),
-                                                columnField<&DocumentRecord::extractedAuthor>("extractedAuthor"),
-                                                columnField<&DocumentRecord::extractedYear>("extractedYear"),
-                                                columnField<&DocumentRecord::extractedDOI>("extractedDOI"),
-                                                columnField<&DocumentRecord::extractedArxiv>("extractedArxiv"),
-                                                columnField<&DocumentRecord::extractedPMID>("extractedPMID"),
-                                                columnField<&DocumentRecord::extractedISBN>("extractedISBN"),
-                                                columnField<&DocumentRecord::extractedContainer>("extractedContainer"),
-                                                columnField<&DocumentRecord::extractedPublisher>("extractedPublisher"),
-                                                columnField<&DocumentRecord::enrichmentSource>("enrichmentSource"),
-                                                columnField<&DocumentRecord::needsReview>("needsReview"),
-                                                columnField<&DocumentRecord::reviewedByUser>("reviewedByUser"),
-                                                columnField<&DocumentRecord::excludedFromLibrary>("excludedFromLibrary"),
-                                                columnField<&DocumentRecord::perceptualHash>("perceptualHash"),
-                                                payloadField<&DocumentRecord::sampleText>("sampleText"),
-                                                columnField<&DocumentRecord::extractionState>("extractionState"),
-                                                columnField<&DocumentRecord::sourceRootIndex>("sourceRootIndex"),
-                                                columnField<&DocumentRecord::consolidatedFilename>("consolidatedFilename"),
-                                                columnField<&DocumentRecord::consolidationOutcome>("consolidationOutcome"),
-                                                referenceField<&DocumentRecord::batch>("batch", DeleteRule::cascade),
-                                            });
+    static const EntityType type =
+        describe("DocumentEntity",
+                 {
+                     columnField<&DocumentRecord::id>("id"),
+                     columnField<&DocumentRecord::relativePath>("relativePath"),
+                     columnField<&DocumentRecord::contentType>("contentType"),
+                     columnField<&DocumentRecord::category>("category"),
+                     columnField<&DocumentRecord::byteCount>("byteCount"),
+                     columnField<&DocumentRecord::sha256>("sha256"),
+                     columnField<&DocumentRecord::extractedTitle>("extractedTitle"),
+                     columnField<&DocumentRecord::extractedAuthor>("extractedAuthor"),
+                     columnField<&DocumentRecord::extractedYear>("extractedYear"),
+                     columnField<&DocumentRecord::extractedDOI>("extractedDOI"),
+                     columnField<&DocumentRecord::extractedArxiv>("extractedArxiv"),
+                     columnField<&DocumentRecord::extractedPMID>("extractedPMID"),
+                     columnField<&DocumentRecord::extractedISBN>("extractedISBN"),
+                     columnField<&DocumentRecord::extractedContainer>("extractedContainer"),
+                     columnField<&DocumentRecord::extractedPublisher>("extractedPublisher"),
+                     columnField<&DocumentRecord::enrichmentSource>("enrichmentSource"),
+                     columnField<&DocumentRecord::needsReview>("needsReview"),
+                     columnField<&DocumentRecord::reviewedByUser>("reviewedByUser"),
+                     columnField<&DocumentRecord::excludedFromLibrary>("excludedFromLibrary"),
+                     columnField<&DocumentRecord::perceptualHash>("perceptualHash"),
+                     payloadField<&DocumentRecord::sampleText>("sampleText"),
+                     columnField<&DocumentRecord::extractionState>("extractionState"),
+                     columnField<&DocumentRecord::sourceRootIndex>("sourceRootIndex"),
+                     columnField<&DocumentRecord::consolidatedFilename>("consolidatedFilename"),
+                     columnField<&DocumentRecord::consolidationOutcome>("consolidationOutcome"),
+                     referenceField<&DocumentRecord::batch>("batch", DeleteRule::cascade),
+                 });
     return type;
 }
 

@@ -63,8 +63,8 @@ public:
 
     // A new document, not yet in a store: a new id, "pending", every optional field absent and
     // every flag false.
-    DocumentEntity(QString relativePath, QString contentType, QString category, std::int64_t byteCount,
-                   QString sha256, std::int64_t sourceRootIndex);
+    DocumentEntity(QString relativePath, QString contentType, QString category, std::int64_t byteCount, QString sha256,
+                   std::int64_t sourceRootIndex);
     explicit DocumentEntity(StoreConstruction);
 
     void setId(QUuid value) { set(&DocumentRecord::id, value); }

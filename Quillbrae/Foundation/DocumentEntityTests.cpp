@@ -28,11 +28,11 @@ TEST(DocumentEntity, StartsPendingWithNothingExtracted)
     EXPECT_FALSE(document.needsReview());
     EXPECT_FALSE(document.reviewedByUser());
     EXPECT_FALSE(document.excludedFromLibrary());
-    for (const auto& field : {document.extractedTitle(), document.extractedAuthor(), document.extractedYear(),
-                              document.extractedDOI(), document.extractedArxiv(), document.extractedPMID(),
-                              document.extractedISBN(), document.extractedContainer(), document.extractedPublisher(),
-                              document.enrichmentSource(), document.perceptualHash(), document.sampleText(),
-                              document.consolidatedFilename(), document.consolidationOutcome()})
+    for (const auto& field :
+         {document.extractedTitle(), document.extractedAuthor(), document.extractedYear(), document.extractedDOI(),
+          document.extractedArxiv(), document.extractedPMID(), document.extractedISBN(), document.extractedContainer(),
+          document.extractedPublisher(), document.enrichmentSource(), document.perceptualHash(), document.sampleText(),
+          document.consolidatedFilename(), document.consolidationOutcome()})
         EXPECT_FALSE(field.has_value());
     EXPECT_EQ(document.batch(), nullptr);
     EXPECT_EQ(document.decision(), DocumentDecision::notYetAccepted);
@@ -131,7 +131,8 @@ TEST(DocumentEntity, OnlyCatalogSourcesWithoutReviewCountAsVerified)
         DocumentEntity document = makeDocument();
         document.setEnrichmentSource(c.source);
         document.setNeedsReview(c.needsReview);
-        EXPECT_EQ(document.isVerified(), c.expected) << c.source.value_or("<absent>").toStdString() << ' ' << c.needsReview;
+        EXPECT_EQ(document.isVerified(), c.expected)
+            << c.source.value_or("<absent>").toStdString() << ' ' << c.needsReview;
     }
 }
 
@@ -147,10 +148,10 @@ TEST(DocumentEntity, MatchesFoldsCaseButNotDiacritics)
     document.setExtractedAuthor("Smith, J.; Müller, K.");
     document.setExtractedDOI("10.1000/xyz");
     const MatchCase cases[] = {
-        {"smith", true},        // author, case folded
-        {"10.1000", true},      // DOI
+        {"smith", true}, // author, case folded
+        {"10.1000", true}, // DOI
         {"deep LEARNING", true}, // title
-        {"inbox", true},        // relative path
+        {"inbox", true}, // relative path
         {"MÜLLER", true},
         {"Muller", false}, // diacritics are not folded
         {"", false},

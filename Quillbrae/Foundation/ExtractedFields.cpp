@@ -25,15 +25,11 @@ ExtractedFields ExtractedFields::failed()
 }
 
 ExtractedFields::ExtractedFields(const ExtractedMetadata& metadata)
-    : title(toQString(metadata.best(CitationField::title)))
-    , author(toQString(metadata.best(CitationField::author)))
-    , year(toQString(metadata.best(CitationField::year)))
-    , doi(toQString(metadata.best(CitationField::doi)))
-    , arxiv(toQString(metadata.best(CitationField::arxiv)))
-    , pmid(toQString(metadata.best(CitationField::pmid)))
-    , isbn(toQString(metadata.best(CitationField::isbn)))
-    , publisher(toQString(metadata.best(CitationField::publisher)))
-    , state(DocumentExtractionState::extracted)
+    : title(toQString(metadata.best(CitationField::title))), author(toQString(metadata.best(CitationField::author))),
+      year(toQString(metadata.best(CitationField::year))), doi(toQString(metadata.best(CitationField::doi))),
+      arxiv(toQString(metadata.best(CitationField::arxiv))), pmid(toQString(metadata.best(CitationField::pmid))),
+      isbn(toQString(metadata.best(CitationField::isbn))),
+      publisher(toQString(metadata.best(CitationField::publisher))), state(DocumentExtractionState::extracted)
 {
     // The text is only needed where a later pass must find the title from it.
     if (!title && metadata.fullText)

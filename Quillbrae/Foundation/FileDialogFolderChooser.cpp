@@ -7,8 +7,7 @@
 
 namespace quillbrae {
 
-FileDialogFolderChooser::FileDialogFolderChooser(QWidget* parent)
-    : parent_(parent)
+FileDialogFolderChooser::FileDialogFolderChooser(QWidget* parent) : parent_(parent)
 {
 }
 

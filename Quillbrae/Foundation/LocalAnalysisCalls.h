@@ -14,7 +14,7 @@ namespace quillbrae {
 // shown for it ("Local analysis timed out.").
 class LocalAnalysisCallFailure final : public std::exception {
 public:
-    explicit LocalAnalysisCallFailure(QString description) : description_(std::move(description)) {}
+    explicit LocalAnalysisCallFailure(QString description) : description_(std::move(description)) { }
 
     const QString& description() const noexcept { return description_; }
     const char* what() const noexcept override { return "LocalAnalysisCallFailure"; }

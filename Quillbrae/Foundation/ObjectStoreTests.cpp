@@ -20,7 +20,7 @@ namespace {
 
 mode_t permissionsOf(const QString& path)
 {
-    struct stat status {};
+    struct stat status { };
     EXPECT_EQ(::stat(path.toUtf8().constData(), &status), 0) << path.toStdString();
     return status.st_mode & 07777;
 }
@@ -113,14 +113,17 @@ TEST(ObjectStore, RefusesAFileOfAnotherKindAndLeavesItByteIdentical)
         {"a store of another version",
          [](const QString& path) {
              ObjectStore store(path, batchStoreSchema());
-             SQLiteStatement update = store.connection().prepare("UPDATE \"StoreMetadata\" SET \"value\" = ? WHERE \"key\" = ?");
+             SQLiteStatement update =
+                 store.connection().prepare("UPDATE \"StoreMetadata\" SET \"value\" = ? WHERE \"key\" = ?");
              update.bindText(1, "2.0.0");
              update.bindText(2, "schemaVersion");
              update.step();
          },
          Kind::schemaMismatch, "2.0.0"},
         {"a store with other entity types",
-         [](const QString& path) { ObjectStore store(path, {"1.0.0", {&BatchEntity::mapping()}}); },
+         [](const QString& path) {
+             ObjectStore store(path, {"1.0.0", {&BatchEntity::mapping()}});
+         },
          Kind::schemaMismatch, "1.0.0"},
     };
     for (const auto& c : cases) {
@@ -128,7 +131,8 @@ TEST(ObjectStore, RefusesAFileOfAnotherKindAndLeavesItByteIdentical)
         const QString path = folder.filePath("Quillbrae.sqlite");
         c.make(path);
         const QByteArray before = contentsOf(path);
-        const QStringList namesBefore = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QStringList namesBefore =
+            QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
         try {
             ObjectStore store(path, batchStoreSchema());

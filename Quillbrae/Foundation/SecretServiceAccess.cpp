@@ -85,9 +85,7 @@ GObjectPtr<SecretService> connectToService()
 class ItemAttributes {
 public:
     ItemAttributes(const QString& service, const QString& account)
-        : service_(service.toUtf8())
-        , account_(account.toUtf8())
-        , table_(g_hash_table_new(g_str_hash, g_str_equal))
+        : service_(service.toUtf8()), account_(account.toUtf8()), table_(g_hash_table_new(g_str_hash, g_str_equal))
     {
         g_hash_table_insert(table_.get(), const_cast<char*>("service"), service_.data());
         g_hash_table_insert(table_.get(), const_cast<char*>("account"), account_.data());
@@ -108,8 +106,7 @@ std::vector<GObjectPtr<SecretItem>> search(SecretService* service, const ItemAtt
 {
     GError* error = nullptr;
     GList* found = secret_service_search_sync(service, &apiKeySchema(), attributes.table(),
-                                              SecretSearchFlags(flags | SECRET_SEARCH_ALL), nullptr,
-                                              &error);
+                                              SecretSearchFlags(flags | SECRET_SEARCH_ALL), nullptr, &error);
     if (error != nullptr)
         throw errorFrom(GErrorPtr(error));
     std::vector<GObjectPtr<SecretItem>> items;
@@ -127,12 +124,11 @@ void refuseWhenAnyIsLocked(const std::vector<GObjectPtr<SecretItem>>& items)
     }
 }
 
-void createInDefaultCollection(SecretService* service, const ItemAttributes& attributes,
-                               SecretValue* value)
+void createInDefaultCollection(SecretService* service, const ItemAttributes& attributes, SecretValue* value)
 {
     GError* error = nullptr;
-    GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
-        service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error));
+    GObjectPtr<SecretCollection> collection(
+        secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error));
     if (error != nullptr)
         throw errorFrom(GErrorPtr(error));
     if (!collection)
@@ -141,10 +137,9 @@ void createInDefaultCollection(SecretService* service, const ItemAttributes& att
     if (secret_collection_get_locked(collection.get()))
         throw lockedError();
 
-    GObjectPtr<SecretItem> created(secret_item_create_sync(collection.get(), &apiKeySchema(),
-                                                           attributes.table(), attributes.service(),
-                                                           value, SECRET_ITEM_CREATE_NONE, nullptr,
-                                                           &error));
+    GObjectPtr<SecretItem> created(secret_item_create_sync(collection.get(), &apiKeySchema(), attributes.table(),
+                                                           attributes.service(), value, SECRET_ITEM_CREATE_NONE,
+                                                           nullptr, &error));
     if (error != nullptr)
         throw errorFrom(GErrorPtr(error));
 }
@@ -152,9 +147,7 @@ void createInDefaultCollection(SecretService* service, const ItemAttributes& att
 } // namespace
 
 SecretServiceError::SecretServiceError(Kind kind, QString reason)
-    : kind_(kind)
-    , reason_(std::move(reason))
-    , what_(reason_.toUtf8())
+    : kind_(kind), reason_(std::move(reason)), what_(reason_.toUtf8())
 {
 }
 

@@ -12,10 +12,10 @@ namespace quillbrae {
 class SecretServiceError final : public std::exception {
 public:
     enum class Kind {
-        unavailable,      // no Secret Service answers on the session bus
+        unavailable, // no Secret Service answers on the session bus
         noDefaultKeyring, // the service has no default collection to put a new item in
-        locked,           // the item or the default collection is locked
-        failed,           // any other refusal of the service
+        locked, // the item or the default collection is locked
+        failed, // any other refusal of the service
     };
 
     // `reason` is a short sentence without a final period; it never contains a secret.

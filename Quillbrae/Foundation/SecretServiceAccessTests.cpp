@@ -46,10 +46,10 @@ public:
             "type='method_call',interface='org.freedesktop.Secret.Service',member='Lock'",
             nullptr,
         };
-        GVariant* reply = g_dbus_connection_call_sync(
-            connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-            "org.freedesktop.DBus.Monitoring", "BecomeMonitor",
-            g_variant_new("(^asu)", rules, 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+        GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus.Monitoring", "BecomeMonitor",
+                                                      g_variant_new("(^asu)", rules, 0u), nullptr,
+                                                      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
         if (reply == nullptr) {
             ADD_FAILURE() << error->message;
             g_error_free(error);
@@ -112,8 +112,8 @@ protected:
         GError* error = nullptr;
         SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
         ASSERT_NE(service, nullptr);
-        SecretCollection* collection = secret_collection_for_alias_sync(
-            service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+        SecretCollection* collection = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT,
+                                                                        SECRET_COLLECTION_NONE, nullptr, &error);
         ASSERT_NE(collection, nullptr);
         GList* objects = g_list_append(nullptr, collection);
         const gint locked = secret_service_lock_sync(service, objects, nullptr, nullptr, &error);
@@ -178,11 +178,11 @@ TEST_F(SecretServiceAccessTest, WithoutASecretServiceNothingIsStoredAnywhere)
 
     EXPECT_FALSE(store_.read());
     EXPECT_FALSE(store_.hasStoredKey());
-    expectRefused(store_, QString("sk-nowhere-4c1d"),
-                  APIKeyMutationError::keychain(APIKeyMutationError::Operation::save,
-                                                SecretServiceError::Kind::unavailable, {}),
-                  "Keychain couldn't save the key: No keyring service is running. Unlock this computer and "
-                  "try again.");
+    expectRefused(
+        store_, QString("sk-nowhere-4c1d"),
+        APIKeyMutationError::keychain(APIKeyMutationError::Operation::save, SecretServiceError::Kind::unavailable, {}),
+        "Keychain couldn't save the key: No keyring service is running. Unlock this computer and "
+        "try again.");
     EXPECT_EQ(changes_.count(), 0);
 
     QDirIterator files(qEnvironmentVariable("HOME"), QDir::Files | QDir::Hidden | QDir::System,

@@ -53,7 +53,7 @@ void appendMarker(QByteArray& out, std::uint8_t marker, std::uint64_t count)
 
 class Reader {
 public:
-    explicit Reader(const QByteArray& bytes) : bytes_(bytes) {}
+    explicit Reader(const QByteArray& bytes) : bytes_(bytes) { }
 
     std::uint64_t bigEndian(qsizetype offset, int width) const
     {

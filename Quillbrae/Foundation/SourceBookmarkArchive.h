@@ -12,7 +12,7 @@ class SourceBookmarkArchiveError final : public std::exception {
 public:
     enum class Kind { malformed };
 
-    explicit SourceBookmarkArchiveError(Kind kind) : kind_(kind) {}
+    explicit SourceBookmarkArchiveError(Kind kind) : kind_(kind) { }
 
     Kind kind() const noexcept { return kind_; }
     const char* what() const noexcept override { return "SourceBookmarkArchiveError.malformed"; }

@@ -25,8 +25,17 @@ TEST(SourceBookmarkArchive, WritesTheBinaryPropertyListLayout)
 {
     // An array of one two-byte data item: header, array marker and reference, data marker and
     // bytes, the offset table, then the 32-byte trailer.
-    const QByteArray expected = QByteArray("bplist00", 8) + QByteArray::fromHex("a101" "42" "6869" "080a")
-        + QByteArray::fromHex("000000000000" "01" "01" "0000000000000002" "0000000000000000" "000000000000000d");
+    const QByteArray expected = QByteArray("bplist00", 8)
+        + QByteArray::fromHex("a101"
+                              "42"
+                              "6869"
+                              "080a")
+        + QByteArray::fromHex("000000000000"
+                              "01"
+                              "01"
+                              "0000000000000002"
+                              "0000000000000000"
+                              "000000000000000d");
     EXPECT_EQ(SourceBookmarkArchive::encode({"hi"}).toHex(), expected.toHex());
 }
 
@@ -39,8 +48,12 @@ TEST(SourceBookmarkArchive, RefusesBytesThatAreNoArchive)
     hugeLength[11] = char(0x4F); // a data item claiming a long length that is not there
     hugeLength[12] = char(0x12);
     const QByteArray inputs[] = {
-        QByteArray(), QByteArray("bplist00"), QByteArray("not a property list at all, but long enough"),
-        good.left(good.size() - 1), badReference, hugeLength,
+        QByteArray(),
+        QByteArray("bplist00"),
+        QByteArray("not a property list at all, but long enough"),
+        good.left(good.size() - 1),
+        badReference,
+        hugeLength,
     };
     for (const QByteArray& input : inputs)
         EXPECT_THROW(SourceBookmarkArchive::decode(input), SourceBookmarkArchiveError) << input.toHex().toStdString();

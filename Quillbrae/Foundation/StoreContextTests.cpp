@@ -29,11 +29,12 @@ class NoteEntity final : public Entity<NoteRecord, NoteEntity> {
 public:
     static const EntityType& mapping()
     {
-        static const EntityType type = describe("NoteEntity", {
-                                                                  columnField<&NoteRecord::id>("id"),
-                                                                  columnField<&NoteRecord::text>("text"),
-                                                                  referenceField<&NoteRecord::batch>("batch", DeleteRule::nullify),
-                                                              });
+        static const EntityType type = describe("NoteEntity",
+                                                {
+                                                    columnField<&NoteRecord::id>("id"),
+                                                    columnField<&NoteRecord::text>("text"),
+                                                    referenceField<&NoteRecord::batch>("batch", DeleteRule::nullify),
+                                                });
         return type;
     }
     NoteEntity(QString text, std::shared_ptr<BatchEntity> batch)
@@ -42,7 +43,7 @@ public:
         values_.text = std::move(text);
         values_.batch = std::move(batch);
     }
-    explicit NoteEntity(StoreConstruction) {}
+    explicit NoteEntity(StoreConstruction) { }
     const QString& text() const { return values_.text; }
     const std::shared_ptr<BatchEntity>& batch() const { return values_.batch; }
 };

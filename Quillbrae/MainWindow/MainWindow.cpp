@@ -11,8 +11,7 @@ constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 800;
 } // namespace
 
-MainWindow::MainWindow(QWidget* content, QWidget* parent)
-    : QMainWindow(parent)
+MainWindow::MainWindow(QWidget* content, QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle("Quillbrae");
     resize(kDefaultWidth, kDefaultHeight);

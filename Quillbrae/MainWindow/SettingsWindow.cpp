@@ -9,8 +9,7 @@ constexpr int kMinimumWidth = 520;
 constexpr int kMinimumHeight = 480;
 } // namespace
 
-SettingsWindow::SettingsWindow(QWidget* content, QWidget* parent)
-    : QWidget(parent, Qt::Window)
+SettingsWindow::SettingsWindow(QWidget* content, QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(tr("Settings"));
     setMinimumSize(kMinimumWidth, kMinimumHeight);

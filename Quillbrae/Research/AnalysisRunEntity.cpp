@@ -7,23 +7,23 @@ namespace quillbrae {
 
 const EntityType& AnalysisRunEntity::mapping()
 {
-    static const EntityType type = describe("AnalysisRunEntity",
-                                            {
-                                                columnField<&AnalysisRunRecord::id>("id"),
-                                                columnField<&AnalysisRunRecord::scopeHash>("scopeHash"),
-                                                columnField<&AnalysisRunRecord::status>("status"),
-                                                columnField<&AnalysisRunRecord::createdAt>("createdAt"),
-                                                columnField<&AnalysisRunRecord::completedAt>("completedAt"),
-                                                columnField<&AnalysisRunRecord::errorCode>("errorCode"),
-                                                columnField<&AnalysisRunRecord::engineName>("engineName"),
-                                                columnField<&AnalysisRunRecord::engineVersion>("engineVersion"),
-                                                columnField<&AnalysisRunRecord::progress>("progress"),
-                                                referenceField<&AnalysisRunRecord::datasetVersion>("datasetVersion",
-                                                                                                    DeleteRule::nullify),
-                                                columnField<&AnalysisRunRecord::operation>("operation"),
-                                                columnField<&AnalysisRunRecord::comparisonVersionID>("comparisonVersionID"),
-                                                payloadField<&AnalysisRunRecord::resultData>("resultData"),
-                                            });
+    static const EntityType type =
+        describe("AnalysisRunEntity",
+                 {
+                     columnField<&AnalysisRunRecord::id>("id"),
+                     columnField<&AnalysisRunRecord::scopeHash>("scopeHash"),
+                     columnField<&AnalysisRunRecord::status>("status"),
+                     columnField<&AnalysisRunRecord::createdAt>("createdAt"),
+                     columnField<&AnalysisRunRecord::completedAt>("completedAt"),
+                     columnField<&AnalysisRunRecord::errorCode>("errorCode"),
+                     columnField<&AnalysisRunRecord::engineName>("engineName"),
+                     columnField<&AnalysisRunRecord::engineVersion>("engineVersion"),
+                     columnField<&AnalysisRunRecord::progress>("progress"),
+                     referenceField<&AnalysisRunRecord::datasetVersion>("datasetVersion", DeleteRule::nullify),
+                     columnField<&AnalysisRunRecord::operation>("operation"),
+                     columnField<&AnalysisRunRecord::comparisonVersionID>("comparisonVersionID"),
+                     payloadField<&AnalysisRunRecord::resultData>("resultData"),
+                 });
     return type;
 }
 

@@ -110,7 +110,10 @@ public:
     // The returned contract as JSON, once completed. Read from the store on first use; throws
     // ObjectStoreError.
     std::optional<QByteArray> resultData() const { return payload(&AnalysisRunRecord::resultData); }
-    void setResultData(std::optional<QByteArray> value) { setPayload(&AnalysisRunRecord::resultData, std::move(value)); }
+    void setResultData(std::optional<QByteArray> value)
+    {
+        setPayload(&AnalysisRunRecord::resultData, std::move(value));
+    }
 
     // "pending" -> "running", for a profile.
     bool markRunning();

@@ -57,12 +57,12 @@ TEST(AnalysisRunEntity, EachTransitionAppliesOnlyFromItsStartingStatus)
          [&](AnalysisRunEntity& r) { return r.markRunningComparison(second); }},
         {"markCompleted", AnalysisRunStatus::running,
          [](AnalysisRunEntity& r) { return r.markCompleted("{}", "quillbrae-local", "1.0.0"); }},
-        {"markCancelled", AnalysisRunStatus::running, [](AnalysisRunEntity& r) { return r.markCancelled("cancelled"); }},
+        {"markCancelled", AnalysisRunStatus::running,
+         [](AnalysisRunEntity& r) { return r.markCancelled("cancelled"); }},
         {"markFailed", AnalysisRunStatus::running, [](AnalysisRunEntity& r) { return r.markFailed("timeout"); }},
     };
-    const QString statuses[] = {AnalysisRunStatus::pending,  AnalysisRunStatus::running,
-                                AnalysisRunStatus::completed, AnalysisRunStatus::failed,
-                                AnalysisRunStatus::cancelled, QStringLiteral("paused")};
+    const QString statuses[] = {AnalysisRunStatus::pending, AnalysisRunStatus::running,   AnalysisRunStatus::completed,
+                                AnalysisRunStatus::failed,  AnalysisRunStatus::cancelled, QStringLiteral("paused")};
     for (const auto& transition : transitions) {
         for (const QString& status : statuses) {
             const auto owner = runIn(status);
@@ -98,9 +98,13 @@ TEST(AnalysisRunEntity, ProgressOnlyRisesWithinZeroToOneWhileRunning)
         double expected;
     };
     const Step steps[] = {
-        {0.25, 0.25}, {0.1, 0.25},  {-3, 0.25},
+        {0.25, 0.25},
+        {0.1, 0.25},
+        {-3, 0.25},
         {std::numeric_limits<double>::quiet_NaN(), 0.25},
-        {0.6, 0.6},   {1.7, 1},     {std::numeric_limits<double>::infinity(), 1},
+        {0.6, 0.6},
+        {1.7, 1},
+        {std::numeric_limits<double>::infinity(), 1},
     };
     AnalysisRunEntity run(makeVersion(), "scope");
     run.raiseProgress(0.5);

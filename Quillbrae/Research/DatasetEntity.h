@@ -14,8 +14,8 @@ namespace quillbrae {
 
 // Where a dataset's rows come from, as the app writes it. Stored as text: any other text loads.
 struct DatasetOrigin {
-    static inline const QString citations = QStringLiteral("citations");           // a project's accepted citations
-    static inline const QString imported = QStringLiteral("imported");             // an accepted tabular import
+    static inline const QString citations = QStringLiteral("citations"); // a project's accepted citations
+    static inline const QString imported = QStringLiteral("imported"); // an accepted tabular import
     static inline const QString extractedTable = QStringLiteral("extractedTable"); // an accepted table candidate
 };
 

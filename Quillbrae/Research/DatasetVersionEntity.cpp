@@ -4,21 +4,22 @@ namespace quillbrae {
 
 const EntityType& DatasetVersionEntity::mapping()
 {
-    static const EntityType type = describe("DatasetVersionEntity",
-                                            {
-                                                columnField<&DatasetVersionRecord::id>("id"),
-                                                columnField<&DatasetVersionRecord::versionNumber>("versionNumber"),
-                                                columnField<&DatasetVersionRecord::scopeHash>("scopeHash"),
-                                                columnField<&DatasetVersionRecord::createdAt>("createdAt"),
-                                                referenceField<&DatasetVersionRecord::dataset>("dataset", DeleteRule::nullify),
-                                                columnField<&DatasetVersionRecord::format>("format"),
-                                                columnField<&DatasetVersionRecord::contentHash>("contentHash"),
-                                                columnField<&DatasetVersionRecord::rowCount>("rowCount"),
-                                                columnField<&DatasetVersionRecord::isAccepted>("isAccepted"),
-                                                columnField<&DatasetVersionRecord::sourceName>("sourceName"),
-                                                payloadField<&DatasetVersionRecord::recordsData>("recordsData"),
-                                                payloadField<&DatasetVersionRecord::schemaData>("schemaData"),
-                                            });
+    static const EntityType type =
+        describe("DatasetVersionEntity",
+                 {
+                     columnField<&DatasetVersionRecord::id>("id"),
+                     columnField<&DatasetVersionRecord::versionNumber>("versionNumber"),
+                     columnField<&DatasetVersionRecord::scopeHash>("scopeHash"),
+                     columnField<&DatasetVersionRecord::createdAt>("createdAt"),
+                     referenceField<&DatasetVersionRecord::dataset>("dataset", DeleteRule::nullify),
+                     columnField<&DatasetVersionRecord::format>("format"),
+                     columnField<&DatasetVersionRecord::contentHash>("contentHash"),
+                     columnField<&DatasetVersionRecord::rowCount>("rowCount"),
+                     columnField<&DatasetVersionRecord::isAccepted>("isAccepted"),
+                     columnField<&DatasetVersionRecord::sourceName>("sourceName"),
+                     payloadField<&DatasetVersionRecord::recordsData>("recordsData"),
+                     payloadField<&DatasetVersionRecord::schemaData>("schemaData"),
+                 });
     return type;
 }
 

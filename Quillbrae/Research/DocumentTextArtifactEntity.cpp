@@ -4,22 +4,23 @@ namespace quillbrae {
 
 const EntityType& DocumentTextArtifactEntity::mapping()
 {
-    static const EntityType type = describe("DocumentTextArtifactEntity",
-                                            {
-                                                columnField<&DocumentTextArtifactRecord::id>("id"),
-                                                columnField<&DocumentTextArtifactRecord::documentID>("documentID"),
-                                                columnField<&DocumentTextArtifactRecord::sourceHash>("sourceHash"),
-                                                columnField<&DocumentTextArtifactRecord::extractorHash>("extractorHash"),
-                                                columnField<&DocumentTextArtifactRecord::extractionVersion>("extractionVersion"),
-                                                columnField<&DocumentTextArtifactRecord::extractionMethod>("extractionMethod"),
-                                                columnField<&DocumentTextArtifactRecord::createdAt>("createdAt"),
-                                                columnField<&DocumentTextArtifactRecord::versionNumber>("versionNumber"),
-                                                columnField<&DocumentTextArtifactRecord::isCurrent>("isCurrent"),
-                                                columnField<&DocumentTextArtifactRecord::supersededAt>("supersededAt"),
-                                                payloadField<&DocumentTextArtifactRecord::pagesData>("pagesData"),
-                                                payloadField<&DocumentTextArtifactRecord::sectionsData>("sectionsData"),
-                                                payloadField<&DocumentTextArtifactRecord::evidenceData>("evidenceData"),
-                                            });
+    static const EntityType type =
+        describe("DocumentTextArtifactEntity",
+                 {
+                     columnField<&DocumentTextArtifactRecord::id>("id"),
+                     columnField<&DocumentTextArtifactRecord::documentID>("documentID"),
+                     columnField<&DocumentTextArtifactRecord::sourceHash>("sourceHash"),
+                     columnField<&DocumentTextArtifactRecord::extractorHash>("extractorHash"),
+                     columnField<&DocumentTextArtifactRecord::extractionVersion>("extractionVersion"),
+                     columnField<&DocumentTextArtifactRecord::extractionMethod>("extractionMethod"),
+                     columnField<&DocumentTextArtifactRecord::createdAt>("createdAt"),
+                     columnField<&DocumentTextArtifactRecord::versionNumber>("versionNumber"),
+                     columnField<&DocumentTextArtifactRecord::isCurrent>("isCurrent"),
+                     columnField<&DocumentTextArtifactRecord::supersededAt>("supersededAt"),
+                     payloadField<&DocumentTextArtifactRecord::pagesData>("pagesData"),
+                     payloadField<&DocumentTextArtifactRecord::sectionsData>("sectionsData"),
+                     payloadField<&DocumentTextArtifactRecord::evidenceData>("evidenceData"),
+                 });
     return type;
 }
 

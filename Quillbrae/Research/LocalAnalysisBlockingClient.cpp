@@ -71,8 +71,7 @@ LocalAnalysisBlockingClient::LinkOpener LocalAnalysisBlockingClient::installedSe
 }
 
 LocalAnalysisBlockingClient::LocalAnalysisBlockingClient(LinkOpener opener, TimeLimits limits)
-    : opener_(std::move(opener))
-    , limits_(limits)
+    : opener_(std::move(opener)), limits_(limits)
 {
 }
 
@@ -93,9 +92,8 @@ TalvikContract LocalAnalysisBlockingClient::execute(const std::string& operation
     {
         const auto link = opener_();
         LocalAnalysisCall call(link->descriptor(), limits_.execute, std::move(stopToken));
-        reply = call.execute(request.id, std::move(blob), [&](double fraction) {
-            onProgress(TalvikProgressEvent::progress(operation, fraction));
-        });
+        reply = call.execute(request.id, std::move(blob),
+                             [&](double fraction) { onProgress(TalvikProgressEvent::progress(operation, fraction)); });
     }
     return contractFromReply(reply);
 }

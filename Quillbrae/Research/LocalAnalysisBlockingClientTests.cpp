@@ -1,8 +1,8 @@
 #include "Research/LocalAnalysisBlockingClient.h"
 
+#include "LocalAnalysisTestPeers.h"
 #include "Research/LocalAnalysisError.h"
 #include "Research/LocalAnalysisServiceProcess.h"
-#include "LocalAnalysisTestPeers.h"
 
 #include "Analysis/LocalDatasetAnalyzer.h"
 #include "Platform/Base64.h"
@@ -38,10 +38,9 @@ const std::vector<LocalAnalysisXPCInput> kOneInput{{.data = R"([{"value":1}])", 
 
 // A client whose every call is answered by a new scripted service thread.
 struct ScriptedClient {
-    explicit ScriptedClient(ScriptedServiceLink::Script script,
-                            LocalAnalysisBlockingClient::TimeLimits limits = {})
-        : received(std::make_shared<ReceivedFrames>())
-        , client(
+    explicit ScriptedClient(ScriptedServiceLink::Script script, LocalAnalysisBlockingClient::TimeLimits limits = {})
+        : received(std::make_shared<ReceivedFrames>()),
+          client(
               [this, script = std::move(script)] {
                   ++opened;
                   return std::make_unique<ScriptedServiceLink>(script, received);
@@ -60,7 +59,8 @@ std::optional<ErrorKind> executeError(const LocalAnalysisBlockingClient& client,
                                       std::stop_token stopToken = {})
 {
     try {
-        client.execute("profile", inputs, [](const TalvikProgressEvent&) {}, std::move(stopToken));
+        client.execute(
+            "profile", inputs, [](const TalvikProgressEvent&) {}, std::move(stopToken));
     } catch (const LocalAnalysisError& error) {
         return error.kind();
     }
@@ -69,8 +69,8 @@ std::optional<ErrorKind> executeError(const LocalAnalysisBlockingClient& client,
 
 std::size_t openDescriptorCount()
 {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                                  std::filesystem::directory_iterator()));
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
 }
 
 TEST(LocalAnalysisError, HasItsMessageAndItsCaseName)
@@ -260,15 +260,9 @@ TEST(LocalAnalysisBlockingClient, ProgressIsOrderedOnlyForThreeOrMoreRisingFract
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {{0.0, 0.5, 1.0}, true},
-        {{0.0, 1.0}, false},
-        {{0.0, 0.5, 0.5, 1.0}, true},
-        {{0.0, 0.6, 0.4, 1.0}, false},
-        {{0.0, 0.5, 0.9}, false},
-        {{}, false},
-        {{0.0, nan, 1.0}, false},
-        {{nan, 0.5, 1.0}, false},
-        {{0.0, 0.5, nan}, false},
+        {{0.0, 0.5, 1.0}, true},       {{0.0, 1.0}, false},      {{0.0, 0.5, 0.5, 1.0}, true},
+        {{0.0, 0.6, 0.4, 1.0}, false}, {{0.0, 0.5, 0.9}, false}, {{}, false},
+        {{0.0, nan, 1.0}, false},      {{nan, 0.5, 1.0}, false}, {{0.0, 0.5, nan}, false},
         {{0.1, 0.5, 0.4, 1.0}, false},
     };
     for (std::size_t index = 0; index < std::size(cases); ++index)
@@ -286,8 +280,7 @@ TEST(LocalAnalysisBlockingClient, RecomputesProgressOrderFromWhatReachedTheApp)
     for (const auto& c : cases) {
         ScriptedClient scripted(answering(allTrue, c.progress));
         const auto report = scripted.client.verifyLifecycle();
-        EXPECT_EQ(report, (LocalAnalysisLifecycleReport{true, true, true, true, true, c.ordered}))
-            << c.progress.size();
+        EXPECT_EQ(report, (LocalAnalysisLifecycleReport{true, true, true, true, true, c.ordered})) << c.progress.size();
     }
 }
 

@@ -50,10 +50,8 @@ Kind errorForBrokenConnection(const LocalAnalysisFrameError& error)
 } // namespace
 
 LocalAnalysisCall::LocalAnalysisCall(int connection, std::chrono::milliseconds timeLimit, std::stop_token stopToken)
-    : connection_(connection)
-    , wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
-    , deadline_(std::chrono::steady_clock::now() + timeLimit)
-    , stopToken_(std::move(stopToken))
+    : connection_(connection), wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      deadline_(std::chrono::steady_clock::now() + timeLimit), stopToken_(std::move(stopToken))
 {
     if (wake_ < 0)
         throw LocalAnalysisError(Kind::unavailable);
@@ -118,9 +116,10 @@ std::string LocalAnalysisCall::awaitReply(const FractionHandler& onFraction, std
         const auto remaining = remainingTime();
         if (remaining.count() <= 0)
             throw LocalAnalysisError(Kind::timeout);
-        std::array<pollfd, 2> waits{{{.fd = connection_, .events = POLLIN, .revents = 0},
-                                     {.fd = wake_, .events = POLLIN, .revents = 0}}};
-        const int ready = poll(waits.data(), waits.size(), static_cast<int>(std::min<std::int64_t>(remaining.count(), INT32_MAX)));
+        std::array<pollfd, 2> waits{
+            {{.fd = connection_, .events = POLLIN, .revents = 0}, {.fd = wake_, .events = POLLIN, .revents = 0}}};
+        const int ready =
+            poll(waits.data(), waits.size(), static_cast<int>(std::min<std::int64_t>(remaining.count(), INT32_MAX)));
         if (ready < 0 && errno != EINTR)
             throw LocalAnalysisError(Kind::unavailable);
         if (ready <= 0 || waits[0].revents == 0)

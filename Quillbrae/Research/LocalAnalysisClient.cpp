@@ -18,16 +18,15 @@ struct AfterPostedEvents {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> coroutine) const
     {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [coroutine] { coroutine.resume(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [coroutine] { coroutine.resume(); }, Qt::QueuedConnection);
     }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 };
 
 } // namespace
 
-LocalAnalysisClient::LocalAnalysisClient(LocalAnalysisBlockingClient calls)
-    : calls_(std::move(calls))
+LocalAnalysisClient::LocalAnalysisClient(LocalAnalysisBlockingClient calls) : calls_(std::move(calls))
 {
 }
 
@@ -37,8 +36,8 @@ QCoro::Task<TalvikContract> LocalAnalysisClient::execute(std::string operation,
 {
     // Post each event to the application object: one queue on the main thread keeps them in order.
     auto toMainThread = [onProgress = std::move(onProgress)](const TalvikProgressEvent& event) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [onProgress, event] { onProgress(event); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [onProgress, event] { onProgress(event); }, Qt::QueuedConnection);
     };
     auto work = [calls = calls_, operation = std::move(operation), inputs = std::move(inputs),
                  toMainThread = std::move(toMainThread), stopToken = std::move(stopToken)] {

@@ -1,7 +1,7 @@
 #include "Research/LocalAnalysisClient.h"
 
-#include "Research/LocalAnalysisError.h"
 #include "LocalAnalysisTestPeers.h"
+#include "Research/LocalAnalysisError.h"
 
 #include "Analysis/LocalDatasetAnalyzer.h"
 #include "Platform/Base64.h"
@@ -18,8 +18,9 @@ namespace {
 
 LocalAnalysisBlockingClient answeredBy(ScriptedServiceLink::Script script)
 {
-    return LocalAnalysisBlockingClient(
-        [script = std::move(script)] { return std::make_unique<ScriptedServiceLink>(script, std::make_shared<ReceivedFrames>()); });
+    return LocalAnalysisBlockingClient([script = std::move(script)] {
+        return std::make_unique<ScriptedServiceLink>(script, std::make_shared<ReceivedFrames>());
+    });
 }
 
 // QCoro::waitFor needs a result it can default-construct, which a contract is not.
@@ -47,7 +48,8 @@ TEST(LocalAnalysisClient, DeliversEveryProgressEventOnTheMainThreadInOrderBefore
     const std::string contract =
         LocalDatasetAnalyzer::profile(R"([{"value":1}])", "fixture.json", [](double) {}, {}).canonicalJSON();
     const std::vector<double> fractions{0.0, 0.25, 0.5, 0.75, 1.0};
-    const LocalAnalysisClient client(answeredBy(answering(R"({"result":")" + base64Encoded(contract) + R"("})", fractions)));
+    const LocalAnalysisClient client(
+        answeredBy(answering(R"({"result":")" + base64Encoded(contract) + R"("})", fractions)));
 
     std::vector<double> received;
     bool allOnMainThread = true;
@@ -66,7 +68,8 @@ TEST(LocalAnalysisClient, ThrowsTheCallsErrorInTheAwaitingCoroutine)
 {
     const LocalAnalysisClient client(answeredBy(answering(R"({"errorCode":"duplicateRequest"})", {0.5})));
     std::vector<double> received;
-    auto call = client.execute("compare", kOneInput, [&](const TalvikProgressEvent& event) { received.push_back(event.fraction); });
+    auto call = client.execute("compare", kOneInput,
+                               [&](const TalvikProgressEvent& event) { received.push_back(event.fraction); });
     auto error = errorOf(std::move(call));
     EXPECT_EQ(QCoro::waitFor(error), LocalAnalysisError::Kind::duplicateRequest);
     EXPECT_EQ(received, std::vector<double>{0.5});

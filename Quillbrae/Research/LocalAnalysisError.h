@@ -15,7 +15,7 @@ class LocalAnalysisError final : public std::exception {
 public:
     enum class Kind { unavailable, invalidRequest, duplicateRequest, timeout, cancelled, invalidResult };
 
-    explicit LocalAnalysisError(Kind kind) noexcept : kind_(kind) {}
+    explicit LocalAnalysisError(Kind kind) noexcept : kind_(kind) { }
 
     Kind kind() const noexcept { return kind_; }
     const char* what() const noexcept override;

@@ -5,20 +5,23 @@
 namespace quillbrae {
 namespace {
 
-template<typename Call>
+template <typename Call>
 auto translatingFailures(Call call)
 {
     try {
         return call();
     } catch (const LocalAnalysisError& error) {
         const std::string_view description = error.description();
-        throw LocalAnalysisCallFailure(QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size())));
+        throw LocalAnalysisCallFailure(
+            QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size())));
     }
 }
 
 } // namespace
 
-LocalAnalysisServiceCalls::LocalAnalysisServiceCalls(LocalAnalysisBlockingClient client) : client_(std::move(client)) {}
+LocalAnalysisServiceCalls::LocalAnalysisServiceCalls(LocalAnalysisBlockingClient client) : client_(std::move(client))
+{
+}
 
 TalvikContract LocalAnalysisServiceCalls::execute(const QString& operation, const std::vector<Input>& inputs)
 {
@@ -26,7 +29,8 @@ TalvikContract LocalAnalysisServiceCalls::execute(const QString& operation, cons
     serviceInputs.reserve(inputs.size());
     for (const Input& input : inputs)
         serviceInputs.push_back({input.data.toStdString(), input.label.toStdString()});
-    return translatingFailures([&] { return client_.execute(operation.toStdString(), serviceInputs, [](const TalvikProgressEvent&) {}); });
+    return translatingFailures(
+        [&] { return client_.execute(operation.toStdString(), serviceInputs, [](const TalvikProgressEvent&) {}); });
 }
 
 bool LocalAnalysisServiceCalls::verifyNoNetwork()

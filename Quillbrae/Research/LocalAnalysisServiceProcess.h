@@ -33,7 +33,7 @@ public:
     pid_t processID() const { return process_; }
 
 private:
-    LocalAnalysisServiceProcess(int connection, pid_t process) noexcept : connection_(connection), process_(process) {}
+    LocalAnalysisServiceProcess(int connection, pid_t process) noexcept : connection_(connection), process_(process) { }
 
     int connection_;
     pid_t process_;

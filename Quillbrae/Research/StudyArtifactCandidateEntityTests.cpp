@@ -23,10 +23,9 @@ TEST(StudyArtifactCandidateEntity, StartsPendingAndCurrentWithTheSixteenGivenFie
     const QUuid documentID = QUuid::createUuid();
     const QUuid artifactID = QUuid::createUuid();
     const QDateTime before = QDateTime::currentDateTimeUtc();
-    const StudyArtifactCandidateEntity candidate("identity", project, documentID, "source", 4,
-                                                 StudyArtifactCandidateKind::table, artifactID, 2, "x", "v",
-                                                 "caption-grid-v2", "Table 1", "Results", 0.8, "caption-pipe-grid-v2",
-                                                 QByteArray("{}"));
+    const StudyArtifactCandidateEntity candidate(
+        "identity", project, documentID, "source", 4, StudyArtifactCandidateKind::table, artifactID, 2, "x", "v",
+        "caption-grid-v2", "Table 1", "Results", 0.8, "caption-pipe-grid-v2", QByteArray("{}"));
     EXPECT_FALSE(candidate.id().isNull());
     EXPECT_EQ(candidate.identity(), "identity");
     EXPECT_EQ(candidate.project(), project);

@@ -44,24 +44,25 @@ QString withoutCredentials(QUrl url)
 
 const EntityType& SynthesisRunEntity::mapping()
 {
-    static const EntityType type = describe("SynthesisRunEntity",
-                                            {
-                                                columnField<&SynthesisRunRecord::id>("id"),
-                                                referenceField<&SynthesisRunRecord::project>("project", DeleteRule::nullify),
-                                                columnField<&SynthesisRunRecord::createdAt>("createdAt"),
-                                                columnField<&SynthesisRunRecord::completedAt>("completedAt"),
-                                                columnField<&SynthesisRunRecord::status>("status"),
-                                                columnField<&SynthesisRunRecord::question>("question"),
-                                                columnField<&SynthesisRunRecord::provider>("provider"),
-                                                columnField<&SynthesisRunRecord::model>("model"),
-                                                columnField<&SynthesisRunRecord::scopeHash>("scopeHash"),
-                                                columnField<&SynthesisRunRecord::errorMessage>("errorMessage"),
-                                                columnField<&SynthesisRunRecord::retryOfID>("retryOfID"),
-                                                columnField<&SynthesisRunRecord::requestHash>("requestHash"),
-                                                columnField<&SynthesisRunRecord::destination>("destination"),
-                                                payloadField<&SynthesisRunRecord::evidenceData>("evidenceData"),
-                                                payloadField<&SynthesisRunRecord::resultData>("resultData"),
-                                            });
+    static const EntityType type =
+        describe("SynthesisRunEntity",
+                 {
+                     columnField<&SynthesisRunRecord::id>("id"),
+                     referenceField<&SynthesisRunRecord::project>("project", DeleteRule::nullify),
+                     columnField<&SynthesisRunRecord::createdAt>("createdAt"),
+                     columnField<&SynthesisRunRecord::completedAt>("completedAt"),
+                     columnField<&SynthesisRunRecord::status>("status"),
+                     columnField<&SynthesisRunRecord::question>("question"),
+                     columnField<&SynthesisRunRecord::provider>("provider"),
+                     columnField<&SynthesisRunRecord::model>("model"),
+                     columnField<&SynthesisRunRecord::scopeHash>("scopeHash"),
+                     columnField<&SynthesisRunRecord::errorMessage>("errorMessage"),
+                     columnField<&SynthesisRunRecord::retryOfID>("retryOfID"),
+                     columnField<&SynthesisRunRecord::requestHash>("requestHash"),
+                     columnField<&SynthesisRunRecord::destination>("destination"),
+                     payloadField<&SynthesisRunRecord::evidenceData>("evidenceData"),
+                     payloadField<&SynthesisRunRecord::resultData>("resultData"),
+                 });
     return type;
 }
 

@@ -109,7 +109,10 @@ public:
     // JSON of the result, written on success. Read from the store on first use; throws
     // ObjectStoreError.
     std::optional<QByteArray> resultData() const { return payload(&SynthesisRunRecord::resultData); }
-    void setResultData(std::optional<QByteArray> value) { setPayload(&SynthesisRunRecord::resultData, std::move(value)); }
+    void setResultData(std::optional<QByteArray> value)
+    {
+        setPayload(&SynthesisRunRecord::resultData, std::move(value));
+    }
 
     // "pending" -> "succeeded", "cancelled" or "failed", completed now. Each says whether it
     // applied: only a pending run ends.

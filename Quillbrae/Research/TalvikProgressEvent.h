@@ -8,8 +8,8 @@ namespace quillbrae {
 
 // One progress report of a service call, as the caller receives it.
 struct TalvikProgressEvent {
-    std::string event;   // "progress" for every event the client makes
-    std::string phase;   // the call's operation
+    std::string event; // "progress" for every event the client makes
+    std::string phase; // the call's operation
     double fraction = 0; // as the service reported it, neither clamped nor reordered
     std::string message;
 

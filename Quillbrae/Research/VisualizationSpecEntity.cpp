@@ -4,16 +4,16 @@ namespace quillbrae {
 
 const EntityType& VisualizationSpecEntity::mapping()
 {
-    static const EntityType type = describe("VisualizationSpecEntity",
-                                            {
-                                                columnField<&VisualizationSpecRecord::id>("id"),
-                                                columnField<&VisualizationSpecRecord::title>("title"),
-                                                columnField<&VisualizationSpecRecord::createdAt>("createdAt"),
-                                                columnField<&VisualizationSpecRecord::updatedAt>("updatedAt"),
-                                                referenceField<&VisualizationSpecRecord::project>("project",
-                                                                                                  DeleteRule::nullify),
-                                                payloadField<&VisualizationSpecRecord::specificationData>("specificationData"),
-                                            });
+    static const EntityType type =
+        describe("VisualizationSpecEntity",
+                 {
+                     columnField<&VisualizationSpecRecord::id>("id"),
+                     columnField<&VisualizationSpecRecord::title>("title"),
+                     columnField<&VisualizationSpecRecord::createdAt>("createdAt"),
+                     columnField<&VisualizationSpecRecord::updatedAt>("updatedAt"),
+                     referenceField<&VisualizationSpecRecord::project>("project", DeleteRule::nullify),
+                     payloadField<&VisualizationSpecRecord::specificationData>("specificationData"),
+                 });
     return type;
 }
 

@@ -44,7 +44,10 @@ public:
     void setUpdatedAt(QDateTime value) { set(&VisualizationSpecRecord::updatedAt, std::move(value)); }
 
     const std::shared_ptr<ResearchProject>& project() const { return values_.project; }
-    void setProject(std::shared_ptr<ResearchProject> value) { set(&VisualizationSpecRecord::project, std::move(value)); }
+    void setProject(std::shared_ptr<ResearchProject> value)
+    {
+        set(&VisualizationSpecRecord::project, std::move(value));
+    }
 
     // The specification's canonical JSON. Read from the store on first use; throws ObjectStoreError.
     QByteArray specificationData() const

@@ -56,12 +56,10 @@ protected:
         return {.name = std::move(name),
                 .storage = FieldMapping::Storage::column,
                 .sqlType = std::string(ColumnCoding<T>::sqlType),
-                .bind = [](SQLiteStatement& s, int i, const PersistentObject& o) {
-                    ColumnCoding<T>::bind(s, i, record(o).*Member);
-                },
-                .read = [](const SQLiteStatement& s, int c, PersistentObject& o) {
-                    record(o).*Member = ColumnCoding<T>::read(s, c);
-                }};
+                .bind = [](SQLiteStatement& s, int i,
+                           const PersistentObject& o) { ColumnCoding<T>::bind(s, i, record(o).*Member); },
+                .read = [](const SQLiteStatement& s, int c,
+                           PersistentObject& o) { record(o).*Member = ColumnCoding<T>::read(s, c); }};
     }
 
     template <Payload Record::*Member>
@@ -84,9 +82,10 @@ protected:
                 .referenced = [](const PersistentObject& o) -> std::shared_ptr<PersistentObject> {
                     return record(o).*Member;
                 },
-                .attach = [](PersistentObject& o, std::shared_ptr<PersistentObject> target) {
-                    record(o).*Member = std::static_pointer_cast<Target>(std::move(target));
-                },
+                .attach =
+                    [](PersistentObject& o, std::shared_ptr<PersistentObject> target) {
+                        record(o).*Member = std::static_pointer_cast<Target>(std::move(target));
+                    },
                 .clear = [](PersistentObject& o) { static_cast<Entity&>(o).set(Member, nullptr); }};
     }
 
@@ -108,10 +107,7 @@ private:
     using MemberType = std::remove_cvref_t<decltype(std::declval<Record&>().*Member)>;
 
     static Record& record(PersistentObject& object) { return static_cast<Entity&>(object).values_; }
-    static const Record& record(const PersistentObject& object)
-    {
-        return static_cast<const Entity&>(object).values_;
-    }
+    static const Record& record(const PersistentObject& object) { return static_cast<const Entity&>(object).values_; }
 
     void keepStoredValues() final { stored_ = values_; }
     void restoreStoredValues() final

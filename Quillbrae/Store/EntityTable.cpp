@@ -19,9 +19,7 @@ std::string joined(const std::vector<std::string>& parts, const std::string& sep
 
 } // namespace
 
-EntityTable::EntityTable(const EntityType& type)
-    : type_(type)
-    , table_(quoted(type.name))
+EntityTable::EntityTable(const EntityType& type) : type_(type), table_(quoted(type.name))
 {
 }
 

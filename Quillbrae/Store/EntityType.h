@@ -22,8 +22,8 @@ enum class DeleteRule {
 // How one persisted field of an entity is kept in its table. Built by Entity's field builders.
 struct FieldMapping {
     enum class Storage {
-        column,    // one column, read by list queries
-        payload,   // external storage: small values inline, large ones in a file; read on first use
+        column, // one column, read by list queries
+        payload, // external storage: small values inline, large ones in a file; read on first use
         reference, // to-one reference: the row key of the referenced object
     };
 
@@ -44,7 +44,7 @@ struct FieldMapping {
     DeleteRule deleteRule = DeleteRule::nullify;
     std::shared_ptr<PersistentObject> (*referenced)(const PersistentObject&) = nullptr;
     void (*attach)(PersistentObject&, std::shared_ptr<PersistentObject>) = nullptr; // as loaded, not a change
-    void (*clear)(PersistentObject&) = nullptr;                                     // a change
+    void (*clear)(PersistentObject&) = nullptr; // a change
 };
 
 // A to-many relationship, declared on the type it leads from: the objects of another type whose

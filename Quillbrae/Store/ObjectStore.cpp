@@ -56,7 +56,8 @@ bool hasNoSchemaObjects(SQLiteConnection& connection)
 // The version the file records, empty when it records none.
 QString recordedVersion(SQLiteConnection& connection)
 {
-    SQLiteStatement hasTable = connection.prepare("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = ?");
+    SQLiteStatement hasTable =
+        connection.prepare("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = ?");
     hasTable.bindText(1, QString::fromStdString(kMetadataTable));
     hasTable.step();
     if (hasTable.columnInt64(0) == 0)
@@ -101,9 +102,11 @@ bool inspectExistingFile(const QString& path, const StoreSchema& schema,
         if (error.kind() != ObjectStoreError::Kind::databaseFailure)
             throw;
         if (primaryCode == SQLITE_NOTADB || primaryCode == SQLITE_CORRUPT)
-            throw ObjectStoreError(ObjectStoreError::Kind::notAStore, {.path = path, .sqliteCode = error.details().sqliteCode});
-        throw ObjectStoreError(ObjectStoreError::Kind::cannotOpen,
-                               {.path = path, .sqliteCode = error.details().sqliteCode, .diagnostic = error.details().diagnostic});
+            throw ObjectStoreError(ObjectStoreError::Kind::notAStore,
+                                   {.path = path, .sqliteCode = error.details().sqliteCode});
+        throw ObjectStoreError(
+            ObjectStoreError::Kind::cannotOpen,
+            {.path = path, .sqliteCode = error.details().sqliteCode, .diagnostic = error.details().diagnostic});
     }
 }
 
@@ -116,8 +119,8 @@ void setUpSchema(SQLiteConnection& connection, const StoreSchema& schema,
         throw ObjectStoreError(ObjectStoreError::Kind::schemaMismatch, {.foundVersion = recordedVersion(connection)});
     connection.execute("CREATE TABLE " + EntityTable::quoted(kMetadataTable)
                        + " (\"key\" TEXT PRIMARY KEY, \"value\" TEXT NOT NULL)");
-    SQLiteStatement version =
-        connection.prepare("INSERT INTO " + EntityTable::quoted(kMetadataTable) + " (\"key\", \"value\") VALUES (?, ?)");
+    SQLiteStatement version = connection.prepare("INSERT INTO " + EntityTable::quoted(kMetadataTable)
+                                                 + " (\"key\", \"value\") VALUES (?, ?)");
     version.bindText(1, kVersionKey);
     version.bindText(2, schema.version);
     version.step();
@@ -146,8 +149,7 @@ QString ObjectStore::defaultLocation()
 }
 
 ObjectStore::ObjectStore(const QString& databasePath, StoreSchema schema)
-    : databasePath_(databasePath)
-    , schema_(std::move(schema))
+    : databasePath_(databasePath), schema_(std::move(schema))
 {
     for (const EntityType* type : schema_.entityTypes) {
         for (const FieldMapping& field : type->fields) {
@@ -162,7 +164,7 @@ ObjectStore::ObjectStore(const QString& databasePath, StoreSchema schema)
     }
 
     ensurePrivateFolder(QFileInfo(databasePath).path());
-    struct stat status {};
+    struct stat status { };
     bool isNew = true;
     if (::lstat(databasePath.toUtf8().constData(), &status) == 0) {
         if (!S_ISREG(status.st_mode))

@@ -2,9 +2,7 @@
 
 namespace quillbrae {
 
-ObjectStoreError::ObjectStoreError(Kind kind, Details details)
-    : kind_(kind)
-    , details_(std::move(details))
+ObjectStoreError::ObjectStoreError(Kind kind, Details details) : kind_(kind), details_(std::move(details))
 {
 }
 

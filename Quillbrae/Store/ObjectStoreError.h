@@ -11,20 +11,20 @@ namespace quillbrae {
 class ObjectStoreError final : public std::exception {
 public:
     enum class Kind {
-        cannotOpen,      // the file or its folder cannot be opened or created
-        notAStore,       // the file is not an SQLite database
-        schemaMismatch,  // an SQLite database of another schema or version
+        cannotOpen, // the file or its folder cannot be opened or created
+        notAStore, // the file is not an SQLite database
+        schemaMismatch, // an SQLite database of another schema or version
         databaseFailure, // a statement failed
-        payloadFailure,  // a payload file beside the database could not be written or read
-        notInStore,      // a payload was asked of an object that no longer belongs to a store
+        payloadFailure, // a payload file beside the database could not be written or read
+        notInStore, // a payload was asked of an object that no longer belongs to a store
     };
 
     struct Details {
-        QString path;         // the database or payload file concerned, when there is one
-        int sqliteCode = 0;   // SQLite's extended result code, when SQLite reported the failure
-        int systemError = 0;  // errno, when a system call failed
+        QString path; // the database or payload file concerned, when there is one
+        int sqliteCode = 0; // SQLite's extended result code, when SQLite reported the failure
+        int systemError = 0; // errno, when a system call failed
         QString foundVersion; // schemaMismatch: the version the file records, empty when none
-        QString diagnostic;   // SQLite's own wording, for debugging only
+        QString diagnostic; // SQLite's own wording, for debugging only
     };
 
     ObjectStoreError(Kind kind, Details details);

@@ -22,8 +22,7 @@ bool isPlainName(const QString& fileName)
 
 } // namespace
 
-PayloadFiles::PayloadFiles(const QString& folderPath)
-    : folderPath_(folderPath)
+PayloadFiles::PayloadFiles(const QString& folderPath) : folderPath_(folderPath)
 {
     const QByteArray path = folderPath.toUtf8();
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
@@ -42,8 +41,8 @@ QString PayloadFiles::write(const QString& stem, const QByteArray& bytes)
 {
     const QString fileName =
         stem + '-' + QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0');
-    const int file = ::openat(folder_, fileName.toUtf8().constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int file =
+        ::openat(folder_, fileName.toUtf8().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file < 0)
         fail(pathOf(fileName), errno);
 
@@ -86,7 +85,7 @@ QByteArray PayloadFiles::read(const QString& fileName) const
     if (file < 0)
         fail(pathOf(fileName), errno);
 
-    struct stat status {};
+    struct stat status { };
     int error = 0;
     QByteArray bytes;
     if (::fstat(file, &status) != 0)

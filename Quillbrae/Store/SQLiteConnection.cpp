@@ -8,14 +8,12 @@
 
 namespace quillbrae {
 
-SQLiteConnection::SQLiteConnection(const QString& path, Mode mode)
-    : path_(path)
+SQLiteConnection::SQLiteConnection(const QString& path, Mode mode) : path_(path)
 {
     const bool immutable = mode == Mode::readImmutable;
     const int access = mode == Mode::readWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     const int flags = access | (immutable ? SQLITE_OPEN_URI : 0) | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE;
-    const QByteArray name =
-        immutable ? "file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1" : path.toUtf8();
+    const QByteArray name = immutable ? "file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1" : path.toUtf8();
     const int result = sqlite3_open_v2(name.constData(), &handle_, flags, nullptr);
     if (result != SQLITE_OK) {
         const ObjectStoreError error(ObjectStoreError::Kind::cannotOpen,
@@ -36,8 +34,7 @@ SQLiteConnection::~SQLiteConnection()
 void SQLiteConnection::execute(std::string_view sql)
 {
     SQLiteStatement statement = prepare(sql);
-    while (statement.step()) {
-    }
+    while (statement.step()) { }
 }
 
 SQLiteStatement SQLiteConnection::prepare(std::string_view sql)
@@ -66,8 +63,9 @@ void SQLiteConnection::abandonTransaction() noexcept
 
 void SQLiteConnection::fail(int code) const
 {
-    throw ObjectStoreError(ObjectStoreError::Kind::databaseFailure,
-                           {.path = path_, .sqliteCode = code, .diagnostic = QString::fromUtf8(sqlite3_errmsg(handle_))});
+    throw ObjectStoreError(
+        ObjectStoreError::Kind::databaseFailure,
+        {.path = path_, .sqliteCode = code, .diagnostic = QString::fromUtf8(sqlite3_errmsg(handle_))});
 }
 
 } // namespace quillbrae

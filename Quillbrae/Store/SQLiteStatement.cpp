@@ -9,14 +9,12 @@
 namespace quillbrae {
 
 SQLiteStatement::SQLiteStatement(sqlite3* connection, sqlite3_stmt* statement)
-    : connection_(connection)
-    , statement_(statement)
+    : connection_(connection), statement_(statement)
 {
 }
 
 SQLiteStatement::SQLiteStatement(SQLiteStatement&& other) noexcept
-    : connection_(other.connection_)
-    , statement_(std::exchange(other.statement_, nullptr))
+    : connection_(other.connection_), statement_(std::exchange(other.statement_, nullptr))
 {
 }
 

@@ -7,8 +7,7 @@ namespace quillbrae {
 // A write transaction, taken at once so no other writer can slip in; rolled back unless committed.
 class SQLiteTransaction {
 public:
-    explicit SQLiteTransaction(SQLiteConnection& connection)
-        : connection_(connection)
+    explicit SQLiteTransaction(SQLiteConnection& connection) : connection_(connection)
     {
         connection_.execute("BEGIN IMMEDIATE");
     }

@@ -27,14 +27,13 @@ bool isOfType(const std::shared_ptr<PersistentObject>& object, const EntityType&
 } // namespace
 
 struct StoreContext::SaveWork {
-    std::vector<QString> writtenFiles;  // removed again when the save fails
+    std::vector<QString> writtenFiles; // removed again when the save fails
     std::vector<QString> obsoleteFiles; // removed once the save has committed
     std::vector<PersistentObject*> keyedObjects;
     std::set<const EntityType*> changedTypes;
 };
 
-StoreContext::StoreContext(ObjectStore& store)
-    : store_(store)
+StoreContext::StoreContext(ObjectStore& store) : store_(store)
 {
 }
 
@@ -118,15 +117,15 @@ std::vector<std::shared_ptr<PersistentObject>> StoreContext::fetchAll(const Enti
     return result;
 }
 
-std::vector<std::shared_ptr<PersistentObject>> StoreContext::referrers(const EntityType& type,
-                                                                       const FieldMapping& reference,
-                                                                       const PersistentObject& target)
+std::vector<std::shared_ptr<PersistentObject>>
+StoreContext::referrers(const EntityType& type, const FieldMapping& reference, const PersistentObject& target)
 {
     const EntityTable& table = store_.table(type);
     std::vector<std::shared_ptr<PersistentObject>> result;
     std::unordered_set<const PersistentObject*> seen;
     const auto take = [&](const std::shared_ptr<PersistentObject>& object) {
-        if (!object->pendingDelete_ && reference.referenced(*object).get() == &target && seen.insert(object.get()).second)
+        if (!object->pendingDelete_ && reference.referenced(*object).get() == &target
+            && seen.insert(object.get()).second)
             result.push_back(object);
     };
     if (target.context_ == this && target.rowKey_ != 0) {
@@ -261,7 +260,8 @@ void StoreContext::writeDeletions(SaveWork& work)
     for (const EntityType* type : store_.schema().entityTypes | std::views::reverse) {
         const EntityTable& table = store_.table(*type);
         const std::string filesQuery = table.selectPayloadFiles();
-        const auto payloadCount = std::ranges::count(type->fields, FieldMapping::Storage::payload, &FieldMapping::storage);
+        const auto payloadCount =
+            std::ranges::count(type->fields, FieldMapping::Storage::payload, &FieldMapping::storage);
         SQLiteStatement deletion = store_.connection().prepare(table.deleteRow());
         for (const auto& object : deleted_) {
             if (!isOfType(object, *type))

@@ -95,11 +95,10 @@ private:
                              SaveWork& work);
     enum class PayloadBinding { included, leftOut };
     // Binds the object's fields from parameter 1 on, in column order; returns the next index.
-    int bindFields(SQLiteStatement& statement, const PersistentObject& object, PayloadBinding payloads,
-                   SaveWork& work);
+    int bindFields(SQLiteStatement& statement, const PersistentObject& object, PayloadBinding payloads, SaveWork& work);
     // Binds a payload's two columns (inline bytes, file name), writing a file for a large value.
-    void bindPayload(SQLiteStatement& statement, int index, const PersistentObject& object,
-                     const FieldMapping& field, SaveWork& work);
+    void bindPayload(SQLiteStatement& statement, int index, const PersistentObject& object, const FieldMapping& field,
+                     SaveWork& work);
     void finishSave(SaveWork& work);
     static void detach(PersistentObject& object);
 
