@@ -219,10 +219,10 @@ TalvikContract LocalDatasetAnalyzer::compare(std::string_view leftJSON, std::str
         const bool compatible = leftKind && rightKind && *leftKind == *rightKind;
         nlohmann::json delta = nlohmann::json::object();
         if (compatible && *leftKind == TalvikColumnKind::numeric) {
-            const auto leftMean = DatasetColumnProfiler::rowOrderMean(left, *name.left, stopToken);
-            const auto rightMean = DatasetColumnProfiler::rowOrderMean(right, *name.right, stopToken);
-            if (leftMean && rightMean)
-                delta["mean"] = DatasetColumnProfiler::statistic(*rightMean - *leftMean);
+            const auto difference =
+                DatasetColumnProfiler::meanDifference(left, *name.left, right, *name.right, stopToken);
+            if (difference)
+                delta["mean"] = DatasetColumnProfiler::statistic(*difference);
         }
         columns.push_back({{"name", name.name},
                            {"sideKinds", std::move(sideKinds)},
