@@ -425,12 +425,57 @@ TEST(LocalDatasetAnalyzer, ProfilesAnEmptyRecordList)
     EXPECT_EQ(progress, (std::vector<double>{0, 0.15, 1.0}));
 }
 
+// Rows of `columns` integer columns named c00, c01, ... (so that their names sort in column order).
+std::string integerColumns(std::size_t columns, std::size_t rows)
+{
+    nlohmann::json records = nlohmann::json::array();
+    for (std::size_t row = 0; row < rows; ++row) {
+        nlohmann::json record = nlohmann::json::object();
+        for (std::size_t column = 0; column < columns; ++column)
+            record[(column < 10 ? "c0" : "c") + std::to_string(column)] = row * (column + 1) % 97;
+        records.push_back(std::move(record));
+    }
+    return records.dump();
+}
+
 TEST(LocalDatasetAnalyzer, ReportsProgressPerColumn)
 {
     std::vector<double> progress;
     profileOf(R"([{"a":1,"b":2,"c":3}])", &progress);
     EXPECT_EQ(progress,
               (std::vector<double>{0, 0.15, 0.15 + 0.65 * 1 / 3, 0.15 + 0.65 * 2 / 3, 0.15 + 0.65 * 3 / 3, 1.0}));
+
+    // Columns profiled in parallel still report one rising step each, in column order.
+    constexpr std::size_t kColumns = 20;
+    std::vector<double> expected{0, 0.15};
+    for (std::size_t column = 0; column < kColumns; ++column)
+        expected.push_back(0.15 + 0.65 * static_cast<double>(column + 1) / kColumns);
+    expected.push_back(1.0);
+    for (int round = 0; round < 20; ++round) {
+        progress.clear();
+        profileOf(integerColumns(kColumns, 600), &progress);
+        ASSERT_EQ(progress, expected) << "round " << round;
+    }
+}
+
+TEST(LocalDatasetAnalyzer, ReportsNoColumnProgressOnceCancelled)
+{
+    // Cancelled at the first column's step: columns still being profiled report nothing after it.
+    const double firstColumn = 0.15 + 0.65 / 20;
+    for (int round = 0; round < 20; ++round) {
+        std::stop_source stop;
+        std::vector<double> progress;
+        EXPECT_THROW(LocalDatasetAnalyzer::profile(
+                         integerColumns(20, 600), "d",
+                         [&](double value) {
+                             progress.push_back(value);
+                             if (value == firstColumn)
+                                 stop.request_stop();
+                         },
+                         stop.get_token()),
+                     CancellationError);
+        EXPECT_EQ(progress, (std::vector<double>{0, 0.15, firstColumn})) << "round " << round;
+    }
 }
 
 TEST(LocalDatasetAnalyzer, CutsTheSourceToFiveHundredTwelveCharacters)
