@@ -198,6 +198,12 @@ const std::vector<ImportCase>& jsonCases()
         {R"([{"n":1e-400}])", table({{"n", S::integer}}, {{integer(0)}})},
         {R"([{"a\u00e9\/":"x\ny"}])", table({{"a\u00e9/", S::string}}, {{text("x\ny")}})},
         {R"([{"\u00e9":1},{"e\u0301":2}])", table({{"\u00e9", S::integer}}, {{integer(1)}, {integer(2)}})},
+        // A key repeated within one object keeps its last value; only that value types the column.
+        {R"([{"a":1,"a":"x"}])", table({{"a", S::string}}, {{text("x")}})},
+        {R"([{"a":"x","a":1}])", table({{"a", S::integer}}, {{integer(1)}})},
+        {R"([{"a":1,"a":true},{"a":false}])", table({{"a", S::boolean}}, {{boolean(true)}, {boolean(false)}})},
+        {R"([{"a":1.5,"a":null},{"a":2}])", table({{"a", S::integer}}, {{null}, {integer(2)}})},
+        {R"([{"\u00e9":"x","e\u0301":1}])", table({{"\u00e9", S::integer}}, {{integer(1)}})},
         // Shape.
         {"", TabularImportError::jsonRootMustBeArrayOfObjects()},
         {"[", TabularImportError::jsonRootMustBeArrayOfObjects()},
