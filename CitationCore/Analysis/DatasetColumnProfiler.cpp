@@ -1,5 +1,6 @@
 #include "Analysis/DatasetColumnProfiler.h"
 
+#include "Analysis/CompensatedSum.h"
 #include "Platform/Cancellation.h"
 #include "Platform/InternetDateTime.h"
 #include "Platform/JSONWriter.h"
@@ -35,21 +36,29 @@ void checkCancellation(std::size_t row, const std::stop_token& stopToken)
         throwIfCancelled(stopToken);
 }
 
-// The numbers of a numeric column in row order: integers as doubles, nulls skipped.
-std::vector<double> numericValues(const TabularDataset& dataset, std::size_t column, const std::stop_token& stopToken)
+// The compensated sum of a numeric column's numbers (integers as doubles, nulls skipped) and how
+// many there are.
+struct NumericSum {
+    CompensatedSum<long double> sum;
+    std::size_t count = 0;
+};
+
+NumericSum numericSum(const TabularDataset& dataset, std::size_t column, const std::stop_token& stopToken)
 {
-    std::vector<double> values;
+    NumericSum result;
     const auto& rows = dataset.rows();
-    values.reserve(rows.size());
     for (std::size_t row = 0; row < rows.size(); ++row) {
         checkCancellation(row, stopToken);
         const TabularValue& cell = rows[row][column];
-        if (cell.kind() == TabularValue::Kind::integer)
-            values.push_back(static_cast<double>(cell.integerValue()));
-        else if (cell.kind() == TabularValue::Kind::double_)
-            values.push_back(cell.doubleValue());
+        if (cell.kind() == TabularValue::Kind::integer) {
+            result.sum.add(static_cast<double>(cell.integerValue()));
+            ++result.count;
+        } else if (cell.kind() == TabularValue::Kind::double_) {
+            result.sum.add(cell.doubleValue());
+            ++result.count;
+        }
     }
-    return values;
+    return result;
 }
 
 // The numbers of a numeric column in ascending order, with the count of distinct cells: an integer
@@ -103,32 +112,41 @@ SortedNumbers sortedNumbers(const TabularDataset& dataset, std::size_t column, c
     return sorted;
 }
 
-// `values` in ascending order.
+// `values` in ascending order. Every sum is compensated, so the mean and the deviation hold to the
+// last digit also for values far from zero that differ only a little.
 nlohmann::json numericStatistics(const std::vector<double>& values)
 {
     if (values.empty())
         return nlohmann::json::object();
     const std::size_t n = values.size();
+    const auto count = static_cast<long double>(n);
     const double minimum = values.front();
     const double maximum = values.back();
-    long double sum = 0;
+    CompensatedSum<long double> sum;
     for (const double value : values)
-        sum += value;
+        sum.add(value);
     // The mean lies between the extremes; clamping keeps rounding from leaving them, so a constant
     // column has exactly its value as mean and a deviation of exactly 0.
-    const double mean = std::clamp(static_cast<double>(sum / static_cast<long double>(n)), minimum, maximum);
+    const double mean = std::clamp(static_cast<double>(sum.value() / count), minimum, maximum);
     double median = values[n / 2];
     if (n % 2 == 0) {
         median = (values[n / 2 - 1] + values[n / 2]) * 0.5;
         if (!std::isfinite(median)) // the sum of two large values overflowed; their halves do not
             median = values[n / 2 - 1] * 0.5 + values[n / 2] * 0.5;
     }
-    long double squares = 0;
+    // Deviations are taken from the mean as written, which is the exact mean rounded; the sum of the
+    // deviations measures that rounding and takes its share out of the squares (the corrected
+    // two-pass formula). Extended precision holds the squares of the largest doubles.
+    CompensatedSum<long double> deviations;
+    CompensatedSum<long double> squares;
     for (const double value : values) {
         const long double deviation = static_cast<long double>(value) - mean;
-        squares += deviation * deviation;
+        deviations.add(deviation);
+        squares.add(deviation * deviation);
     }
-    const double standardDeviation = static_cast<double>(std::sqrt(squares / static_cast<long double>(n)));
+    const long double offset = deviations.value();
+    const long double variance = std::max(0.0L, (squares.value() - offset * offset / count) / count);
+    const double standardDeviation = static_cast<double>(std::sqrt(variance));
     return {
         {"mean", DatasetColumnProfiler::statistic(mean)},
         {"min", DatasetColumnProfiler::statistic(minimum)},
@@ -301,16 +319,15 @@ DatasetColumnProfile DatasetColumnProfiler::profile(const TabularDataset& datase
     return result;
 }
 
-std::optional<double> DatasetColumnProfiler::rowOrderMean(const TabularDataset& dataset, std::size_t column,
-                                                          const std::stop_token& stopToken)
+std::optional<double> DatasetColumnProfiler::meanDifference(const TabularDataset& left, std::size_t leftColumn,
+                                                            const TabularDataset& right, std::size_t rightColumn,
+                                                            const std::stop_token& stopToken)
 {
-    const std::vector<double> values = numericValues(dataset, column, stopToken);
-    if (values.empty())
+    const NumericSum leftSum = numericSum(left, leftColumn, stopToken);
+    const NumericSum rightSum = numericSum(right, rightColumn, stopToken);
+    if (leftSum.count == 0 || rightSum.count == 0)
         return std::nullopt;
-    long double sum = 0;
-    for (const double value : values)
-        sum += value;
-    return static_cast<double>(sum / static_cast<long double>(values.size()));
+    return static_cast<double>(rightSum.sum.differenceOfQuotients(rightSum.count, leftSum.sum, leftSum.count));
 }
 
 } // namespace quillbrae

@@ -1,5 +1,6 @@
 #include "Analysis/DatasetCorrelations.h"
 
+#include "Analysis/CompensatedSum.h"
 #include "Analysis/DatasetColumnProfiler.h"
 #include "Platform/Cancellation.h"
 #include "Platform/ConcurrencyLimit.h"
@@ -58,102 +59,132 @@ void forEachBlock(std::size_t rowCount, const std::stop_token& stopToken, Block 
     }
 }
 
-// Sums of the paired rows of one block, run in `Number`: the values, and once the means are known
-// the products of the deviations from them.
+// The paired rows of one block, given to `visit(x, y)` in `Number`.
+template <typename Number, typename Visit>
+void forEachPair(const NumberColumn& x, const NumberColumn& y, std::size_t begin, std::size_t end, Visit visit)
+{
+    for (std::size_t row = begin; row < end; ++row) {
+        if ((x.present[row] & y.present[row]) != 0)
+            visit(static_cast<Number>(x.values[row]), static_cast<Number>(y.values[row]));
+    }
+}
+
+// What the first pass learns of the paired rows: how many there are, their extremes, and the sums
+// of their values for the means. The sums are compensated: the means are the centres of the second
+// pass, and a centre off by more than the spread of the values would leave the deviations mostly
+// made of its error.
+struct PairSummary {
+    std::size_t count = 0;
+    double minimumX = std::numeric_limits<double>::infinity();
+    double maximumX = -std::numeric_limits<double>::infinity();
+    double minimumY = std::numeric_limits<double>::infinity();
+    double maximumY = -std::numeric_limits<double>::infinity();
+    CompensatedSum<long double> x;
+    CompensatedSum<long double> y;
+
+    // A constant side has no spread, whatever rounding would make of its deviations.
+    bool hasSpread() const { return count >= 2 && minimumX != maximumX && minimumY != maximumY; }
+};
+
+// The sums of the deviations of the paired rows from two centres: their products and squares, and
+// the deviations themselves, which correct the products for the distance of the centres from the
+// exact means (the corrected two-pass formula).
 template <typename Number>
-struct BlockSums {
+struct DeviationSums {
     Number x = 0;
     Number y = 0;
     Number xy = 0;
     Number xx = 0;
     Number yy = 0;
 
-    bool finite() const
+    void add(Number deviationX, Number deviationY)
+    {
+        x += deviationX;
+        y += deviationY;
+        xy += deviationX * deviationY;
+        xx += deviationX * deviationX;
+        yy += deviationY * deviationY;
+    }
+    bool isFinite() const
     {
         return std::isfinite(x) && std::isfinite(y) && std::isfinite(xy) && std::isfinite(xx) && std::isfinite(yy);
     }
 };
 
-// Sums run in doubles within a block of 256 rows and the block sums are added in extended
-// precision: close to extended precision throughout at a fraction of its cost. A block whose
-// double sums overflow is summed again in extended precision, so no sum overflows.
-enum class Pass { values, deviations };
-
-template <Pass pass, typename Number>
-BlockSums<Number> blockSums(const NumberColumn& x, const NumberColumn& y, std::size_t begin, std::size_t end,
-                            long double meanX, long double meanY)
+// Within a block of 256 rows the sums run in doubles and the block sums are added in extended
+// precision: close to extended precision throughout at a fraction of its cost. The sums of the
+// values are compensated within the block as well, since the values may share a part far larger
+// than their spread; deviations from the mean share none. A block whose double sums overflow is
+// summed again in extended precision, so no sum overflows.
+void summarizeBlock(PairSummary& summary, const NumberColumn& x, const NumberColumn& y, std::size_t begin,
+                    std::size_t end)
 {
-    const Number centreX = static_cast<Number>(meanX);
-    const Number centreY = static_cast<Number>(meanY);
-    BlockSums<Number> sums;
-    for (std::size_t row = begin; row < end; ++row) {
-        if ((x.present[row] & y.present[row]) == 0)
-            continue;
-        const Number valueX = x.values[row];
-        const Number valueY = y.values[row];
-        if constexpr (pass == Pass::values) {
-            sums.x += valueX;
-            sums.y += valueY;
-            continue;
-        }
-        const Number deviationX = valueX - centreX;
-        const Number deviationY = valueY - centreY;
-        sums.xy += deviationX * deviationY;
-        sums.xx += deviationX * deviationX;
-        sums.yy += deviationY * deviationY;
+    CompensatedSum<double> sumX;
+    CompensatedSum<double> sumY;
+    forEachPair<double>(x, y, begin, end, [&](double valueX, double valueY) {
+        ++summary.count;
+        summary.minimumX = std::min(summary.minimumX, valueX);
+        summary.maximumX = std::max(summary.maximumX, valueX);
+        summary.minimumY = std::min(summary.minimumY, valueY);
+        summary.maximumY = std::max(summary.maximumY, valueY);
+        sumX.add(valueX);
+        sumY.add(valueY);
+    });
+    if (sumX.isFinite() && sumY.isFinite()) {
+        summary.x.add(sumX);
+        summary.y.add(sumY);
+        return;
     }
-    return sums;
+    forEachPair<long double>(x, y, begin, end, [&](long double valueX, long double valueY) {
+        summary.x.add(valueX);
+        summary.y.add(valueY);
+    });
 }
 
-template <Pass pass>
-void addBlock(BlockSums<long double>& total, const NumberColumn& x, const NumberColumn& y, std::size_t begin,
-              std::size_t end, long double meanX = 0, long double meanY = 0)
+DeviationSums<long double> deviationSums(const NumberColumn& x, const NumberColumn& y, std::size_t begin,
+                                         std::size_t end, double centreX, double centreY)
 {
-    const BlockSums<double> fast = blockSums<pass, double>(x, y, begin, end, meanX, meanY);
-    const BlockSums<long double> block = fast.finite()
-        ? BlockSums<long double>{fast.x, fast.y, fast.xy, fast.xx, fast.yy}
-        : blockSums<pass, long double>(x, y, begin, end, meanX, meanY);
-    total.x += block.x;
-    total.y += block.y;
-    total.xy += block.xy;
-    total.xx += block.xx;
-    total.yy += block.yy;
+    DeviationSums<double> fast;
+    forEachPair<double>(x, y, begin, end,
+                        [&](double valueX, double valueY) { fast.add(valueX - centreX, valueY - centreY); });
+    if (fast.isFinite())
+        return {fast.x, fast.y, fast.xy, fast.xx, fast.yy};
+    DeviationSums<long double> block;
+    forEachPair<long double>(x, y, begin, end, [&](long double valueX, long double valueY) {
+        block.add(valueX - centreX, valueY - centreY);
+    });
+    return block;
 }
 
 PairResult pearson(const NumberColumn& x, const NumberColumn& y, const std::stop_token& stopToken)
 {
-    PairResult result;
     const std::size_t rowCount = x.values.size();
-    // First pass: the count, the sums for the means, and whether either side is constant.
-    BlockSums<long double> first;
-    double minimumX = std::numeric_limits<double>::infinity();
-    double maximumX = -minimumX;
-    double minimumY = minimumX;
-    double maximumY = maximumX;
-    forEachBlock(rowCount, stopToken, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t row = begin; row < end; ++row) {
-            if ((x.present[row] & y.present[row]) == 0)
-                continue;
-            ++result.count;
-            minimumX = std::min(minimumX, x.values[row]);
-            maximumX = std::max(maximumX, x.values[row]);
-            minimumY = std::min(minimumY, y.values[row]);
-            maximumY = std::max(maximumY, y.values[row]);
-        }
-        addBlock<Pass::values>(first, x, y, begin, end);
-    });
-    // A constant side has no spread, whatever rounding would make of its deviations.
-    if (result.count < 2 || minimumX == maximumX || minimumY == maximumY)
+    PairSummary summary;
+    forEachBlock(rowCount, stopToken,
+                 [&](std::size_t begin, std::size_t end) { summarizeBlock(summary, x, y, begin, end); });
+    PairResult result{summary.count, std::nullopt};
+    if (!summary.hasSpread())
         return result;
 
-    // Second pass: the products of the deviations from the means.
+    // Second pass: the deviations from the means, rounded to doubles, which the sums of the
+    // deviations then correct.
     const long double n = static_cast<long double>(result.count);
-    BlockSums<long double> second;
+    const auto centreX = static_cast<double>(summary.x.value() / n);
+    const auto centreY = static_cast<double>(summary.y.value() / n);
+    DeviationSums<long double> sums;
     forEachBlock(rowCount, stopToken, [&](std::size_t begin, std::size_t end) {
-        addBlock<Pass::deviations>(second, x, y, begin, end, first.x / n, first.y / n);
+        const DeviationSums<long double> block = deviationSums(x, y, begin, end, centreX, centreY);
+        sums.x += block.x;
+        sums.y += block.y;
+        sums.xy += block.xy;
+        sums.xx += block.xx;
+        sums.yy += block.yy;
     });
-    if (second.xx > 0 && second.yy > 0)
-        result.coefficient = static_cast<double>(second.xy / (std::sqrt(second.xx) * std::sqrt(second.yy)));
+    const long double covariance = sums.xy - sums.x * sums.y / n;
+    const long double squaresX = sums.xx - sums.x * sums.x / n;
+    const long double squaresY = sums.yy - sums.y * sums.y / n;
+    if (squaresX > 0 && squaresY > 0)
+        result.coefficient = static_cast<double>(covariance / (std::sqrt(squaresX) * std::sqrt(squaresY)));
     return result;
 }
 

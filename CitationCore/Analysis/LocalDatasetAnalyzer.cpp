@@ -3,6 +3,7 @@
 #include "Analysis/DatasetColumnProfiler.h"
 #include "Analysis/DatasetCorrelations.h"
 #include "Analysis/LocalDatasetAnalysisError.h"
+#include "Analysis/StepProgress.h"
 #include "Analysis/TalvikContractDecoder.h"
 #include "Platform/Cancellation.h"
 #include "Platform/ConcurrencyLimit.h"
@@ -139,10 +140,19 @@ TalvikContract LocalDatasetAnalyzer::profile(std::string_view recordsJSON, std::
     const std::size_t columnCount = dataset.columns().size();
     std::vector<std::size_t> columnIndexes(columnCount);
     std::iota(columnIndexes.begin(), columnIndexes.end(), 0);
+    // Columns are profiled in parallel; each one's step is reported once it and the columns before
+    // it are done, so the progress keeps column order and never falls back. Once the call is
+    // cancelled, columns still finishing report nothing.
+    StepProgress columnProgress{columnCount, [&](std::size_t column) {
+                                    if (!stopToken.stop_requested())
+                                        onProgress(stepProgress(0.15, 0.65, column, columnCount));
+                                }};
     std::vector<DatasetColumnProfile> profiles = throwingConcurrentMap(
         columnIndexes, ConcurrencyLimit::forCPUWork(),
         [&](std::size_t column, const std::stop_token& columnToken) {
-            return DatasetColumnProfiler::profile(dataset, column, columnToken);
+            DatasetColumnProfile profile = DatasetColumnProfiler::profile(dataset, column, columnToken);
+            columnProgress.complete(column);
+            return profile;
         },
         stopToken);
 
@@ -154,7 +164,6 @@ TalvikContract LocalDatasetAnalyzer::profile(std::string_view recordsJSON, std::
             numericColumns.push_back(column);
         kinds.push_back(profiles[column].kind);
         columns.push_back(std::move(profiles[column].object));
-        onProgress(stepProgress(0.15, 0.65, column, columnCount));
     }
 
     const std::size_t rowCount = dataset.rows().size();
@@ -219,10 +228,10 @@ TalvikContract LocalDatasetAnalyzer::compare(std::string_view leftJSON, std::str
         const bool compatible = leftKind && rightKind && *leftKind == *rightKind;
         nlohmann::json delta = nlohmann::json::object();
         if (compatible && *leftKind == TalvikColumnKind::numeric) {
-            const auto leftMean = DatasetColumnProfiler::rowOrderMean(left, *name.left, stopToken);
-            const auto rightMean = DatasetColumnProfiler::rowOrderMean(right, *name.right, stopToken);
-            if (leftMean && rightMean)
-                delta["mean"] = DatasetColumnProfiler::statistic(*rightMean - *leftMean);
+            const auto difference =
+                DatasetColumnProfiler::meanDifference(left, *name.left, right, *name.right, stopToken);
+            if (difference)
+                delta["mean"] = DatasetColumnProfiler::statistic(*difference);
         }
         columns.push_back({{"name", name.name},
                            {"sideKinds", std::move(sideKinds)},

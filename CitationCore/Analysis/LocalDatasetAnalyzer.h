@@ -21,7 +21,8 @@ public:
     static constexpr std::int64_t maximumResultBytes = 8'000'000;
     static constexpr std::string_view engineVersion = "1.0.0";
 
-    // Receives bare fractions from 0 to 1, in increasing order, on the calling thread.
+    // Receives bare fractions from 0 to 1, in increasing order, one call at a time: on the calling
+    // thread, or on the worker thread that has just finished a column.
     using ProgressHandler = std::function<void(double)>;
 
     // A full pass over every row of `recordsJSON` (an array of flat objects): per column its kind,

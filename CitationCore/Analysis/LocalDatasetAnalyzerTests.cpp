@@ -146,6 +146,176 @@ TEST(LocalDatasetAnalyzer, ComputesTheNumericStatistics)
     }
 }
 
+// A column of doubles that are all m x 2^exponent for integers m, so that its figures can be
+// computed exactly from the integers and scaled at the end.
+struct ScaledColumn {
+    using Integer = __int128;
+
+    std::vector<std::int64_t> mantissas;
+    int exponent = 0;
+
+    std::size_t size() const { return mantissas.size(); }
+    double value(std::size_t row) const { return std::ldexp(static_cast<double>(mantissas[row]), exponent); }
+    ScaledColumn withoutLastRow() const
+    {
+        return {std::vector<std::int64_t>(mantissas.begin(), mantissas.end() - 1), exponent};
+    }
+
+    Integer sum() const
+    {
+        Integer total = 0;
+        for (const std::int64_t mantissa : mantissas)
+            total += mantissa;
+        return total;
+    }
+    // n x m - (the sum of all m), for every m: n times the distance of m from the mean.
+    std::vector<Integer> scaledDeviations() const
+    {
+        const Integer total = sum();
+        std::vector<Integer> deviations;
+        for (const std::int64_t mantissa : mantissas)
+            deviations.push_back(static_cast<Integer>(size()) * mantissa - total);
+        return deviations;
+    }
+
+    // The exact figures, rounded only where they are turned into a floating-point number.
+    long double mean() const
+    {
+        return std::ldexp(static_cast<long double>(sum()) / static_cast<long double>(size()), exponent);
+    }
+    long double median() const
+    {
+        std::vector<std::int64_t> sorted = mantissas;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t n = sorted.size();
+        const Integer twice = n % 2 == 1 ? 2 * static_cast<Integer>(sorted[n / 2])
+                                         : static_cast<Integer>(sorted[n / 2 - 1]) + sorted[n / 2];
+        return std::ldexp(static_cast<long double>(twice) / 2, exponent);
+    }
+    long double standardDeviation() const
+    {
+        Integer squares = 0;
+        for (const Integer deviation : scaledDeviations())
+            squares += deviation * deviation;
+        const auto n = static_cast<long double>(size());
+        return std::ldexp(std::sqrt(static_cast<long double>(squares) / (n * n * n)), exponent);
+    }
+    static long double correlation(const ScaledColumn& x, const ScaledColumn& y)
+    {
+        const std::vector<Integer> deviationsX = x.scaledDeviations();
+        const std::vector<Integer> deviationsY = y.scaledDeviations();
+        Integer products = 0;
+        Integer squaresX = 0;
+        Integer squaresY = 0;
+        for (std::size_t row = 0; row < x.size(); ++row) {
+            products += deviationsX[row] * deviationsY[row];
+            squaresX += deviationsX[row] * deviationsX[row];
+            squaresY += deviationsY[row] * deviationsY[row];
+        }
+        return static_cast<long double>(products)
+            / std::sqrt(static_cast<long double>(squaresX) * static_cast<long double>(squaresY));
+    }
+    // right mean - left mean, both columns sharing one exponent.
+    static long double meanDifference(const ScaledColumn& left, const ScaledColumn& right)
+    {
+        const auto leftCount = static_cast<Integer>(left.size());
+        const auto rightCount = static_cast<Integer>(right.size());
+        const Integer numerator = right.sum() * leftCount - left.sum() * rightCount;
+        return std::ldexp(static_cast<long double>(numerator) / static_cast<long double>(leftCount * rightCount),
+                          left.exponent);
+    }
+};
+
+void expectWithinOneTrillionth(std::optional<double> actual, long double exact, const std::string& figure)
+{
+    ASSERT_TRUE(actual) << figure;
+    if (exact == 0) {
+        EXPECT_EQ(*actual, 0) << figure;
+        return;
+    }
+    EXPECT_LE(std::fabs((*actual - exact) / exact), 1e-12L)
+        << figure << ": " << *actual << " where the exact value is " << static_cast<double>(exact);
+}
+
+struct PrecisionCase {
+    const char* name;
+    ScaledColumn x;
+    ScaledColumn y; // follows x closely, for the correlation
+};
+
+// Columns whose naive sums lose what the figures are made of: a large common offset, a spread in
+// the last bits of the values, magnitudes whose sums and squares leave the double range, and a
+// constant. Each is checked against its exact figures: the profile's statistics and correlation,
+// and the comparison's change of the mean.
+TEST(LocalDatasetAnalyzer, StatisticsMatchTheExactFiguresOfColumnsThatDefeatNaiveSums)
+{
+    std::mt19937_64 random{106};
+    std::vector<std::int64_t> noise(1'000);
+    for (std::int64_t& value : noise)
+        value = static_cast<std::int64_t>(random() % 8);
+    const auto column = [&](std::size_t rows, int exponent, auto mantissa) {
+        ScaledColumn result{{}, exponent};
+        for (std::size_t row = 0; row < rows; ++row)
+            result.mantissas.push_back(mantissa(row, noise[row]));
+        return result;
+    };
+    constexpr std::int64_t kTwo52 = std::int64_t{1} << 52;
+    constexpr std::int64_t kTwo37 = std::int64_t{1} << 37;
+    const auto sign = [](std::size_t row) { return row % 2 == 0 ? std::int64_t{1} : std::int64_t{-1}; };
+    const auto follower = [](std::size_t row, std::int64_t k) { return 2 * k + static_cast<std::int64_t>(row % 3); };
+
+    const PrecisionCase cases[] = {
+        // 10^15 plus eighths from 0 to 7/8: the doubles there are eighths apart.
+        {"large offset", column(1'000, -3, [](std::size_t, std::int64_t k) { return 8'000'000'000'000'000 + k; }),
+         column(1'000, -3, [&](std::size_t row, std::int64_t k) { return 8'000'000'000'000'000 + follower(row, k); })},
+        {"tiny spread", column(1'000, -52, [&](std::size_t, std::int64_t k) { return kTwo52 + k; }),
+         column(1'000, -52, [&](std::size_t row, std::int64_t k) { return kTwo52 + follower(row, k); })},
+        // Near 2^1023: two values already sum beyond the largest double.
+        {"huge magnitudes", column(1'000, 971, [&](std::size_t, std::int64_t k) { return kTwo52 + k * kTwo37; }),
+         column(1'000, 971, [&](std::size_t row, std::int64_t k) { return kTwo52 + follower(row, k) * kTwo37; })},
+        {"huge magnitudes of both signs",
+         column(64, 971, [&](std::size_t row, std::int64_t k) { return sign(row) * (kTwo52 + k * kTwo37); }),
+         column(64, 971,
+                [&](std::size_t row, std::int64_t k) { return sign(row) * (kTwo52 + follower(row, k) * kTwo37); })},
+        {"constant column", column(1'000, -3, [](std::size_t, std::int64_t) { return 8'000'000'000'000'003; }),
+         column(1'000, -3, [](std::size_t, std::int64_t k) { return 8'000'000'000'000'000 + k; })},
+    };
+    for (const PrecisionCase& c : cases) {
+        nlohmann::json rows = nlohmann::json::array();
+        nlohmann::json left = nlohmann::json::array();
+        nlohmann::json right = nlohmann::json::array();
+        for (std::size_t row = 0; row < c.x.size(); ++row) {
+            rows.push_back({{"x", c.x.value(row)}, {"y", c.y.value(row)}});
+            left.push_back({{"v", c.x.value(row)}});
+            if (row + 1 < c.x.size())
+                right.push_back({{"v", c.y.value(row)}});
+        }
+
+        const TalvikContract profile = profileOf(rows.dump());
+        for (const auto& [name, exact] : {std::pair{"x", &c.x}, std::pair{"y", &c.y}}) {
+            const TalvikColumnProfile column = columnNamed(profile, name);
+            const std::string figure = std::string(c.name) + ", " + name + " ";
+            expectWithinOneTrillionth(column.stats.at("mean").numberValue(), exact->mean(), figure + "mean");
+            expectWithinOneTrillionth(column.stats.at("median").numberValue(), exact->median(), figure + "median");
+            expectWithinOneTrillionth(column.stats.at("standardDeviation").numberValue(), exact->standardDeviation(),
+                                      figure + "standard deviation");
+        }
+        const TalvikCorrelations& correlations = *profile.correlations();
+        ASSERT_EQ(correlations.labels, (std::vector<std::string>{"x", "y"})) << c.name;
+        if (c.x.standardDeviation() == 0)
+            EXPECT_EQ(correlations.values[0][1], std::nullopt) << c.name;
+        else
+            expectWithinOneTrillionth(correlations.values[0][1], ScaledColumn::correlation(c.x, c.y),
+                                      std::string(c.name) + ", correlation");
+
+        const auto comparison = compareOf(left.dump(), right.dump()).comparisonColumns();
+        ASSERT_EQ(comparison.size(), 1u) << c.name;
+        expectWithinOneTrillionth(comparison[0].delta.at("mean").numberValue(),
+                                  ScaledColumn::meanDifference(c.x, c.y.withoutLastRow()),
+                                  std::string(c.name) + ", change of the mean");
+    }
+}
+
 struct KindCase {
     std::size_t values;
     std::size_t distinct;
@@ -255,12 +425,57 @@ TEST(LocalDatasetAnalyzer, ProfilesAnEmptyRecordList)
     EXPECT_EQ(progress, (std::vector<double>{0, 0.15, 1.0}));
 }
 
+// Rows of `columns` integer columns named c00, c01, ... (so that their names sort in column order).
+std::string integerColumns(std::size_t columns, std::size_t rows)
+{
+    nlohmann::json records = nlohmann::json::array();
+    for (std::size_t row = 0; row < rows; ++row) {
+        nlohmann::json record = nlohmann::json::object();
+        for (std::size_t column = 0; column < columns; ++column)
+            record[(column < 10 ? "c0" : "c") + std::to_string(column)] = row * (column + 1) % 97;
+        records.push_back(std::move(record));
+    }
+    return records.dump();
+}
+
 TEST(LocalDatasetAnalyzer, ReportsProgressPerColumn)
 {
     std::vector<double> progress;
     profileOf(R"([{"a":1,"b":2,"c":3}])", &progress);
     EXPECT_EQ(progress,
               (std::vector<double>{0, 0.15, 0.15 + 0.65 * 1 / 3, 0.15 + 0.65 * 2 / 3, 0.15 + 0.65 * 3 / 3, 1.0}));
+
+    // Columns profiled in parallel still report one rising step each, in column order.
+    constexpr std::size_t kColumns = 20;
+    std::vector<double> expected{0, 0.15};
+    for (std::size_t column = 0; column < kColumns; ++column)
+        expected.push_back(0.15 + 0.65 * static_cast<double>(column + 1) / kColumns);
+    expected.push_back(1.0);
+    for (int round = 0; round < 20; ++round) {
+        progress.clear();
+        profileOf(integerColumns(kColumns, 600), &progress);
+        ASSERT_EQ(progress, expected) << "round " << round;
+    }
+}
+
+TEST(LocalDatasetAnalyzer, ReportsNoColumnProgressOnceCancelled)
+{
+    // Cancelled at the first column's step: columns still being profiled report nothing after it.
+    const double firstColumn = 0.15 + 0.65 / 20;
+    for (int round = 0; round < 20; ++round) {
+        std::stop_source stop;
+        std::vector<double> progress;
+        EXPECT_THROW(LocalDatasetAnalyzer::profile(
+                         integerColumns(20, 600), "d",
+                         [&](double value) {
+                             progress.push_back(value);
+                             if (value == firstColumn)
+                                 stop.request_stop();
+                         },
+                         stop.get_token()),
+                     CancellationError);
+        EXPECT_EQ(progress, (std::vector<double>{0, 0.15, firstColumn})) << "round " << round;
+    }
 }
 
 TEST(LocalDatasetAnalyzer, CutsTheSourceToFiveHundredTwelveCharacters)

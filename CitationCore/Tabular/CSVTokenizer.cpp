@@ -92,8 +92,6 @@ void Tokenizer::appendField()
     records_.fields.emplace_back(written_, fieldQuoted_);
     ++recordWidth_;
     checkWidth();
-    if (static_cast<std::int64_t>(records_.fields.size()) > kTabularImportCellBudget)
-        throw TabularImportError::cellLimitExceeded(kTabularImportCellBudget);
     fieldStart_ = written_;
     fieldQuoted_ = false;
     fieldOpenedByQuote_ = false;
@@ -116,7 +114,7 @@ CSVRecords Tokenizer::run()
     // the array is allocated once.
     const auto delimiters = static_cast<std::size_t>(std::count(text_.begin(), text_.end(), ',')
                                                      + std::count(text_.begin(), text_.end(), '\n'));
-    records_.fields.reserve(std::min(delimiters + 1, static_cast<std::size_t>(kTabularImportCellBudget) + 1));
+    records_.fields.reserve(delimiters + 1);
     const std::size_t size = text_.size();
     std::size_t nextCancellationCheck = 0;
     std::size_t i = 0;

@@ -13,7 +13,7 @@ namespace quillbrae {
 
 // One field of a record. Its text (quotes removed, doubled quotes reduced to one) ends at end() in
 // CSVRecords::text and begins where the previous field's ended, since fields are written back to back.
-// Packed into 8 bytes: a file at the cell budget holds ten million of them.
+// Packed into 8 bytes: a file at the byte limit may hold 25 million of them.
 class CSVField {
 public:
     CSVField(std::size_t end, bool quoted) : packed_((static_cast<std::uint64_t>(end) << 1) | (quoted ? 1 : 0)) { }
@@ -45,7 +45,7 @@ struct CSVRecords {
 // one that a combining mark follows (or a prepended mark precedes) is text.
 //
 // Throws TabularImportError (malformedCSV, columnLimitExceeded, raggedRow for a record wider than the
-// header, rowLimitExceeded, cellLimitExceeded) and CancellationError.
+// header, rowLimitExceeded) and CancellationError.
 class CSVTokenizer {
 public:
     static CSVRecords parseCSVRecords(std::string_view text, const TabularImportLimits& limits,

@@ -200,23 +200,6 @@ TEST(CSVTokenizer, EnforcesLimitsWhileReading)
     EXPECT_EQ(tokenized("a,b,c\n", twoByTwo), Outcome{TabularImportError::columnLimitExceeded(2)});
 }
 
-TEST(CSVTokenizer, StopsAtTheCellBudget)
-{
-    // A header of 1,000 names and empty rows of 1,000 fields each: one field beyond the budget stops
-    // the reading before it is kept.
-    constexpr std::size_t width = 1'000;
-    std::string text;
-    for (std::size_t i = 0; i < width; ++i)
-        text += (i == 0 ? "c" : ",c") + std::to_string(i);
-    const std::string emptyRow = "\n" + std::string(width - 1, ',');
-    const auto rows = static_cast<std::size_t>(kTabularImportCellBudget) / width;
-    text.reserve(text.size() + rows * emptyRow.size());
-    for (std::size_t row = 0; row < rows; ++row)
-        text += emptyRow;
-    const TabularImportLimits limits{.maximumBytes = 1'000'000'000, .maximumRows = 1'000'000, .maximumColumns = 1'000};
-    EXPECT_EQ(tokenized(text, limits), Outcome{TabularImportError::cellLimitExceeded(kTabularImportCellBudget)});
-}
-
 TEST(CSVTokenizer, ObservesCancellation)
 {
     std::stop_source source;

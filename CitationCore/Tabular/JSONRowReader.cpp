@@ -40,6 +40,26 @@ struct ColumnContents {
         return integers ? TabularType::integer : TabularType::string;
     }
 
+    void note(TabularValue::Kind kind)
+    {
+        switch (kind) {
+        case TabularValue::Kind::integer:
+            integers = true;
+            return;
+        case TabularValue::Kind::double_:
+            doubles = true;
+            return;
+        case TabularValue::Kind::boolean:
+            booleans = true;
+            return;
+        case TabularValue::Kind::string:
+            strings = true;
+            return;
+        case TabularValue::Kind::null:
+            return;
+        }
+    }
+
     void merge(const ColumnContents& other)
     {
         integers = integers || other.integers;
@@ -60,6 +80,8 @@ TabularValue numberValue(double value)
 
 // Fills one row at a time from the parser's events. The scan has already proved each object to hold
 // scalars only, so the events come in that shape; any other event stops the parse as invalid JSON.
+// A key repeated within one object keeps its last value, and only the values kept count towards
+// their columns' types, once the row is complete.
 class RowCollector final : public nlohmann::json_sax<nlohmann::json> {
 public:
     RowCollector(const ColumnNameIndex& columns, std::vector<ColumnContents>& contents)
@@ -72,20 +94,23 @@ public:
         row_ = &row;
         depth_ = 0;
         member_ = 0;
+        filledColumns_.clear();
+    }
+
+    void endRow()
+    {
+        for (const std::size_t column : filledColumns_)
+            contents_[column].note((*row_)[column].kind());
     }
 
     bool null() override { return store(TabularValue::null()); }
-    bool boolean(bool value) override
-    {
-        contents_[column_].booleans = true;
-        return store(TabularValue::boolean(value));
-    }
-    bool number_integer(number_integer_t value) override { return storeNumber(TabularValue::integer(value)); }
+    bool boolean(bool value) override { return store(TabularValue::boolean(value)); }
+    bool number_integer(number_integer_t value) override { return store(TabularValue::integer(value)); }
     bool number_unsigned(number_unsigned_t value) override
     {
         if (value <= static_cast<number_unsigned_t>(std::numeric_limits<std::int64_t>::max()))
-            return storeNumber(TabularValue::integer(static_cast<std::int64_t>(value)));
-        return storeNumber(TabularValue::double_(static_cast<double>(value)));
+            return store(TabularValue::integer(static_cast<std::int64_t>(value)));
+        return store(TabularValue::double_(static_cast<double>(value)));
     }
     // The parser reads doubles with strtod in the process locale and keeps the literal with the
     // locale's decimal point in place of ".". The value is read again from the literal with the
@@ -99,13 +124,9 @@ public:
                 c = '.';
         }
         const auto value = readCDouble(text);
-        return value && storeNumber(numberValue(*value));
+        return value && store(numberValue(*value));
     }
-    bool string(string_t& value) override
-    {
-        contents_[column_].strings = true;
-        return store(TabularValue::string(std::move(value)));
-    }
+    bool string(string_t& value) override { return store(TabularValue::string(std::move(value))); }
     bool binary(binary_t&) override { return false; }
 
     bool start_object(std::size_t) override { return depth_++ == 0; }
@@ -130,16 +151,8 @@ private:
         if (depth_ != 1)
             return false;
         (*row_)[column_] = std::move(value);
+        filledColumns_.push_back(column_);
         return true;
-    }
-
-    bool storeNumber(TabularValue value)
-    {
-        if (value.kind() == TabularValue::Kind::integer)
-            contents_[column_].integers = true;
-        else
-            contents_[column_].doubles = true;
-        return store(std::move(value));
     }
 
     // Objects of one file almost always repeat their keys in the same order, so the column of the
@@ -161,6 +174,7 @@ private:
     std::vector<ColumnContents>& contents_;
     TabularRow* row_ = nullptr;
     std::vector<std::pair<std::string, std::size_t>> recentKeys_;
+    std::vector<std::size_t> filledColumns_; // given a value in this row, a repeated key's more than once
     int depth_ = 0;
     std::size_t member_ = 0;
     std::size_t column_ = 0;
@@ -246,6 +260,7 @@ TabularDataset JSONRowReader::read(const JSONRowsShape& shape, const std::stop_t
                 const std::string_view object = shape.objects[row];
                 if (!nlohmann::json::sax_parse(object.begin(), object.end(), &collector))
                     throw TabularImportError::invalidJSON();
+                collector.endRow();
             }
             return contents;
         },

@@ -16,9 +16,15 @@ struct TabularImportLimits {
 
 inline constexpr TabularImportLimits kStandardTabularImportLimits{25'000'000, 100'000, 1'000};
 
-// Rows times columns may stay far below the product of the limits: a few kilobytes of sparse JSON
-// (100,000 empty objects beside one object with 1,000 keys) would otherwise expand into 100 million
-// cells. The readers check this budget before they build any row.
-inline constexpr std::int64_t kTabularImportCellBudget = 10'000'000;
+// The most cells a table read within `limits` may hold: as many as the byte limit. Every cell of a
+// CSV file costs at least one byte (the comma or line feed before it), so no CSV file within the
+// byte limit reaches the budget. A JSON object leaves out the keys it has no value for, and every
+// key left out is a null cell, so a few kilobytes of sparse JSON (100,000 empty objects beside one
+// object with 1,000 keys) would expand into 100 million cells; the JSON reader checks the budget
+// before it builds any row.
+constexpr std::int64_t tabularImportCellBudget(const TabularImportLimits& limits)
+{
+    return limits.maximumBytes;
+}
 
 } // namespace quillbrae

@@ -115,8 +115,8 @@ TabularDataset TabularImporter::scanJSONRows(std::string_view data, const Tabula
     checkByteLimit(data, limits);
     JSONRowsShape shape = BoundedJSONScanner{data, limits, stopToken}.scan();
     const auto cells = static_cast<std::int64_t>(shape.keys.size()) * shape.rowCount;
-    if (cells > kTabularImportCellBudget)
-        throw TabularImportError::cellLimitExceeded(kTabularImportCellBudget);
+    if (cells > tabularImportCellBudget(limits))
+        throw TabularImportError::cellLimitExceeded(tabularImportCellBudget(limits));
     return JSONRowReader::read(shape, stopToken);
 }
 

@@ -28,7 +28,8 @@ public:
 
     // The reader behind parseJSON, also used directly by the dataset analyzer: a bounded scan of the
     // raw bytes that enforces the limits and refuses nested values before anything is built, then the
-    // full parse, typing and conversion.
+    // full parse, typing and conversion. Objects times distinct keys beyond the cell budget of the
+    // limits (tabularImportCellBudget) give cellLimitExceeded, before any row is built.
     // Throws TabularImportError, TabularDatasetError and CancellationError.
     static TabularDataset scanJSONRows(std::string_view data, const TabularImportLimits& limits,
                                        const std::stop_token& stopToken);

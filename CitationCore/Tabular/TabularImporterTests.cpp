@@ -198,6 +198,12 @@ const std::vector<ImportCase>& jsonCases()
         {R"([{"n":1e-400}])", table({{"n", S::integer}}, {{integer(0)}})},
         {R"([{"a\u00e9\/":"x\ny"}])", table({{"a\u00e9/", S::string}}, {{text("x\ny")}})},
         {R"([{"\u00e9":1},{"e\u0301":2}])", table({{"\u00e9", S::integer}}, {{integer(1)}, {integer(2)}})},
+        // A key repeated within one object keeps its last value; only that value types the column.
+        {R"([{"a":1,"a":"x"}])", table({{"a", S::string}}, {{text("x")}})},
+        {R"([{"a":"x","a":1}])", table({{"a", S::integer}}, {{integer(1)}})},
+        {R"([{"a":1,"a":true},{"a":false}])", table({{"a", S::boolean}}, {{boolean(true)}, {boolean(false)}})},
+        {R"([{"a":1.5,"a":null},{"a":2}])", table({{"a", S::integer}}, {{null}, {integer(2)}})},
+        {R"([{"\u00e9":"x","e\u0301":1}])", table({{"\u00e9", S::integer}}, {{integer(1)}})},
         // Shape.
         {"", TabularImportError::jsonRootMustBeArrayOfObjects()},
         {"[", TabularImportError::jsonRootMustBeArrayOfObjects()},
@@ -257,17 +263,91 @@ TEST(TabularImporterJSON, EnforcesTheCallersLimitsWhileScanning)
     EXPECT_EQ(json(R"([{"a":123}])", tenBytes), Outcome{TabularImportError::byteLimitExceeded(10)});
 }
 
-TEST(TabularImporterJSON, RefusesSparseInputThatWouldExpandBeyondTheCellBudget)
+// `objects` objects, the first holding the keys k0, k1, ... up to `keys` of them with null values,
+// the others empty: keys x objects cells from a few bytes per object.
+std::string sparseJSON(std::size_t keys, std::size_t objects)
 {
-    // About 40 kB: one object with 1,000 keys and 10,000 empty objects would be 10,010,000 cells.
     std::string data = "[{";
-    for (int key = 0; key < 1'000; ++key)
+    for (std::size_t key = 0; key < keys; ++key)
         data += (key == 0 ? "\"k" : ",\"k") + std::to_string(key) + "\":null";
     data += "}";
-    for (int row = 0; row < 10'009; ++row)
+    for (std::size_t object = 1; object < objects; ++object)
         data += ",{}";
-    data += "]";
-    EXPECT_EQ(json(data), Outcome{TabularImportError::cellLimitExceeded(kTabularImportCellBudget)});
+    return data + "]";
+}
+
+struct CellBudgetCase {
+    std::string_view name;
+    TabularImportLimits limits;
+    std::size_t keys;
+    std::size_t objects;
+    bool accepted;
+};
+
+TEST(TabularImporterJSON, RefusesSparseInputThatWouldExpandBeyondTheCellBudget)
+{
+    const TabularImportLimits small{.maximumBytes = 10'000, .maximumRows = 1'000, .maximumColumns = 1'000};
+    const CellBudgetCase cases[] = {
+        {"at the budget", small, 100, 100, true},
+        {"one row beyond it", small, 100, 101, false},
+        {"one column beyond it", small, 101, 100, false},
+        // About 75 kB, 25,001,000 cells.
+        {"the standard limits", kLimits, 1'000, 25'001, false},
+    };
+    for (const CellBudgetCase& c : cases) {
+        const std::string data = sparseJSON(c.keys, c.objects);
+        ASSERT_LE(static_cast<std::int64_t>(data.size()), c.limits.maximumBytes) << c.name;
+        const Outcome outcome = json(data, c.limits);
+        if (c.accepted)
+            EXPECT_TRUE(std::holds_alternative<TabularDataset>(outcome)) << c.name << ": " << describe(outcome);
+        else
+            EXPECT_EQ(outcome, Outcome{TabularImportError::cellLimitExceeded(c.limits.maximumBytes)}) << c.name;
+    }
+}
+
+// The densest CSV files a byte limit admits, one per width: empty cells, so that each costs only the
+// comma or line feed before it. They hold nearly as many cells as the limit has bytes, and are read.
+TEST(TabularImporterCSV, NoFileWithinTheByteLimitReachesTheCellBudget)
+{
+    const TabularImportLimits limits{.maximumBytes = 2'000, .maximumRows = 2'000, .maximumColumns = 100};
+    for (const std::size_t width : {2, 7, 26}) {
+        std::string text;
+        for (std::size_t column = 0; column < width; ++column)
+            text += (column == 0 ? "" : ",") + std::string(1, static_cast<char>('a' + column));
+        const std::string emptyRow = "\n" + std::string(width - 1, ',');
+        std::size_t rows = 0;
+        for (; text.size() + emptyRow.size() <= static_cast<std::size_t>(limits.maximumBytes); ++rows)
+            text += emptyRow;
+        const Outcome outcome = csv(text, limits);
+        ASSERT_TRUE(std::holds_alternative<TabularDataset>(outcome)) << width << " columns: " << describe(outcome);
+        EXPECT_EQ(std::get<TabularDataset>(outcome).rows().size(), rows) << width << " columns";
+        EXPECT_GT(static_cast<std::int64_t>((rows + 3) * width), limits.maximumBytes) << width << " columns";
+    }
+}
+
+// 100,000 rows of 110 one-digit cells, 22 MB: inside every standard limit, so its eleven million
+// cells are read.
+TEST(TabularImporterCSV, ReadsElevenMillionCellsWithinTheStandardLimits)
+{
+    constexpr std::size_t kRows = 100'000;
+    constexpr std::size_t kColumns = 110;
+    std::string text;
+    for (std::size_t column = 0; column < kColumns; ++column)
+        text += (column == 0 ? "c" : ",c") + std::to_string(column);
+    std::string row;
+    for (std::size_t column = 0; column < kColumns; ++column)
+        row += (column == 0 ? "\n" : ",") + std::to_string(column % 10);
+    text.reserve(text.size() + kRows * row.size());
+    for (std::size_t index = 0; index < kRows; ++index)
+        text += row;
+    ASSERT_LE(static_cast<std::int64_t>(text.size()), kLimits.maximumBytes);
+
+    const Outcome outcome = csv(text);
+    ASSERT_TRUE(std::holds_alternative<TabularDataset>(outcome)) << describe(outcome).substr(0, 200);
+    const TabularDataset& dataset = std::get<TabularDataset>(outcome);
+    EXPECT_EQ(dataset.columns().size(), kColumns);
+    ASSERT_EQ(dataset.rows().size(), kRows);
+    EXPECT_EQ(dataset.rows()[kRows - 1][kColumns - 1], integer(9));
 }
 
 // Large inputs are read in pieces at once; what one row far from the first holds still decides a

@@ -124,7 +124,7 @@ void VisualizationFilter::validate(const std::vector<TabularColumn>& columns) co
 
 VisualizationFilter VisualizationFilter::fromJSON(const JSONReader& reader)
 {
-    std::size_t remainingNodes = maximumNodeCount;
+    std::size_t remainingNodes = maximumReadNodeCount;
     return read(reader, remainingNodes);
 }
 

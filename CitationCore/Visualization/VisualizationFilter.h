@@ -46,8 +46,12 @@ public:
 
     // The comparison fields in pre-order, repeats included.
     std::vector<std::string> referencedFields() const;
-    // The most nodes a filter of a valid chart holds, and so the most a stored filter may hold.
+    // The most nodes a filter of a valid chart holds; validation refuses more with tooManyFilters.
     static constexpr std::size_t maximumNodeCount = 100;
+    // The most nodes read from JSON. A filter somewhat over maximumNodeCount is read, so that
+    // validation can say what is wrong with it; one far beyond is refused while reading, which
+    // keeps every node in memory and walks the tree recursively, as deep as it is nested.
+    static constexpr std::size_t maximumReadNodeCount = 10 * maximumNodeCount;
 
     // Every node counts one: a comparison 1, not 1 plus its child, all and any 1 plus their children.
     std::size_t nodeCount() const;
@@ -60,9 +64,9 @@ public:
     void validate(const std::vector<TabularColumn>& columns) const;
 
     // {"comparison": {"field", "operation", "value"}}, {"all": {"_0": [...]}}, {"any": {"_0": [...]}},
-    // {"not": {"_0": filter}}. A tree of more than maximumNodeCount nodes, which no valid chart
-    // holds, fails with JSONReadError(invalidValue) where the count is passed, before its deeper
-    // nodes are read: the tree is walked recursively, and so is never deeper than that.
+    // {"not": {"_0": filter}}. A tree of more than maximumReadNodeCount nodes fails with
+    // JSONReadError(invalidValue) where the count is passed, before its deeper nodes are read, so
+    // no tree read is deeper than that.
     static VisualizationFilter fromJSON(const JSONReader& reader);
     nlohmann::ordered_json toJSON() const;
 

@@ -43,8 +43,8 @@ struct VisualizationSpec {
 
     // Absent optional members are left out, never written as null. Reading requires every other
     // key, takes missing or null optional ones as absent, ignores unknown keys and checks nothing
-    // but types, raw values and the filter's size (VisualizationFilter::fromJSON): validate before
-    // use.
+    // but types, raw values and the filter's reading bound (VisualizationFilter::fromJSON): validate
+    // before use.
     static VisualizationSpec fromJSON(const JSONReader& reader);
     nlohmann::ordered_json toJSON() const;
 

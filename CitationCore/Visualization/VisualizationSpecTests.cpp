@@ -3,11 +3,13 @@
 #include "JSONRecordReading.h"
 #include "Platform/JSONReader.h"
 #include "Platform/JSONWriter.h"
+#include "Visualization/VisualizationSpecError.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -252,16 +254,17 @@ struct OversizedFilterCase {
     std::string json;
 };
 
-// Stored filters are read recursively, so a filter over the size of any valid chart's filter
-// (maximumNodeCount) must fail before its nesting can exhaust the stack.
-TEST(VisualizationFilter, ReadingRefusesAFilterOverTheNodeLimit)
+// Stored filters are read recursively, so a filter far over the size of any valid chart's filter
+// must fail before its nesting can exhaust the stack or its nodes the memory.
+TEST(VisualizationFilter, ReadingRefusesAFilterOverTheReadingBound)
 {
+    constexpr std::size_t kBound = VisualizationFilter::maximumReadNodeCount;
     const OversizedFilterCase cases[] = {
         {"100,000 nested not", nestedNot(100'000)},
         {"100,000 nested all", nested(R"({"all":{"_0":[)", "]}}", 100'000, kYearIsNull)},
         {"100,000 nested any around an empty any", nested(R"({"any":{"_0":[)", "]}}", 100'000, R"({"any":{"_0":[]}})")},
-        {"101 nodes in a chain", nestedNot(100)},
-        {"all of 100 comparisons", allOf(100, kYearIsNull)},
+        {"one node over the bound in a chain", nestedNot(kBound)},
+        {"all of as many comparisons as the bound", allOf(kBound, kYearIsNull)},
         // Too many to be nodes, however malformed the elements are.
         {"all of 1,000,000 empty objects", allOf(1'000'000, "{}")},
     };
@@ -269,11 +272,10 @@ TEST(VisualizationFilter, ReadingRefusesAFilterOverTheNodeLimit)
         EXPECT_EQ(readFailure<VisualizationFilter>(c.json), Kind::invalidValue) << c.name;
 
     VisualizationFilter chain = VisualizationFilter::comparison("year", Operation::equal, VisualizationScalar::null());
-    for (std::size_t node = 1; node < VisualizationFilter::maximumNodeCount; ++node)
+    for (std::size_t node = 1; node < kBound; ++node)
         chain = VisualizationFilter::not_(std::move(chain));
-    EXPECT_EQ(readRecord<VisualizationFilter>(nestedNot(99)), chain);
-    EXPECT_EQ(readRecord<VisualizationFilter>(allOf(99, kYearIsNull)).nodeCount(),
-              VisualizationFilter::maximumNodeCount);
+    EXPECT_EQ(readRecord<VisualizationFilter>(nestedNot(kBound - 1)), chain);
+    EXPECT_EQ(readRecord<VisualizationFilter>(allOf(kBound - 1, kYearIsNull)).nodeCount(), kBound);
 
     // Put together as text: writing so deep a document would recurse as deep.
     const std::string chart = R"({"filters":)" + nestedNot(100'000) + "," + minimalChart().canonicalData().substr(1);
@@ -283,6 +285,45 @@ TEST(VisualizationFilter, ReadingRefusesAFilterOverTheNodeLimit)
     } catch (const JSONReadError& error) {
         EXPECT_EQ(error.kind(), Kind::invalidValue);
         EXPECT_TRUE(error.path().starts_with("filters.not._0")) << error.path();
+    }
+}
+
+struct StoredFilterCase {
+    std::string_view name;
+    std::string json;
+    std::size_t nodes;
+};
+
+// A stored chart whose filter is over the size of a valid one but within the reading bound is read,
+// so that validation names its fault rather than the chart being unreadable.
+TEST(VisualizationSpec, AStoredFilterOverTheValidSizeIsReadAndThenRefused)
+{
+    const StoredFilterCase cases[] = {
+        {"100 nodes in a chain", nestedNot(99), 100},
+        {"101 nodes in a chain", nestedNot(100), 101},
+        {"all of 100 comparisons", allOf(100, kYearIsNull), 101},
+        {"all of 150 comparisons", allOf(150, kYearIsNull), 151},
+        {"a chain as long as the reading bound", nestedNot(VisualizationFilter::maximumReadNodeCount - 1),
+         VisualizationFilter::maximumReadNodeCount},
+    };
+    VisualizationSpec unfiltered = venueChart();
+    unfiltered.filters.reset();
+    const std::set<std::string> fields = {"year", "venue", "citationCount"};
+    for (const StoredFilterCase& c : cases) {
+        const std::string stored = R"({"filters":)" + c.json + "," + unfiltered.canonicalData().substr(1);
+        const VisualizationSpec chart = readRecord<VisualizationSpec>(stored);
+        ASSERT_TRUE(chart.filters) << c.name;
+        EXPECT_EQ(chart.filters->nodeCount(), c.nodes) << c.name;
+        std::optional<VisualizationSpecError> failure;
+        try {
+            chart.validate(fields);
+        } catch (const VisualizationSpecError& error) {
+            failure = error;
+        }
+        if (c.nodes <= VisualizationFilter::maximumNodeCount)
+            EXPECT_EQ(failure, std::nullopt) << c.name << ": " << failure->what();
+        else
+            EXPECT_EQ(failure, VisualizationSpecError::tooManyFilters()) << c.name;
     }
 }
 
