@@ -1,0 +1,16 @@
+#include "Charts/ChartNumberText.h"
+
+#include <array>
+#include <charconv>
+
+namespace quillbrae {
+
+std::string threeDecimalText(double value)
+{
+    // The largest double has 309 integer digits.
+    std::array<char, 320> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 3);
+    return {buffer.data(), result.ptr};
+}
+
+} // namespace quillbrae

@@ -1,0 +1,236 @@
+#include "Charts/SafeExportWriter.h"
+
+#include "Charts/VisualizationExportLifecycleError.h"
+#include "Platform/Cancellation.h"
+#include "Platform/UUID.h"
+
+#include "FailingFileOperations.h"
+#include "TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace quillbrae {
+namespace {
+
+using testing::filesBelow;
+using testing::FileTree;
+using testing::TemporaryDirectory;
+using testing::writeFile;
+
+// The real calls, with the name of every file opened and the size of every write noted.
+struct RecordingFileOperations : SystemFileOperations {
+    std::vector<std::string> opened;
+    std::vector<std::size_t> writes;
+
+    FileDescriptor openAt(int directory, const std::string& name, int flags, mode_t mode) override
+    {
+        opened.push_back(name);
+        return SystemFileOperations::openAt(directory, name, flags, mode);
+    }
+    std::size_t write(int descriptor, std::span<const std::byte> bytes) override
+    {
+        writes.push_back(bytes.size());
+        return SystemFileOperations::write(descriptor, bytes);
+    }
+};
+
+std::string bytesOf(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>('a' + i % 26);
+    return bytes;
+}
+
+TEST(SafeExportWriter, WritesThroughAHiddenPartialFileInChunks)
+{
+    const struct {
+        std::size_t size;
+        std::vector<std::size_t> chunks;
+    } cases[] = {
+        {0, {}}, {1, {1}}, {65536, {65536}}, {65537, {65536, 1}}, {200000, {65536, 65536, 65536, 3392}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes");
+        const TemporaryDirectory folder;
+        const std::string bytes = bytesOf(c.size);
+        RecordingFileOperations operations;
+        VisualizationExportService::writeSafely(operations, bytes, folder / "chart.svg", {});
+
+        EXPECT_EQ(filesBelow(folder.path()), (FileTree{{"chart.svg", bytes}}));
+        EXPECT_EQ(operations.writes, c.chunks);
+        // The folder, then the partial file: "." + name + "." + a new upper-case UUID + ".partial".
+        ASSERT_EQ(operations.opened.size(), 2U);
+        const std::string& partial = operations.opened[1];
+        ASSERT_EQ(partial.size(), std::string(".chart.svg.").size() + 36 + std::string(".partial").size());
+        EXPECT_TRUE(partial.starts_with(".chart.svg."));
+        EXPECT_TRUE(partial.ends_with(".partial"));
+        const std::string uuid = partial.substr(11, 36);
+        ASSERT_TRUE(UUID::parse(uuid));
+        EXPECT_EQ(UUID::parse(uuid)->uuidString(), uuid);
+    }
+}
+
+TEST(SafeExportWriter, DrawsANewPartialNameForEveryWrite)
+{
+    const TemporaryDirectory folder;
+    RecordingFileOperations operations;
+    VisualizationExportService::writeSafely(operations, "a", folder / ".hidden.svg", {});
+    VisualizationExportService::writeSafely(operations, "b", folder / "other.svg", {});
+    ASSERT_EQ(operations.opened.size(), 4U);
+    // A destination whose name begins with a dot gives a partial name beginning with two.
+    EXPECT_TRUE(operations.opened[1].starts_with("..hidden.svg."));
+    EXPECT_NE(operations.opened[1].substr(13, 36), operations.opened[3].substr(11, 36));
+    EXPECT_EQ(filesBelow(folder.path()), (FileTree{{".hidden.svg", "a"}, {"other.svg", "b"}}));
+}
+
+TEST(SafeExportWriter, NeverReplacesWhatIsAtTheDestination)
+{
+    const TemporaryDirectory folder;
+    writeFile(folder / "chart.svg", "the user's file");
+    std::filesystem::create_symlink(folder / "nowhere", folder / "link.svg");
+    std::filesystem::create_directory(folder / "folder.svg");
+    for (const char* name : {"chart.svg", "link.svg", "folder.svg"}) {
+        SCOPED_TRACE(name);
+        SystemFileOperations operations;
+        try {
+            VisualizationExportService::writeSafely(operations, "new", folder / name, {});
+            ADD_FAILURE() << "wrote over " << name;
+        } catch (const VisualizationExportLifecycleError& error) {
+            EXPECT_EQ(error.kind(), VisualizationExportLifecycleError::Kind::destinationExists);
+        }
+    }
+    EXPECT_EQ(filesBelow(folder.path()), (FileTree{{"chart.svg", "the user's file"}}));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.svg"));
+}
+
+TEST(SafeExportWriter, KeepsAFileThatAppearsBeforeTheMove)
+{
+    // Another program saves to the same name while the export is being flushed.
+    struct AnotherWriterMeanwhile : SystemFileOperations {
+        std::filesystem::path destination;
+        void sync(int descriptor) override
+        {
+            SystemFileOperations::sync(descriptor);
+            writeFile(destination, "theirs");
+        }
+    };
+    const TemporaryDirectory folder;
+    AnotherWriterMeanwhile operations;
+    operations.destination = folder / "chart.svg";
+    try {
+        VisualizationExportService::writeSafely(operations, bytesOf(70000), folder / "chart.svg", {});
+        ADD_FAILURE() << "the write reported success";
+    } catch (const FileOperationError& error) {
+        EXPECT_EQ(error.errorNumber(), EEXIST);
+    }
+    EXPECT_EQ(filesBelow(folder.path()), (FileTree{{"chart.svg", "theirs"}}));
+}
+
+TEST(SafeExportWriter, ACancelledWriteLeavesNoFile)
+{
+    // Cancelled before the first chunk, after the first of three chunks, and after the flush.
+    struct CancellingFileOperations : SystemFileOperations {
+        std::stop_source stop;
+        bool cancelOnWrite = false;
+        bool cancelOnSync = false;
+        std::size_t writes = 0;
+        std::size_t write(int descriptor, std::span<const std::byte> bytes) override
+        {
+            ++writes;
+            if (cancelOnWrite)
+                stop.request_stop();
+            return SystemFileOperations::write(descriptor, bytes);
+        }
+        void sync(int descriptor) override
+        {
+            SystemFileOperations::sync(descriptor);
+            if (cancelOnSync)
+                stop.request_stop();
+        }
+    };
+    const struct {
+        const char* name;
+        bool before;
+        bool onWrite;
+        bool onSync;
+        std::size_t writes;
+    } cases[] = {
+        {"before the first chunk", true, false, false, 0},
+        {"during the chunks", false, true, false, 1},
+        {"after the flush", false, false, true, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TemporaryDirectory folder;
+        CancellingFileOperations operations;
+        operations.cancelOnWrite = c.onWrite;
+        operations.cancelOnSync = c.onSync;
+        if (c.before)
+            operations.stop.request_stop();
+        EXPECT_THROW(VisualizationExportService::writeSafely(operations, bytesOf(3 * 65536), folder / "chart.png",
+                                                             operations.stop.get_token()),
+                     CancellationError);
+        EXPECT_EQ(operations.writes, c.writes);
+        EXPECT_EQ(filesBelow(folder.path()), FileTree{});
+    }
+}
+
+// Every call of a write fails in turn: the failure is reported, and neither the destination nor a
+// partial file is left.
+TEST(SafeExportWriter, FailingAnyOneCallLeavesNoFile)
+{
+    const std::string bytes = bytesOf(2 * 65536 + 7);
+    std::size_t callCount = 0;
+    {
+        const TemporaryDirectory folder;
+        FailingFileOperations counting{0};
+        VisualizationExportService::writeSafely(counting, bytes, folder / "chart.pdf", {});
+        callCount = counting.calls();
+    }
+    // Open the folder, look at the destination, open the partial file, three writes, flush, move.
+    ASSERT_EQ(callCount, 8U);
+
+    for (std::size_t failAt = 1; failAt <= callCount; ++failAt) {
+        SCOPED_TRACE("failing call " + std::to_string(failAt) + " of " + std::to_string(callCount));
+        const TemporaryDirectory folder;
+        writeFile(folder / "other.pdf", "unrelated");
+        FailingFileOperations operations{failAt, ENOSPC};
+        try {
+            VisualizationExportService::writeSafely(operations, bytes, folder / "chart.pdf", {});
+            ADD_FAILURE() << "the write reported success";
+        } catch (const FileOperationError& error) {
+            EXPECT_EQ(error.errorNumber(), ENOSPC);
+        }
+        EXPECT_EQ(filesBelow(folder.path()), (FileTree{{"other.pdf", "unrelated"}}));
+    }
+}
+
+TEST(SafeExportWriter, AFolderThatCannotBeWrittenLeavesNoFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into any folder";
+    const TemporaryDirectory folder;
+    std::filesystem::create_directory(folder / "locked");
+    std::filesystem::permissions(folder / "locked",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    SystemFileOperations operations;
+    try {
+        VisualizationExportService::writeSafely(operations, "x", folder / "locked" / "chart.svg", {});
+        ADD_FAILURE() << "wrote into a read-only folder";
+    } catch (const FileOperationError& error) {
+        EXPECT_EQ(error.errorNumber(), EACCES);
+    }
+    std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_all);
+    EXPECT_EQ(filesBelow(folder.path()), FileTree{});
+}
+
+} // namespace
+} // namespace quillbrae

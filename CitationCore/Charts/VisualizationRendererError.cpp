@@ -1,0 +1,37 @@
+#include "Charts/VisualizationRendererError.h"
+
+namespace quillbrae {
+
+VisualizationRendererError VisualizationRendererError::missingChannel(VisualizationChannel channel)
+{
+    VisualizationRendererError error{Kind::missingChannel};
+    error.channel_ = channel;
+    return error;
+}
+
+VisualizationRendererError VisualizationRendererError::invalidNumber(std::string field)
+{
+    VisualizationRendererError error{Kind::invalidNumber};
+    error.field_ = std::move(field);
+    return error;
+}
+
+VisualizationRendererError VisualizationRendererError::malformedPayload()
+{
+    return VisualizationRendererError{Kind::malformedPayload};
+}
+
+const char* VisualizationRendererError::what() const noexcept
+{
+    switch (kind_) {
+    case Kind::missingChannel:
+        return "VisualizationRendererError.missingChannel";
+    case Kind::invalidNumber:
+        return "VisualizationRendererError.invalidNumber";
+    case Kind::malformedPayload:
+        return "VisualizationRendererError.malformedPayload";
+    }
+    return "VisualizationRendererError";
+}
+
+} // namespace quillbrae

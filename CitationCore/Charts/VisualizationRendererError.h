@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Visualization/VisualizationChannel.h"
+
+#include <exception>
+#include <string>
+
+namespace quillbrae {
+
+// Why a chart could not be laid out. Carries no user text: the preview shows its placeholder and
+// an export the error's generic description.
+class VisualizationRendererError final : public std::exception {
+public:
+    enum class Kind { missingChannel, invalidNumber, malformedPayload };
+
+    // The template reads a channel that the mappings do not bind.
+    static VisualizationRendererError missingChannel(VisualizationChannel channel);
+    // A cell of the field is not a finite number, or the field's numbers cannot be placed on the
+    // canvas (their range exceeds that of doubles).
+    static VisualizationRendererError invalidNumber(std::string field);
+    // A mapped column is absent from the rows, or a row is shorter than the columns.
+    static VisualizationRendererError malformedPayload();
+
+    Kind kind() const { return kind_; }
+    // The channel (missingChannel).
+    VisualizationChannel channel() const { return channel_; }
+    // The mapped column's name (invalidNumber).
+    const std::string& field() const { return field_; }
+
+    const char* what() const noexcept override;
+    friend bool operator==(const VisualizationRendererError& lhs, const VisualizationRendererError& rhs)
+    {
+        return lhs.kind_ == rhs.kind_ && lhs.channel_ == rhs.channel_ && lhs.field_ == rhs.field_;
+    }
+
+private:
+    explicit VisualizationRendererError(Kind kind) : kind_(kind) { }
+
+    Kind kind_;
+    VisualizationChannel channel_ = VisualizationChannel::x;
+    std::string field_;
+};
+
+} // namespace quillbrae

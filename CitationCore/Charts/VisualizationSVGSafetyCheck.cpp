@@ -1,0 +1,149 @@
+#include "Charts/VisualizationSVGSafetyCheck.h"
+
+#include "Charts/VisualizationExportError.h"
+#include "Platform/Text.h"
+#include "Platform/XMLParserSetup.h"
+
+#include <libxml/parser.h>
+
+#include <array>
+#include <climits>
+#include <memory>
+#include <set>
+#include <string_view>
+
+namespace quillbrae::VisualizationExportService {
+
+namespace {
+
+constexpr std::string_view kSVGNamespace = "http://www.w3.org/2000/svg";
+constexpr std::string_view kNamespacePlaceholder = "svg-namespace";
+
+// Lower case; the last five begin with a blank so that they match attribute names only.
+constexpr std::array<std::string_view, 10> kForbiddenFragments{
+    "<script",  "<foreignobject", "javascript:", "http://",      "https://",
+    " onload=", " onclick=",      " onerror=",   " xlink:href=", " href=",
+};
+
+// Judges each start tag as the parser reports it: the element name and the attribute names as
+// written, namespace declarations among the attributes.
+class SVGAllowlistDelegate {
+public:
+    explicit SVGAllowlistDelegate(xmlParserCtxt* parser) : parser_(parser) { }
+
+    bool safe() const { return safe_; }
+
+    static void startElement(void* context, const xmlChar* name, const xmlChar** attributes)
+    {
+        static_cast<SVGAllowlistDelegate*>(context)->didStartElement(name, attributes);
+    }
+
+private:
+    static std::string_view text(const xmlChar* characters) { return reinterpret_cast<const char*>(characters); }
+
+    void didStartElement(const xmlChar* name, const xmlChar** attributes)
+    {
+        if (!allowedElements().contains(text(name))) {
+            refuse();
+            return;
+        }
+        // Name and value alternate, ending with a null name.
+        for (const xmlChar** attribute = attributes; attribute != nullptr && *attribute != nullptr; attribute += 2) {
+            const std::string_view attributeName = text(*attribute);
+            // An event handler fails even where the allowlist would admit its name, so that widening
+            // the list can never let one through.
+            if (!allowedAttributes().contains(attributeName) || lowercased(attributeName).starts_with("on")) {
+                refuse();
+                return;
+            }
+        }
+    }
+
+    void refuse()
+    {
+        safe_ = false;
+        xmlStopParser(parser_);
+    }
+
+    // The vocabulary of the SVG writer; a change there needs the same change here.
+    static const std::set<std::string_view, std::less<>>& allowedElements()
+    {
+        static const std::set<std::string_view, std::less<>> names{"svg",      "title",  "rect", "text",
+                                                                   "polyline", "circle", "line"};
+        return names;
+    }
+
+    static const std::set<std::string_view, std::less<>>& allowedAttributes()
+    {
+        static const std::set<std::string_view, std::less<>> names{
+            "xmlns",    "role", "aria-label", "viewBox",      "class",
+            "x",        "y",    "width",      "height",       "points",
+            "cx",       "cy",   "r",          "opacity",      "data-label",
+            "data-cue", "fill", "stroke",     "stroke-width", "stroke-dasharray",
+            "x1",       "y1",   "x2",         "y2",
+        };
+        return names;
+    }
+
+    xmlParserCtxt* parser_;
+    bool safe_ = true;
+};
+
+struct ParserContextFreer {
+    void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
+};
+
+bool hasSafeFrameAndText(const std::string& svg)
+{
+    const std::string lower = lowercased(svg);
+    if (!lower.starts_with("<svg") || !lower.ends_with("</svg>"))
+        return false;
+    // The SVG namespace name is the one address a document may hold.
+    std::string searched;
+    std::size_t start = 0;
+    for (std::size_t found = lower.find(kSVGNamespace); found != std::string::npos;
+         found = lower.find(kSVGNamespace, start)) {
+        searched.append(lower, start, found - start).append(kNamespacePlaceholder);
+        start = found + kSVGNamespace.size();
+    }
+    searched.append(lower, start);
+    for (const std::string_view fragment : kForbiddenFragments) {
+        if (searched.find(fragment) != std::string::npos)
+            return false;
+    }
+    return true;
+}
+
+bool parsesWithAllowedNamesOnly(const std::string& svg)
+{
+    if (svg.size() > static_cast<std::size_t>(INT_MAX))
+        return false;
+    initializeXMLParser();
+
+    // A handler without the SAX2 mark makes libxml2 report start tags through the SAX1 callback:
+    // namespaces unprocessed, names as written, namespace declarations as attributes.
+    xmlSAXHandler handler{};
+    handler.initialized = 1;
+    handler.startElement = SVGAllowlistDelegate::startElement;
+    const std::unique_ptr<xmlParserCtxt, ParserContextFreer> parser{
+        xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr)};
+    if (!parser)
+        throw std::bad_alloc{};
+    SVGAllowlistDelegate delegate{parser.get()};
+    parser->userData = &delegate;
+    // No entity substitution, no DTD loading, no network, no messages on the console.
+    xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    const int result = xmlParseChunk(parser.get(), svg.data(), static_cast<int>(svg.size()), 1);
+    return result == XML_ERR_OK && parser->wellFormed && delegate.safe();
+}
+
+} // namespace
+
+std::string validatedSVG(std::string svg)
+{
+    if (!hasSafeFrameAndText(svg) || !parsesWithAllowedNamesOnly(svg))
+        throw VisualizationExportError(VisualizationExportError::Kind::unsafeSVG);
+    return svg;
+}
+
+} // namespace quillbrae::VisualizationExportService

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Charts/VisualizationScenePoint.h"
+#include "Charts/VisualizationSceneStyle.h"
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace quillbrae {
+
+// One shape of a scene. The label of a rectangle or circle describes the data item it shows to
+// assistive technology; it is carried along, never painted.
+struct VisualizationSceneMark {
+    // Top-left corner at (x, y).
+    struct Rect {
+        double x = 0;
+        double y = 0;
+        double width = 0;
+        double height = 0;
+        VisualizationSceneStyle style;
+        std::optional<std::string> label;
+
+        friend bool operator==(const Rect&, const Rect&) = default;
+    };
+
+    // Centred on (x, y).
+    struct Circle {
+        double x = 0;
+        double y = 0;
+        double radius = 0;
+        VisualizationSceneStyle style;
+        std::optional<std::string> label;
+
+        friend bool operator==(const Circle&, const Circle&) = default;
+    };
+
+    struct Line {
+        double x1 = 0;
+        double y1 = 0;
+        double x2 = 0;
+        double y2 = 0;
+        VisualizationSceneStyle style;
+
+        friend bool operator==(const Line&, const Line&) = default;
+    };
+
+    // An open path through the points in order.
+    struct Polyline {
+        std::vector<VisualizationScenePoint> points;
+        VisualizationSceneStyle style;
+
+        friend bool operator==(const Polyline&, const Polyline&) = default;
+    };
+
+    // One line of text whose baseline starts at (x, y).
+    struct Text {
+        double x = 0;
+        double y = 0;
+        std::string value;
+        VisualizationSceneStyle style;
+
+        friend bool operator==(const Text&, const Text&) = default;
+    };
+
+    std::variant<Rect, Circle, Line, Polyline, Text> shape;
+
+    // The same case with every value equal, the label included.
+    friend bool operator==(const VisualizationSceneMark&, const VisualizationSceneMark&) = default;
+};
+
+} // namespace quillbrae
