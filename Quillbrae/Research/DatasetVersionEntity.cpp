@@ -1,5 +1,7 @@
 #include "Research/DatasetVersionEntity.h"
 
+#include <algorithm>
+
 namespace quillbrae {
 
 const EntityType& DatasetVersionEntity::mapping()
@@ -38,6 +40,14 @@ DatasetVersionEntity::DatasetVersionEntity(std::shared_ptr<DatasetEntity> datase
 
 DatasetVersionEntity::DatasetVersionEntity(StoreConstruction)
 {
+}
+
+std::int64_t nextVersionNumber(const std::vector<std::shared_ptr<DatasetVersionEntity>>& versionsOfTheDataset)
+{
+    std::int64_t highest = 0;
+    for (const auto& version : versionsOfTheDataset)
+        highest = std::max(highest, version->versionNumber());
+    return highest + 1;
 }
 
 } // namespace quillbrae

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quillbrae {
 
@@ -97,5 +98,10 @@ public:
         setPayload(&DatasetVersionRecord::schemaData, std::move(value));
     }
 };
+
+// The number a new version of a dataset takes: one above the highest among its versions, whatever
+// their format (1 when there are none). Numbers follow the highest, not the count: with versions 1
+// and 3, the next is 4.
+std::int64_t nextVersionNumber(const std::vector<std::shared_ptr<DatasetVersionEntity>>& versionsOfTheDataset);
 
 } // namespace quillbrae

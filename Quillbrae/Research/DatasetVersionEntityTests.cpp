@@ -29,5 +29,20 @@ TEST(DatasetVersionEntity, StartsAsAnAcceptedEmptyCitationVersion)
     EXPECT_FALSE(version.schemaData().has_value());
 }
 
+TEST(DatasetVersionEntity, TheNextNumberFollowsTheHighestNotTheCount)
+{
+    const auto dataset = std::make_shared<DatasetEntity>(nullptr, "Citations", DatasetOrigin::citations);
+    const auto versions = [&](std::initializer_list<std::int64_t> numbers) {
+        std::vector<std::shared_ptr<DatasetVersionEntity>> made;
+        for (const auto number : numbers)
+            made.push_back(std::make_shared<DatasetVersionEntity>(dataset, number, "hash"));
+        return made;
+    };
+    EXPECT_EQ(nextVersionNumber({}), 1);
+    EXPECT_EQ(nextVersionNumber(versions({1})), 2);
+    EXPECT_EQ(nextVersionNumber(versions({1, 3})), 4);
+    EXPECT_EQ(nextVersionNumber(versions({3, 1})), 4);
+}
+
 } // namespace
 } // namespace quillbrae
