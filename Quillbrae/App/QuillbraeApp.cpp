@@ -42,6 +42,7 @@ bool QuillbraeApp::start()
         QMessageBox::critical(nullptr, QStringLiteral("Quillbrae"), opening.failureMessage);
         return false;
     }
+    storeLock_ = std::move(opening.lock);
     store_ = std::move(opening.store);
     context_ = std::make_unique<StoreContext>(*store_);
     openMainWindow();

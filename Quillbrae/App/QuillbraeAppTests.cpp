@@ -8,12 +8,15 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace quillbrae {
 namespace {
@@ -38,6 +41,40 @@ protected:
     }
 
     static QString contentName(const MainWindow* window) { return window->centralWidget()->objectName(); }
+
+    // Accepts the message box the code under test shows next, keeping its text.
+    static void acceptNextMessageBox(QString& text)
+    {
+        QTimer::singleShot(0, [&text] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            text = box->text();
+            box->accept();
+        });
+    }
+
+    // The app binary in a process of its own, on this test's data folder.
+    void startAppProcess(QProcess& process, const QString& acceptanceSwitch = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_DATA_HOME", home.filePath("data"));
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        environment.insert("XDG_RUNTIME_DIR", home.path());
+        environment.insert("QUILLBRAE_LOCAL_ANALYSIS_CLI_ACCEPTANCE", acceptanceSwitch);
+        process.setProcessEnvironment(environment);
+        process.start(qEnvironmentVariable("QUILLBRAE_APP_EXECUTABLE"), {});
+        ASSERT_TRUE(process.waitForStarted());
+    }
+
+    // A copy of the app that has taken the data folder and opened its store.
+    void startFirstCopy(QProcess& process)
+    {
+        startAppProcess(process);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return QFile::exists(home.filePath("data/Quillbrae/Quillbrae.sqlite-wal")); }, 30000));
+    }
 
     QTemporaryDir home;
     QSettings defaults{home.filePath("settings.ini"), QSettings::IniFormat};
@@ -98,18 +135,32 @@ TEST_F(QuillbraeAppTest, AStoreThatCannotBeOpenedStopsTheStartWithAMessageAndSta
     }
 
     QString shown;
-    QTimer::singleShot(0, [&shown] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        shown = box->text();
-        box->accept();
-    });
+    acceptNextMessageBox(shown);
     EXPECT_FALSE(app.start());
     EXPECT_TRUE(shown.contains("is not a Quillbrae data store")) << shown.toStdString();
     EXPECT_TRUE(app.mainWindows().isEmpty());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), notAStore);
+}
+
+TEST_F(QuillbraeAppTest, WhileAnotherCopyRunsTheAppSaysSoAndLeavesTheStoreAlone)
+{
+    QProcess first;
+    ASSERT_NO_FATAL_FAILURE(startFirstCopy(first));
+
+    QString shown;
+    acceptNextMessageBox(shown);
+    EXPECT_FALSE(app.start());
+    EXPECT_EQ(shown, "Quillbrae is already running.");
+    EXPECT_EQ(app.context(), nullptr);
+    EXPECT_TRUE(app.mainWindows().isEmpty());
+
+    // A copy that dies loses its lock with it: nothing stale is left to clear by hand.
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGKILL), 0);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_TRUE(app.start());
+    EXPECT_NE(app.context(), nullptr);
 }
 
 } // namespace

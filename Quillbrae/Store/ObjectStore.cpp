@@ -1,9 +1,9 @@
 #include "Store/ObjectStore.h"
 
 #include "Store/ObjectStoreError.h"
+#include "Store/PrivateFolder.h"
 #include "Store/SQLiteTransaction.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -26,16 +26,6 @@ const QString kVersionKey = QStringLiteral("schemaVersion");
 [[noreturn]] void failToOpen(const QString& path, int error)
 {
     throw ObjectStoreError(ObjectStoreError::Kind::cannotOpen, {.path = path, .systemError = error});
-}
-
-void ensurePrivateFolder(const QString& folder)
-{
-    if (QFileInfo(folder).isDir())
-        return;
-    if (!QDir().mkpath(QFileInfo(folder).path()))
-        failToOpen(folder, ENOENT);
-    if (::mkdir(folder.toUtf8().constData(), 0700) != 0 && errno != EEXIST)
-        failToOpen(folder, errno);
 }
 
 void createPrivateFile(const QString& path)
