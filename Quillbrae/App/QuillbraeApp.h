@@ -34,10 +34,11 @@ public:
                  QObject* parent = nullptr);
     ~QuillbraeApp() override;
 
-    // Starts the command-line acceptance check when its switch is set, opens the store and shows
+    // Opens the store, starts the command-line acceptance check when its switch is set and shows
     // the first main window. When the store cannot be opened, or another copy of the app holds its
-    // data folder, says why in a message box and gives false: the app cannot run without it, and
-    // the store file is left as it was.
+    // data folder, says why and gives false: the app cannot run without it, and the store file is
+    // left as it was. The reason goes in a message box, or, when the acceptance switch is set, in
+    // the check's line, as the check's failure.
     bool start();
 
     // A new main window whose content is chosen from the switches as they are now.
@@ -55,6 +56,7 @@ public:
 private:
     // Prints the acceptance line and ends the process with the check's status.
     QCoro::Task<> runCommandLineAcceptance();
+    void reportStartFailure(const QString& message);
 
     std::unique_ptr<AppSettings> settings_;
     LocalAnalysisCalls& localAnalysis_;

@@ -163,5 +163,42 @@ TEST_F(QuillbraeAppTest, WhileAnotherCopyRunsTheAppSaysSoAndLeavesTheStoreAlone)
     EXPECT_NE(app.context(), nullptr);
 }
 
+// With the acceptance switch set, a start that cannot go on is the check's failure: one line
+// that says so, the status it implies, and no box waiting for a click.
+TEST_F(QuillbraeAppTest, UnderTheAcceptanceSwitchAStartThatStopsFailsTheCheck)
+{
+    ASSERT_TRUE(QDir().mkpath(home.filePath("data/Quillbrae")));
+    const QString store = home.filePath("data/Quillbrae/Quillbrae.sqlite");
+    {
+        QFile file(store);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a database");
+    }
+    QProcess broken;
+    ASSERT_NO_FATAL_FAILURE(startAppProcess(broken, "1"));
+    ASSERT_TRUE(broken.waitForFinished(30000));
+    const QString line = QString::fromUtf8(broken.readAllStandardOutput());
+    EXPECT_TRUE(line.startsWith("QUILLBRAE_ACCEPTANCE: Local analysis failed: Quillbrae can't start because the file \""
+                                + store + "\" is not a Quillbrae data store."))
+        << line.toStdString();
+    EXPECT_EQ(line.count('\n'), 1);
+    EXPECT_TRUE(line.endsWith("\n"));
+    EXPECT_EQ(broken.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(broken.exitCode(), 1);
+
+    ASSERT_TRUE(QFile::remove(store));
+    QProcess first;
+    ASSERT_NO_FATAL_FAILURE(startFirstCopy(first));
+    QProcess second;
+    ASSERT_NO_FATAL_FAILURE(startAppProcess(second, "1"));
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.readAllStandardOutput(),
+              "QUILLBRAE_ACCEPTANCE: Local analysis failed: Quillbrae is already running.\n");
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_EQ(first.state(), QProcess::Running) << "the first copy goes on";
+    first.kill();
+    EXPECT_TRUE(first.waitForFinished(10000));
+}
+
 } // namespace
 } // namespace quillbrae

@@ -25,9 +25,9 @@ namespace {
 QSet<QString> namedPayloadFiles(SQLiteConnection& connection)
 {
     QSet<QString> names;
-    SQLiteStatement columns = connection.prepare(
-        "SELECT t.name, c.name FROM sqlite_schema AS t, pragma_table_info(t.name) AS c "
-        "WHERE t.type = 'table' AND c.name LIKE '%File'");
+    SQLiteStatement columns =
+        connection.prepare("SELECT t.name, c.name FROM sqlite_schema AS t, pragma_table_info(t.name) AS c "
+                           "WHERE t.type = 'table' AND c.name LIKE '%File'");
     while (columns.step()) {
         SQLiteStatement values = connection.prepare("SELECT \"" + columns.columnText(1).toStdString() + "\" FROM \""
                                                     + columns.columnText(0).toStdString() + "\"");
@@ -82,8 +82,9 @@ TEST(StoreCrash, SavesKilledTwentyTimesLoseNothingCommittedAndLeaveNoStrayFile)
             EXPECT_TRUE(stored.contains(id)) << "kill " << kill << ": batch " << id.toStdString() << " was lost";
         const QSet<QString> named = namedPayloadFiles(store.connection());
         int unnamed = 0;
-        for (const QString& file : QDir(store.payloadFiles().folderPath())
-                                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        for (const QString& file :
+             QDir(store.payloadFiles().folderPath())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
             unnamed += named.contains(file) ? 0 : 1;
         EXPECT_EQ(unnamed, 0) << "kill " << kill << ": files that no row names";
         for (const QString& file : named)

@@ -54,8 +54,8 @@ int main(int argc, char** argv)
         for (int save = 0; save < kMostSaves; ++save) {
             const QByteArray archive = randomArchive();
             auto batch = std::make_shared<BatchEntity>(QStringLiteral("Saved while killed"), archive, QByteArray());
-            auto document = std::make_shared<DocumentEntity>("a.pdf", "com.adobe.pdf", "pdf", kArchiveSize,
-                                                             hashOf(archive), 0);
+            auto document =
+                std::make_shared<DocumentEntity>("a.pdf", "com.adobe.pdf", "pdf", kArchiveSize, hashOf(archive), 0);
             document->setBatch(batch);
             context.insert(document);
             if (previous) {
