@@ -5,6 +5,8 @@
 #include "Research/LocalAnalysisServiceCalls.h"
 #include "Store/StoreContext.h"
 
+#include "AppProcess.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -53,19 +55,9 @@ protected:
         });
     }
 
-    // The app binary in a process of its own, on this test's data folder.
     void startAppProcess(QProcess& process, const QString& acceptanceSwitch = {})
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_DATA_HOME", home.filePath("data"));
-        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        environment.insert("XDG_RUNTIME_DIR", home.path());
-        environment.insert("QUILLBRAE_LOCAL_ANALYSIS_CLI_ACCEPTANCE", acceptanceSwitch);
-        process.setProcessEnvironment(environment);
-        process.start(qEnvironmentVariable("QUILLBRAE_APP_EXECUTABLE"), {});
-        ASSERT_TRUE(process.waitForStarted());
+        ASSERT_TRUE(testing::startApp(process, home.path(), acceptanceSwitch));
     }
 
     // A copy of the app that has taken the data folder and opened its store.
