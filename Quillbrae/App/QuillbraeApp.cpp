@@ -16,6 +16,16 @@
 #include <cstdio>
 
 namespace quillbrae {
+namespace {
+
+void writeAcceptanceLine(const CommandLineAcceptance& check)
+{
+    const QByteArray line = check.line().toUtf8();
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
 
 QuillbraeApp::QuillbraeApp(QSettings& defaults, LocalAnalysisCalls& localAnalysis,
                            std::function<void()> dropShelfInstaller, QObject* parent)
@@ -34,18 +44,32 @@ QuillbraeApp::~QuillbraeApp()
 
 bool QuillbraeApp::start()
 {
+    SharedStoreOpening opening = SharedStoreOpening::open();
+    if (!opening.store) {
+        reportStartFailure(opening.failureMessage);
+        return false;
+    }
+    storeLock_ = std::move(opening.lock);
+    store_ = std::move(opening.store);
+
+    // Started once the store is open, so that a start that stops has no check running that
+    // would print a second, contrary line.
     if (StartupSwitches::runsCommandLineAcceptance())
         runCommandLineAcceptance();
 
-    SharedStoreOpening opening = SharedStoreOpening::open();
-    if (!opening.store) {
-        QMessageBox::critical(nullptr, QStringLiteral("Quillbrae"), opening.failureMessage);
-        return false;
-    }
-    store_ = std::move(opening.store);
     context_ = std::make_unique<StoreContext>(*store_);
     openMainWindow();
     return true;
+}
+
+void QuillbraeApp::reportStartFailure(const QString& message)
+{
+    // The command-line check reports through its line and status, and nobody is there to close
+    // a box; the app's exit status for a failed start is the failed check's.
+    if (StartupSwitches::runsCommandLineAcceptance())
+        writeAcceptanceLine(CommandLineAcceptance::failed(message));
+    else
+        QMessageBox::critical(nullptr, QStringLiteral("Quillbrae"), message);
 }
 
 MainWindow* QuillbraeApp::openMainWindow()
@@ -83,9 +107,7 @@ QCoro::Task<> QuillbraeApp::runCommandLineAcceptance()
     auto runCheck = [&calls] { return CommandLineAcceptance::run(calls); };
     auto checking = offMainThread(std::move(runCheck));
     const CommandLineAcceptance check = co_await checking;
-    const QByteArray line = check.line().toUtf8();
-    std::fwrite(line.constData(), 1, std::size_t(line.size()), stdout);
-    std::fflush(stdout);
+    writeAcceptanceLine(check);
     QCoreApplication::exit(check.exitStatus());
 }
 

@@ -14,6 +14,7 @@ class QSettings;
 namespace quillbrae {
 
 class AppSettings;
+class DataFolderLock;
 class LocalAnalysisCalls;
 class MainWindow;
 class ObjectStore;
@@ -33,9 +34,11 @@ public:
                  QObject* parent = nullptr);
     ~QuillbraeApp() override;
 
-    // Starts the command-line acceptance check when its switch is set, opens the store and shows
-    // the first main window. When the store cannot be opened, says why in a message box and gives
-    // false: the app cannot run without it, and the store file is left as it was.
+    // Opens the store, starts the command-line acceptance check when its switch is set and shows
+    // the first main window. When the store cannot be opened, or another copy of the app holds its
+    // data folder, says why and gives false: the app cannot run without it, and the store file is
+    // left as it was. The reason goes in a message box, or, when the acceptance switch is set, in
+    // the check's line, as the check's failure.
     bool start();
 
     // A new main window whose content is chosen from the switches as they are now.
@@ -53,10 +56,12 @@ public:
 private:
     // Prints the acceptance line and ends the process with the check's status.
     QCoro::Task<> runCommandLineAcceptance();
+    void reportStartFailure(const QString& message);
 
     std::unique_ptr<AppSettings> settings_;
     LocalAnalysisCalls& localAnalysis_;
     std::function<void()> dropShelfInstaller_;
+    std::unique_ptr<DataFolderLock> storeLock_; // outlives the store it keeps to this process
     std::unique_ptr<ObjectStore> store_;
     std::unique_ptr<StoreContext> context_;
     QList<QPointer<MainWindow>> mainWindows_;

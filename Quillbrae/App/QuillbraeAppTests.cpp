@@ -5,15 +5,20 @@
 #include "Research/LocalAnalysisServiceCalls.h"
 #include "Store/StoreContext.h"
 
+#include "AppProcess.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace quillbrae {
 namespace {
@@ -38,6 +43,30 @@ protected:
     }
 
     static QString contentName(const MainWindow* window) { return window->centralWidget()->objectName(); }
+
+    // Accepts the message box the code under test shows next, keeping its text.
+    static void acceptNextMessageBox(QString& text)
+    {
+        QTimer::singleShot(0, [&text] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            text = box->text();
+            box->accept();
+        });
+    }
+
+    void startAppProcess(QProcess& process, const QString& acceptanceSwitch = {})
+    {
+        ASSERT_TRUE(testing::startApp(process, home.path(), acceptanceSwitch));
+    }
+
+    // A copy of the app that has taken the data folder and opened its store.
+    void startFirstCopy(QProcess& process)
+    {
+        startAppProcess(process);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return QFile::exists(home.filePath("data/Quillbrae/Quillbrae.sqlite-wal")); }, 30000));
+    }
 
     QTemporaryDir home;
     QSettings defaults{home.filePath("settings.ini"), QSettings::IniFormat};
@@ -98,18 +127,69 @@ TEST_F(QuillbraeAppTest, AStoreThatCannotBeOpenedStopsTheStartWithAMessageAndSta
     }
 
     QString shown;
-    QTimer::singleShot(0, [&shown] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        shown = box->text();
-        box->accept();
-    });
+    acceptNextMessageBox(shown);
     EXPECT_FALSE(app.start());
     EXPECT_TRUE(shown.contains("is not a Quillbrae data store")) << shown.toStdString();
     EXPECT_TRUE(app.mainWindows().isEmpty());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), notAStore);
+}
+
+TEST_F(QuillbraeAppTest, WhileAnotherCopyRunsTheAppSaysSoAndLeavesTheStoreAlone)
+{
+    QProcess first;
+    ASSERT_NO_FATAL_FAILURE(startFirstCopy(first));
+
+    QString shown;
+    acceptNextMessageBox(shown);
+    EXPECT_FALSE(app.start());
+    EXPECT_EQ(shown, "Quillbrae is already running.");
+    EXPECT_EQ(app.context(), nullptr);
+    EXPECT_TRUE(app.mainWindows().isEmpty());
+
+    // A copy that dies loses its lock with it: nothing stale is left to clear by hand.
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGKILL), 0);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_TRUE(app.start());
+    EXPECT_NE(app.context(), nullptr);
+}
+
+// With the acceptance switch set, a start that cannot go on is the check's failure: one line
+// that says so, the status it implies, and no box waiting for a click.
+TEST_F(QuillbraeAppTest, UnderTheAcceptanceSwitchAStartThatStopsFailsTheCheck)
+{
+    ASSERT_TRUE(QDir().mkpath(home.filePath("data/Quillbrae")));
+    const QString store = home.filePath("data/Quillbrae/Quillbrae.sqlite");
+    {
+        QFile file(store);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a database");
+    }
+    QProcess broken;
+    ASSERT_NO_FATAL_FAILURE(startAppProcess(broken, "1"));
+    ASSERT_TRUE(broken.waitForFinished(30000));
+    const QString line = QString::fromUtf8(broken.readAllStandardOutput());
+    EXPECT_TRUE(line.startsWith("QUILLBRAE_ACCEPTANCE: Local analysis failed: Quillbrae can't start because the file \""
+                                + store + "\" is not a Quillbrae data store."))
+        << line.toStdString();
+    EXPECT_EQ(line.count('\n'), 1);
+    EXPECT_TRUE(line.endsWith("\n"));
+    EXPECT_EQ(broken.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(broken.exitCode(), 1);
+
+    ASSERT_TRUE(QFile::remove(store));
+    QProcess first;
+    ASSERT_NO_FATAL_FAILURE(startFirstCopy(first));
+    QProcess second;
+    ASSERT_NO_FATAL_FAILURE(startAppProcess(second, "1"));
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.readAllStandardOutput(),
+              "QUILLBRAE_ACCEPTANCE: Local analysis failed: Quillbrae is already running.\n");
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_EQ(first.state(), QProcess::Running) << "the first copy goes on";
+    first.kill();
+    EXPECT_TRUE(first.waitForFinished(10000));
 }
 
 } // namespace

@@ -3,9 +3,14 @@
 #include "App/SharedSchema.h"
 #include "Store/ObjectStoreError.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace quillbrae {
 
 namespace {
+
+constexpr char kLockFileName[] = "Quillbrae.lock";
 
 QString messageFor(const ObjectStoreError& error, const QString& location)
 {
@@ -27,6 +32,8 @@ QString messageFor(const ObjectStoreError& error, const QString& location)
                               "version of Quillbrae can't open. The store was left unchanged; open it with the "
                               "version that made it, or move it elsewhere to start with an empty store.")
             .arg(path);
+    case ObjectStoreError::Kind::inUse:
+        return QStringLiteral("Quillbrae is already running.");
     case ObjectStoreError::Kind::databaseFailure:
     case ObjectStoreError::Kind::payloadFailure:
     case ObjectStoreError::Kind::notInStore:
@@ -43,9 +50,11 @@ SharedStoreOpening SharedStoreOpening::open()
 {
     const QString location = ObjectStore::defaultLocation();
     try {
-        return {.store = std::make_unique<ObjectStore>(location, sharedSchema()), .failureMessage = {}};
+        auto lock = std::make_unique<DataFolderLock>(QFileInfo(location).dir().filePath(kLockFileName));
+        auto store = std::make_unique<ObjectStore>(location, sharedSchema());
+        return {.lock = std::move(lock), .store = std::move(store), .failureMessage = {}};
     } catch (const ObjectStoreError& error) {
-        return {.store = nullptr, .failureMessage = messageFor(error, location)};
+        return {.lock = nullptr, .store = nullptr, .failureMessage = messageFor(error, location)};
     }
 }
 

@@ -27,11 +27,14 @@ protected:
     QString folder() const { return home_.filePath("Quillbrae"); }
     QString location() const { return folder() + "/Quillbrae.sqlite"; }
 
-    // Every file of the store's folder with its bytes.
+    // Every file of the store's folder with its bytes, but for the lock file that start-up takes
+    // before it looks at the store.
     std::map<QString, QByteArray> snapshot() const
     {
         std::map<QString, QByteArray> files;
         for (const QString& name : QDir(folder()).entryList(QDir::Files | QDir::Hidden)) {
+            if (name == "Quillbrae.lock")
+                continue;
             QFile file(QDir(folder()).filePath(name));
             EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
             files[name] = file.readAll();

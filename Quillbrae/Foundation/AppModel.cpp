@@ -202,10 +202,12 @@ QCoro::Task<std::shared_ptr<BatchEntity>> AppModel::startScan(StoreContext& cont
     }
 
     if (failureText) {
-        // Whatever the run left of the batch goes with it.
-        context.remove(batch);
         std::optional<QString> message = failureText;
         try {
+            // Whatever the run left of the batch goes with it. A save that failed has taken the
+            // batch out of the context already, and nothing of it was stored.
+            if (batch->context() == &context)
+                context.remove(batch);
             context.save();
         } catch (const std::exception& saveFailure) {
             message = QStringLiteral("Scan failed. ") + *failureText

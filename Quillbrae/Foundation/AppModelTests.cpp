@@ -227,6 +227,54 @@ TEST_F(AppModelTest, AFailedInventoryDeletesThePartialBatch)
     EXPECT_TRUE(reader.fetchAll<DocumentEntity>().empty());
 }
 
+// The save that ends the scan fails, so the store has already taken the new batch back out of the
+// context when the model goes to delete it.
+TEST_F(AppModelTest, AScanWhoseSaveFailsEndsWithTheMessageAndTheNextScanRuns)
+{
+    testing::writeFiles(folder / "Papers", {{"a.txt", "alpha\n"}, {"b.txt", "beta\n"}});
+    auto model = makeModel();
+    model->addSources({folderURL("Papers")});
+
+    store.connection().execute("PRAGMA query_only = 1");
+    EXPECT_EQ(QCoro::waitFor(model->startScan(context, false)), nullptr);
+    store.connection().execute("PRAGMA query_only = 0");
+    EXPECT_FALSE(model->isScanning());
+    EXPECT_EQ(model->scanStatus(), std::nullopt);
+    EXPECT_EQ(model->errorMessage(), "Quillbrae couldn't save its data store.");
+    EXPECT_FALSE(context.hasChanges());
+    EXPECT_TRUE(StoreContext(store).fetchAll<BatchEntity>().empty());
+
+    const auto batch = QCoro::waitFor(model->startScan(context, false));
+    ASSERT_NE(batch, nullptr);
+    EXPECT_FALSE(model->isScanning());
+    StoreContext reader(store);
+    ASSERT_EQ(reader.fetchAll<BatchEntity>().size(), 1u);
+    EXPECT_EQ(reader.fetchAll<BatchEntity>()[0]->documents().size(), 2u);
+}
+
+// A run that throws after its batch was saved takes that batch with it.
+TEST_F(AppModelTest, AFailureAfterTheSaveDeletesTheSavedBatch)
+{
+    auto model = makeModel([](StoreContext& context, std::shared_ptr<BatchEntity> batch, QList<QUrl>, bool,
+                              std::function<void(const QString&)>) -> QCoro::Task<> {
+        auto document = std::make_shared<DocumentEntity>("a.txt", "public.plain-text", "text", 6, "", 0);
+        document->setBatch(batch);
+        context.insert(document);
+        context.save();
+        throw FolderScanError(FolderScanError::Kind::entryUnreadable, EIO);
+        co_return;
+    });
+    model->addSources({folderURL("Papers")});
+
+    EXPECT_EQ(QCoro::waitFor(model->startScan(context, false)), nullptr);
+    EXPECT_FALSE(model->isScanning());
+    EXPECT_EQ(*model->errorMessage(),
+              "Quillbrae couldn't read the contents of one of the folders (" + qt_error_string(EIO) + ").");
+    StoreContext reader(store);
+    EXPECT_TRUE(reader.fetchAll<BatchEntity>().empty());
+    EXPECT_TRUE(reader.fetchAll<DocumentEntity>().empty());
+}
+
 TEST_F(AppModelTest, AScanStartedWhileOneRunsIsIgnored)
 {
     Gate gate;

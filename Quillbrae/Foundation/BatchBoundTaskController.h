@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QUuid>
 
 #include <qcoro/qcorotask.h>
@@ -18,7 +19,9 @@ class BatchBoundTaskController : public QObject {
     Q_OBJECT
 
 public:
-    // The run cannot fail; it ends early only where its own work checks the stop token.
+    // The run ends early only where its own work checks the stop token. Should it throw, it ends
+    // there: the controller is free again and the failure is reported through runFailed, except a
+    // CancellationError, which is how a cancelled run may end.
     using Operation = std::function<QCoro::Task<>(std::stop_token)>;
 
     explicit BatchBoundTaskController(QObject* parent = nullptr);
@@ -34,8 +37,13 @@ public:
     bool isBusy() const { return token_.has_value(); }
     const std::optional<QUuid>& batchID() const { return batchID_; }
 
+signals:
+    // A run of the batch threw; `description` is worded for the user. Sent once the controller is
+    // free, so a receiver may start the next run at once.
+    void runFailed(QUuid batchID, const QString& description);
+
 private:
-    void finish(QUuid token);
+    void finish(QUuid token, QUuid batchID, const std::optional<QString>& failure);
 
     // All three present while a run is held, all absent otherwise.
     std::optional<std::stop_source> stopSource_;

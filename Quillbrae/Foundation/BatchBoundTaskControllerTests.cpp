@@ -1,12 +1,17 @@
 #include "Foundation/BatchBoundTaskController.h"
 
+#include "Inventory/FolderScanError.h"
+#include "Platform/Cancellation.h"
+
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <qcoro/qcorosignal.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 
 namespace quillbrae {
@@ -119,6 +124,58 @@ TEST(BatchBoundTaskController, ARunOutlivesItsReleasedController)
     emit gate.opened();
     settle();
     EXPECT_EQ(log.finished, 1);
+}
+
+// A run that waits at the gate once, then throws what the test chose.
+BatchBoundTaskController::Operation throwingRun(Gate& gate, std::function<void(std::stop_token)> thrower)
+{
+    return [&gate, thrower](std::stop_token stopToken) -> QCoro::Task<> {
+        co_await qCoro(&gate, &Gate::opened);
+        thrower(stopToken);
+    };
+}
+
+TEST(BatchBoundTaskController, AThrowingRunEndsFreesTheControllerAndReportsItsError)
+{
+    BatchBoundTaskController controller;
+    QSignalSpy failures(&controller, &BatchBoundTaskController::runFailed);
+    Gate gate;
+    const QUuid batch = QUuid::createUuid();
+
+    controller.start(batch, throwingRun(gate, [](std::stop_token) {
+                         throw FolderScanError(FolderScanError::Kind::entryUnreadable, EACCES);
+                     }));
+    EXPECT_TRUE(controller.isBusy());
+    emit gate.opened();
+    settle();
+    EXPECT_FALSE(controller.isBusy());
+    EXPECT_FALSE(controller.batchID().has_value());
+    ASSERT_EQ(failures.count(), 1);
+    EXPECT_EQ(failures[0][0].value<QUuid>(), batch);
+    EXPECT_EQ(failures[0][1].toString(),
+              "Quillbrae couldn't read the contents of one of the folders (" + qt_error_string(EACCES) + ").");
+
+    RunLog next;
+    controller.start(batch, waitingRun(gate, next));
+    EXPECT_EQ(next.started, 1) << "the controller takes the next run";
+    emit gate.opened();
+    settle();
+    EXPECT_EQ(next.finished, 1);
+    EXPECT_EQ(failures.count(), 1);
+}
+
+TEST(BatchBoundTaskController, ARunThatStopsWithTheCancellationItWasAskedForReportsNothing)
+{
+    BatchBoundTaskController controller;
+    QSignalSpy failures(&controller, &BatchBoundTaskController::runFailed);
+    Gate gate;
+    controller.start(QUuid::createUuid(),
+                     throwingRun(gate, [](std::stop_token stopToken) { throwIfCancelled(stopToken); }));
+    controller.cancel(QUuid::createUuid());
+    emit gate.opened();
+    settle();
+    EXPECT_FALSE(controller.isBusy());
+    EXPECT_EQ(failures.count(), 0);
 }
 
 } // namespace

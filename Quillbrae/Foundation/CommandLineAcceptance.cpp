@@ -24,14 +24,19 @@ CommandLineAcceptance CommandLineAcceptance::run(LocalAnalysisCalls& calls)
         holds = profile.kind() == TalvikContractKind::datasetProfile
             && comparison.kind() == TalvikContractKind::datasetComparison && networkRefused && lifecycleHeld;
     } catch (const LocalAnalysisCallFailure& failure) {
-        return {Outcome::callFailed, QStringLiteral("Local analysis failed: ") + failure.description()};
+        return failed(failure.description());
     } catch (const std::exception& failure) {
         // The check reports every failure through its line; none may end it silently.
-        return {Outcome::callFailed, QStringLiteral("Local analysis failed: ") + localizedDescription(failure)};
+        return failed(localizedDescription(failure));
     }
     if (holds)
         return {Outcome::passed, QStringLiteral("Local analysis profile and comparison passed")};
     return {Outcome::contractMismatch, QStringLiteral("Local analysis contract mismatch")};
+}
+
+CommandLineAcceptance CommandLineAcceptance::failed(const QString& description)
+{
+    return {Outcome::callFailed, QStringLiteral("Local analysis failed: ") + description};
 }
 
 QString CommandLineAcceptance::line() const

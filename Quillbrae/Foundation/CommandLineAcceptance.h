@@ -20,6 +20,9 @@ public:
     // Makes the calls one after another, each awaited, stopping at the first that fails. Blocks;
     // run it off the main thread.
     static CommandLineAcceptance run(LocalAnalysisCalls& calls);
+    // The check failed for the reason described, worded for the user; also when the app could not
+    // start far enough to make the calls.
+    static CommandLineAcceptance failed(const QString& description);
 
     Outcome outcome() const { return outcome_; }
     // "Local analysis profile and comparison passed", "Local analysis contract mismatch" or

@@ -3,6 +3,7 @@
 #include "Foundation/LocalAnalysisCalls.h"
 
 #include "Analysis/LocalDatasetAnalyzer.h"
+#include "AppProcess.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -111,20 +112,7 @@ TEST(CommandLineAcceptance, ReportsOneLineWhoseStatusComesFromTheOutcome)
 // and the app stays up.
 class AppBinaryTest : public ::testing::Test {
 protected:
-    void start(const QString& switchValue)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_DATA_HOME", home.filePath("data"));
-        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        // Qt warns on standard error when the runtime folder is missing.
-        environment.insert("XDG_RUNTIME_DIR", home.path());
-        environment.insert("QUILLBRAE_LOCAL_ANALYSIS_CLI_ACCEPTANCE", switchValue);
-        app.setProcessEnvironment(environment);
-        app.start(qEnvironmentVariable("QUILLBRAE_APP_EXECUTABLE"), {});
-        ASSERT_TRUE(app.waitForStarted());
-    }
+    void start(const QString& switchValue) { ASSERT_TRUE(testing::startApp(app, home.path(), switchValue)); }
 
     QTemporaryDir home;
     QProcess app;

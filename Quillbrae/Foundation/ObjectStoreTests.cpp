@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
 #include <sys/stat.h>
 
 namespace quillbrae {
@@ -166,6 +168,47 @@ TEST(ObjectStore, RefusesAFolderOrALinkInPlaceOfTheFile)
         }
     }
     EXPECT_EQ(contentsOf(folder.filePath("target.sqlite")), QByteArray());
+}
+
+// Left by a process that died during a save: written before a commit that never came, or
+// replaced by a commit that came but was not followed by the removal.
+TEST(ObjectStore, OpeningRemovesPayloadFilesThatNoRowNamesAndNothingElse)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Quillbrae.sqlite");
+    const QString payloads = path + "-payloads";
+    QString named;
+    {
+        ObjectStore store(path, batchStoreSchema());
+        StoreContext context(store);
+        context.insert(std::make_shared<BatchEntity>("Kept", QByteArray(200 * 1024, 'k'), ""));
+        context.save();
+        named = QDir(payloads).entryList(QDir::Files).value(0);
+    }
+    ASSERT_FALSE(named.isEmpty());
+
+    const QString orphan = "0b7e6a52-3c1d-4f4e-9a0f-5d2b8c7e1a90-sourceBookmarkArchive-00c0ffee00c0ffee";
+    const QString orphanedLink = "1b7e6a52-3c1d-4f4e-9a0f-5d2b8c7e1a90-sampleText-00c0ffee00c0ffee";
+    const QString orphanedFolder = "2b7e6a52-3c1d-4f4e-9a0f-5d2b8c7e1a90-sampleText-00c0ffee00c0ffee";
+    writeFile(payloads + '/' + orphan, "half a value");
+    writeFile(payloads + "/notes.txt", "not written by the store");
+    writeFile(folder.filePath("outside"), "the user's");
+    ASSERT_TRUE(QFile::link(folder.filePath("outside"), payloads + '/' + orphanedLink));
+    ASSERT_TRUE(QDir().mkdir(payloads + '/' + orphanedFolder));
+    writeFile(folder.filePath(orphan), "beside the database, not in the payload folder");
+
+    ObjectStore store(path, batchStoreSchema());
+    StoreContext context(store);
+    std::set<std::string> left;
+    for (const QString& name :
+         QDir(payloads).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+        left.insert(name.toStdString());
+    EXPECT_EQ(left,
+              (std::set<std::string>{named.toStdString(), orphanedLink.toStdString(), orphanedFolder.toStdString(),
+                                     "notes.txt"}));
+    EXPECT_EQ(contentsOf(folder.filePath("outside")), "the user's");
+    EXPECT_TRUE(QFile::exists(folder.filePath(orphan)));
+    EXPECT_EQ(context.fetchAll<BatchEntity>().at(0)->sourceBookmarkArchive(), QByteArray(200 * 1024, 'k'));
 }
 
 } // namespace

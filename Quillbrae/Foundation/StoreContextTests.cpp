@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quillbrae {
@@ -398,6 +401,27 @@ TEST_F(StoreContextTest, ASaveThatFailsHalfwayUndoesItsRowsAndPayloadFiles)
     EXPECT_TRUE(payloadFiles().isEmpty());
     EXPECT_EQ(batch->documents().size(), 2u);
     EXPECT_EQ(storedState(), before);
+}
+
+// Another connection, such as a backup tool's, that holds the database for a moment makes a save
+// wait rather than fail.
+TEST_F(StoreContextTest, ASaveWaitsForAnotherConnectionThatHoldsTheDatabaseBriefly)
+{
+    saveBatch();
+    std::promise<void> holding;
+    std::thread other([&] {
+        SQLiteConnection connection(path(), SQLiteConnection::Mode::readWrite);
+        connection.execute("BEGIN IMMEDIATE");
+        holding.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        connection.execute("COMMIT");
+    });
+    holding.get_future().wait();
+
+    context().insert(std::make_shared<BatchEntity>("While held", "", ""));
+    EXPECT_NO_THROW(context().save());
+    other.join();
+    EXPECT_EQ(storedState().size(), 4u);
 }
 
 TEST_F(StoreContextTest, LargePayloadsLiveInFilesThatFollowTheirValue)

@@ -144,6 +144,12 @@ std::string EntityTable::updatePayload(const FieldMapping& field) const
 
 std::string EntityTable::selectPayloadFiles() const
 {
+    const std::string everyRow = selectEveryRowsPayloadFiles();
+    return everyRow.empty() ? everyRow : everyRow + " WHERE " + kRowKey + " = ?";
+}
+
+std::string EntityTable::selectEveryRowsPayloadFiles() const
+{
     std::vector<std::string> columns;
     for (const FieldMapping& field : type_.fields) {
         if (field.storage == FieldMapping::Storage::payload)
@@ -151,7 +157,7 @@ std::string EntityTable::selectPayloadFiles() const
     }
     if (columns.empty())
         return {};
-    return "SELECT " + joined(columns, ", ") + " FROM " + table_ + " WHERE " + kRowKey + " = ?";
+    return "SELECT " + joined(columns, ", ") + " FROM " + table_;
 }
 
 } // namespace quillbrae

@@ -31,7 +31,10 @@ public:
     std::string deleteRow() const;
     std::string selectPayload(const FieldMapping& field) const;
     std::string updatePayload(const FieldMapping& field) const;
+    // The file columns of the payloads, of one row or of every row; empty for a type without
+    // payloads.
     std::string selectPayloadFiles() const;
+    std::string selectEveryRowsPayloadFiles() const;
 
     static std::string quoted(const std::string& identifier);
     static std::string fileColumn(const FieldMapping& payloadField);

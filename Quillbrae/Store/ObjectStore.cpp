@@ -1,10 +1,11 @@
 #include "Store/ObjectStore.h"
 
 #include "Store/ObjectStoreError.h"
+#include "Store/PrivateFolder.h"
 #include "Store/SQLiteTransaction.h"
 
-#include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <sqlite3.h>
@@ -26,16 +27,6 @@ const QString kVersionKey = QStringLiteral("schemaVersion");
 [[noreturn]] void failToOpen(const QString& path, int error)
 {
     throw ObjectStoreError(ObjectStoreError::Kind::cannotOpen, {.path = path, .systemError = error});
-}
-
-void ensurePrivateFolder(const QString& folder)
-{
-    if (QFileInfo(folder).isDir())
-        return;
-    if (!QDir().mkpath(QFileInfo(folder).path()))
-        failToOpen(folder, ENOENT);
-    if (::mkdir(folder.toUtf8().constData(), 0700) != 0 && errno != EEXIST)
-        failToOpen(folder, errno);
 }
 
 void createPrivateFile(const QString& path)
@@ -141,6 +132,30 @@ void configure(SQLiteConnection& connection)
     connection.execute("PRAGMA synchronous = FULL");
 }
 
+// A save writes its payload files before it commits and removes the files it replaced after; a
+// process that dies in between leaves files that no row names. They are looked for under the write
+// lock, because another connection's save has files of its own only while it holds that lock.
+void removeUnnamedPayloadFiles(SQLiteConnection& connection, const std::map<const EntityType*, EntityTable>& tables,
+                               PayloadFiles& payloadFiles)
+{
+    SQLiteTransaction transaction(connection);
+    QSet<QString> named;
+    for (const auto& [type, table] : tables) {
+        const std::string query = table.selectEveryRowsPayloadFiles();
+        if (query.empty())
+            continue;
+        SQLiteStatement rows = connection.prepare(query);
+        while (rows.step()) {
+            for (int column = 0; column < rows.columnCount(); ++column) {
+                if (!rows.isNull(column))
+                    named.insert(rows.columnText(column));
+            }
+        }
+    }
+    payloadFiles.removeAllExcept(named);
+    transaction.commit();
+}
+
 } // namespace
 
 QString ObjectStore::defaultLocation()
@@ -181,6 +196,7 @@ ObjectStore::ObjectStore(const QString& databasePath, StoreSchema schema)
     if (isNew)
         setUpSchema(*connection_, schema_, tables_);
     payloadFiles_ = std::make_unique<PayloadFiles>(databasePath + "-payloads");
+    removeUnnamedPayloadFiles(*connection_, tables_, *payloadFiles_);
 }
 
 const EntityTable& ObjectStore::table(const EntityType& type) const

@@ -28,8 +28,10 @@ public:
     static QString defaultLocation();
 
     // Opens the store at the path, creating it (folder mode 0700, files 0600) when there is none.
-    // A file that is not a store of this schema and version is refused and left as it was.
-    // Throws ObjectStoreError: cannotOpen, notAStore, schemaMismatch, databaseFailure.
+    // A file that is not a store of this schema and version is refused and left as it was. Payload
+    // files that no committed row names, left by a process that died during a save, are removed.
+    // Throws ObjectStoreError: cannotOpen, notAStore, schemaMismatch, databaseFailure,
+    // payloadFailure.
     ObjectStore(const QString& databasePath, StoreSchema schema);
     ObjectStore(const ObjectStore&) = delete;
     ObjectStore& operator=(const ObjectStore&) = delete;

@@ -21,6 +21,8 @@ const char* ObjectStoreError::what() const noexcept
         return "ObjectStoreError.payloadFailure";
     case Kind::notInStore:
         return "ObjectStoreError.notInStore";
+    case Kind::inUse:
+        return "ObjectStoreError.inUse";
     }
     return "ObjectStoreError";
 }

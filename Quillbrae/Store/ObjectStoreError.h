@@ -17,6 +17,7 @@ public:
         databaseFailure, // a statement failed
         payloadFailure, // a payload file beside the database could not be written or read
         notInStore, // a payload was asked of an object that no longer belongs to a store
+        inUse, // another process holds the store's data folder
     };
 
     struct Details {

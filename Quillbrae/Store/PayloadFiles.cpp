@@ -3,8 +3,10 @@
 #include "Store/ObjectStoreError.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +20,14 @@ bool isPlainName(const QString& fileName)
 {
     return !fileName.isEmpty() && fileName != "." && fileName != ".." && !fileName.contains('/')
         && !fileName.contains(QChar(0));
+}
+
+// "<owner's UUID>-<field>-<16 hexadecimal digits>", as write() makes them.
+bool isWrittenName(const QString& fileName)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}-[A-Za-z0-9_]+-[0-9a-f]{16}$"));
+    return pattern.match(fileName).hasMatch();
 }
 
 } // namespace
@@ -37,10 +47,10 @@ PayloadFiles::~PayloadFiles()
     ::close(folder_);
 }
 
-QString PayloadFiles::write(const QString& stem, const QByteArray& bytes)
+QString PayloadFiles::write(const QUuid& owner, const std::string& field, const QByteArray& bytes)
 {
-    const QString fileName =
-        stem + '-' + QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0');
+    const QString fileName = owner.toString(QUuid::WithoutBraces) + '-' + QString::fromStdString(field) + '-'
+        + QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0');
     const int file =
         ::openat(folder_, fileName.toUtf8().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file < 0)
@@ -117,6 +127,38 @@ void PayloadFiles::remove(const QString& fileName)
 {
     if (isPlainName(fileName))
         ::unlinkat(folder_, fileName.toUtf8().constData(), 0);
+}
+
+void PayloadFiles::removeAllExcept(const QSet<QString>& kept)
+{
+    // A description of its own, so the listing starts at the top whatever was read before.
+    const int listed = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
+        fail(folderPath_, errno);
+    DIR* folder = ::fdopendir(listed);
+    if (folder == nullptr) {
+        const int error = errno;
+        ::close(listed);
+        fail(folderPath_, error);
+    }
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder);
+        if (entry == nullptr) {
+            error = errno;
+            break;
+        }
+        const QString name = QString::fromUtf8(entry->d_name);
+        if (kept.contains(name) || !isWrittenName(name))
+            continue;
+        struct stat status { };
+        if (::fstatat(folder_, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+            ::unlinkat(folder_, entry->d_name, 0);
+    }
+    ::closedir(folder);
+    if (error != 0)
+        fail(folderPath_, error);
 }
 
 void PayloadFiles::fail(const QString& path, int error) const

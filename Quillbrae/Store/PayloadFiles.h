@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
+#include <QUuid>
+
+#include <string>
 
 namespace quillbrae {
 
@@ -17,9 +21,9 @@ public:
 
     const QString& folderPath() const { return folderPath_; }
 
-    // Writes the bytes to a new file (mode 0600) named after the stem and synced to disk; returns
-    // its name. Throws ObjectStoreError: payloadFailure.
-    QString write(const QString& stem, const QByteArray& bytes);
+    // Writes the bytes to a new file (mode 0600) synced to disk, named after the object and the
+    // field the value belongs to; returns its name. Throws ObjectStoreError: payloadFailure.
+    QString write(const QUuid& owner, const std::string& field, const QByteArray& bytes);
     // Makes the names of newly written files durable.
     void syncFolder();
     // Throws ObjectStoreError: payloadFailure, also for a name that would leave the folder.
@@ -28,6 +32,12 @@ public:
     // unused, when the save has already succeeded: a file that cannot be removed costs disk space
     // only, so its failure is not a failure of the save.
     void remove(const QString& fileName);
+    // Removes every regular file named the way write() names files that is not among `kept`: what
+    // a process that died between writing a value and committing it, or between committing and
+    // removing the file the value replaced, left behind. Anything else in the folder, a symbolic
+    // link or a folder among them, is left alone. Throws ObjectStoreError: payloadFailure when the
+    // folder cannot be listed.
+    void removeAllExcept(const QSet<QString>& kept);
 
 private:
     QString pathOf(const QString& fileName) const { return folderPath_ + '/' + fileName; }

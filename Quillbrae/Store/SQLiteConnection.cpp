@@ -8,6 +8,15 @@
 
 namespace quillbrae {
 
+namespace {
+
+// How long a statement waits for another connection to let go of the database before it fails:
+// long enough for a backup or a look with the sqlite3 tool, short enough that a stuck holder shows
+// as a failed save rather than a hung window.
+constexpr int kBusyTimeoutMilliseconds = 5000;
+
+} // namespace
+
 SQLiteConnection::SQLiteConnection(const QString& path, Mode mode) : path_(path)
 {
     const bool immutable = mode == Mode::readImmutable;
@@ -24,6 +33,7 @@ SQLiteConnection::SQLiteConnection(const QString& path, Mode mode) : path_(path)
         sqlite3_close_v2(handle_);
         throw error;
     }
+    sqlite3_busy_timeout(handle_, kBusyTimeoutMilliseconds);
 }
 
 SQLiteConnection::~SQLiteConnection()

@@ -22,7 +22,9 @@ public:
         readImmutable,
     };
 
-    // Opens an existing file without following a symbolic link. Throws ObjectStoreError: cannotOpen.
+    // Opens an existing file without following a symbolic link. A statement that finds the database
+    // held by another connection waits a few seconds for it before it fails. Throws
+    // ObjectStoreError: cannotOpen.
     SQLiteConnection(const QString& path, Mode mode);
     SQLiteConnection(const SQLiteConnection&) = delete;
     SQLiteConnection& operator=(const SQLiteConnection&) = delete;

@@ -79,6 +79,11 @@ void SQLiteStatement::reset()
     sqlite3_clear_bindings(statement_);
 }
 
+int SQLiteStatement::columnCount() const
+{
+    return sqlite3_column_count(statement_);
+}
+
 bool SQLiteStatement::isNull(int column) const
 {
     return sqlite3_column_type(statement_, column) == SQLITE_NULL;

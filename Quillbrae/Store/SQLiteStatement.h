@@ -32,6 +32,7 @@ public:
     // Makes the statement ready to run again with new bindings.
     void reset();
 
+    int columnCount() const;
     bool isNull(int column) const;
     std::int64_t columnInt64(int column) const;
     double columnDouble(int column) const;

@@ -375,8 +375,7 @@ void StoreContext::bindPayload(SQLiteStatement& statement, int index, const Pers
         statement.bindBlob(index, *bytes);
         statement.bindNull(index + 1);
     } else {
-        const QString stem = object.id().toString(QUuid::WithoutBraces) + '-' + QString::fromStdString(field.name);
-        const QString fileName = store_.payloadFiles().write(stem, *bytes);
+        const QString fileName = store_.payloadFiles().write(object.id(), field.name, *bytes);
         work.writtenFiles.push_back(fileName);
         statement.bindNull(index);
         statement.bindText(index + 1, fileName);
