@@ -3,6 +3,10 @@
 #include "App/SharedStoreOpening.h"
 #include "App/StartupSwitches.h"
 #include "App/WindowContentFactory.h"
+#include "Capture/DropShelfStatusController.h"
+#include "Capture/DropShelfStore.h"
+#include "Capture/SystemCaptureReferences.h"
+#include "Capture/WorkbenchNavigationModel.h"
 #include "Foundation/AppSettings.h"
 #include "Foundation/CommandLineAcceptance.h"
 #include "Foundation/OffMainThread.h"
@@ -29,7 +33,11 @@ void writeAcceptanceLine(const CommandLineAcceptance& check)
 
 QuillbraeApp::QuillbraeApp(QSettings& defaults, LocalAnalysisCalls& localAnalysis,
                            std::function<void()> dropShelfInstaller, QObject* parent)
-    : QObject(parent), settings_(std::make_unique<AppSettings>(defaults)), localAnalysis_(localAnalysis),
+    : QObject(parent), settings_(std::make_unique<AppSettings>(defaults)),
+      dropShelfStore_(std::make_unique<DropShelfStore>(DropShelfIntakeWorker(
+          DropShelfFileAccess::system(), CaptureRoutingPolicy(), makeSystemCaptureReferenceStore()))),
+      dropShelfStatusController_(std::make_unique<DropShelfStatusController>()),
+      workbenchNavigation_(std::make_unique<WorkbenchNavigationModel>()), localAnalysis_(localAnalysis),
       dropShelfInstaller_(std::move(dropShelfInstaller))
 {
 }
@@ -97,7 +105,10 @@ SettingsWindow* QuillbraeApp::openSettingsWindow()
 
 void QuillbraeApp::installDropShelf()
 {
-    if (StartupSwitches::installsDropShelf() && dropShelfInstaller_)
+    if (!StartupSwitches::installsDropShelf())
+        return;
+    dropShelfStatusController_->install(*dropShelfStore_, *workbenchNavigation_);
+    if (dropShelfInstaller_)
         dropShelfInstaller_();
 }
 

@@ -15,11 +15,14 @@ namespace quillbrae {
 
 class AppSettings;
 class DataFolderLock;
+class DropShelfStatusController;
+class DropShelfStore;
 class LocalAnalysisCalls;
 class MainWindow;
 class ObjectStore;
 class SettingsWindow;
 class StoreContext;
+class WorkbenchNavigationModel;
 
 // The app: the objects that live as long as the process, the store every main window works in,
 // the main windows and the settings window. Main thread only.
@@ -49,6 +52,11 @@ public:
     void installDropShelf();
 
     AppSettings& settings() { return *settings_; }
+    // The one capture model, status controller and workbench navigation of the process, handed to
+    // every surface; the store's worker holds the one capture reference store.
+    DropShelfStore& dropShelfStore() { return *dropShelfStore_; }
+    DropShelfStatusController& dropShelfStatusController() { return *dropShelfStatusController_; }
+    WorkbenchNavigationModel& workbenchNavigation() { return *workbenchNavigation_; }
     // The store's context that every main window reads and writes through; none before start().
     StoreContext* context() { return context_.get(); }
     const QList<QPointer<MainWindow>>& mainWindows() const { return mainWindows_; }
@@ -59,6 +67,9 @@ private:
     void reportStartFailure(const QString& message);
 
     std::unique_ptr<AppSettings> settings_;
+    std::unique_ptr<DropShelfStore> dropShelfStore_;
+    std::unique_ptr<DropShelfStatusController> dropShelfStatusController_;
+    std::unique_ptr<WorkbenchNavigationModel> workbenchNavigation_;
     LocalAnalysisCalls& localAnalysis_;
     std::function<void()> dropShelfInstaller_;
     std::unique_ptr<DataFolderLock> storeLock_; // outlives the store it keeps to this process

@@ -1,5 +1,8 @@
 #include "App/QuillbraeApp.h"
 
+#include "Capture/DropShelfStatusController.h"
+#include "Capture/DropShelfStore.h"
+#include "Capture/WorkbenchNavigationModel.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/SettingsWindow.h"
 #include "Research/LocalAnalysisServiceCalls.h"
@@ -190,6 +193,25 @@ TEST_F(QuillbraeAppTest, UnderTheAcceptanceSwitchAStartThatStopsFailsTheCheck)
     EXPECT_EQ(first.state(), QProcess::Running) << "the first copy goes on";
     first.kill();
     EXPECT_TRUE(first.waitForFinished(10000));
+}
+
+TEST_F(QuillbraeAppTest, TheCaptureObjectsAreCreatedOnceAndHandedToTheDropShelf)
+{
+    EXPECT_FALSE(app.dropShelfStore().batch());
+    EXPECT_EQ(app.dropShelfStore().phase(), DropShelfPhase::idle());
+    EXPECT_FALSE(app.workbenchNavigation().selectedWorkspace());
+    EXPECT_EQ(app.workbenchNavigation().papersDestination(), PapersWorkspaceDestination::newBatch());
+    EXPECT_EQ(app.dropShelfStatusController().store(), nullptr);
+
+    qputenv("QUILLBRAE_TALVIK_DROP_SHELF", "0");
+    app.installDropShelf();
+    EXPECT_EQ(app.dropShelfStatusController().store(), nullptr);
+
+    qunsetenv("QUILLBRAE_TALVIK_DROP_SHELF");
+    app.installDropShelf();
+    EXPECT_EQ(app.dropShelfStatusController().store(), &app.dropShelfStore());
+    EXPECT_EQ(app.dropShelfStatusController().navigation(), &app.workbenchNavigation());
+    EXPECT_EQ(dropShelfInstalls, 1);
 }
 
 } // namespace

@@ -1,0 +1,60 @@
+#include "Capture/CaptureFailureDescription.h"
+
+#include "Foundation/FailureDescription.h"
+
+#include "Platform/RegularFileError.h"
+#include "Platform/SHA256Error.h"
+#include "Workbench/WorkbenchValidationError.h"
+
+#include <system_error>
+
+namespace quillbrae {
+namespace {
+
+QString withReason(const QString& sentence, int errorNumber)
+{
+    if (errorNumber == 0)
+        return sentence + QLatin1Char('.');
+    return QStringLiteral("%1 (%2).").arg(sentence, qt_error_string(errorNumber));
+}
+
+} // namespace
+
+QString readFailureDescription(const std::exception& failure)
+{
+    if (const auto* file = dynamic_cast<const RegularFileError*>(&failure)) {
+        switch (file->kind()) {
+        case RegularFileError::Kind::openFailed:
+            return withReason(QStringLiteral("The file couldn’t be opened"), file->errorNumber());
+        case RegularFileError::Kind::notRegularFile:
+            return QStringLiteral("It isn’t a regular file, so its contents weren’t read.");
+        case RegularFileError::Kind::readFailed:
+            return withReason(QStringLiteral("The file couldn’t be read"), file->errorNumber());
+        }
+    }
+    if (const auto* hashing = dynamic_cast<const SHA256Error*>(&failure)) {
+        if (hashing->kind() == SHA256Error::Kind::readFailed)
+            return withReason(QStringLiteral("The file couldn’t be read"), hashing->errorNumber());
+        return QStringLiteral("Its fingerprint couldn’t be computed.");
+    }
+    if (const auto* system = dynamic_cast<const std::system_error*>(&failure))
+        return withReason(QStringLiteral("Its details couldn’t be read"), system->code().value());
+    return localizedDescription(failure);
+}
+
+QString captureFailureDescription(const std::exception& failure)
+{
+    if (const auto* invalid = dynamic_cast<const WorkbenchValidationError*>(&failure)) {
+        switch (invalid->kind()) {
+        case WorkbenchValidationError::Kind::invalidSourceReference:
+            return QStringLiteral("One of the links isn’t a web address (http or https), so nothing was captured.");
+        case WorkbenchValidationError::Kind::invalidCaptureItem:
+            return QStringLiteral("One of the items has no name, so nothing was captured.");
+        default:
+            return QStringLiteral("These items couldn’t be captured.");
+        }
+    }
+    return localizedDescription(failure);
+}
+
+} // namespace quillbrae
