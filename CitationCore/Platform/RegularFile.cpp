@@ -20,9 +20,14 @@ constexpr std::size_t kReadBlockSize = std::size_t{1} << 20;
 
 RegularFile RegularFile::open(const std::filesystem::path& path)
 {
+    return openAt(AT_FDCWD, path.native());
+}
+
+RegularFile RegularFile::openAt(int directory, const std::string& name)
+{
     int descriptor = -1;
     do {
-        descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        descriptor = ::openat(directory, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0)
         throw RegularFileError(RegularFileError::Kind::openFailed, errno);

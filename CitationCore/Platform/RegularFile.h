@@ -15,6 +15,9 @@ namespace quillbrae {
 class RegularFile {
 public:
     static RegularFile open(const std::filesystem::path& path);
+    // The same for a name relative to an open folder, for callers that walked to that folder
+    // themselves so that no link on the way is followed.
+    static RegularFile openAt(int directory, const std::string& name);
 
     ~RegularFile();
     RegularFile(RegularFile&& other) noexcept;

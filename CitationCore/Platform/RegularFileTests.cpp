@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillbrae {
 namespace {
@@ -87,6 +89,26 @@ TEST(RegularFile, RefusesWhatIsNotARegularFile)
             EXPECT_EQ(error.errorNumber(), c.errorNumber) << c.name;
         }
     }
+}
+
+TEST(RegularFile, OpensANameInAnOpenFolderWithoutFollowingALink)
+{
+    TemporaryDirectory folder;
+    std::filesystem::create_directory(folder / "inner");
+    testing::writeFile(folder / "inner" / "file.txt", "inner text");
+    std::filesystem::create_symlink(folder / "inner" / "file.txt", folder / "inner" / "link.txt");
+    const int inner = ::open((folder / "inner").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(inner, 0);
+
+    EXPECT_EQ(RegularFile::openAt(inner, "file.txt").readPrefix(100, {}), "inner text");
+    try {
+        RegularFile::openAt(inner, "link.txt");
+        ADD_FAILURE() << "the link was followed";
+    } catch (const RegularFileError& error) {
+        EXPECT_EQ(error.kind(), RegularFileError::Kind::openFailed);
+        EXPECT_EQ(error.errorNumber(), ELOOP);
+    }
+    ::close(inner);
 }
 
 TEST(RegularFile, StopsReadingWhenCancelled)

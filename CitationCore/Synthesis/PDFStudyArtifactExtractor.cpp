@@ -47,7 +47,11 @@ PDFStudyArtifactExtractor::PDFStudyArtifactExtractor(std::string extractionVersi
 DocumentTextArtifact PDFStudyArtifactExtractor::extract(const std::filesystem::path& from,
                                                         std::stop_token stopToken) const
 {
-    const RegularFile file = openSource(from);
+    return extract(openSource(from), std::move(stopToken));
+}
+
+DocumentTextArtifact PDFStudyArtifactExtractor::extract(const RegularFile& file, std::stop_token stopToken) const
+{
     const std::unique_ptr<PDFDocumentReader> reader = PDFDocumentReader::open(file);
     if (!reader || reader->isLocked())
         throw ExtractionError{ExtractionError::Kind::unreadable};

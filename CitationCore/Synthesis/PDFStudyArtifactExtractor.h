@@ -10,6 +10,8 @@
 
 namespace quillbrae {
 
+class RegularFile;
+
 // Turns one PDF into a DocumentTextArtifact: the text layer of each page within the limits, the
 // text recognised in the page's image where its text layer is blank, the fingerprints of the file
 // and of this extractor, and one section and one evidence span for each page that has text.
@@ -50,6 +52,9 @@ public:
     // the source hash come from one open descriptor, so they describe the same file even when the
     // path is replaced meanwhile.
     DocumentTextArtifact extract(const std::filesystem::path& from, std::stop_token stopToken) const;
+    // The same over a file the caller holds open: for a caller that opened it where it must lie and
+    // hashed it first, so that what is parsed is the very file it checked.
+    DocumentTextArtifact extract(const RegularFile& file, std::stop_token stopToken) const;
 
 private:
     std::string extractionVersion_;

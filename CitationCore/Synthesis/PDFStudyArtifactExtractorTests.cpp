@@ -3,6 +3,7 @@
 #include "Citation/ExtractionError.h"
 #include "PDFFixtureWriter.h"
 #include "Platform/Cancellation.h"
+#include "Platform/RegularFile.h"
 #include "Platform/SHA256Hasher.h"
 #include "Platform/Text.h"
 #include "StandardErrorCapture.h"
@@ -208,6 +209,20 @@ TEST_F(PDFStudyArtifactExtractorTest, LockedAndNonPDFFilesAreUnreadable)
         }
     }
     EXPECT_EQ(capture.finish(), "");
+}
+
+// The file read is the one held open, even after its path names another file.
+TEST_F(PDFStudyArtifactExtractorTest, AFileHeldOpenIsReadAndHashedAsItWasOpened)
+{
+    const PDFStudyArtifactExtractor extractor{"1", {10'000, 1'000'000}};
+    std::filesystem::copy_file(path("text.pdf"), path("held.pdf"));
+    const RegularFile held = RegularFile::open(path("held.pdf"));
+    std::filesystem::remove(path("held.pdf"));
+    std::filesystem::copy_file(path("twelve.pdf"), path("held.pdf"));
+
+    EXPECT_EQ(extractor.extract(held, {}), extract("text.pdf"));
+    const RegularFile notAPDF = RegularFile::open(path("not-a.pdf"));
+    EXPECT_THROW(extractor.extract(notAPDF, {}), ExtractionError);
 }
 
 TEST_F(PDFStudyArtifactExtractorTest, StopsWhenCancelled)

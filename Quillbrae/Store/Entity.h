@@ -5,6 +5,7 @@
 #include "Store/Payload.h"
 #include "Store/PersistentObject.h"
 
+#include <any>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,6 +117,8 @@ private:
         stored_.reset();
     }
     void forgetStoredValues() final { stored_.reset(); }
+    std::any currentValues() const final { return values_; }
+    void restoreValues(const std::any& values) final { values_ = std::any_cast<const Record&>(values); }
 
     std::optional<Record> stored_;
 };

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QUuid>
 
+#include <any>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -44,6 +45,10 @@ private:
     virtual void keepStoredValues() = 0;
     virtual void restoreStoredValues() = 0;
     virtual void forgetStoredValues() = 0;
+    // The field values as they stand now, and putting such a copy back: what a savepoint keeps of
+    // the objects that already had pending work when it was taken.
+    virtual std::any currentValues() const = 0;
+    virtual void restoreValues(const std::any& values) = 0;
 
     StoreContext* context_ = nullptr;
     std::int64_t rowKey_ = 0; // 0 until the row exists

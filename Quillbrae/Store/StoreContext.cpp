@@ -407,6 +407,7 @@ void StoreContext::finishSave(SaveWork& work)
     inserted_.clear();
     changed_.clear();
     deleted_.clear();
+    ++generation_;
 
     for (const QString& file : work.obsoleteFiles)
         store_.payloadFiles().remove(file);
@@ -429,6 +430,61 @@ void StoreContext::rollback()
     inserted_.clear();
     changed_.clear();
     deleted_.clear();
+    ++generation_;
+}
+
+StoreContext::Savepoint StoreContext::savepoint() const
+{
+    Savepoint savepoint;
+    savepoint.context = this;
+    savepoint.generation = generation_;
+    savepoint.inserted = inserted_;
+    savepoint.changed = changed_;
+    savepoint.deleted = deleted_;
+    // Objects pending already keep no copy of their values of this moment, only the stored ones.
+    for (const auto* pending : {&inserted_, &changed_}) {
+        for (const auto& object : *pending)
+            savepoint.values.push_back({object, object->currentValues()});
+    }
+    return savepoint;
+}
+
+void StoreContext::rollback(const Savepoint& savepoint)
+{
+    if (savepoint.context != this)
+        throw std::invalid_argument("savepoint of another context");
+    if (savepoint.generation != generation_)
+        return;
+    const auto heldBy = [](const std::vector<std::shared_ptr<PersistentObject>>& list) {
+        return [&list](const std::shared_ptr<PersistentObject>& object) {
+            return std::ranges::find(list, object) != list.end();
+        };
+    };
+    for (const auto& object : inserted_) {
+        if (!heldBy(savepoint.inserted)(object))
+            detach(*object);
+    }
+    for (const auto& object : changed_) {
+        if (!heldBy(savepoint.changed)(object)) {
+            object->restoreStoredValues();
+            object->pendingChange_ = false;
+        }
+    }
+    for (const auto& object : deleted_) {
+        if (!heldBy(savepoint.deleted)(object))
+            object->pendingDelete_ = false;
+    }
+    // An insert removed since then was detached; it is pending again.
+    for (const auto& object : savepoint.inserted) {
+        object->context_ = this;
+        object->pendingInsert_ = true;
+        object->pendingDelete_ = false;
+    }
+    inserted_ = savepoint.inserted;
+    changed_ = savepoint.changed;
+    deleted_ = savepoint.deleted;
+    for (const auto& [object, values] : savepoint.values)
+        object->restoreValues(values);
 }
 
 void StoreContext::detach(PersistentObject& object)

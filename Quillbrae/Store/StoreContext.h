@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <any>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -66,6 +67,29 @@ public:
     // Drops pending inserts, changes and deletes; changed objects get their stored values back.
     void rollback();
 
+    // The context's pending work at one moment, so that a step which may fail can discard its own
+    // changes and keep those made before it. A save or a full rollback ends every savepoint taken
+    // before it: what it held is then written or gone.
+    class Savepoint {
+    private:
+        friend class StoreContext;
+        struct PendingValues {
+            std::shared_ptr<PersistentObject> object;
+            std::any values;
+        };
+        const StoreContext* context = nullptr;
+        std::uint64_t generation = 0;
+        std::vector<std::shared_ptr<PersistentObject>> inserted;
+        std::vector<std::shared_ptr<PersistentObject>> changed;
+        std::vector<std::shared_ptr<PersistentObject>> deleted;
+        std::vector<PendingValues> values; // of the objects inserted or changed by then
+    };
+    Savepoint savepoint() const;
+    // Discards what was inserted, changed or deleted since the savepoint and gives the objects that
+    // were pending then their values of that moment. Does nothing once the savepoint has ended.
+    // Throws std::invalid_argument for a savepoint of another context.
+    void rollback(const Savepoint& savepoint);
+
 private:
     friend class PersistentObject;
     struct SaveWork;
@@ -107,6 +131,8 @@ private:
     std::vector<std::shared_ptr<PersistentObject>> inserted_;
     std::vector<std::shared_ptr<PersistentObject>> changed_;
     std::vector<std::shared_ptr<PersistentObject>> deleted_;
+    // Counts saves and full rollbacks, which end the savepoints taken before them.
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace quillbrae

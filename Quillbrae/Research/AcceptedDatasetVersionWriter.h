@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Research/DatasetVersionEntity.h"
+#include "Research/ResearchProject.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace quillbrae {
+
+class StoreContext;
+class TabularDataset;
+
+// What an accepted table is called and where it came from: the dataset's name and origin, which
+// together with the project pick the dataset, and the version's source name and format.
+struct AcceptedDatasetDescription {
+    QString name;
+    QString sourceName;
+    QString format; // one of DatasetVersionFormat
+    QString origin; // one of DatasetOrigin
+};
+
+// The one writer of accepted dataset versions, for imports and for tables taken from study text
+// alike. A version is identified by the SHA-256 of its table's canonical bytes, so accepting the
+// same content again under the same project, name and origin gives back the version it made then.
+class AcceptedDatasetVersionWriter {
+public:
+    // Finds the project's dataset of that name and origin (exact texts; the first in store order)
+    // or inserts one, then returns its version with the table's content hash, marked accepted, or
+    // inserts a new accepted version numbered one above the dataset's highest. Saves the context
+    // only when `save` asks for it. Rolls nothing back: a caller that needs a clean context after
+    // a failure discards its changes itself. Throws ObjectStoreError and the table's encoding
+    // errors.
+    static std::shared_ptr<DatasetVersionEntity> persistAcceptedVersion(const TabularDataset& dataset,
+                                                                        const AcceptedDatasetDescription& description,
+                                                                        const std::shared_ptr<ResearchProject>& project,
+                                                                        bool save, StoreContext& context);
+};
+
+} // namespace quillbrae
