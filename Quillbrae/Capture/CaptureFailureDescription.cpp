@@ -9,16 +9,6 @@
 #include <system_error>
 
 namespace quillbrae {
-namespace {
-
-QString withReason(const QString& sentence, int errorNumber)
-{
-    if (errorNumber == 0)
-        return sentence + QLatin1Char('.');
-    return QStringLiteral("%1 (%2).").arg(sentence, qt_error_string(errorNumber));
-}
-
-} // namespace
 
 QString readFailureDescription(const std::exception& failure)
 {

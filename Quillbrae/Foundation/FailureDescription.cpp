@@ -9,7 +9,6 @@
 #include <filesystem>
 
 namespace quillbrae {
-namespace {
 
 QString withReason(const QString& sentence, int errorNumber)
 {
@@ -17,8 +16,6 @@ QString withReason(const QString& sentence, int errorNumber)
         return sentence + QLatin1Char('.');
     return QStringLiteral("%1 (%2).").arg(sentence, qt_error_string(errorNumber));
 }
-
-} // namespace
 
 QString localizedDescription(const std::exception& failure)
 {

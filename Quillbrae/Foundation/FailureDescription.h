@@ -10,4 +10,7 @@ namespace quillbrae {
 // errors carry no text; this is where the app words them.
 QString localizedDescription(const std::exception& failure);
 
+// "Sentence (the system's reason)." for a failed system call's errno, or "Sentence." without one.
+QString withReason(const QString& sentence, int errorNumber);
+
 } // namespace quillbrae
