@@ -23,7 +23,13 @@ public:
     ExtractedMetadata extract(const std::filesystem::path& from, DocumentCategory category,
                               std::stop_token stopToken) const;
 
+    // Whether the extractor that extract() chooses for `category` reads files of `type`.
+    bool reads(const UniformType& type, DocumentCategory category) const;
+
 private:
+    // The first extractor (in list order) that supports `category`; null when none does.
+    const MetadataExtractor* chosenExtractor(DocumentCategory category) const;
+
     std::vector<std::shared_ptr<const MetadataExtractor>> extractors_;
 };
 

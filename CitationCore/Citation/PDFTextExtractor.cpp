@@ -27,6 +27,11 @@ std::set<DocumentCategory> PDFTextExtractor::supportedCategories() const
     return {DocumentCategory::pdf};
 }
 
+std::vector<UniformType> PDFTextExtractor::readableTypes() const
+{
+    return {UniformType::pdf()};
+}
+
 ExtractedMetadata PDFTextExtractor::extract(const std::filesystem::path& from, std::stop_token stopToken) const
 {
     const std::unique_ptr<PDFDocumentReader> reader = PDFDocumentReader::open(from);

@@ -18,6 +18,7 @@ public:
     static constexpr std::size_t recognizedPages = 3;
 
     std::set<DocumentCategory> supportedCategories() const override;
+    std::vector<UniformType> readableTypes() const override;
 
     // Fails with ExtractionError unreadable when the file is no readable PDF or is locked; a PDF that
     // opens always succeeds, possibly without claims or text.
