@@ -7,8 +7,8 @@
 
 namespace quillbrae {
 
-// Chooses the extractor for a document's category, runs it, and reports every failure as one of
-// the three kinds of ExtractionError. Holds no mutable state, so it is shared freely across threads.
+// Chooses the extractor for a document's category, runs it, and reports every failure as an
+// ExtractionError. Holds no mutable state, so it is shared freely across threads.
 class ExtractorRegistry {
 public:
     explicit ExtractorRegistry(std::vector<std::shared_ptr<const MetadataExtractor>> extractors);

@@ -163,6 +163,8 @@ const FailureCase kFailureCases[] = {
      ExtractionError::Kind::empty},
     {"unsupported kept", [](const auto&) { throw ExtractionError{ExtractionError::Kind::unsupported}; },
      ExtractionError::Kind::unsupported},
+    {"locked kept", [](const auto&) { throw ExtractionError{ExtractionError::Kind::locked}; },
+     ExtractionError::Kind::locked},
     {"a library's error", [](const auto&) { throw std::runtime_error{"reader failed"}; },
      ExtractionError::Kind::unreadable},
     {"a file system error of a missing file",
@@ -170,7 +172,7 @@ const FailureCase kFailureCases[] = {
     {"something that is no exception class", [](const auto&) { throw 42; }, ExtractionError::Kind::unreadable},
 };
 
-TEST(ExtractorRegistry, ReportsEveryFailureAsOneOfTheThreeKinds)
+TEST(ExtractorRegistry, ReportsEveryFailureAsAnExtractionError)
 {
     for (const auto& c : kFailureCases) {
         const auto failing =

@@ -144,13 +144,12 @@ private:
         openLevel_ = 0;
         OpenedFolder opened;
         for (std::size_t depth = 1; depth <= index; ++depth) {
-            opened = openFolder(::dirfd(depth == 1 ? root_.get() : opened.stream.get()),
-                                levels_[depth].name.c_str(), false);
+            opened =
+                openFolder(::dirfd(depth == 1 ? root_.get() : opened.stream.get()), levels_[depth].name.c_str(), false);
             if (!opened.stream) {
                 Level& level = levels_[index];
                 for (; level.next < level.subfolders.size(); ++level.next)
-                    skip(level.prefix + level.subfolders[level.next], SkipReason::folderUnreadable,
-                         opened.errorNumber);
+                    skip(level.prefix + level.subfolders[level.next], SkipReason::folderUnreadable, opened.errorNumber);
                 return false;
             }
         }
