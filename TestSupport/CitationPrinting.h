@@ -16,4 +16,9 @@ inline void PrintTo(const Citation& citation, std::ostream* stream)
     *stream << citation.toJSON().dump();
 }
 
+inline void PrintTo(const CitationAuthor& author, std::ostream* stream)
+{
+    *stream << author.toJSON().dump();
+}
+
 } // namespace quillbrae

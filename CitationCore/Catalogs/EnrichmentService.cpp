@@ -63,14 +63,15 @@ ReconciledCitation EnrichmentService::enrich(const Citation& extracted, const st
     gather(isbn, openLibrarySource, [&](const std::string& id) { return openLibrary_.fetch(id, stopToken); });
 
     ReconciledCitation reconciled = Reconciler::reconcile(extracted, candidates);
-    if (reconciled.matchedSource || !candidates.empty())
+    if (reconciled.matchedSource)
         return reconciled;
-    if (auto fallback = semanticScholarCandidate(doi, arxivId, pmid, stopToken))
+    if (auto fallback = semanticScholarCandidate(extracted, doi, arxivId, pmid, stopToken))
         return Reconciler::reconcile(extracted, std::vector<CatalogCandidate>{std::move(*fallback)});
     return reconciled;
 }
 
-std::optional<CatalogCandidate> EnrichmentService::semanticScholarCandidate(const std::optional<std::string>& doi,
+std::optional<CatalogCandidate> EnrichmentService::semanticScholarCandidate(const Citation& extracted,
+                                                                            const std::optional<std::string>& doi,
                                                                             const std::optional<std::string>& arxivId,
                                                                             const std::optional<std::string>& pmid,
                                                                             std::stop_token stopToken) const
@@ -91,8 +92,12 @@ std::optional<CatalogCandidate> EnrichmentService::semanticScholarCandidate(cons
     for (const auto& lookup : lookups) {
         if (!lookup.identifier)
             continue;
-        if (auto citation = lookUp(stopToken, [&] { return (client.*lookup.fetch)(*lookup.identifier, stopToken); }))
-            return identifierMatched(std::move(*citation), semanticScholarSource);
+        auto citation = lookUp(stopToken, [&] { return (client.*lookup.fetch)(*lookup.identifier, stopToken); });
+        if (!citation)
+            continue;
+        CatalogCandidate candidate = identifierMatched(std::move(*citation), semanticScholarSource);
+        if (Reconciler::reconcile(extracted, std::vector<CatalogCandidate>{candidate}).matchedSource)
+            return candidate;
     }
     return std::nullopt;
 }

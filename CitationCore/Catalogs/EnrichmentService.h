@@ -35,15 +35,18 @@ public:
     // Asks Crossref by DOI, arXiv by arXiv identifier, PubMed by PMID and Open Library by ISBN, in
     // that order and each only when its identifier is present (an empty text is looked up as it
     // is), and reconciles their records with the extracted citation; the earliest one that matches
-    // wins, and a record whose title plainly disagrees is passed over (Reconciler). Only when none
-    // of them has a record is Semantic Scholar asked.
+    // wins, and a record of another work is passed over (Reconciler). Only when none of them gives
+    // a matching record is Semantic Scholar asked: a record passed over counts as none.
     ReconciledCitation enrich(const Citation& extracted, const std::optional<std::string>& doi,
                               const std::optional<std::string>& arxivId, const std::optional<std::string>& pmid,
                               const std::optional<std::string>& isbn, std::stop_token stopToken) const;
 
     // Semantic Scholar's record by DOI, else by arXiv identifier, else by PMID; the ISBN is not a
-    // key there. Absent without a Semantic Scholar client or when no lookup finds a record.
-    std::optional<CatalogCandidate> semanticScholarCandidate(const std::optional<std::string>& doi,
+    // key there. A record that does not match the extracted citation counts as none, and the next
+    // identifier is tried. Absent without a Semantic Scholar client or when no lookup finds a
+    // matching record.
+    std::optional<CatalogCandidate> semanticScholarCandidate(const Citation& extracted,
+                                                             const std::optional<std::string>& doi,
                                                              const std::optional<std::string>& arxivId,
                                                              const std::optional<std::string>& pmid,
                                                              std::stop_token stopToken) const;

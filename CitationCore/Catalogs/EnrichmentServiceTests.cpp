@@ -46,6 +46,10 @@ const CannedReply kOpenLibraryRecord{
     .body = R"({"ISBN:978":{"title":"Shared Title","authors":[{"name":"Olga Openlibrary"}]}})"};
 const CannedReply kPaperRecord{.body = R"({"title":"Shared Title","authors":[{"name":"Sam Scholar"}]})"};
 
+// A record of a work the document only cites.
+const CannedReply kCitedWorkRecord{.body = R"({"message":{"title":["A Survey of Protein Folding"]}})"};
+const CannedReply kCitedPaperRecord{.body = R"({"title":"A Survey of Protein Folding","authors":[{"name":"Roe"}]})"};
+
 const CannedReply kServerError{.status = 500, .body = "{}"};
 const CannedReply kNotFound{.status = 404, .body = "{}"};
 
@@ -179,12 +183,29 @@ TEST(EnrichmentService, AsksTheOwningCatalogsInOrderAndFallsBackOnlyWithoutAReco
          {{"/works/", kCrossrefRecord}},
          "crossref",
          {"/works/"}},
-        {"a record of another work is not taken, and no fallback runs",
+        {"a record of another work is passed over, and the fallback runs",
          {std::string(kDOI)},
-         {{kCrossrefPath, CannedReply{.body = R"({"message":{"title":["A Survey of Protein Folding"]}})"}},
-          {kPaperByDOI, kPaperRecord}},
+         {{kCrossrefPath, kCitedWorkRecord}, {kPaperByDOI, kPaperRecord}},
+         "semantic-scholar",
+         {kCrossrefPath, kPaperByDOI}},
+        {"a record of another work is passed over for the next catalog's",
+         {std::string(kDOI), std::nullopt, std::string(kPMID)},
+         {{kCrossrefPath, kCitedWorkRecord}, {kPubMedPath, kPubMedRecord}},
+         "pubmed",
+         {kCrossrefPath, kPubMedPath}},
+        {"the fallback passes over another work for the next identifier",
+         {std::string(kDOI), std::string(kArxivId)},
+         {{kCrossrefPath, kCitedWorkRecord},
+          {kArxivPath, CannedReply{.body = "<feed/>"}},
+          {kPaperByDOI, kCitedPaperRecord},
+          {kPaperByArxivId, kPaperRecord}},
+         "semantic-scholar",
+         {kCrossrefPath, kArxivPath, kPaperByDOI, kPaperByArxivId}},
+        {"every record is of another work",
+         {std::string(kDOI)},
+         {{kCrossrefPath, kCitedWorkRecord}, {kPaperByDOI, kCitedPaperRecord}},
          std::nullopt,
-         {kCrossrefPath}},
+         {kCrossrefPath, kPaperByDOI}},
     };
     for (const auto& c : cases) {
         Catalogs catalogs;
@@ -204,6 +225,37 @@ TEST(EnrichmentService, AsksTheOwningCatalogsInOrderAndFallsBackOnlyWithoutAReco
         if (!c.expectedSource) {
             EXPECT_EQ(result.citation, kExtracted) << c.name;
         }
+    }
+}
+
+TEST(EnrichmentService, ARecordWhoseFirstAuthorAndYearAgreeOutweighsAJunkTitle)
+{
+    const CannedReply vaswani{
+        .body = R"({"message":{"title":["Attention Is All You Need"],"author":[{"family":"Vaswani","given":"Ashish"}],
+                    "issued":{"date-parts":[[2017]]}}})"};
+    struct Case {
+        std::string_view name;
+        Citation extracted;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"first author and year agree",
+         Citation("document", "Microsoft Word - nips2017_final.docx", std::vector<CitationAuthor>{{"Vaswani", "A."}},
+                  2017),
+         true},
+        {"another first author",
+         Citation("document", "Microsoft Word - nips2017_final.docx", std::vector<CitationAuthor>{{"Doe", "J."}}, 2017),
+         false},
+    };
+    for (const auto& c : cases) {
+        Catalogs catalogs;
+        catalogs.withSemanticScholar = false;
+        catalogs.server.serve("GET", kCrossrefPath, vaswani);
+        const auto result =
+            catalogs.service().enrich(c.extracted, std::string(kDOI), std::nullopt, std::nullopt, std::nullopt, {});
+        EXPECT_EQ(result.matchedSource, c.accepted) << c.name;
+        EXPECT_EQ(result.needsReview, !c.accepted) << c.name;
+        EXPECT_EQ(result.citation.title, c.accepted ? "Attention Is All You Need" : c.extracted.title) << c.name;
     }
 }
 

@@ -25,22 +25,44 @@ bool matchesByDOIOrTitle(const Citation& extracted, const Citation& candidate)
         || (extracted.year && candidate.year && *extracted.year == *candidate.year);
 }
 
-bool matches(const Citation& extracted, const CatalogCandidate& candidate)
+// A family name with case, diacritics, spaces and punctuation ignored.
+std::string familyKey(const CitationAuthor& author)
 {
-    if (!candidate.identifierMatched)
-        return matchesByDOIOrTitle(extracted, candidate.citation);
-    return !extracted.title || !candidate.citation.title || titlesAlike(*extracted.title, *candidate.citation.title);
+    return keepingCodePoints(foldedCaseAndDiacritics(author.family), isLetterOrNumber);
 }
 
 std::set<std::string> familyKeys(const std::vector<CitationAuthor>& authors)
 {
     std::set<std::string> keys;
     for (const auto& author : authors) {
-        std::string key = keepingCodePoints(foldedCaseAndDiacritics(author.family), isLetterOrNumber);
+        std::string key = familyKey(author);
         if (!key.empty())
             keys.insert(std::move(key));
     }
     return keys;
+}
+
+bool hasWords(const std::optional<std::string>& title)
+{
+    return title && !TextSimilarity::normalize(*title).empty();
+}
+
+bool firstAuthorAndYearAgree(const Citation& extracted, const Citation& record)
+{
+    if (extracted.authors.empty() || record.authors.empty() || !extracted.year || !record.year)
+        return false;
+    const std::string key = familyKey(extracted.authors.front());
+    return !key.empty() && key == familyKey(record.authors.front()) && *extracted.year == *record.year;
+}
+
+bool matches(const Citation& extracted, const CatalogCandidate& candidate)
+{
+    const Citation& record = candidate.citation;
+    if (!candidate.identifierMatched)
+        return matchesByDOIOrTitle(extracted, record);
+    if (!hasWords(extracted.title) || !hasWords(record.title) || titlesAlike(*extracted.title, *record.title))
+        return true;
+    return firstAuthorAndYearAgree(extracted, record);
 }
 
 ReconciledCitation unmatched(const Citation& extracted)

@@ -21,9 +21,11 @@ inline constexpr double minimumTitleSimilarity = 0.6;
 ReconciledCitation reconcile(const Citation& extracted, const std::vector<Citation>& candidates);
 
 // As above, except that a candidate fetched by one of the document's own identifiers matches
-// without these tests, unless both titles are present and less alike than the threshold: the
-// first DOI in a document often belongs to a cited work, and its record must not be taken as the
-// document's. The result carries the matching candidate's source.
+// without these tests, unless both titles hold words and are less alike than the threshold: a
+// DOI read from a document may belong to a work it cites, and that record must not be taken as
+// the document's. Even then it matches when its first author's family name and its year both
+// agree with the extracted citation's, since a document's own title is often junk (a file name
+// its PDF carries as its title). The result carries the matching candidate's source.
 ReconciledCitation reconcile(const Citation& extracted, const std::vector<CatalogCandidate>& sourcedCandidates);
 
 // Whether the lists share a family name, compared with case, diacritics, spaces and punctuation

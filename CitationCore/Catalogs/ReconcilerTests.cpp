@@ -38,7 +38,8 @@ TEST(Reconciler, MatchesByDOIOrByTitleWithAuthorOrYear)
         {"equal titles, no authors, one year missing", work("Deep Nets", {}, 2020), work("Deep Nets"), false},
         {"equal titles, different authors and years", work("Deep Nets", {{"Smith"}}, 2020),
          work("Deep Nets", {{"Jones"}}, 2021), false},
-        {"both titles empty, same year", work("", {}, 1999), work("", {}, 1999), true},
+        {"both titles empty, same year", work("", {}, 1999), work("", {}, 1999), false},
+        {"both titles without words, same authors", work("?!", {{"Smith"}}), work("...", {{"Smith"}}), false},
         {"both titles empty, nothing else", work(""), work(""), false},
         {"a title missing", work(std::nullopt, {{"Smith"}}, 2020), work("Deep Nets", {{"Smith"}}, 2020), false},
         {"neither title nor DOI", work(std::nullopt, {{"Smith"}}, 2020), work(std::nullopt, {{"Smith"}}, 2020), false},
@@ -72,7 +73,7 @@ TEST(Reconciler, TheFirstMatchingCandidateWins)
                   .citation = extracted, .matchedSource = false, .needsReview = true, .source = std::nullopt}));
 }
 
-TEST(Reconciler, IdentifierMatchedCandidatesMatchUnlessTheirTitlePlainlyDisagrees)
+TEST(Reconciler, IdentifierMatchedCandidatesMatchUnlessTheirTitleAndFirstAuthorOrYearDisagree)
 {
     struct Case {
         std::string_view name;
@@ -87,9 +88,29 @@ TEST(Reconciler, IdentifierMatchedCandidatesMatchUnlessTheirTitlePlainlyDisagree
         {"no candidate title", work("Deep Nets"), work(std::nullopt), true},
         {"titles at the threshold", work("alpha beta gamma delta"), work("alpha beta gamma epsilon"), true},
         {"titles below the threshold", work("one two three four five", {{"Smith"}}, 2020, "10.1/a"),
-         work("one two three four six seven", {{"Smith"}}, 2020, "10.1/a"), false},
+         work("one two three four six seven", {{"Jones"}}, 2020, "10.1/a"), false},
+        {"titles below the threshold, first author and year agree",
+         work("one two three four five", {{"Smith"}}, 2020, "10.1/a"),
+         work("one two three four six seven", {{"Smith"}}, 2020, "10.1/a"), true},
         {"a cited work's record", work("Learning Citation Graphs", {{"Doe"}}, 2021, "10.1/cited"),
          work("A Survey of Protein Folding", {{"Roe"}}, 2003, "10.1/cited"), false},
+        {"extracted title without words", work("???", {{"Doe"}}), work("A Survey of Protein Folding"), true},
+        {"junk title, first author and year agree",
+         work("Microsoft Word - nips2017_final.docx", {{"Vaswani", "Ashish"}}, 2017),
+         work("Attention Is All You Need", {{"VASWANI", "A."}, {"Shazeer", "N."}}, 2017), true},
+        {"junk title, first author agrees after folding", work("untitled", {{"Müller-Lüdenscheidt"}}, 2010),
+         work("Über Tiere", {{"muller ludenscheidt"}}, 2010), true},
+        {"junk title, first author disagrees", work("Microsoft Word - draft.docx", {{"Doe"}}, 2017),
+         work("Attention Is All You Need", {{"Vaswani"}}, 2017), false},
+        {"junk title, the document's author is only a later author of the record",
+         work("draft.pdf", {{"Shazeer"}}, 2017), work("Attention Is All You Need", {{"Vaswani"}, {"Shazeer"}}, 2017),
+         false},
+        {"junk title, same first author, another year", work("draft.pdf", {{"Vaswani"}}, 2017),
+         work("Attention Is All You Need", {{"Vaswani"}}, 2019), false},
+        {"junk title, no year on the document", work("draft.pdf", {{"Vaswani"}}),
+         work("Attention Is All You Need", {{"Vaswani"}}, 2017), false},
+        {"junk title, no authors on the document", work("draft.pdf", {}, 2017),
+         work("Attention Is All You Need", {{"Vaswani"}}, 2017), false},
     };
     for (const auto& c : cases) {
         const auto result = Reconciler::reconcile(

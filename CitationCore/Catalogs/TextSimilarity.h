@@ -5,15 +5,17 @@
 
 namespace quillbrae {
 
-// How alike two titles are, whatever their case, accents, punctuation and word order.
+// How alike two titles are, whatever their case, accents, punctuation, word order and script.
 namespace TextSimilarity {
 
-// Diacritics folded, lower-cased, every run of characters other than a-z and 0-9 made one space,
-// trimmed: words of ASCII letters and digits separated by single spaces, or the empty text.
+// Compatibility forms and case folded (ligatures, "ß" and full-width letters as they are spelled),
+// diacritics folded, every run of characters other than letters, marks and digits of any script
+// made one space, trimmed: words separated by single spaces, or the empty text.
 std::string normalize(std::string_view text);
 
-// The Jaccard index of the two titles' sets of normalised words, from 0.0 to 1.0; 1.0 when
-// neither has a word. Symmetric; no stop words, no stemming.
+// The Jaccard index of the two titles' sets of normalised words, from 0.0 to 1.0. Titles without
+// a word say nothing about each other, so a title without one scores 0.0 against any title, an
+// equally empty one included. Symmetric; no stop words, no stemming.
 double titleSimilarity(std::string_view lhs, std::string_view rhs);
 
 } // namespace TextSimilarity

@@ -9,6 +9,10 @@ namespace quillbrae {
 
 // Splits the free author texts of documents, catalogs and models ("Smith, John and Doe, Jane")
 // into names. Particles, suffixes and "et al." are ordinary words here.
+//
+// A piece between separators whose comma parts are each a whole name written given names first
+// ("Ann Lee, Bo Chen", as PDFs often list their authors) is a list of people; any other piece
+// with a comma is one inverted name ("Lee, Ann"; "Smith, J., Doe, J." stays one name).
 namespace AuthorParser {
 
 // Never fails; a blank text gives no authors.

@@ -40,6 +40,17 @@ const AuthorCase kAuthorCases[] = {
     {"Müller, Jürgen & 山田 太郎", {{"Müller", "Jürgen"}, {"太郎", "山田"}}},
     // "and" separates only with white space on both sides, so a trailing one stays in the name.
     {"Doe, Jane and", {{"Doe", "Jane and"}}},
+    // Comma-separated whole names are people; an inverted name or initials keep one name.
+    {"Ann Lee, Bo Chen, Cy Diaz", {{"Lee", "Ann"}, {"Chen", "Bo"}, {"Diaz", "Cy"}}},
+    {"Ashish Vaswani, Noam Shazeer and Niki Parmar", {{"Vaswani", "Ashish"}, {"Shazeer", "Noam"}, {"Parmar", "Niki"}}},
+    {"J. Smith, K. Doe", {{"Smith", "J."}, {"Doe", "K."}}},
+    {"Ludwig van Beethoven, Clara Schumann", {{"Beethoven", "Ludwig van"}, {"Schumann", "Clara"}}},
+    {"Ann Lee, Bo Chen,", {{"Lee", "Ann"}, {"Chen", "Bo"}}},
+    {"山田 太郎, 李 华", {{"太郎", "山田"}, {"华", "李"}}},
+    {"Lee, Ann Marie", {{"Lee", "Ann Marie"}}},
+    {"de la Cruz, Juan Pablo", {{"de la Cruz", "Juan Pablo"}}},
+    {"Smith JA, Doe K", {{"Smith JA", "Doe K"}}},
+    {"Smith, John, Jr.", {{"Smith", "John, Jr."}}},
 };
 
 TEST(AuthorParser, ParsesTheDocumentedForms)

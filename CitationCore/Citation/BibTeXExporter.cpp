@@ -1,12 +1,16 @@
 #include "Citation/BibTeXExporter.h"
 
+#include "Citation/BibTeXEntryKey.h"
 #include "Citation/CitationEntryKind.h"
 #include "Citation/ExportCitationKeys.h"
 #include "Citation/YearText.h"
 
 #include "Platform/TextDecoding.h"
+#include "Platform/TextPattern.h"
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -32,97 +36,110 @@ std::vector<bool> bracesWithPartner(std::string_view value)
     return paired;
 }
 
-// The characters whose written form begins with a backslash.
-bool isEscaped(char c)
+// The characters LaTeX reads as markup that a backslash turns back into themselves. A value that
+// holds one already escaped keeps it as it is, so text escaped by its source is not escaped twice.
+bool isEscapedByBackslash(char c)
 {
-    return c == '{' || c == '}' || c == '%';
+    return std::string_view("#$%&_{}").find(c) != std::string_view::npos;
 }
 
-// A backslash right before one of our escapes, or at the very end, would swallow the escape or the
-// closing brace of the field; such backslashes are written as \textbackslash{}.
-bool backslashRunNeedsEscape(std::string_view value, std::size_t runEnd)
-{
-    return runEnd == value.size() || isEscaped(value[runEnd]);
-}
-
+// Every character that LaTeX or BibTeX would read as anything but itself is written in a form
+// that prints it: "&" as "\&", "~" as "\textasciitilde{}", a backslash that escapes nothing as
+// "\textbackslash{}".
 std::string escapedValue(std::string_view value)
 {
     const auto paired = bracesWithPartner(value);
+    const auto brace = [&](std::size_t index) -> std::string_view {
+        if (value[index] == '{')
+            return paired[index] ? "\\{" : "\\textbraceleft{}";
+        return paired[index] ? "\\}" : "\\textbraceright{}";
+    };
     std::string out;
     out.reserve(value.size() + 8);
-    for (std::size_t i = 0; i < value.size();) {
+    for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
         if (c == '\\') {
-            std::size_t runEnd = value.find_first_not_of('\\', i);
-            if (runEnd == std::string_view::npos)
-                runEnd = value.size();
-            const bool escape = backslashRunNeedsEscape(value, runEnd);
-            for (; i < runEnd; ++i)
-                out += escape ? "\\textbackslash{}" : "\\";
-            continue;
-        }
-        if (c == '{') {
-            out += paired[i] ? "\\{" : "\\textbraceleft{}";
-        } else if (c == '}') {
-            out += paired[i] ? "\\}" : "\\textbraceright{}";
-        } else if (c == '%') {
-            // LaTeX and the BibTeX readers built on it treat "%" as the start of a comment.
-            out += "\\%";
+            if (i + 1 < value.size() && isEscapedByBackslash(value[i + 1])) {
+                ++i;
+                if (value[i] == '{' || value[i] == '}')
+                    out += brace(i);
+                else
+                    out += {'\\', value[i]};
+            } else {
+                out += "\\textbackslash{}";
+            }
+        } else if (c == '{' || c == '}') {
+            out += brace(i);
+        } else if (isEscapedByBackslash(c)) {
+            out += {'\\', c};
+        } else if (c == '~') {
+            out += "\\textasciitilde{}";
+        } else if (c == '^') {
+            out += "\\textasciicircum{}";
         } else {
             out += c;
         }
-        ++i;
     }
     return out;
 }
 
-// Characters that end or split an entry key in BibTeX.
-bool breaksEntryKey(unsigned char c)
+// BibTeX splits an author list at every "and" between white space, and a name at its commas,
+// wherever they stand outside braces.
+bool splitsABibTeXName(std::string_view part)
 {
-    if (c <= 0x20 || c == 0x7F)
-        return true;
-    return std::string_view(",{}()\"#%'=\\~").find(static_cast<char>(c)) != std::string_view::npos;
+    static const TextPattern separator("(^|\\s)and(\\s|$)", {.caseInsensitive = true});
+    return part.find(',') != std::string_view::npos || separator.firstMatch(part).has_value();
 }
 
-std::string entryKeyText(std::string_view key)
+std::string namePart(std::string_view part)
 {
-    std::string out;
-    for (char c : key)
-        if (!breaksEntryKey(static_cast<unsigned char>(c)))
-            out += c;
-    return out;
+    std::string escaped = escapedValue(part);
+    return splitsABibTeXName(part) ? "{" + escaped + "}" : escaped;
 }
 
+// "Family, Given". A name without a given name (an organisation, a mononym) is braced whole, so
+// that "Centers for Disease Control and Prevention" stays one author and is not read as given
+// names and a family name. Empty for an author without any name.
+std::string bibTeXName(const CitationAuthor& author)
+{
+    const bool hasGiven = author.given && !author.given->empty();
+    if (!hasGiven)
+        return author.family.empty() ? std::string() : "{" + escapedValue(author.family) + "}";
+    return namePart(author.family) + ", " + namePart(*author.given);
+}
+
+// Authors without any name are left out: BibTeX cannot read an empty name between two "and"s.
 std::string authorList(const std::vector<CitationAuthor>& authors)
 {
     std::string out;
     for (const auto& author : authors) {
+        const std::string name = bibTeXName(author);
+        if (name.empty())
+            continue;
         if (!out.empty())
             out += " and ";
-        out += author.family;
-        if (author.given)
-            out += ", " + *author.given;
+        out += name;
     }
     return out;
 }
 
+// Each field as written between its braces.
 std::vector<std::pair<std::string_view, std::string>> fields(const Citation& citation)
 {
     std::vector<std::pair<std::string_view, std::string>> out;
-    if (!citation.authors.empty())
-        out.emplace_back("author", authorList(citation.authors));
-    if (citation.title)
-        out.emplace_back("title", *citation.title);
-    if (citation.containerTitle)
-        out.emplace_back("journal", *citation.containerTitle);
-    if (citation.publisher)
-        out.emplace_back("publisher", *citation.publisher);
+    if (std::string authors = authorList(citation.authors); !authors.empty())
+        out.emplace_back("author", std::move(authors));
+    const auto add = [&](std::string_view name, const std::optional<std::string>& value) {
+        if (value)
+            out.emplace_back(name, escapedValue(*value));
+    };
+    add("title", citation.title);
+    add("journal", citation.containerTitle);
+    add("publisher", citation.publisher);
     if (citation.year)
         out.emplace_back("year", yearText(*citation.year));
-    if (citation.doi)
-        out.emplace_back("doi", *citation.doi);
-    if (citation.isbn)
-        out.emplace_back("isbn", *citation.isbn);
+    add("doi", citation.doi);
+    add("isbn", citation.isbn);
     return out;
 }
 
@@ -141,7 +158,7 @@ std::string entry(const Citation& citation, std::string_view key)
         out += "  ";
         out += name;
         out += " = {";
-        out += escapedValue(value);
+        out += value;
         out += "}";
     }
     out += "\n}";
@@ -155,7 +172,7 @@ std::string BibTeXExporter::exportCitations(const std::vector<Citation>& citatio
     std::vector<std::string> keys;
     keys.reserve(citations.size());
     for (const auto& citation : citations)
-        keys.push_back(entryKeyText(citation.citationKey));
+        keys.push_back(bibTeXEntryKey(citation.citationKey));
     keys = exportCitationKeys(keys);
 
     std::string out;

@@ -11,6 +11,8 @@ const char* ExtractionError::what() const noexcept
         return "ExtractionError.unsupported";
     case Kind::empty:
         return "ExtractionError.empty";
+    case Kind::locked:
+        return "ExtractionError.locked";
     }
     return "ExtractionError";
 }

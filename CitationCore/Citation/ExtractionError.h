@@ -14,6 +14,9 @@ public:
         unsupported,
         // The document was read but holds nothing to report.
         empty,
+        // The document is protected by a password, so nothing of it can be read; told apart from
+        // a damaged file, which is unreadable.
+        locked,
     };
 
     explicit ExtractionError(Kind kind) : kind_(kind) { }

@@ -30,17 +30,30 @@ const ExtractorRegistry& ExtractorRegistry::standard()
     return registry;
 }
 
+const MetadataExtractor* ExtractorRegistry::chosenExtractor(DocumentCategory category) const
+{
+    const auto chosen = std::ranges::find_if(
+        extractors_, [category](const auto& extractor) { return extractor->supportedCategories().contains(category); });
+    return chosen == extractors_.end() ? nullptr : chosen->get();
+}
+
+bool ExtractorRegistry::reads(const UniformType& type, DocumentCategory category) const
+{
+    const MetadataExtractor* chosen = chosenExtractor(category);
+    return chosen && std::ranges::any_of(chosen->readableTypes(), [&type](const UniformType& readable) {
+               return type.conformsTo(readable);
+           });
+}
+
 ExtractedMetadata ExtractorRegistry::extract(const std::filesystem::path& from, DocumentCategory category,
                                              std::stop_token stopToken) const
 {
-    const auto chosen = std::find_if(extractors_.begin(), extractors_.end(), [category](const auto& extractor) {
-        return extractor->supportedCategories().contains(category);
-    });
-    if (chosen == extractors_.end())
+    const MetadataExtractor* chosen = chosenExtractor(category);
+    if (!chosen)
         throw ExtractionError{ExtractionError::Kind::unsupported};
     throwIfCancelled(stopToken);
     try {
-        return (*chosen)->extract(from, stopToken);
+        return chosen->extract(from, stopToken);
     } catch (const ExtractionError&) {
         throw;
     } catch (const CancellationError&) {

@@ -7,8 +7,8 @@
 
 namespace quillbrae {
 
-// Chooses the extractor for a document's category, runs it, and reports every failure as one of
-// the three kinds of ExtractionError. Holds no mutable state, so it is shared freely across threads.
+// Chooses the extractor for a document's category, runs it, and reports every failure as an
+// ExtractionError. Holds no mutable state, so it is shared freely across threads.
 class ExtractorRegistry {
 public:
     explicit ExtractorRegistry(std::vector<std::shared_ptr<const MetadataExtractor>> extractors);
@@ -23,7 +23,13 @@ public:
     ExtractedMetadata extract(const std::filesystem::path& from, DocumentCategory category,
                               std::stop_token stopToken) const;
 
+    // Whether the extractor that extract() chooses for `category` reads files of `type`.
+    bool reads(const UniformType& type, DocumentCategory category) const;
+
 private:
+    // The first extractor (in list order) that supports `category`; null when none does.
+    const MetadataExtractor* chosenExtractor(DocumentCategory category) const;
+
     std::vector<std::shared_ptr<const MetadataExtractor>> extractors_;
 };
 

@@ -17,17 +17,19 @@
 namespace quillbrae {
 namespace {
 
-// An extractor for the tests: claims the given categories, counts its runs and does what it is told.
+// An extractor for the tests: claims the given categories and types, counts its runs and does what
+// it is told.
 class ScriptedExtractor final : public MetadataExtractor {
 public:
     using Behaviour = std::function<ExtractedMetadata(const std::filesystem::path&, std::stop_token)>;
 
-    ScriptedExtractor(std::set<DocumentCategory> categories, Behaviour behaviour)
-        : categories_(std::move(categories)), behaviour_(std::move(behaviour))
+    ScriptedExtractor(std::set<DocumentCategory> categories, Behaviour behaviour, std::vector<UniformType> types = {})
+        : categories_(std::move(categories)), behaviour_(std::move(behaviour)), types_(std::move(types))
     {
     }
 
     std::set<DocumentCategory> supportedCategories() const override { return categories_; }
+    std::vector<UniformType> readableTypes() const override { return types_; }
 
     ExtractedMetadata extract(const std::filesystem::path& from, std::stop_token stopToken) const override
     {
@@ -40,6 +42,7 @@ public:
 private:
     std::set<DocumentCategory> categories_;
     Behaviour behaviour_;
+    std::vector<UniformType> types_;
     mutable std::atomic<int> runs_{0};
 };
 
@@ -116,6 +119,37 @@ TEST(ExtractorRegistry, TheFirstClaimingExtractorDecidesAndAFailureHasNoFallback
     EXPECT_EQ(second->runs(), 0);
 }
 
+UniformType type(std::string_view identifier)
+{
+    return UniformType::fromIdentifier(identifier).value();
+}
+
+TEST(ExtractorRegistry, ReadsTheTypesTheExtractorChosenForTheCategoryReads)
+{
+    const auto nothing = [](const auto&, auto) { return ExtractedMetadata{}; };
+    const auto plain = std::make_shared<ScriptedExtractor>(std::set{DocumentCategory::text}, nothing,
+                                                           std::vector{type("public.plain-text")});
+    const auto anyText = std::make_shared<ScriptedExtractor>(std::set{DocumentCategory::text}, nothing,
+                                                             std::vector{UniformType::text()});
+    const ExtractorRegistry registry{{plain, anyText}};
+
+    struct Case {
+        std::string_view identifier;
+        DocumentCategory category;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"public.plain-text", DocumentCategory::text, true},
+        // Descendants count.
+        {"net.daringfireball.markdown", DocumentCategory::text, true},
+        // The first claimant is chosen, though a later one would read it.
+        {"public.json", DocumentCategory::text, false},
+        {"com.adobe.pdf", DocumentCategory::pdf, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(registry.reads(type(c.identifier), c.category), c.reads) << c.identifier;
+}
+
 struct FailureCase {
     const char* name;
     std::function<void(const std::filesystem::path&)> fail;
@@ -129,6 +163,8 @@ const FailureCase kFailureCases[] = {
      ExtractionError::Kind::empty},
     {"unsupported kept", [](const auto&) { throw ExtractionError{ExtractionError::Kind::unsupported}; },
      ExtractionError::Kind::unsupported},
+    {"locked kept", [](const auto&) { throw ExtractionError{ExtractionError::Kind::locked}; },
+     ExtractionError::Kind::locked},
     {"a library's error", [](const auto&) { throw std::runtime_error{"reader failed"}; },
      ExtractionError::Kind::unreadable},
     {"a file system error of a missing file",
@@ -136,7 +172,7 @@ const FailureCase kFailureCases[] = {
     {"something that is no exception class", [](const auto&) { throw 42; }, ExtractionError::Kind::unreadable},
 };
 
-TEST(ExtractorRegistry, ReportsEveryFailureAsOneOfTheThreeKinds)
+TEST(ExtractorRegistry, ReportsEveryFailureAsAnExtractionError)
 {
     for (const auto& c : kFailureCases) {
         const auto failing =

@@ -118,6 +118,11 @@ std::set<DocumentCategory> HTMLMetadataExtractor::supportedCategories() const
     return {DocumentCategory::web};
 }
 
+std::vector<UniformType> HTMLMetadataExtractor::readableTypes() const
+{
+    return {UniformType::html()};
+}
+
 ExtractedMetadata HTMLMetadataExtractor::extract(const std::filesystem::path& from, std::stop_token stopToken) const
 {
     ExtractedMetadata metadata = parse(FileTextReader::readText(from, stopToken));

@@ -11,6 +11,7 @@ namespace quillbrae {
 class HTMLMetadataExtractor final : public MetadataExtractor {
 public:
     std::set<DocumentCategory> supportedCategories() const override;
+    std::vector<UniformType> readableTypes() const override;
 
     // The page's claims (no full text). Fails with ExtractionError unreadable when the file cannot be
     // read as text and empty when the page yields no claim.

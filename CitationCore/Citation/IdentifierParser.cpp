@@ -6,6 +6,8 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
+
 namespace quillbrae {
 
 namespace {
@@ -45,17 +47,53 @@ std::optional<int> weightedDigitSum(std::string_view text, std::size_t length, W
     return sum;
 }
 
+// Legacy DOIs hold parentheses and angle brackets, which also enclose DOIs in running text.
+const TextPattern& doiPattern()
+{
+    static const TextPattern pattern{R"(10\.\d{4,9}/[-._;()/:A-Za-z0-9<>]+)", kIgnoringCase};
+    return pattern;
+}
+
+std::size_t count(std::string_view text, char c)
+{
+    return static_cast<std::size_t>(std::ranges::count(text, c));
+}
+
+// Sentence punctuation after a DOI is admitted by the pattern but is no part of it, nor is a
+// closing bracket the DOI does not open itself. The match begins with "10.", so only its end can
+// carry any.
+std::string normalizedDOI(std::string_view match)
+{
+    std::string doi = lowercased(match);
+    for (;;) {
+        const char last = doi.empty() ? '\0' : doi.back();
+        if (last == '.' || last == ',' || (last == ')' && count(doi, '(') < count(doi, ')'))
+            || (last == '>' && count(doi, '<') < count(doi, '>')))
+            doi.pop_back();
+        else
+            return doi;
+    }
+}
+
 std::optional<std::string> findDOI(std::string_view text)
 {
-    static const TextPattern pattern{R"(10\.\d{4,9}/[-._;()/:A-Za-z0-9]+)", kIgnoringCase};
-    const auto match = pattern.firstMatch(text);
+    const auto match = doiPattern().firstMatch(text);
     if (!match)
         return std::nullopt;
-    // Sentence punctuation after a DOI is admitted by the pattern but is no part of it; the match
-    // begins with "10.", so only its end can carry any.
-    auto doi = lowercased(match->whole().text);
-    doi.erase(doi.find_last_not_of(".,)") + 1);
-    return doi;
+    return normalizedDOI(match->whole().text);
+}
+
+// A label or link right before the DOI on its line: "DOI:", "doi ", "https://doi.org/".
+bool isLabelled(std::string_view text, std::size_t begin)
+{
+    static const TextPattern label{R"((?:\bdoi\s*:?\s*|doi\.org/)$)", kIgnoringCase};
+    constexpr std::size_t kLookBehind = 32;
+    std::string_view before = text.substr(0, begin);
+    if (const std::size_t lineBreak = before.rfind('\n'); lineBreak != std::string_view::npos)
+        before.remove_prefix(lineBreak + 1);
+    if (before.size() > kLookBehind)
+        before.remove_prefix(before.size() - kLookBehind);
+    return label.firstMatch(before).has_value();
 }
 
 std::optional<std::string> findArXivIdentifier(std::string_view text)
@@ -73,7 +111,7 @@ std::optional<std::string> findArXivIdentifier(std::string_view text)
 std::optional<std::string> findPMID(std::string_view text)
 {
     // The closing word boundary keeps a longer number from being read as a shorter, different PMID.
-    static const TextPattern pattern{R"(PMID:?\s*(\d{1,8})\b)", kIgnoringCase};
+    static const TextPattern pattern{R"((?:PMID|PubMed\s*ID):?\s*(\d{1,8})\b)", kIgnoringCase};
     const auto match = pattern.firstMatch(text);
     return match ? match->group(1) : std::nullopt;
 }
@@ -111,9 +149,23 @@ ParsedIdentifiers IdentifierParser::parse(std::string_view text)
             .orcid = findORCID(text)};
 }
 
+std::vector<IdentifierParser::FoundDOI> IdentifierParser::allDOIs(std::string_view text)
+{
+    std::vector<FoundDOI> found;
+    for (const auto& match : doiPattern().allMatches(text)) {
+        const TextCapture& whole = match.whole();
+        found.push_back({normalizedDOI(whole.text), whole.begin, whole.end, isLabelled(text, whole.begin)});
+    }
+    return found;
+}
+
 std::vector<ExtractionEvidence> IdentifierParser::evidence(std::string_view text)
 {
-    const auto identifiers = parse(text);
+    return evidence(parse(text));
+}
+
+std::vector<ExtractionEvidence> IdentifierParser::evidence(const ParsedIdentifiers& identifiers)
+{
     std::vector<ExtractionEvidence> result;
     for (const auto& [field, value] :
          {std::pair{CitationField::doi, &identifiers.doi}, std::pair{CitationField::arxiv, &identifiers.arxiv},

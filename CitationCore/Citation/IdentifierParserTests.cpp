@@ -1,5 +1,7 @@
 #include "Citation/IdentifierParser.h"
 
+#include "Platform/Text.h"
+
 #include <gtest/gtest.h>
 
 namespace quillbrae {
@@ -58,11 +60,15 @@ struct ParseCase {
 };
 
 const ParseCase kParseCases[] = {
-    // DOI: lower-cased, with ".", "," and ")" trimmed from both ends
+    // DOI: lower-cased, with "." and "," trimmed from its end, and a closing bracket it does not open
     {"See doi:10.1038/NATURE12373.", {.doi = "10.1038/nature12373"}},
     {"(doi 10.1000/abc).", {.doi = "10.1000/abc"}},
     {"10.1000/abc;", {.doi = "10.1000/abc;"}},
     {"10.123/short is too short a prefix", {}},
+    {"doi:10.1002/(SICI)1097-4571(199806)49:8<693::AID-ASI4>3.0.CO;2-0.",
+     {.doi = "10.1002/(sici)1097-4571(199806)49:8<693::aid-asi4>3.0.co;2-0"}},
+    {"(see 10.1016/S0140-6736(20)30183-5)", {.doi = "10.1016/s0140-6736(20)30183-5"}},
+    {"<https://doi.org/10.1000/abc>", {.doi = "10.1000/abc"}},
     // arXiv: the new form wins over an earlier old form; the version is dropped
     {"arXiv:2101.01234v2", {.arxiv = "2101.01234"}},
     {"ARXIV:2101.01234", {.arxiv = "2101.01234"}},
@@ -76,6 +82,8 @@ const ParseCase kParseCases[] = {
     {"PMID 7", {.pmid = "7"}},
     {"pmid 123456789", {}},
     {"PMID:12345678x", {}},
+    {"PubMed ID: 31452104", {.pmid = "31452104"}},
+    {"PubMedID 7", {.pmid = "7"}},
     // ISBN: separators dropped, upper case, the first run that passes its check digit
     {"ISBN 978-0-306-40615-7", {.isbn = "9780306406157"}},
     {"ISBN 0-306-40615-2", {.isbn = "0306406152"}},
@@ -123,6 +131,26 @@ TEST(IdentifierParser, FindsEachIdentifierInTheWholeTextIndependently)
                                      .isbn = "0306406152",
                                      .orcid = "0000-0002-1825-0097"};
     EXPECT_EQ(IdentifierParser::parse(text), expected) << describe(IdentifierParser::parse(text));
+}
+
+TEST(IdentifierParser, AllDOIsTellLabelledAndLinkedOnesFromBareOnes)
+{
+    const std::string text = "cites 10.1000/bare, DOI: 10.1000/Labelled and https://doi.org/10.1000/linked.\n"
+                             "10.1000/own-line (doi 10.1000/in-parentheses) doi:\n10.1000/label-on-the-line-before";
+    std::vector<std::pair<std::string, bool>> found;
+    for (const auto& doi : IdentifierParser::allDOIs(text)) {
+        found.emplace_back(doi.doi, doi.labelled);
+        EXPECT_EQ(lowercased(text.substr(doi.begin, doi.end - doi.begin)).starts_with(doi.doi), true) << doi.doi;
+    }
+    EXPECT_EQ(found,
+              (std::vector<std::pair<std::string, bool>>{
+                  {"10.1000/bare", false},
+                  {"10.1000/labelled", true},
+                  {"10.1000/linked", true},
+                  {"10.1000/own-line", false},
+                  {"10.1000/in-parentheses", true},
+                  {"10.1000/label-on-the-line-before", false},
+              }));
 }
 
 TEST(IdentifierParser, EvidenceClaimsEveryIdentifierFoundInFieldOrder)

@@ -51,6 +51,16 @@ std::set<DocumentCategory> ImageMetadataExtractor::supportedCategories() const
     return {DocumentCategory::image};
 }
 
+std::vector<UniformType> ImageMetadataExtractor::readableTypes() const
+{
+    // The formats leptonica decodes here; SVG, HEIF and AVIF images are not among them.
+    std::vector<UniformType> types;
+    for (const std::string_view identifier : {"public.jpeg", "public.png", "public.tiff", "com.compuserve.gif",
+                                              "com.microsoft.bmp", "org.webmproject.webp"})
+        types.push_back(UniformType::fromIdentifier(identifier).value());
+    return types;
+}
+
 ExtractedMetadata ImageMetadataExtractor::extract(const std::filesystem::path& from, std::stop_token stopToken) const
 {
     silenceLeptonica();

@@ -14,6 +14,7 @@ public:
     static constexpr std::uint64_t maximumPixelCount = 100'000'000;
 
     std::set<DocumentCategory> supportedCategories() const override;
+    std::vector<UniformType> readableTypes() const override;
 
     // Fails with ExtractionError unreadable when the file is no image read here (HEIC among them),
     // its header cannot be read or it has more than maximumPixelCount pixels; empty when it yields

@@ -12,6 +12,13 @@ std::set<DocumentCategory> OfficeDocumentExtractor::supportedCategories() const
     return {DocumentCategory::richDocument};
 }
 
+std::vector<UniformType> OfficeDocumentExtractor::readableTypes() const
+{
+    // RTF, Office Open XML and OpenDocument text; not the binary Word format of before 2007.
+    return {UniformType::rtf(), UniformType::fromIdentifier("org.openxmlformats.wordprocessingml.document").value(),
+            UniformType::fromIdentifier("org.oasis-open.opendocument.text").value()};
+}
+
 ExtractedMetadata OfficeDocumentExtractor::extract(const std::filesystem::path& from, std::stop_token stopToken) const
 {
     OfficeDocument document = OfficeDocumentReader::read(from, stopToken);

@@ -9,6 +9,7 @@ namespace quillbrae {
 class OfficeDocumentExtractor final : public MetadataExtractor {
 public:
     std::set<DocumentCategory> supportedCategories() const override;
+    std::vector<UniformType> readableTypes() const override;
 
     // Fails with ExtractionError empty when the text is blank and the document has no title
     // attribute at all (an empty one counts); passes on the reader's errors (OfficeDocumentReader).

@@ -1,14 +1,18 @@
 #include "Citation/PDFTextExtractor.h"
 
+#include "Citation/DocumentIdentifiers.h"
 #include "Citation/ExtractionError.h"
 #include "Citation/IdentifierParser.h"
 #include "Citation/KeywordList.h"
+#include "Citation/PlaceholderTitle.h"
 #include "Platform/Cancellation.h"
 #include "Platform/PDFDocumentReader.h"
 #include "Platform/Text.h"
 
+#include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace quillbrae {
 namespace {
@@ -20,6 +24,20 @@ void appendKeywordClaims(std::string_view keywords, std::vector<ExtractionEviden
                               0.6);
 }
 
+// The texts of the pages that have one, joined by line breaks.
+std::string joinedText(const std::vector<std::string>& pages)
+{
+    std::string joined;
+    for (const std::string& page : pages) {
+        if (page.empty())
+            continue;
+        if (!joined.empty())
+            joined += '\n';
+        joined += page;
+    }
+    return joined;
+}
+
 } // namespace
 
 std::set<DocumentCategory> PDFTextExtractor::supportedCategories() const
@@ -27,24 +45,40 @@ std::set<DocumentCategory> PDFTextExtractor::supportedCategories() const
     return {DocumentCategory::pdf};
 }
 
+std::vector<UniformType> PDFTextExtractor::readableTypes() const
+{
+    return {UniformType::pdf()};
+}
+
 ExtractedMetadata PDFTextExtractor::extract(const std::filesystem::path& from, std::stop_token stopToken) const
 {
     const std::unique_ptr<PDFDocumentReader> reader = PDFDocumentReader::open(from);
-    if (!reader || reader->isLocked())
+    if (!reader)
         throw ExtractionError{ExtractionError::Kind::unreadable};
+    if (reader->isLocked())
+        throw ExtractionError{ExtractionError::Kind::locked};
 
     const std::map<std::string, std::string> attributes = reader->attributes();
-    std::string text = reader->text(textPages);
+    // Page by page, so that identifiers are told by where they stand on their page; uncut.
+    std::vector<std::string> pages;
+    for (PDFPageText& page : reader->pageTexts(textPages, std::numeric_limits<std::size_t>::max()))
+        pages.push_back(std::move(page.text));
+    std::string text = joinedText(pages);
     throwIfCancelled(stopToken);
     if (graphemeCount(trimmedWhitespaceAndNewlines(text)) < minimumTextCharacters) {
         std::string recognized = reader->recognizedText(recognizedPages, stopToken);
-        if (!recognized.empty())
+        if (!recognized.empty()) {
+            // Recognition gives no page breaks: its text counts as one page.
             text = std::move(recognized);
+            pages = {text};
+        }
     }
 
     ExtractedMetadata metadata;
     auto& evidence = metadata.evidence;
-    if (const auto title = attributes.find("title"); title != attributes.end())
+    // A title that is plainly none is left out, so review shows it missing and the catalogs can
+    // fill it in from the identifiers.
+    if (const auto title = attributes.find("title"); title != attributes.end() && !isPlaceholderTitle(title->second))
         evidence.emplace_back(CitationField::title, title->second, EvidenceSource::pdfAttribute, "Title", 0.8);
     if (const auto author = attributes.find("author"); author != attributes.end())
         evidence.emplace_back(CitationField::author, author->second, EvidenceSource::pdfAttribute, "Author", 0.7);
@@ -52,7 +86,7 @@ ExtractedMetadata PDFTextExtractor::extract(const std::filesystem::path& from, s
         evidence.emplace_back(CitationField::year, year->second, EvidenceSource::pdfAttribute, "CreationDate", 0.4);
     if (const auto keywords = attributes.find("keywords"); keywords != attributes.end())
         appendKeywordClaims(keywords->second, evidence);
-    for (ExtractionEvidence& identifier : IdentifierParser::evidence(text))
+    for (ExtractionEvidence& identifier : IdentifierParser::evidence(DocumentIdentifiers::find(pages)))
         evidence.push_back(std::move(identifier));
     if (!text.empty())
         metadata.fullText = std::move(text);

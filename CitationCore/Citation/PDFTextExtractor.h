@@ -18,9 +18,12 @@ public:
     static constexpr std::size_t recognizedPages = 3;
 
     std::set<DocumentCategory> supportedCategories() const override;
+    std::vector<UniformType> readableTypes() const override;
 
-    // Fails with ExtractionError unreadable when the file is no readable PDF or is locked; a PDF that
-    // opens always succeeds, possibly without claims or text.
+    // Fails with ExtractionError unreadable when the file is no readable PDF and locked when a
+    // password protects it; a PDF that opens always succeeds, possibly without claims or text. A
+    // title attribute that is plainly no title (isPlaceholderTitle) is not claimed, and the
+    // identifiers claimed are the document's own (DocumentIdentifiers), not those it cites.
     ExtractedMetadata extract(const std::filesystem::path& from, std::stop_token stopToken) const override;
 };
 

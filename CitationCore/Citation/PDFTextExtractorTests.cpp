@@ -1,7 +1,9 @@
 #include "Citation/PDFTextExtractor.h"
 
+#include "Citation/AuthorParser.h"
 #include "Citation/ExtractionError.h"
 #include "Citation/ExtractorRegistry.h"
+#include "CitationPrinting.h"
 #include "EvidencePrinting.h"
 #include "PDFFixtureWriter.h"
 #include "Platform/PDFDocumentReader.h"
@@ -11,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,10 +68,43 @@ protected:
         testing::writePDF(PDFFixture{.pages = {{.textLines = {"x"}, .textInvisible = true}, {}}},
                           path("short-text-blank-scan.pdf"));
         testing::writePDF(PDFFixture{}, path("no-pages.pdf"));
+        writeTypicalPapers();
         testing::writeLockedCopy(path("paper.pdf"), path("locked.pdf"));
         const std::string paper = testing::readFile(path("paper.pdf"));
         testing::writeFile(path("truncated.pdf"), std::string_view{paper}.substr(0, paper.size() / 3));
         testing::writeFile(path("not-a.pdf"), "%PDF-1.4 but nothing after the header\n");
+    }
+
+    // Papers as scans of a folder find them: a reference list full of other DOIs, an own DOI
+    // wrapped across a line break or printed only in the running footer, an author property that
+    // lists people with commas and a title property that is a file name.
+    static void writeTypicalPapers()
+    {
+        const std::vector<std::string> references = {
+            "References",
+            "[1] A. Roe. A survey of things. doi:10.1000/cited.one",
+            "[2] B. Poe. Methods for things. https://doi.org/10.1000/cited.two",
+            "[3] C. Moe. Trials of things. PMID: 11111111",
+            "[4] D. Noe. Attention to things. arXiv:1706.03762",
+        };
+        testing::writePDF(PDFFixture{.pages = {{.textLines = {"A Study of Things", "We study things at length."}},
+                                               {.textLines = references}}},
+                          path("cites-others.pdf"));
+        testing::writePDF(
+            PDFFixture{.pages = {{.textLines = {"A Paper With a Wrapped DOI", "https://doi.org/10.1016/j.cell.",
+                                                "2020.01.001", "We study things at length."}},
+                                 {.textLines = references}}},
+            path("wrapped-doi.pdf"));
+        const std::string footer = "PLOS ONE | https://doi.org/10.5555/own.2020";
+        testing::writePDF(PDFFixture{.pages = {{.textLines = {"A Short Paper", "We study things.", references[0],
+                                                              references[1], footer}},
+                                               {.textLines = {references[2], references[3], footer}}}},
+                          path("footer-doi.pdf"));
+        testing::writePDF(
+            PDFFixture{.title = "Microsoft Word - draft.docx",
+                       .author = "Ann Lee, Bo Chen, Cy Diaz",
+                       .pages = {{.textLines = {"A Real Title", "PubMed ID: 22222222"}}, {.textLines = references}}},
+            path("word-export.pdf"));
     }
 
     static void TearDownTestSuite()
@@ -135,22 +172,66 @@ TEST_F(PDFTextExtractorTest, ScanWithNothingToRecogniseKeepsItsTextLayer)
     EXPECT_FALSE(noPages.fullText);
 }
 
-TEST_F(PDFTextExtractorTest, FilesThatAreNoReadablePDFAreUnreadable)
+TEST_F(PDFTextExtractorTest, FilesThatAreNoReadablePDFAreUnreadableAndALockedOneLocked)
 {
-    for (const char* name : {"locked.pdf", "truncated.pdf", "not-a.pdf", "missing.pdf"}) {
+    const std::pair<const char*, ExtractionError::Kind> cases[] = {
+        {"locked.pdf", ExtractionError::Kind::locked},
+        {"truncated.pdf", ExtractionError::Kind::unreadable},
+        {"not-a.pdf", ExtractionError::Kind::unreadable},
+        {"missing.pdf", ExtractionError::Kind::unreadable},
+    };
+    for (const auto& [name, kind] : cases) {
         try {
             extract(name);
             ADD_FAILURE() << name << " was read";
         } catch (const ExtractionError& error) {
-            EXPECT_EQ(error.kind(), ExtractionError::Kind::unreadable) << name;
+            EXPECT_EQ(error.kind(), kind) << name;
         }
         try {
             ExtractorRegistry::standard().extract(path(name), DocumentCategory::pdf, {});
             ADD_FAILURE() << name << " was read through the registry";
         } catch (const ExtractionError& error) {
-            EXPECT_EQ(error.kind(), ExtractionError::Kind::unreadable) << name;
+            EXPECT_EQ(error.kind(), kind) << name;
         }
     }
+}
+
+std::vector<ExtractionEvidence> identifierClaims(const ExtractedMetadata& metadata)
+{
+    std::vector<ExtractionEvidence> claims;
+    std::ranges::copy_if(metadata.evidence, std::back_inserter(claims), [](const ExtractionEvidence& evidence) {
+        return evidence.source() == EvidenceSource::identifierParse;
+    });
+    return claims;
+}
+
+TEST_F(PDFTextExtractorTest, ProposesTheDocumentsOwnIdentifiersNotThoseItCites)
+{
+    struct Case {
+        const char* file;
+        std::vector<ExtractionEvidence> identifiers;
+    };
+    const Case cases[] = {
+        {"cites-others.pdf", {}},
+        {"wrapped-doi.pdf", {identifier(CitationField::doi, "10.1016/j.cell.2020.01.001")}},
+        {"footer-doi.pdf", {identifier(CitationField::doi, "10.5555/own.2020")}},
+        {"word-export.pdf", {identifier(CitationField::pmid, "22222222")}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(identifierClaims(extract(c.file)), c.identifiers) << c.file;
+}
+
+TEST_F(PDFTextExtractorTest, LeavesAPlaceholderTitleOutAndListsTheAuthorsOfTheProperty)
+{
+    const ExtractedMetadata metadata = extract("word-export.pdf");
+    EXPECT_EQ(metadata.best(CitationField::title), std::nullopt);
+    ASSERT_TRUE(metadata.fullText);
+    EXPECT_NE(metadata.fullText->find("A Real Title"), std::string::npos);
+
+    const auto author = metadata.best(CitationField::author);
+    ASSERT_EQ(author, "Ann Lee, Bo Chen, Cy Diaz");
+    EXPECT_EQ(AuthorParser::parse(*author),
+              (std::vector<CitationAuthor>{{"Lee", "Ann"}, {"Chen", "Bo"}, {"Diaz", "Cy"}}));
 }
 
 TEST_F(PDFTextExtractorTest, WritesNothingToStandardError)

@@ -2,10 +2,12 @@
 // breaks an entry, loses characters or shifts fields shows up as a different title, author or year.
 #include "Citation/BibTeXExporter.h"
 #include "Citation/CSLJSONExporter.h"
+#include "Citation/HostileCitations.h"
 
 #include "Platform/JSONReader.h"
 #include "Platform/Text.h"
 
+#include "CitationPrinting.h"
 #include "ExternalProgram.h"
 #include "TemporaryDirectory.h"
 
@@ -32,27 +34,23 @@ nlohmann::json readWithPandoc(const std::string& inputFormat, const std::string&
         testing::programOutput({"pandoc", "-f", inputFormat, "-t", "csljson", (folder / "document").string()}));
 }
 
-std::vector<Citation> awkwardCitations()
+std::vector<Citation> citationsOf(const std::vector<testing::HostileCitation>& records)
 {
-    using Authors = std::vector<CitationAuthor>;
-    return {
-        Citation("article", "Über die Möglichkeit einer Café-Crème", Authors{{"Müller", "Jürgen"}, {"Ñúñez", "José"}},
-                 2019, "10.1000/über", "Zeitschrift für Ästhetik"),
-        Citation("article", "On {Sets} and {{Nested}} Classes", Authors{{"Smith", "John"}}, 2020),
-        Citation("misc", "A title that ends in a backslash \\", Authors{{"Back", "Slash"}}, 2001),
-        Citation("misc", "Braces \\{escaped\\} by hand", Authors{{"Hand"}}, 2002),
-        Citation("book", "Pride & Prejudice", Authors{{"Austen", "Jane"}}, 1813, std::nullopt, std::nullopt,
-                 "T. Egerton", "978-0-00-000000-2"),
-        Citation("misc", "100% Reproducible, 50% of the Time", Authors{{"Percent", "Per"}}, 2021),
-        Citation("article", "深層学習の基礎", Authors{{"山田", "太郎"}, {"李", "华"}}, 2018, std::nullopt, "情報処理"),
-        Citation("misc", "Empty Fields", Authors{{"Doe", "Jane"}}, 1999, "", "", "", ""),
-    };
+    std::vector<Citation> citations;
+    for (const auto& record : records)
+        citations.push_back(record.citation);
+    return citations;
 }
 
+// An author braced whole (an organisation) comes back as one literal name.
 std::vector<CitationAuthor> authorsOf(const nlohmann::json& entry)
 {
     std::vector<CitationAuthor> authors;
     for (const auto& author : entry.value("author", nlohmann::json::array())) {
+        if (author.contains("literal")) {
+            authors.emplace_back(author.at("literal").get<std::string>());
+            continue;
+        }
         std::optional<std::string> given;
         if (author.contains("given"))
             given = author.at("given").get<std::string>();
@@ -68,45 +66,52 @@ std::optional<std::int64_t> yearOf(const nlohmann::json& entry)
     return entry.at("issued").at("date-parts").at(0).at(0).get<std::int64_t>();
 }
 
+enum class Export { bibTeX, cslJSON };
+
 // BibTeX titles are in title case, and pandoc lowers the case of unprotected words when it turns
 // them into CSL; letters and everything else must come back unchanged.
-void expectSameRecords(const std::vector<Citation>& citations, const nlohmann::json& entries, bool titleCaseMayChange)
+void expectSameRecords(const std::vector<testing::HostileCitation>& records, const nlohmann::json& entries,
+                       Export format)
 {
-    ASSERT_EQ(entries.size(), citations.size()) << entries.dump(2);
-    for (std::size_t i = 0; i < citations.size(); ++i) {
-        const auto& citation = citations[i];
+    ASSERT_EQ(entries.size(), records.size()) << entries.dump(2);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto& citation = records[i].citation;
         const auto& entry = entries[i];
         const auto title = entry.value("title", "");
-        if (titleCaseMayChange)
-            EXPECT_EQ(lowercased(title), lowercased(*citation.title)) << entry.dump(2);
-        else
+        if (format == Export::bibTeX) {
+            EXPECT_EQ(lowercased(title), lowercased(records[i].bibTeXTitle.value_or(*citation.title))) << entry.dump(2);
+            EXPECT_EQ(entry.value("id", ""), records[i].bibTeXKey) << entry.dump(2);
+        } else {
             EXPECT_EQ(title, *citation.title) << entry.dump(2);
+            EXPECT_EQ(entry.value("id", ""), citation.citationKey) << entry.dump(2);
+        }
         EXPECT_EQ(authorsOf(entry), citation.authors) << entry.dump(2);
         EXPECT_EQ(yearOf(entry), citation.year) << entry.dump(2);
-        EXPECT_EQ(entry.value("id", ""), citation.citationKey) << entry.dump(2);
     }
 }
 
 TEST(PandocReadBack, BibTeXExportKeepsTitlesAuthorsAndYears)
 {
     if (!pandocInstalled())
-        GTEST_SKIP() << "pandoc is not installed";
-    const auto citations = awkwardCitations();
-    expectSameRecords(citations, readWithPandoc("bibtex", BibTeXExporter::exportCitations(citations)), true);
+        GTEST_SKIP() << "pandoc is not installed (scripts/install-deps installs it)";
+    const auto records = testing::hostileCitations();
+    expectSameRecords(records, readWithPandoc("bibtex", BibTeXExporter::exportCitations(citationsOf(records))),
+                      Export::bibTeX);
 }
 
 TEST(PandocReadBack, CSLJSONExportKeepsTitlesAuthorsAndYears)
 {
     if (!pandocInstalled())
-        GTEST_SKIP() << "pandoc is not installed";
-    const auto citations = awkwardCitations();
-    expectSameRecords(citations, readWithPandoc("csljson", CSLJSONExporter::string(citations)), false);
+        GTEST_SKIP() << "pandoc is not installed (scripts/install-deps installs it)";
+    const auto records = testing::hostileCitations();
+    expectSameRecords(records, readWithPandoc("csljson", CSLJSONExporter::string(citationsOf(records))),
+                      Export::cslJSON);
 }
 
 TEST(PandocReadBack, AnUnpairedBraceDoesNotBreakTheFollowingEntries)
 {
     if (!pandocInstalled())
-        GTEST_SKIP() << "pandoc is not installed";
+        GTEST_SKIP() << "pandoc is not installed (scripts/install-deps installs it)";
     std::vector<Citation> citations = {
         Citation("misc", "Opens { never closes", std::vector<CitationAuthor>{{"Open", "Brace"}}, 2001),
         Citation("misc", "Closes } early", std::vector<CitationAuthor>{{"Close", "Brace"}}, 2002),

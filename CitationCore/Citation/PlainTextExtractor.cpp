@@ -51,6 +51,11 @@ std::set<DocumentCategory> PlainTextExtractor::supportedCategories() const
     return {DocumentCategory::text};
 }
 
+std::vector<UniformType> PlainTextExtractor::readableTypes() const
+{
+    return {UniformType::text()};
+}
+
 ExtractedMetadata PlainTextExtractor::extract(const std::filesystem::path& from, std::stop_token stopToken) const
 {
     std::string text = FileTextReader::readText(from, stopToken);

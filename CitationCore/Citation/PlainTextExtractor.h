@@ -9,6 +9,7 @@ namespace quillbrae {
 class PlainTextExtractor final : public MetadataExtractor {
 public:
     std::set<DocumentCategory> supportedCategories() const override;
+    std::vector<UniformType> readableTypes() const override;
 
     // Fails with ExtractionError unreadable when the file cannot be read as text and empty when the
     // text is blank.

@@ -21,6 +21,7 @@ const PolicyCase kPolicyCases[] = {
     {"public.svg-image", DocumentCategory::image},
     // HTML is text too, and RTF as well: the earlier rule wins.
     {"public.html", DocumentCategory::web},
+    {"public.xhtml", DocumentCategory::web},
     {"public.rtf", DocumentCategory::richDocument},
     {"com.apple.rtfd", DocumentCategory::richDocument},
     {"org.openxmlformats.wordprocessingml.document", DocumentCategory::richDocument},
@@ -28,6 +29,8 @@ const PolicyCase kPolicyCases[] = {
     {"org.oasis-open.opendocument.text", DocumentCategory::richDocument},
     {"public.plain-text", DocumentCategory::text},
     {"net.daringfireball.markdown", DocumentCategory::text},
+    {"org.tug.tex", DocumentCategory::text},
+    {"org.docutils.restructuredtext", DocumentCategory::text},
     {"public.comma-separated-values-text", DocumentCategory::text},
     {"public.json", DocumentCategory::text},
     {"public.shell-script", DocumentCategory::text},

@@ -81,7 +81,16 @@ struct GroupCase {
 
 // "a b c d e f" against "a b c d e f g" shares 6 of 7 words (0.857); against "a b c d e f g h"
 // 6 of 8 (0.75). "a b c d e f g h i j k l m n o p q" against "... q r s t" shares 17 of 20 (0.85).
+// The words "w1" to "w28" against "w1" to "w33" share 28 of 33 (0.848), just below.
 const std::string kSeventeen = "a b c d e f g h i j k l m n o p q";
+
+std::string numberedWords(int count)
+{
+    std::string words;
+    for (int n = 1; n <= count; ++n)
+        words += (n > 1 ? " w" : "w") + std::to_string(n);
+    return words;
+}
 
 const GroupCase kGroupCases[] = {
     {"none", {}, {}},
@@ -111,6 +120,9 @@ const GroupCase kGroupCases[] = {
     {"titles at exactly 0.85",
      {withMetadata(1, kSeventeen, "Smith", 2020), withMetadata(2, kSeventeen + " r s t", "Smith", 2020)},
      {{{1, 2}, "metadata"}}},
+    {"titles just below 0.85",
+     {withMetadata(1, numberedWords(28), "Smith", 2020), withMetadata(2, numberedWords(33), "Smith", 2020)},
+     {}},
     {"titles at 0.75",
      {withMetadata(1, "a b c d e f", "Smith", 2020), withMetadata(2, "a b c d e f g h", "Smith", 2020)},
      {}},

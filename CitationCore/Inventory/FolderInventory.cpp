@@ -1,6 +1,8 @@
 #include "Inventory/FolderInventory.h"
 
-#include "Inventory/FolderScanError.h"
+#include "Citation/ExtractorRegistry.h"
+#include "Inventory/FilenameExtension.h"
+#include "Inventory/FolderWalk.h"
 #include "Platform/Cancellation.h"
 #include "Platform/ConcurrencyLimit.h"
 #include "Platform/ConcurrentMap.h"
@@ -14,33 +16,34 @@
 #include "Platform/UniformType.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <memory>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace quillbrae {
 namespace {
+
+// How much of a file without an extension is read to tell whether it is text.
+constexpr std::size_t kTextSniffBytes = 8192;
+
+// A type and the category it is taken in.
+struct Classification {
+    UniformType type;
+    DocumentCategory category;
+};
 
 // A regular file that passed classification and waits for its hash.
 struct Pending {
     std::filesystem::path path;
     std::string relativePath;
-    std::string contentType;
-    DocumentCategory category;
+    // Absent for a name without an extension: its first bytes decide whether it is text.
+    std::optional<Classification> classification;
 };
-
-struct DirectoryCloser {
-    void operator()(DIR* directory) const noexcept { ::closedir(directory); }
-};
-using DirectoryStream = std::unique_ptr<DIR, DirectoryCloser>;
 
 // "folder/" would make the kernel follow a final symbolic link despite O_NOFOLLOW.
 std::filesystem::path withoutTrailingSeparators(const std::filesystem::path& path)
@@ -57,119 +60,62 @@ bool isRegularFile(const std::filesystem::path& path)
     return ::lstat(withoutTrailingSeparators(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// The text after the last dot; none for a name without one or whose only dot leads it.
-std::string_view filenameExtension(std::string_view name)
+// The first bytes of a file read as text when they decode as UTF-8, or as UTF-16 or UTF-32 after a
+// byte-order mark, and hold no control character but the white space of text files. Single-byte
+// encodings decode almost any bytes, so they cannot tell text from other data and are not tried.
+bool looksLikeText(std::string_view prefix)
 {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0)
-        return {};
-    return name.substr(dot + 1);
-}
-
-bool isPackageName(std::string_view name)
-{
-    const std::string_view extension = filenameExtension(name);
-    if (extension.empty())
+    const auto decoded = decodeFileTextPrefix(prefix);
+    if (prefix.empty() || !decoded || decoded->encoding == TextEncoding::windows1252
+        || decoded->encoding == TextEncoding::isoLatin1 || decoded->encoding == TextEncoding::macOSRoman)
         return false;
-    const auto type = UniformType::fromFilenameExtension(extension);
-    return type && type->conformsTo(UniformType::package());
+    return std::ranges::none_of(decoded->text, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && std::string_view("\t\n\v\f\r").find(c) == std::string_view::npos) || byte == 0x7F;
+    });
 }
 
-// Walks one source and sorts what it finds into files to hash and files skipped.
+// Sorts the files a walk found into files to hash and files skipped.
 class Classifier {
 public:
-    Classifier(const DocumentTypePolicy& policy, std::filesystem::path base) : policy_(policy), base_(std::move(base))
+    Classifier(const FolderInventory& inventory, std::filesystem::path base)
+        : inventory_(inventory), base_(std::move(base))
     {
     }
 
     // A regular file named `relativePath` below the base.
-    void classifyFile(const std::string& relativePath, std::string_view name)
+    void classifyFile(const std::string& relativePath)
     {
         if (!isValidUTF8(relativePath)) {
-            skip(relativePath, SkipReason::nameNotUTF8);
+            skipped_.push_back({replacingInvalidUTF8(relativePath), SkipReason::nameNotUTF8});
             return;
         }
+        const std::size_t slash = relativePath.rfind('/');
+        const std::string_view name = std::string_view(relativePath).substr(slash == std::string::npos ? 0 : slash + 1);
         const std::string_view extension = filenameExtension(name);
-        const auto type = extension.empty() ? std::nullopt : UniformType::fromFilenameExtension(extension);
+        if (extension.empty()) {
+            pending_.push_back({base_ / relativePath, relativePath, std::nullopt});
+            return;
+        }
+        const auto type = UniformType::fromFilenameExtension(extension);
         if (!type) {
-            skip(relativePath, SkipReason::unknownContentType);
+            skipped_.push_back({relativePath, SkipReason::unknownContentType});
             return;
         }
-        const auto category = policy_.category(*type);
-        if (!category) {
-            skip(relativePath, SkipReason::refusedContentType);
+        const auto admission = inventory_.admission(*type);
+        if (const auto* reason = std::get_if<SkipReason>(&admission)) {
+            skipped_.push_back({relativePath, *reason});
             return;
         }
-        pending_.push_back({base_ / relativePath, relativePath, std::string(type->identifier()), *category});
-    }
-
-    // Descends into the folder `name` of the open folder `parent`, its entries named below `prefix`.
-    void walk(int parent, const char* name, const std::string& prefix)
-    {
-        // O_NONBLOCK: a FIFO in a folder's place must not stall the scan.
-        const int descriptor = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor < 0)
-            return;
-        const DirectoryStream directory{::fdopendir(descriptor)};
-        if (!directory) {
-            ::close(descriptor);
-            return;
-        }
-        std::vector<std::string> subfolders;
-        while (const dirent* entry = ::readdir(directory.get())) {
-            const std::string_view entryName = entry->d_name;
-            if (entryName.front() == '.')
-                continue;
-            const std::string relativePath = prefix + std::string(entryName);
-            switch (entryType(::dirfd(directory.get()), *entry)) {
-            case DT_LNK:
-                break;
-            case DT_DIR:
-                if (!isValidUTF8(entryName))
-                    skip(relativePath, SkipReason::nameNotUTF8);
-                else if (!isPackageName(entryName))
-                    subfolders.emplace_back(entryName);
-                break;
-            case DT_REG:
-                classifyFile(relativePath, entryName);
-                break;
-            case DT_UNKNOWN:
-                // Removed between listing and describing: nothing is left to skip.
-                break;
-            default:
-                skip(relativePath, SkipReason::notRegularFile);
-                break;
-            }
-        }
-        for (const std::string& subfolder : subfolders)
-            walk(::dirfd(directory.get()), subfolder.c_str(), prefix + subfolder + "/");
-    }
-
-    void skip(const std::string& relativePath, SkipReason reason)
-    {
-        skipped_.push_back({replacingInvalidUTF8(relativePath), reason});
+        pending_.push_back(
+            {base_ / relativePath, relativePath, Classification{*type, std::get<DocumentCategory>(admission)}});
     }
 
     std::vector<Pending>& pending() { return pending_; }
     std::vector<SkippedPath>& skipped() { return skipped_; }
 
 private:
-    // The entry's type from the listing, asking the file system only when the listing does not
-    // say; DT_UNKNOWN when the entry has gone meanwhile.
-    static unsigned char entryType(int directory, const dirent& entry)
-    {
-        if (entry.d_type != DT_UNKNOWN)
-            return entry.d_type;
-        struct stat status { };
-        if (::fstatat(directory, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT)
-                return DT_UNKNOWN;
-            throw FolderScanError(FolderScanError::Kind::entryUnreadable, errno);
-        }
-        return IFTODT(status.st_mode);
-    }
-
-    const DocumentTypePolicy& policy_;
+    const FolderInventory& inventory_;
     std::filesystem::path base_;
     std::vector<Pending> pending_;
     std::vector<SkippedPath> skipped_;
@@ -177,17 +123,38 @@ private:
 
 using HashOutcome = std::variant<DocumentDescriptor, SkippedPath>;
 
-// Hashes from the one descriptor whose type and size were checked, so a file swapped for a FIFO
-// or a link after the listing is still never read.
-HashOutcome hashPending(const Pending& pending, const std::stop_token& stopToken)
+// A file whose name has no extension is plain text when its first bytes read as text.
+std::variant<Classification, SkipReason> classifyByContent(const FolderInventory& inventory, const RegularFile& file,
+                                                           const std::stop_token& stopToken)
+{
+    if (!looksLikeText(file.readPrefix(kTextSniffBytes, stopToken)))
+        return SkipReason::unknownContentType;
+    const UniformType plainText = UniformType::fromIdentifier("public.plain-text").value();
+    const auto admission = inventory.admission(plainText);
+    if (const auto* reason = std::get_if<SkipReason>(&admission))
+        return *reason;
+    return Classification{plainText, std::get<DocumentCategory>(admission)};
+}
+
+// Reads (to tell its type, where its name does not) and hashes from the one descriptor whose type
+// and size were checked, so a file swapped for a FIFO or a link after the listing is still never
+// read.
+HashOutcome hashPending(const FolderInventory& inventory, const Pending& pending, const std::stop_token& stopToken)
 {
     try {
         const RegularFile file = RegularFile::open(pending.path);
+        std::optional<Classification> classification = pending.classification;
+        if (!classification) {
+            const auto byContent = classifyByContent(inventory, file, stopToken);
+            if (const auto* reason = std::get_if<SkipReason>(&byContent))
+                return SkippedPath{pending.relativePath, *reason};
+            classification = std::get<Classification>(byContent);
+        }
         std::string sha256 = SHA256Hasher::hashFile(file.descriptor(), stopToken);
         return DocumentDescriptor{UUID::random(),
                                   pending.relativePath,
-                                  pending.contentType,
-                                  pending.category,
+                                  std::string(classification->type.identifier()),
+                                  classification->category,
                                   static_cast<std::int64_t>(file.byteCount()),
                                   std::move(sha256)};
     } catch (const RegularFileError& error) {
@@ -230,18 +197,20 @@ FolderScanResult FolderInventory::scanIncludingSkipped(const std::filesystem::pa
                                                        std::stop_token stopToken) const
 {
     const std::filesystem::path chosen = withoutTrailingSeparators(root);
-    Classifier classifier(policy_, scanRoot(chosen));
+    Classifier classifier(*this, scanRoot(chosen));
     if (isRegularFile(chosen)) {
         // A file chosen by itself counts even when hidden: hiding is a rule of folder walks.
-        const std::string name = chosen.filename().native();
-        classifier.classifyFile(name, name);
+        classifier.classifyFile(chosen.filename().native());
     } else {
-        classifier.walk(AT_FDCWD, chosen.c_str(), "");
+        FolderWalk walk = FolderWalk::below(chosen);
+        for (const std::string& relativePath : walk.regularFiles)
+            classifier.classifyFile(relativePath);
+        std::ranges::move(walk.skippedPaths, std::back_inserter(classifier.skipped()));
     }
 
     const auto outcomes =
         concurrentMap(classifier.pending(), ConcurrencyLimit::forCPUWork(),
-                      [&stopToken](const Pending& pending) { return hashPending(pending, stopToken); });
+                      [this, &stopToken](const Pending& pending) { return hashPending(*this, pending, stopToken); });
 
     FolderScanResult result;
     result.skippedPaths = std::move(classifier.skipped());
@@ -254,6 +223,16 @@ FolderScanResult FolderInventory::scanIncludingSkipped(const std::filesystem::pa
     std::ranges::sort(result.documents, precedes, &DocumentDescriptor::relativePath);
     std::ranges::sort(result.skippedPaths, precedes, &SkippedPath::relativePath);
     return result;
+}
+
+std::variant<DocumentCategory, SkipReason> FolderInventory::admission(const UniformType& type) const
+{
+    const auto category = policy_.category(type);
+    if (!category)
+        return SkipReason::refusedContentType;
+    if (!ExtractorRegistry::standard().reads(type, *category))
+        return SkipReason::noReader;
+    return *category;
 }
 
 } // namespace quillbrae

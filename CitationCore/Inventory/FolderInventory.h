@@ -3,20 +3,25 @@
 #include "Citation/DocumentDescriptor.h"
 #include "Inventory/DocumentTypePolicy.h"
 #include "Inventory/FolderScanResult.h"
+#include "Inventory/SkippedPath.h"
+#include "Platform/UniformType.h"
 
 #include <filesystem>
 #include <stop_token>
+#include <variant>
 #include <vector>
 
 namespace quillbrae {
 
 // Turns one source the user chose (a folder, or a single file) into fingerprinted documents.
 //
-// A folder is walked deeply without following any symbolic link; hidden files and folders and the
-// inside of package folders (a folder whose name says it is one document, such as an .rtfd) are
-// left out unlisted, as are symbolic links. Every regular file whose content type makes a document
-// is hashed, several at a time; the rest is listed with the reason it was skipped. Every scan gives
-// every document a new identifier.
+// A folder is walked deeply (FolderWalk): a chosen folder that is a symbolic link is followed, no
+// link inside it is; hidden files and folders and the inside of package folders are left out
+// unlisted, as are symbolic links. Every regular file whose content type makes a document that an
+// extractor of the standard registry reads is hashed, several at a time; a file whose name has no
+// extension counts as plain text when its first bytes read as text. The rest, and every folder
+// that cannot be read, is listed with the reason it was skipped. Every scan gives every document a
+// new identifier.
 class FolderInventory {
 public:
     explicit FolderInventory(DocumentTypePolicy policy = {});
@@ -28,11 +33,16 @@ public:
     // The documents only.
     std::vector<DocumentDescriptor> scan(const std::filesystem::path& root, std::stop_token stopToken) const;
 
-    // A root that cannot be opened as a folder (missing, a symbolic link) gives an empty result;
-    // folders below it that cannot be opened are passed over. A cancelled scan is no error: the
-    // files whose hashes it stopped come back as skipped. Throws FolderScanError when an entry of
-    // a folder cannot be described.
+    // A root that cannot be opened as a folder (missing, a link to a file, no permission) gives no
+    // documents and itself as skipped (SkippedPath::chosenFolder); so does every folder below it
+    // that cannot be opened, under its relative path. A cancelled scan is no error: the files whose
+    // hashes it stopped come back as skipped. Throws FolderScanError when an entry of a folder
+    // cannot be described.
     FolderScanResult scanIncludingSkipped(const std::filesystem::path& root, std::stop_token stopToken) const;
+
+    // How a file of this type is taken: its category when the policy makes it a document and the
+    // extractor the standard registry chooses for that category reads it; else why it is skipped.
+    std::variant<DocumentCategory, SkipReason> admission(const UniformType& type) const;
 
 private:
     DocumentTypePolicy policy_;

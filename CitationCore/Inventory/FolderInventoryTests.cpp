@@ -1,5 +1,6 @@
 #include "Inventory/FolderInventory.h"
 
+#include "Citation/ExtractorRegistry.h"
 #include "ExternalProgram.h"
 #include "Inventory/FileHashing.h"
 #include "Platform/Cancellation.h"
@@ -9,13 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillbrae {
 namespace {
@@ -61,12 +66,24 @@ protected:
         file("photo.JPG", "jpeg bytes");
         file("table.xlsx", "PK xlsx");
         file("archive.zip", "PK zip");
-        file("README", "no extension");
+        file("README", "no extension, but text");
+        file("blob",
+             std::string("\x7F"
+                         "ELF\x02\x01\x01\x00",
+                         8));
+        file("nothing", "");
+        file("paper.tex", "\\title{A Study}");
+        file("notes.rst", "A Study\n=======");
+        file("agenda.org", "* A Study");
+        file("page.xhtml", "<html xmlns=\"http://www.w3.org/1999/xhtml\"></html>");
+        file("legacy.doc", "\xD0\xCF\x11\xE0");
+        file("figure.svg", "<svg/>");
         file("tune.mp3", "no known type");
         file(".hidden.pdf", "hidden");
         file(".hiddenfolder/inside.pdf", "hidden folder");
         file("Essay.rtfd/TXT.rtf", "package content");
         file("sub/deep/inner.txt", "inner");
+        file("sub/deeper/still/inner.md", "# still");
         file("sub/10.zip", "ten");
         file("sub/2.zip", "two");
         file("bad\xff.pdf", "name is not UTF-8");
@@ -86,15 +103,21 @@ TEST_F(ScannedTree, TakesDocumentsAndListsSkippedFilesInNumericOrder)
     const FolderScanResult result = FolderInventory{}.scanIncludingSkipped(folder.path(), {});
 
     const DocumentRow expectedDocuments[] = {
+        {"agenda.org", "org.orgmode.org", DocumentCategory::text},
         {"empty.pdf", "com.adobe.pdf", DocumentCategory::pdf},
         {"letter.rtf", "public.rtf", DocumentCategory::richDocument},
         {"notes.md", "net.daringfireball.markdown", DocumentCategory::text},
+        {"notes.rst", "org.docutils.restructuredtext", DocumentCategory::text},
         {"page.HTML", "public.html", DocumentCategory::web},
+        {"page.xhtml", "public.xhtml", DocumentCategory::web},
         {"paper 2.pdf", "com.adobe.pdf", DocumentCategory::pdf},
         {"paper 10.pdf", "com.adobe.pdf", DocumentCategory::pdf},
+        {"paper.tex", "org.tug.tex", DocumentCategory::text},
         {"photo.JPG", "public.jpeg", DocumentCategory::image},
+        {"README", "public.plain-text", DocumentCategory::text},
         {"report.docx", "org.openxmlformats.wordprocessingml.document", DocumentCategory::richDocument},
         {"sub/deep/inner.txt", "public.plain-text", DocumentCategory::text},
+        {"sub/deeper/still/inner.md", "net.daringfireball.markdown", DocumentCategory::text},
     };
     ASSERT_EQ(result.documents.size(), std::size(expectedDocuments));
     for (std::size_t i = 0; i < std::size(expectedDocuments); ++i) {
@@ -108,10 +131,17 @@ TEST_F(ScannedTree, TakesDocumentsAndListsSkippedFilesInNumericOrder)
     }
 
     const SkippedRow expectedSkipped[] = {
-        {"archive.zip", SkipReason::refusedContentType}, {"bad\uFFFD.pdf", SkipReason::nameNotUTF8},
-        {"dir\uFFFD", SkipReason::nameNotUTF8},          {"pipe.pdf", SkipReason::notRegularFile},
-        {"README", SkipReason::unknownContentType},      {"sub/2.zip", SkipReason::refusedContentType},
-        {"sub/10.zip", SkipReason::refusedContentType},  {"table.xlsx", SkipReason::refusedContentType},
+        {"archive.zip", SkipReason::refusedContentType},
+        {"bad\uFFFD.pdf", SkipReason::nameNotUTF8},
+        {"blob", SkipReason::unknownContentType},
+        {"dir\uFFFD", SkipReason::nameNotUTF8},
+        {"figure.svg", SkipReason::noReader},
+        {"legacy.doc", SkipReason::noReader},
+        {"nothing", SkipReason::unknownContentType},
+        {"pipe.pdf", SkipReason::notRegularFile},
+        {"sub/2.zip", SkipReason::refusedContentType},
+        {"sub/10.zip", SkipReason::refusedContentType},
+        {"table.xlsx", SkipReason::refusedContentType},
         {"tune.mp3", SkipReason::unknownContentType},
     };
     ASSERT_EQ(result.skippedPaths.size(), std::size(expectedSkipped));
@@ -155,7 +185,8 @@ TEST_F(ScannedTree, CancelledHashesComeBackAsSkipped)
     std::size_t cancelled = 0;
     for (const auto& skipped : result.skippedPaths)
         cancelled += skipped.reason == SkipReason::cancelled;
-    EXPECT_EQ(cancelled, 9u);
+    // Every document, and every file whose name has no extension, before its first bytes are read.
+    EXPECT_EQ(cancelled, 17u);
 }
 
 TEST(FolderInventory, ChosenFilesAndLinks)
@@ -165,6 +196,9 @@ TEST(FolderInventory, ChosenFilesAndLinks)
     testing::writeFile(folder / ".hidden.txt", "hidden, but chosen");
     fs::create_directory(folder / "inner");
     testing::writeFile(folder / "inner" / "x.txt", "x");
+    fs::create_directory(folder / "elsewhere");
+    testing::writeFile(folder / "elsewhere" / "y.txt", "y");
+    fs::create_directory_symlink(folder / "elsewhere", folder / "inner" / "link inside");
     fs::create_symlink(folder / "paper.pdf", folder / "file link");
     fs::create_directory_symlink(folder / "inner", folder / "folder link");
     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
@@ -173,18 +207,21 @@ TEST(FolderInventory, ChosenFilesAndLinks)
         std::string_view chosen;
         std::string_view expectedBase;
         std::vector<std::string_view> documents;
+        // The chosen path cannot be opened as a folder, for this reason.
+        int rootError = 0;
     };
     const Case cases[] = {
         {"paper.pdf", "", {"paper.pdf"}},
         {".hidden.txt", "", {".hidden.txt"}},
         {"inner", "inner", {"x.txt"}},
         {"inner/", "inner", {"x.txt"}},
-        // A link is never taken as a file, nor followed as a folder.
-        {"file link", "file link", {}},
-        {"folder link", "folder link", {}},
-        {"folder link/", "folder link", {}},
-        {"missing", "missing", {}},
-        {"pipe", "pipe", {}},
+        // A chosen link to a folder is followed, the user chose it; a link inside it is not.
+        {"folder link", "folder link", {"x.txt"}},
+        {"folder link/", "folder link", {"x.txt"}},
+        // A link is never taken as a file.
+        {"file link", "file link", {}, ENOTDIR},
+        {"missing", "missing", {}, ENOENT},
+        {"pipe", "pipe", {}, ENOTDIR},
     };
     for (const auto& c : cases) {
         const fs::path chosen = folder.path().string() + "/" + std::string(c.chosen);
@@ -195,8 +232,118 @@ TEST(FolderInventory, ChosenFilesAndLinks)
         for (const auto& document : result.documents)
             paths.push_back(document.relativePath);
         EXPECT_EQ(paths, c.documents) << c.chosen;
-        EXPECT_TRUE(result.skippedPaths.empty()) << c.chosen;
+        std::vector<SkippedPath> expectedSkipped;
+        if (c.rootError != 0)
+            expectedSkipped.push_back({".", SkipReason::folderUnreadable, c.rootError});
+        EXPECT_EQ(result.skippedPaths, expectedSkipped) << c.chosen;
     }
+}
+
+TEST(FolderInventory, AdmitsEveryTypeAnExtractorOfTheRegistryReads)
+{
+    const FolderInventory inventory;
+    for (const auto& extractor : ExtractorRegistry::standard().extractors()) {
+        for (const UniformType& type : extractor->readableTypes()) {
+            const auto admission = inventory.admission(type);
+            ASSERT_TRUE(std::holds_alternative<DocumentCategory>(admission)) << type.identifier();
+            EXPECT_TRUE(extractor->supportedCategories().contains(std::get<DocumentCategory>(admission)))
+                << type.identifier();
+        }
+    }
+}
+
+// Lowers the limit on open descriptors so that exactly `free` more can be opened, and restores it.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(int free)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        // The next opens take the lowest free numbers: below the (free + 1)-th of them, `free` are left.
+        std::vector<int> probes;
+        for (int i = 0; i <= free; ++i)
+            probes.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(probes.back());
+        for (const int probe : probes)
+            ::close(probe);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    DescriptorLimit(const DescriptorLimit&) = delete;
+    DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+// A chain of `depth` folders below `root`, with one text file at its bottom; its relative path.
+std::string deepChain(const fs::path& root, int depth)
+{
+    std::string relativePath;
+    for (int level = 0; level < depth; ++level)
+        relativePath += "level " + std::to_string(level) + "/";
+    fs::create_directories(root / relativePath);
+    relativePath += "bottom.txt";
+    testing::writeFile(root / relativePath, "the bottom");
+    return relativePath;
+}
+
+TEST(FolderInventory, ATreeOfAnyDepthIsWalkedWithThreeDescriptors)
+{
+    TemporaryDirectory folder;
+    const std::string bottom = deepChain(folder / "branch", 300);
+    testing::writeFile(folder / "branch" / "after.txt", "beside the chain");
+    testing::writeFile(folder / "top.txt", "at the top");
+
+    FolderScanResult result;
+    {
+        const DescriptorLimit limit(3);
+        result = FolderInventory{}.scanIncludingSkipped(folder.path(), {});
+    }
+    std::vector<std::string> paths;
+    for (const auto& document : result.documents)
+        paths.push_back(document.relativePath);
+    EXPECT_EQ(paths, (std::vector<std::string>{"branch/after.txt", "branch/" + bottom, "top.txt"}));
+    EXPECT_TRUE(result.skippedPaths.empty());
+}
+
+TEST(FolderInventory, AFolderThatCannotBeOpenedIsListedWithItsReason)
+{
+    TemporaryDirectory folder;
+    fs::create_directory(folder / "below");
+    testing::writeFile(folder / "below" / "inner.txt", "inner");
+    testing::writeFile(folder / "top.txt", "at the top");
+
+    FolderScanResult result;
+    {
+        // The chosen folder takes the one descriptor left; its subfolder finds none.
+        const DescriptorLimit limit(1);
+        result = FolderInventory{}.scanIncludingSkipped(folder.path(), {});
+    }
+    ASSERT_EQ(result.documents.size(), 1u);
+    EXPECT_EQ(result.documents[0].relativePath, "top.txt");
+    EXPECT_EQ(result.skippedPaths, (std::vector<SkippedPath>{{"below", SkipReason::folderUnreadable, EMFILE}}));
+
+    {
+        const DescriptorLimit limit(0);
+        result = FolderInventory{}.scanIncludingSkipped(folder.path(), {});
+    }
+    EXPECT_TRUE(result.documents.empty());
+    EXPECT_EQ(result.skippedPaths, (std::vector<SkippedPath>{{".", SkipReason::folderUnreadable, EMFILE}}));
+}
+
+TEST(FolderInventory, AFolderWithoutPermissionIsListedWithItsReason)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser opens folders whatever their permissions";
+    TemporaryDirectory folder;
+    fs::create_directory(folder / "locked");
+    testing::writeFile(folder / "locked" / "inner.txt", "inner");
+    fs::permissions(folder / "locked", fs::perms::none);
+    const auto result = FolderInventory{}.scanIncludingSkipped(folder.path(), {});
+    fs::permissions(folder / "locked", fs::perms::owner_all);
+    EXPECT_TRUE(result.documents.empty());
+    EXPECT_EQ(result.skippedPaths, (std::vector<SkippedPath>{{"locked", SkipReason::folderUnreadable, EACCES}}));
 }
 
 TEST(FolderInventory, EmptyFolderGivesNothing)

@@ -103,9 +103,12 @@ void runBoundedMapping(std::size_t count, int maxConcurrency,
         --inFlight;
         if (failure)
             continue;
+        const bool workLeft = inFlight > 0 || next < count;
         if (error)
             fail(std::move(error));
-        else if (cancellable && callerToken->stop_requested())
+        // With the last result in, the mapping is done: a cancellation that comes now has nothing
+        // left to stop, and throwing would discard every result.
+        else if (cancellable && workLeft && callerToken->stop_requested())
             fail(std::make_exception_ptr(CancellationError{}));
         else if (next < count)
             startNext();

@@ -17,7 +17,7 @@ namespace detail {
 // started element has finished. With a caller token (the failing variant), each element is given a
 // token that stops when a sibling fails or the caller is cancelled, an element whose token has
 // stopped fails with CancellationError without running, and a caller cancelled before the start or
-// after any result throws CancellationError. Without one, elements cannot be cancelled. Either way
+// after any result but the last throws CancellationError. Without one, elements cannot be cancelled. Either way
 // the first failure in completion order stops further starts, running elements are awaited, and
 // then it is thrown; later failures are dropped.
 void runBoundedMapping(std::size_t count, int maxConcurrency,
@@ -63,7 +63,9 @@ auto concurrentMap(const std::vector<Input>& inputs, int maxConcurrency, Transfo
 // (not necessarily the lowest index's). The transform receives a stop token that stops when a
 // sibling fails or the caller is cancelled; on failure no further element starts and the running
 // ones are awaited before the error is thrown. Empty input returns at once, even when cancelled;
-// otherwise a cancelled caller gets CancellationError.
+// otherwise a caller cancelled before the start or while results are still to come gets
+// CancellationError. Once the last result is in, the results are returned whatever happens to
+// the caller meanwhile.
 template <typename Input, typename Transform>
 auto throwingConcurrentMap(const std::vector<Input>& inputs, int maxConcurrency, Transform transform,
                            std::stop_token stopToken)

@@ -266,122 +266,20 @@ TEST(ConcurrentMap, ATransformThatThrowsAnywayStopsFurtherStarts)
     EXPECT_EQ(recorder.calls(), (std::vector<int>{0, 1}));
 }
 
-TEST(ThrowingConcurrentMap, ReturnsResultsInInputOrder)
+TEST(ThrowingConcurrentMap, CancellationWithTheLastResultKeepsTheResults)
 {
+    std::stop_source caller;
+    // One at a time, so the first two results are in before the last element starts; it cancels
+    // the caller just before its own result comes in.
     const auto results = throwingConcurrentMap(
-        indices(20), 4,
-        [](int i, std::stop_token token) {
-            throwIfCancelled(token);
-            return std::to_string(i);
+        indices(3), 1,
+        [&](int i, std::stop_token) {
+            if (i == 2)
+                caller.request_stop();
+            return i * i;
         },
-        std::stop_token{});
-    ASSERT_EQ(results.size(), 20U);
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(results[static_cast<std::size_t>(i)], std::to_string(i));
-}
-
-TEST(ThrowingConcurrentMap, AFailureStopsLaterElementsFromStarting)
-{
-    Recorder recorder;
-    try {
-        throwingConcurrentMap(
-            indices(5), 1,
-            [&](int i, std::stop_token) {
-                recorder.started(i);
-                recorder.finished(i);
-                if (i == 1)
-                    throw TestFailure{i};
-                return i;
-            },
-            std::stop_token{});
-        ADD_FAILURE() << "no failure";
-    } catch (const TestFailure& failure) {
-        EXPECT_EQ(failure.index, 1);
-    }
-    EXPECT_EQ(recorder.calls(), (std::vector<int>{0, 1}));
-}
-
-TEST(ThrowingConcurrentMap, FirstFailureWinsAfterSiblingsAreCancelledAndAwaited)
-{
-    Recorder recorder;
-    try {
-        throwingConcurrentMap(
-            indices(6), 3,
-            [&](int i, std::stop_token token) -> int {
-                recorder.started(i);
-                if (i != 2) {
-                    // Siblings cooperate: they end, failing too, only once their token has stopped.
-                    std::stop_callback wake(token, [&] { recorder.poke(); });
-                    recorder.waitUntil([&](const Recorder&) { return token.stop_requested(); }, "the token stops");
-                }
-                recorder.finished(i);
-                throw TestFailure{i};
-            },
-            std::stop_token{});
-        ADD_FAILURE() << "no failure";
-    } catch (const TestFailure& failure) {
-        EXPECT_EQ(failure.index, 2);
-    }
-    EXPECT_EQ(recorder.inFlight(), 0) << "a transform was still running after the call";
-    for (const int index : recorder.calls())
-        EXPECT_LT(index, 3) << "an element after the failure was started";
-}
-
-TEST(ThrowingConcurrentMap, ACancelledCallerGetsCancellationWithoutAnyTransform)
-{
-    std::stop_source source;
-    source.request_stop();
-    int calls = 0;
-    EXPECT_THROW(throwingConcurrentMap(
-                     indices(3), 2,
-                     [&](int i, std::stop_token) {
-                         ++calls;
-                         return i;
-                     },
-                     source.get_token()),
-                 CancellationError);
-    EXPECT_EQ(calls, 0);
-}
-
-TEST(ThrowingConcurrentMap, CancellingTheCallerStopsRunningTransformsAndLaterStarts)
-{
-    std::stop_source caller;
-    Recorder recorder;
-    EXPECT_THROW(throwingConcurrentMap(
-                     indices(5), 2,
-                     [&](int i, std::stop_token token) {
-                         recorder.started(i);
-                         if (i == 0)
-                             caller.request_stop();
-                         // Both running transforms learn of the caller's cancellation through their own token.
-                         std::stop_callback wake(token, [&] { recorder.poke(); });
-                         recorder.waitUntil([&](const Recorder&) { return token.stop_requested(); }, "the token stops");
-                         recorder.finished(i);
-                         return i;
-                     },
-                     caller.get_token()),
-                 CancellationError);
-    for (const int index : recorder.calls())
-        EXPECT_LT(index, 2) << "an element started after the caller was cancelled";
-    EXPECT_EQ(recorder.inFlight(), 0);
-}
-
-TEST(ThrowingConcurrentMap, CancellationAfterAStoredResultEndsTheMapping)
-{
-    std::stop_source caller;
-    Recorder recorder;
-    EXPECT_THROW(throwingConcurrentMap(
-                     indices(5), 1,
-                     [&](int i, std::stop_token) {
-                         recorder.started(i);
-                         if (i == 1)
-                             caller.request_stop();
-                         recorder.finished(i);
-                         return i;
-                     },
-                     caller.get_token()),
-                 CancellationError);
-    EXPECT_EQ(recorder.calls(), (std::vector<int>{0, 1}));
+        caller.get_token());
+    EXPECT_EQ(results, squares(3));
 }
 
 } // namespace

@@ -38,6 +38,10 @@ constexpr TypeDescription kTypes[] = {
     {"public.plain-text", {"public.text"}, {"txt", "text"}, {"text/plain"}},
     {"public.utf8-plain-text", {"public.plain-text"}, {}, {}},
     {"net.daringfireball.markdown", {"public.plain-text"}, {"md", "markdown"}, {"text/markdown"}},
+    {"org.tug.tex", {"public.plain-text"}, {"tex", "ltx", "latex"}, {"text/x-tex", "application/x-tex"}},
+    {"org.docutils.restructuredtext", {"public.plain-text"}, {"rst", "rest"}, {"text/x-rst"}},
+    {"org.orgmode.org", {"public.plain-text"}, {"org"}, {"text/org"}},
+    {"org.asciidoc.asciidoc", {"public.plain-text"}, {"adoc", "asciidoc"}, {"text/asciidoc"}},
     {"public.source-code", {"public.plain-text"}, {}, {}},
     {"public.script", {"public.source-code"}, {}, {}},
     {"public.shell-script", {"public.script"}, {"sh", "command"}, {"application/x-sh"}},
@@ -48,6 +52,8 @@ constexpr TypeDescription kTypes[] = {
     {"public.json", {"public.text"}, {"json"}, {"application/json"}},
     {"public.xml", {"public.text"}, {"xml"}, {"application/xml", "text/xml"}},
     {"public.html", {"public.text"}, {"html", "htm"}, {"text/html"}},
+    // A web page written as XML: a page to the rules that tell web pages from other text.
+    {"public.xhtml", {"public.html", "public.xml"}, {"xhtml", "xht"}, {"application/xhtml+xml"}},
     {"public.rtf", {"public.text"}, {"rtf"}, {"text/rtf", "application/rtf"}},
 
     // Documents.

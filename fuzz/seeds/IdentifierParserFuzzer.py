@@ -15,5 +15,9 @@ SEEDS = {
     "orcid": b"ORCID https://orcid.org/0000-0002-1825-0097",
     "orcid-x": b"orcid: 0000-0002-1694-233X; 0000-0002-1694-2339",
     "digits-of-other-scripts": "PMID: \u0661\u0662\u0663 ISBN \u0669\u0667\u0668\u0660\u0662\u0666\u0662\u0660\u0663\u0663\u0668\u0664\u0668".encode(),
+    "legacy-doi": b"doi:10.1002/(SICI)1097-4571(199806)49:8<693::AID-ASI4>3.0.CO;2-0 <https://doi.org/10.1/x>",
+    "pubmed-id": b"PubMed ID: 22222222",
+    "pages": b"A Study\nhttps://doi.org/10.1016/j.cell.\n2020.01.001\fReferences\n[1] doi:10.1000/a\n"
+             b"PLOS ONE | https://doi.org/10.5555/own\f[2] doi:10.1000/b\nPLOS ONE | https://doi.org/10.5555/own",
     "mixed": "Ünïcode title\r\ndoi:10.1000/ÄÖ PMID:1 arXiv:1234.56789 ISBN 9780262033848".encode(),
 }
