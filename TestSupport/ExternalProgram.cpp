@@ -95,6 +95,13 @@ int runProgram(const std::vector<std::string>& arguments, const std::optional<st
     return exitStatus(start(arguments, actions), arguments.at(0));
 }
 
+int runProgramShowingOutput(const std::vector<std::string>& arguments)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    return exitStatus(start(arguments, actions), arguments.at(0));
+}
+
 std::string programOutput(const std::vector<std::string>& arguments)
 {
     int ends[2];

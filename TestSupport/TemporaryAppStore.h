@@ -1,9 +1,12 @@
 #pragma once
 
 #include "App/SharedSchema.h"
+#include "Foundation/DocumentEntity.h"
 #include "Store/ObjectStore.h"
 #include "Store/StoreContext.h"
 #include "TemporaryDirectory.h"
+
+#include <QString>
 
 #include <memory>
 
@@ -24,10 +27,26 @@ public:
     // A second context on the same store, as another window would see what was saved.
     std::unique_ptr<StoreContext> freshContext() { return std::make_unique<StoreContext>(store_); }
 
+    // Makes every save fail (with ObjectStoreError), or lets saves through again.
+    void refuseWrites(bool refuse)
+    {
+        store_.connection().execute(refuse ? "PRAGMA query_only = 1" : "PRAGMA query_only = 0");
+    }
+
 private:
     TemporaryDirectory folder_;
     ObjectStore store_{QString::fromStdString((folder_ / "Quillbrae.sqlite").string()), sharedSchema()};
     StoreContext context_{store_};
 };
+
+// A library document the user accepted under the title, inserted into the context, not saved.
+inline std::shared_ptr<DocumentEntity> acceptedDocument(StoreContext& context, const QString& title)
+{
+    auto document = std::make_shared<DocumentEntity>(title + ".pdf", "com.adobe.pdf", "pdf", 1000, QString(64, 'a'), 0);
+    document->setExtractedTitle(title);
+    document->setReviewedByUser(true);
+    context.insert(document);
+    return document;
+}
 
 } // namespace quillbrae::testing

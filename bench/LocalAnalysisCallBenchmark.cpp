@@ -12,7 +12,7 @@
 #include "Service/LocalAnalysisXPCRequest.h"
 #include "Service/LocalAnalysisXPCResponse.h"
 
-#include "TemporaryDirectory.h"
+#include "PrivateAppTree.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,34 +40,6 @@ constexpr std::string_view kTinyDataset = R"([{"year":2021,"citations":4,"field"
 fs::path ownExecutable()
 {
     return fs::read_symlink("/proc/self/exe");
-}
-
-bool runsAsTheApp(const fs::path& executable)
-{
-    return executable.filename() == "quillbrae" && executable.parent_path().filename() == "bin";
-}
-
-// Copies the service and this program into a fresh tree, runs this program from there and
-// returns its exit status. The tree is removed when that run has ended.
-int runInsideATree(int argc, char** argv)
-{
-    const quillbrae::testing::TemporaryDirectory tree;
-    fs::create_directories(tree / "bin");
-    fs::create_directories(tree / "libexec/quillbrae");
-    fs::copy_file(ownExecutable(), tree / "bin/quillbrae");
-    fs::copy_file(QUILLBRAE_SERVICE_EXECUTABLE, tree / "libexec/quillbrae/QuillbraeLocalAnalysis");
-    const std::string app = (tree / "bin/quillbrae").string();
-    std::vector<char*> arguments{const_cast<char*>(app.c_str())};
-    for (int index = 1; index < argc; ++index)
-        arguments.push_back(argv[index]);
-    arguments.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawn(&child, app.c_str(), nullptr, nullptr, arguments.data(), environ) != 0)
-        throw std::runtime_error("posix_spawn failed");
-    int status = 0;
-    if (waitpid(child, &status, 0) != child)
-        throw std::runtime_error("waitpid failed");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 void oneCall(const std::string& service, const std::string& request)
@@ -130,8 +102,8 @@ BENCHMARK(BM_ProfileCallThroughTheService)
 
 int main(int argc, char** argv)
 {
-    if (!runsAsTheApp(ownExecutable()))
-        return runInsideATree(argc, argv);
+    if (!quillbrae::testing::PrivateAppTree::runningAsTheApp())
+        return quillbrae::testing::PrivateAppTree(QUILLBRAE_SERVICE_EXECUTABLE).run({argv + 1, argv + argc});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
