@@ -1,0 +1,281 @@
+#include "Studio/ProductionVisualizationExportEncoder.h"
+
+#include "Charts/VisualizationExportError.h"
+#include "Charts/VisualizationHTMLExport.h"
+#include "Charts/VisualizationSceneBuilder.h"
+#include "Platform/Cancellation.h"
+#include "Platform/ICUSupport.h"
+#include "Platform/Text.h"
+#include "Studio/ChartTypeface.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+
+#include <charconv>
+#include <cstdint>
+#include <variant>
+
+namespace quillbrae {
+
+namespace {
+
+constexpr std::int64_t kMaximumCanvasArea = 4'000'000;
+constexpr std::size_t kMarksBetweenReports = 16;
+constexpr std::size_t kLongTextCharacters = 80;
+constexpr char kDefaultTextColour[] = "#20242a";
+
+[[noreturn]] void throwRenderingFailed()
+{
+    throw VisualizationExportError(VisualizationExportError::Kind::renderingFailed);
+}
+
+// The state every export starts from: a mark whose style names no colour before any other mark
+// did is painted black.
+void prepare(QPainter& painter)
+{
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::black);
+}
+
+// Each mark is painted with the style already applied to the painter.
+
+// Fills and outlines a closed shape as its style asks: a shape without a fill is only outlined.
+void paintShape(QPainter& painter, const QPainterPath& path, const VisualizationSceneStyle& style)
+{
+    if (!style.fill)
+        painter.strokePath(path, painter.pen());
+    else if (!style.stroke)
+        painter.fillPath(path, painter.brush());
+    else
+        painter.drawPath(path);
+}
+
+void paint(QPainter& painter, const VisualizationSceneMark::Rect& rect)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    path.addRect(QRectF(rect.x, rect.y, rect.width, rect.height));
+    paintShape(painter, path, rect.style);
+}
+
+void paint(QPainter& painter, const VisualizationSceneMark::Circle& circle)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    path.addEllipse(QPointF(circle.x, circle.y), circle.radius, circle.radius);
+    paintShape(painter, path, circle.style);
+}
+
+void paint(QPainter& painter, const VisualizationSceneMark::Line& line)
+{
+    painter.drawLine(QLineF(line.x1, line.y1, line.x2, line.y2));
+}
+
+void paint(QPainter& painter, const VisualizationSceneMark::Polyline& polyline)
+{
+    if (polyline.points.empty())
+        return;
+    QPainterPath path(QPointF(polyline.points.front().x, polyline.points.front().y));
+    for (std::size_t index = 1; index < polyline.points.size(); ++index)
+        path.lineTo(polyline.points[index].x, polyline.points[index].y);
+    painter.strokePath(path, painter.pen());
+}
+
+// The left end of the text's baseline at (x, y); no alignment, wrapping or clipping.
+void paint(QPainter& painter, const VisualizationSceneMark::Text& text)
+{
+    const QPen kept = painter.pen();
+    painter.setPen(ProductionVisualizationExportEncoder::color(text.style.fill.value_or(kDefaultTextColour)));
+    painter.setFont(chartFont(graphemeCount(text.value) > kLongTextCharacters ? 7 : 11));
+    painter.drawText(QPointF(text.x, text.y), QString::fromStdString(text.value));
+    painter.setPen(kept);
+}
+
+// The background, then the scene stretched over the whole canvas of width × height device units.
+void drawScene(QPainter& painter, double width, double height, const VisualizationExportRequest& request,
+               const VisualizationExportProgress& progress, const std::stop_token& stopToken)
+{
+    if (request.options.background == VisualizationExportBackground::white)
+        painter.fillRect(QRectF(0, 0, width, height), Qt::white);
+    const VisualizationScene scene = VisualizationRenderer::scene(request.payload, request.appearance);
+    prepare(painter);
+    painter.save();
+    painter.scale(width / scene.width, height / scene.height);
+    const std::size_t markCount = scene.marks.size();
+    for (std::size_t index = 0; index < markCount; ++index) {
+        if (index % kMarksBetweenReports == 0) {
+            throwIfCancelled(stopToken);
+            reportProgress(progress,
+                           std::min(0.15 + 0.65 * static_cast<double>(index) / static_cast<double>(markCount), 1.0));
+        }
+        ProductionVisualizationExportEncoder::drawMark(scene.marks[index], painter);
+    }
+    painter.restore();
+    throwIfCancelled(stopToken);
+    reportProgress(progress, 0.82);
+}
+
+QByteArray drawPNG(int width, int height, const VisualizationExportRequest& request,
+                   const VisualizationExportProgress& progress, const std::stop_token& stopToken)
+{
+    QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
+    if (image.isNull())
+        throwRenderingFailed();
+    // Cleared first, as a new image holds whatever its memory held.
+    image.fill(Qt::transparent);
+    {
+        QPainter painter;
+        if (!painter.begin(&image))
+            throwRenderingFailed();
+        drawScene(painter, width, height, request, progress, stopToken);
+    }
+    throwIfCancelled(stopToken);
+    reportProgress(progress, 0.9);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !QImageWriter(&buffer, "png").write(image))
+        throwRenderingFailed();
+    throwIfCancelled(stopToken);
+    reportProgress(progress, 1);
+    return bytes;
+}
+
+QByteArray drawPDF(int width, int height, const VisualizationExportRequest& request,
+                   const VisualizationExportProgress& progress, const std::stop_token& stopToken)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        throwRenderingFailed();
+    QPdfWriter writer(&buffer);
+    // One device unit is one point, so the page and the canvas have the same size in both.
+    writer.setResolution(72);
+    const QPageSize page(QSize(width, height), QString(), QPageSize::ExactMatch);
+    if (!page.isValid() || !writer.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF())))
+        throwRenderingFailed();
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throwRenderingFailed();
+    drawScene(painter, width, height, request, progress, stopToken);
+    throwIfCancelled(stopToken);
+    reportProgress(progress, 0.9);
+    if (!painter.end())
+        throwRenderingFailed();
+    throwIfCancelled(stopToken);
+    reportProgress(progress, 1);
+    return bytes;
+}
+
+} // namespace
+
+QByteArray ProductionVisualizationExportEncoder::encode(std::string_view svg, const VisualizationExportRequest& request,
+                                                        const VisualizationExportProgress& progress,
+                                                        const std::stop_token& stopToken) const
+{
+    throwIfCancelled(stopToken);
+    reportProgress(progress, 0.05);
+    switch (request.format) {
+    case VisualizationExportFormat::svg:
+        reportProgress(progress, 1);
+        return QByteArray(svg.data(), static_cast<qsizetype>(svg.size()));
+    case VisualizationExportFormat::png:
+    case VisualizationExportFormat::pdf:
+        return drawExport(request, progress, stopToken);
+    case VisualizationExportFormat::html:
+        return htmlPage(svg, request, progress, stopToken);
+    }
+    throwRenderingFailed();
+}
+
+QByteArray ProductionVisualizationExportEncoder::drawExport(const VisualizationExportRequest& request,
+                                                            const VisualizationExportProgress& progress,
+                                                            const std::stop_token& stopToken) const
+{
+    const VisualizationExportOptions& options = request.options;
+    const bool isPDF = request.format == VisualizationExportFormat::pdf;
+    // A PDF is measured in points, whatever the scale.
+    const std::int64_t scale = isPDF ? 1 : options.scale;
+    const std::int64_t width = options.width * scale;
+    const std::int64_t height = options.height * scale;
+    if (width * height > kMaximumCanvasArea
+        || (isPDF && options.background == VisualizationExportBackground::transparent))
+        throwRenderingFailed();
+    throwIfCancelled(stopToken);
+    reportProgress(progress, 0.1);
+    return isPDF ? drawPDF(static_cast<int>(width), static_cast<int>(height), request, progress, stopToken)
+                 : drawPNG(static_cast<int>(width), static_cast<int>(height), request, progress, stopToken);
+}
+
+QByteArray ProductionVisualizationExportEncoder::htmlPage(std::string_view svg,
+                                                          const VisualizationExportRequest& request,
+                                                          const VisualizationExportProgress& progress,
+                                                          const std::stop_token& stopToken) const
+{
+    return QByteArray::fromStdString(
+        VisualizationHTMLExport::htmlPage(svg, request.payload, request.provenance, progress, stopToken));
+}
+
+void ProductionVisualizationExportEncoder::drawMark(const VisualizationSceneMark& mark, QPainter& painter)
+{
+    std::visit(
+        [&painter](const auto& shape) {
+            applyStyle(shape.style, painter);
+            paint(painter, shape);
+        },
+        mark.shape);
+}
+
+void ProductionVisualizationExportEncoder::applyStyle(const VisualizationSceneStyle& style, QPainter& painter)
+{
+    painter.setOpacity(style.opacity);
+    QPen pen = painter.pen();
+    // Outlines end and turn as a chart file describes them: butt ends, which keep dashes at their
+    // length, and mitred corners.
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    pen.setWidthF(style.strokeWidth);
+    if (style.dash.empty()) {
+        pen.setStyle(Qt::SolidLine);
+    } else {
+        // A chart gives dash lengths in canvas units, a pen takes them in multiples of its width (a
+        // width of 0 draws one device pixel wide). An odd list is repeated, as SVG does, so that
+        // dashes and gaps keep alternating.
+        const double unit = style.strokeWidth > 0 ? style.strokeWidth : 1;
+        QList<qreal> pattern;
+        for (const double length : style.dash)
+            pattern.append(length / unit);
+        if (pattern.size() % 2 == 1)
+            pattern.append(QList<qreal>(pattern));
+        pen.setDashPattern(pattern);
+        pen.setDashOffset(0);
+    }
+    if (style.stroke)
+        pen.setColor(color(*style.stroke));
+    painter.setPen(pen);
+    if (style.fill)
+        painter.setBrush(color(*style.fill));
+}
+
+QColor ProductionVisualizationExportEncoder::color(std::string_view hex)
+{
+    std::size_t restStart = 0;
+    if (!hex.empty())
+        icusupport::nextCodePoint(hex, restStart);
+    const std::string_view rest = hex.substr(restStart);
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value, 16);
+    if (rest.empty() || error != std::errc() || end != rest.data() + rest.size())
+        return QColor(0, 0, 0);
+    return QColor(static_cast<int>((value >> 16) & 255), static_cast<int>((value >> 8) & 255),
+                  static_cast<int>(value & 255));
+}
+
+} // namespace quillbrae
