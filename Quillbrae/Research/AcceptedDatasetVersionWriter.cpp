@@ -26,10 +26,7 @@ std::shared_ptr<DatasetEntity> datasetFor(const AcceptedDatasetDescription& desc
 // The columns as a JSON array of {"name", "type"} objects, in column order.
 QByteArray schemaJSON(const TabularDataset& dataset)
 {
-    nlohmann::ordered_json columns = nlohmann::ordered_json::array();
-    for (const TabularColumn& column : dataset.columns())
-        columns.push_back(column.toJSON());
-    return QByteArray::fromStdString(encodeJSON(columns));
+    return QByteArray::fromStdString(encodeJSON(jsonArrayOf(dataset.columns())));
 }
 
 } // namespace
@@ -56,10 +53,7 @@ std::shared_ptr<DatasetVersionEntity> AcceptedDatasetVersionWriter::persistAccep
         return *same;
     }
 
-    std::int64_t highest = 0;
-    for (const auto& version : versions)
-        highest = std::max(highest, version->versionNumber());
-    auto version = std::make_shared<DatasetVersionEntity>(owner, highest + 1, contentHash);
+    auto version = std::make_shared<DatasetVersionEntity>(owner, nextVersionNumber(versions), contentHash);
     version->setFormat(description.format);
     version->setContentHash(contentHash);
     version->setRowCount(static_cast<std::int64_t>(dataset.rows().size()));
