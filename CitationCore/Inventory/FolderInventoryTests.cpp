@@ -1,4 +1,5 @@
 #include "Inventory/FolderInventory.h"
+#include "Inventory/FolderWalk.h"
 
 #include "Citation/ExtractorRegistry.h"
 #include "ExternalProgram.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -295,16 +297,15 @@ TEST(FolderInventory, ATreeOfAnyDepthIsWalkedWithThreeDescriptors)
     testing::writeFile(folder / "branch" / "after.txt", "beside the chain");
     testing::writeFile(folder / "top.txt", "at the top");
 
-    FolderScanResult result;
+    // The walk alone: the scan's hashing then opens several files at once, each on its own.
+    FolderWalk walk;
     {
         const DescriptorLimit limit(3);
-        result = FolderInventory{}.scanIncludingSkipped(folder.path(), {});
+        walk = FolderWalk::below(folder.path());
     }
-    std::vector<std::string> paths;
-    for (const auto& document : result.documents)
-        paths.push_back(document.relativePath);
-    EXPECT_EQ(paths, (std::vector<std::string>{"branch/after.txt", "branch/" + bottom, "top.txt"}));
-    EXPECT_TRUE(result.skippedPaths.empty());
+    std::ranges::sort(walk.regularFiles);
+    EXPECT_EQ(walk.regularFiles, (std::vector<std::string>{"branch/after.txt", "branch/" + bottom, "top.txt"}));
+    EXPECT_TRUE(walk.skippedPaths.empty());
 }
 
 TEST(FolderInventory, AFolderThatCannotBeOpenedIsListedWithItsReason)
