@@ -31,14 +31,14 @@ void writeAcceptanceLine(const CommandLineAcceptance& check)
 
 } // namespace
 
-QuillbraeApp::QuillbraeApp(QSettings& defaults, LocalAnalysisCalls& localAnalysis,
+QuillbraeApp::QuillbraeApp(QSettings& defaults, LocalAnalysisCalls& localAnalysis, ScanPasses& scanPasses,
                            std::function<void()> dropShelfInstaller, QObject* parent)
     : QObject(parent), settings_(std::make_unique<AppSettings>(defaults)),
       dropShelfStore_(std::make_unique<DropShelfStore>(DropShelfIntakeWorker(
           DropShelfFileAccess::system(), CaptureRoutingPolicy(), makeSystemCaptureReferenceStore()))),
       dropShelfStatusController_(std::make_unique<DropShelfStatusController>()),
       workbenchNavigation_(std::make_unique<WorkbenchNavigationModel>()), localAnalysis_(localAnalysis),
-      dropShelfInstaller_(std::move(dropShelfInstaller))
+      scanPasses_(scanPasses), dropShelfInstaller_(std::move(dropShelfInstaller))
 {
 }
 

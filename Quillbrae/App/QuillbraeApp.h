@@ -20,6 +20,7 @@ class DropShelfStore;
 class LocalAnalysisCalls;
 class MainWindow;
 class ObjectStore;
+class ScanPasses;
 class SettingsWindow;
 class StoreContext;
 class WorkbenchNavigationModel;
@@ -30,11 +31,11 @@ class QuillbraeApp : public QObject {
     Q_OBJECT
 
 public:
-    // Reads the user settings from `defaults` at once. `defaults` and `localAnalysis` must outlive
-    // the app. `dropShelfInstaller` puts the drop shelf in the desktop's status area; it is called
-    // each time a main window appears and must add no second item.
-    QuillbraeApp(QSettings& defaults, LocalAnalysisCalls& localAnalysis, std::function<void()> dropShelfInstaller = {},
-                 QObject* parent = nullptr);
+    // Reads the user settings from `defaults` at once. `defaults`, `localAnalysis` and
+    // `scanPasses` must outlive the app. `dropShelfInstaller` puts the drop shelf in the desktop's
+    // status area; it is called each time a main window appears and must add no second item.
+    QuillbraeApp(QSettings& defaults, LocalAnalysisCalls& localAnalysis, ScanPasses& scanPasses,
+                 std::function<void()> dropShelfInstaller = {}, QObject* parent = nullptr);
     ~QuillbraeApp() override;
 
     // Opens the store, starts the command-line acceptance check when its switch is set and shows
@@ -57,6 +58,8 @@ public:
     DropShelfStore& dropShelfStore() { return *dropShelfStore_; }
     DropShelfStatusController& dropShelfStatusController() { return *dropShelfStatusController_; }
     WorkbenchNavigationModel& workbenchNavigation() { return *workbenchNavigation_; }
+    // The passes of every scan, for each application model a window makes.
+    ScanPasses& scanPasses() { return scanPasses_; }
     // The store's context that every main window reads and writes through; none before start().
     StoreContext* context() { return context_.get(); }
     const QList<QPointer<MainWindow>>& mainWindows() const { return mainWindows_; }
@@ -71,6 +74,7 @@ private:
     std::unique_ptr<DropShelfStatusController> dropShelfStatusController_;
     std::unique_ptr<WorkbenchNavigationModel> workbenchNavigation_;
     LocalAnalysisCalls& localAnalysis_;
+    ScanPasses& scanPasses_;
     std::function<void()> dropShelfInstaller_;
     std::unique_ptr<DataFolderLock> storeLock_; // outlives the store it keeps to this process
     std::unique_ptr<ObjectStore> store_;

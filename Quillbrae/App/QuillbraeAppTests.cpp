@@ -6,6 +6,7 @@
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/SettingsWindow.h"
 #include "Research/LocalAnalysisServiceCalls.h"
+#include "Resolution/ResolutionScanPasses.h"
 #include "Store/StoreContext.h"
 
 #include "AppProcess.h"
@@ -74,8 +75,9 @@ protected:
     QTemporaryDir home;
     QSettings defaults{home.filePath("settings.ini"), QSettings::IniFormat};
     LocalAnalysisServiceCalls localAnalysis;
+    ResolutionScanPasses scanPasses;
     int dropShelfInstalls = 0;
-    QuillbraeApp app{defaults, localAnalysis, [this] { ++dropShelfInstalls; }};
+    QuillbraeApp app{defaults, localAnalysis, scanPasses, [this] { ++dropShelfInstalls; }};
 };
 
 TEST_F(QuillbraeAppTest, OpensTheStoreAndTheWorkbenchShellAtItsDefaultSize)

@@ -1,5 +1,6 @@
 #include "App/QuillbraeApp.h"
 #include "Research/LocalAnalysisServiceCalls.h"
+#include "Resolution/ResolutionScanPasses.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -14,7 +15,8 @@ int main(int argc, char** argv)
 
     QSettings defaults;
     quillbrae::LocalAnalysisServiceCalls localAnalysis;
-    quillbrae::QuillbraeApp app(defaults, localAnalysis);
+    quillbrae::ResolutionScanPasses scanPasses;
+    quillbrae::QuillbraeApp app(defaults, localAnalysis, scanPasses);
     if (!app.start())
         return 1;
     return QApplication::exec();

@@ -5,6 +5,7 @@
 #include "Foundation/BookmarkRecord.h"
 #include "Foundation/FailureDescription.h"
 #include "Foundation/FolderChoosing.h"
+#include "Foundation/ScanPasses.h"
 #include "Foundation/SourceBookmarkArchive.h"
 #include "Store/StoreContext.h"
 
@@ -28,19 +29,35 @@ namespace {
 
 constexpr char kLibraryBookmarkKey[] = "defaultLibraryBookmark";
 
-QCoro::Task<> runScanPipeline(StoreContext& context, std::shared_ptr<BatchEntity> batch, QList<QUrl> roots,
-                              bool allowOnlineLookups, std::function<void(const QString&)> progress)
+QCoro::Task<> runScanPipeline(ScanPasses& passes, StoreContext& context, std::shared_ptr<BatchEntity> batch,
+                              QList<QUrl> roots, bool allowOnlineLookups, std::function<void(const QString&)> progress)
 {
     BatchInventoryPipeline pipeline(context);
+    pipeline.titlePass = [&passes, &context](std::shared_ptr<BatchEntity> scanned) {
+        return passes.titlePass(context, std::move(scanned));
+    };
+    pipeline.catalogPass = [&passes, &context](std::shared_ptr<BatchEntity> scanned) {
+        return passes.catalogPass(context, std::move(scanned));
+    };
     auto run = pipeline.inventory(std::move(batch), std::move(roots), allowOnlineLookups, std::move(progress));
     co_await run;
 }
 
+AppModel::InventoryOperation scanPipeline(ScanPasses& passes)
+{
+    return [&passes](StoreContext& context, std::shared_ptr<BatchEntity> batch, QList<QUrl> roots,
+                     bool allowOnlineLookups, std::function<void(const QString&)> progress) {
+        return runScanPipeline(passes, context, std::move(batch), std::move(roots), allowOnlineLookups,
+                               std::move(progress));
+    };
+}
+
 } // namespace
 
-AppModel::AppModel(QSettings& defaults, FolderChoosing& chooser, InventoryOperation inventoryOperation, QObject* parent)
+AppModel::AppModel(QSettings& defaults, FolderChoosing& chooser, ScanPasses& scanPasses,
+                   InventoryOperation inventoryOperation, QObject* parent)
     : QObject(parent), defaults_(defaults), chooser_(chooser), bookmarks_(defaults),
-      inventoryOperation_(inventoryOperation ? std::move(inventoryOperation) : InventoryOperation(runScanPipeline))
+      inventoryOperation_(inventoryOperation ? std::move(inventoryOperation) : scanPipeline(scanPasses))
 {
     if (const auto library = bookmarks_.resolveLibraryFolder()) {
         destinationURL_ = library->url;

@@ -23,6 +23,7 @@ namespace quillbrae {
 
 class BatchEntity;
 class FolderChoosing;
+class ScanPasses;
 class StoreContext;
 
 // The state behind one main window's new-batch screen: the chosen source folders, the library
@@ -34,14 +35,15 @@ class AppModel : public QObject {
 
 public:
     // Fills a new batch: the context, the batch, the source folders, whether online lookups are
-    // allowed, and a callback for status texts. The default runs the scan pipeline.
+    // allowed, and a callback for status texts. The default runs the scan pipeline with the title
+    // and catalog passes of `scanPasses`.
     using InventoryOperation = std::function<QCoro::Task<>(StoreContext&, std::shared_ptr<BatchEntity>, QList<QUrl>,
                                                            bool, std::function<void(const QString&)>)>;
 
-    // Restores the library folder stored in `defaults`. `defaults` and `chooser` must outlive the
-    // model.
-    AppModel(QSettings& defaults, FolderChoosing& chooser, InventoryOperation inventoryOperation = {},
-             QObject* parent = nullptr);
+    // Restores the library folder stored in `defaults`. `defaults`, `chooser` and `scanPasses`
+    // must outlive the model.
+    AppModel(QSettings& defaults, FolderChoosing& chooser, ScanPasses& scanPasses,
+             InventoryOperation inventoryOperation = {}, QObject* parent = nullptr);
 
     const QList<QUrl>& sourceURLs() const { return sourceURLs_; }
     const std::optional<QUrl>& destinationURL() const { return destinationURL_; }

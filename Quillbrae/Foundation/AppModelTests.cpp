@@ -5,6 +5,7 @@
 #include "Foundation/BookmarkRecord.h"
 #include "Foundation/DocumentEntity.h"
 #include "Foundation/FolderChoosing.h"
+#include "Foundation/ScanPasses.h"
 #include "Foundation/SourceBookmarkArchive.h"
 #include "Store/ObjectStore.h"
 #include "Store/StoreContext.h"
@@ -41,6 +42,28 @@ public:
     std::vector<FolderPanelRequest> requests;
 };
 
+// Notes which pass ran on which batch, and whether that batch was saved by then.
+class RecordingScanPasses final : public ScanPasses {
+public:
+    QCoro::Task<int> titlePass(StoreContext& context, std::shared_ptr<BatchEntity> batch) override
+    {
+        runs.push_back({"title", batch->id(), context.hasChanges()});
+        co_return 0;
+    }
+    QCoro::Task<int> catalogPass(StoreContext& context, std::shared_ptr<BatchEntity> batch) override
+    {
+        runs.push_back({"catalog", batch->id(), context.hasChanges()});
+        co_return 0;
+    }
+
+    struct Run {
+        std::string pass;
+        QUuid batchID;
+        bool unsavedChanges;
+    };
+    std::vector<Run> runs;
+};
+
 // Something an inventory operation waits for until the test opens it.
 class Gate : public QObject {
     Q_OBJECT
@@ -59,12 +82,13 @@ protected:
 
     std::unique_ptr<AppModel> makeModel(AppModel::InventoryOperation operation = {})
     {
-        return std::make_unique<AppModel>(settings, chooser, std::move(operation));
+        return std::make_unique<AppModel>(settings, chooser, passes, std::move(operation));
     }
 
     TemporaryDirectory folder;
     QSettings settings{QString::fromStdString((folder / "settings.ini").string()), QSettings::IniFormat};
     ScriptedFolderChooser chooser;
+    RecordingScanPasses passes;
     ObjectStore store{QString::fromStdString((folder / "store.sqlite").string()), batchStoreSchema()};
     StoreContext context{store};
 };
@@ -192,6 +216,32 @@ TEST_F(AppModelTest, ScansTheFoldersIntoANewBatchNamedAfterTheFirst)
     StoreContext reader(store);
     ASSERT_EQ(reader.fetchAll<BatchEntity>().size(), 1u);
     EXPECT_EQ(reader.fetchAll<BatchEntity>()[0]->documents().size(), 2u);
+}
+
+// The on-device model is not offered on this computer, so the title pass never runs; the catalog
+// pass runs on the saved batch exactly when the scan may look things up online.
+TEST_F(AppModelTest, TheScanHandsItsSavedBatchToTheCatalogPassOnlyWhenOnlineLookupsAreOn)
+{
+    testing::writeFiles(folder / "Papers", {{"a.txt", "alpha\n"}});
+    auto model = makeModel();
+    model->addSources({folderURL("Papers")});
+    std::vector<QString> statuses;
+    QObject::connect(model.get(), &AppModel::scanStatusChanged, [&] {
+        if (model->scanStatus())
+            statuses.push_back(*model->scanStatus());
+    });
+
+    const auto offline = QCoro::waitFor(model->startScan(context, false));
+    ASSERT_TRUE(offline);
+    EXPECT_TRUE(passes.runs.empty());
+
+    const auto online = QCoro::waitFor(model->startScan(context, true));
+    ASSERT_TRUE(online);
+    ASSERT_EQ(passes.runs.size(), 1u);
+    EXPECT_EQ(passes.runs[0].pass, "catalog");
+    EXPECT_EQ(passes.runs[0].batchID, online->id());
+    EXPECT_FALSE(passes.runs[0].unsavedChanges);
+    EXPECT_EQ(statuses.back(), "Checking catalogs…");
 }
 
 TEST_F(AppModelTest, WithoutFoldersNoScanStarts)

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Foundation/ScanPasses.h"
+#include "Resolution/CatalogClients.h"
+
+namespace quillbrae {
+
+// The passes every scan runs over its saved batch: the on-device title pass, which is never ready
+// on this computer, and the catalog enrichment. The app makes one and hands it to each
+// application model.
+class ResolutionScanPasses final : public ScanPasses {
+public:
+    explicit ResolutionScanPasses(CatalogClients catalogs = CatalogClients::standard());
+
+    QCoro::Task<int> titlePass(StoreContext& context, std::shared_ptr<BatchEntity> batch) override;
+    QCoro::Task<int> catalogPass(StoreContext& context, std::shared_ptr<BatchEntity> batch) override;
+
+private:
+    CatalogClients catalogs_;
+};
+
+} // namespace quillbrae
