@@ -1,5 +1,7 @@
 #include "Foundation/FileDialogFolderChooser.h"
 
+#include "VisibleFileDialog.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
@@ -10,14 +12,6 @@
 
 namespace quillbrae {
 namespace {
-
-QFileDialog* openDialog()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
-            return dialog;
-    return nullptr;
-}
 
 class FileDialogFolderChooserTest : public ::testing::Test {
 protected:
@@ -33,7 +27,7 @@ TEST_F(FileDialogFolderChooserTest, ShowsThePanelsWordsAndGivesTheChosenFolder)
                                            .canCreateDirectories = false,
                                            .prompt = "Add Folders",
                                            .message = "Choose folders to scan."});
-    QFileDialog* dialog = openDialog();
+    QFileDialog* dialog = testing::visibleFileDialog();
     ASSERT_NE(dialog, nullptr) << "the panel is open while the caller waits";
     EXPECT_EQ(dialog->labelText(QFileDialog::Accept), "Add Folders");
     EXPECT_EQ(dialog->windowTitle(), "Choose folders to scan.");
@@ -55,7 +49,7 @@ TEST_F(FileDialogFolderChooserTest, ACancelledPanelGivesNothing)
                                            .canCreateDirectories = true,
                                            .prompt = "Use Folder",
                                            .message = "Choose where Quillbrae copies organized documents."});
-    QFileDialog* dialog = openDialog();
+    QFileDialog* dialog = testing::visibleFileDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->testOption(QFileDialog::ReadOnly));
     dialog->reject();

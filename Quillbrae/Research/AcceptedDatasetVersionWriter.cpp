@@ -5,62 +5,79 @@
 #include "Store/StoreContext.h"
 #include "Tabular/TabularDataset.h"
 
-#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include <stop_token>
+#include <utility>
+#include <vector>
 
 namespace quillbrae {
 namespace {
 
-std::shared_ptr<DatasetEntity> datasetFor(const AcceptedDatasetDescription& description,
-                                          const std::shared_ptr<ResearchProject>& project, StoreContext& context)
+std::shared_ptr<DatasetEntity> datasetNamed(const AcceptedDatasetDescription& description,
+                                            const ResearchProject& project, StoreContext& context)
 {
-    for (const auto& dataset : context.fetchAll<DatasetEntity>()) {
-        if (dataset->project() && dataset->project()->id() == project->id() && dataset->name() == description.name
+    for (auto& dataset : context.fetchAll<DatasetEntity>()) {
+        if (dataset->project() && dataset->project()->id() == project.id() && dataset->name() == description.name
             && dataset->origin() == description.origin)
             return dataset;
     }
-    auto dataset = std::make_shared<DatasetEntity>(project, description.name, description.origin);
-    context.insert(dataset);
-    return dataset;
+    return nullptr;
 }
 
-// The columns as a JSON array of {"name", "type"} objects, in column order.
-QByteArray schemaJSON(const TabularDataset& dataset)
+std::vector<std::shared_ptr<DatasetVersionEntity>> versionsOf(const DatasetEntity& dataset, StoreContext& context)
 {
-    return QByteArray::fromStdString(encodeJSON(jsonArrayOf(dataset.columns())));
+    std::vector<std::shared_ptr<DatasetVersionEntity>> versions;
+    for (auto& version : context.fetchAll<DatasetVersionEntity>()) {
+        if (version->dataset() && version->dataset()->id() == dataset.id())
+            versions.push_back(std::move(version));
+    }
+    return versions;
 }
 
 } // namespace
 
 std::shared_ptr<DatasetVersionEntity> AcceptedDatasetVersionWriter::persistAcceptedVersion(
     const TabularDataset& dataset, const AcceptedDatasetDescription& description,
-    const std::shared_ptr<ResearchProject>& project, bool save, StoreContext& context)
+    const std::shared_ptr<ResearchProject>& project, bool save, StoreContext& context,
+    const std::optional<PreparedTabularPayload>& prepared)
 {
-    const auto owner = datasetFor(description, project, context);
-    std::vector<std::shared_ptr<DatasetVersionEntity>> versions = context.fetchAll<DatasetVersionEntity>();
-    std::erase_if(versions,
-                  [&](const auto& version) { return !version->dataset() || version->dataset()->id() != owner->id(); });
-    const QString contentHash = QString::fromStdString(dataset.canonicalHash({}));
+    // The writer runs on the main thread and is not cancelled halfway.
+    const std::stop_token uncancelled;
+    std::shared_ptr<DatasetEntity> owner = datasetNamed(description, *project, context);
+    const std::vector<std::shared_ptr<DatasetVersionEntity>> versions =
+        owner ? versionsOf(*owner, context) : std::vector<std::shared_ptr<DatasetVersionEntity>>{};
 
-    const auto same = std::ranges::find_if(versions, [&](const auto& version) {
-        return version->contentHash() && *version->contentHash() == contentHash;
-    });
-    if (same != versions.end()) {
-        if ((*same)->isAccepted() != true) {
-            (*same)->setIsAccepted(true);
+    const QString contentHash =
+        prepared ? prepared->contentHash : QString::fromStdString(dataset.canonicalHash(uncancelled));
+    for (const auto& version : versions) {
+        if (version->contentHash() != contentHash)
+            continue;
+        if (version->isAccepted() != true) {
+            version->setIsAccepted(true);
             if (save)
                 context.save();
         }
-        return *same;
+        return version;
     }
 
+    QByteArray recordsData =
+        prepared ? prepared->recordsData : QByteArray::fromStdString(dataset.talvikRowsJSON(uncancelled));
+    QByteArray schemaData =
+        prepared ? prepared->schemaData : QByteArray::fromStdString(encodeJSON(jsonArrayOf(dataset.columns())));
+
+    if (!owner) {
+        owner = std::make_shared<DatasetEntity>(project, description.name, description.origin);
+        context.insert(owner);
+    }
     auto version = std::make_shared<DatasetVersionEntity>(owner, nextVersionNumber(versions), contentHash);
     version->setFormat(description.format);
     version->setContentHash(contentHash);
     version->setRowCount(static_cast<std::int64_t>(dataset.rows().size()));
     version->setIsAccepted(true);
     version->setSourceName(description.sourceName);
-    version->setRecordsData(QByteArray::fromStdString(dataset.talvikRowsJSON({})));
-    version->setSchemaData(schemaJSON(dataset));
+    version->setRecordsData(std::move(recordsData));
+    version->setSchemaData(std::move(schemaData));
     context.insert(version);
     if (save)
         context.save();

@@ -3,9 +3,11 @@
 #include "Research/DatasetVersionEntity.h"
 #include "Research/ResearchProject.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace quillbrae {
 
@@ -21,21 +23,29 @@ struct AcceptedDatasetDescription {
     QString origin; // one of DatasetOrigin
 };
 
+// A table's three canonical encodings, for a writer whose caller made (and checked) them already.
+struct PreparedTabularPayload {
+    QString contentHash;
+    QByteArray recordsData;
+    QByteArray schemaData;
+};
+
 // The one writer of accepted dataset versions, for imports and for tables taken from study text
 // alike. A version is identified by the SHA-256 of its table's canonical bytes, so accepting the
 // same content again under the same project, name and origin gives back the version it made then.
 class AcceptedDatasetVersionWriter {
 public:
-    // Finds the project's dataset of that name and origin (exact texts; the first in store order)
-    // or inserts one, then returns its version with the table's content hash, marked accepted, or
-    // inserts a new accepted version numbered one above the dataset's highest. Saves the context
-    // only when `save` asks for it. Rolls nothing back: a caller that needs a clean context after
-    // a failure discards its changes itself. Throws ObjectStoreError and the table's encoding
-    // errors.
-    static std::shared_ptr<DatasetVersionEntity> persistAcceptedVersion(const TabularDataset& dataset,
-                                                                        const AcceptedDatasetDescription& description,
-                                                                        const std::shared_ptr<ResearchProject>& project,
-                                                                        bool save, StoreContext& context);
+    // Finds the project's dataset of that name and origin (exact texts; the first in store order),
+    // then returns its version with the table's content hash, marked accepted, or inserts a new
+    // accepted version numbered one above the dataset's highest (and the dataset itself when the
+    // project has none of that name and origin). The encodings come from `prepared` when given,
+    // else from the table; they are all made before anything is inserted, so a failed encoding
+    // leaves the context as it was. Saves the context only when `save` asks for it; a failed save
+    // rolls the context back. Throws ObjectStoreError and the table's encoding errors.
+    static std::shared_ptr<DatasetVersionEntity>
+    persistAcceptedVersion(const TabularDataset& dataset, const AcceptedDatasetDescription& description,
+                           const std::shared_ptr<ResearchProject>& project, bool save, StoreContext& context,
+                           const std::optional<PreparedTabularPayload>& prepared = std::nullopt);
 };
 
 } // namespace quillbrae

@@ -1,0 +1,56 @@
+#include "DataWorkbench/TabularImportService.h"
+
+#include "DataWorkbench/TabularImportServiceError.h"
+#include "Foundation/OffMainThread.h"
+#include "Research/AcceptedDatasetVersionWriter.h"
+#include "Research/DatasetEntity.h"
+#include "Research/DatasetVersionEntity.h"
+#include "Research/ResearchProject.h"
+
+#include "Platform/RawValues.h"
+
+#include <string_view>
+#include <utility>
+
+namespace quillbrae {
+namespace {
+
+bool sameBytes(const QByteArray& bytes, std::string_view made)
+{
+    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())) == made;
+}
+
+} // namespace
+
+TabularImportService::TabularImportService(StoreContext& context, TabularImportWorker worker)
+    : context_(&context), worker_(std::move(worker))
+{
+}
+
+QCoro::Task<std::shared_ptr<DatasetVersionEntity>>
+TabularImportService::accept(TabularImportPreview preview, std::shared_ptr<ResearchProject> project,
+                             std::stop_token stopToken) const
+{
+    // Taken before the first suspension, so the service itself need not outlive the acceptance.
+    StoreContext& context = *context_;
+    const auto held = std::make_shared<const TabularImportPreview>(std::move(preview));
+    auto check = [held, stopToken] { verifyIntegrity(*held, stopToken); };
+    co_await offMainThread(std::move(check));
+    co_return AcceptedDatasetVersionWriter::persistAcceptedVersion(
+        held->dataset,
+        AcceptedDatasetDescription{held->name, held->sourceName, QString::fromLatin1(rawValue(held->format)),
+                                   DatasetOrigin::imported},
+        project, true, context, PreparedTabularPayload{held->contentHash, held->recordsData, held->schemaData});
+}
+
+void TabularImportService::verifyIntegrity(const TabularImportPreview& preview, const std::stop_token& stopToken)
+{
+    const std::string contentHash = preview.dataset.canonicalHash(stopToken);
+    const std::string recordsData = preview.dataset.talvikRowsJSON(stopToken);
+    const std::string schemaData = preview.dataset.canonicalSchemaBytes(stopToken);
+    if (preview.contentHash.toStdString() != contentHash || !sameBytes(preview.recordsData, recordsData)
+        || !sameBytes(preview.schemaData, schemaData))
+        throw TabularImportServiceError(TabularImportServiceError::Kind::integrityMismatch);
+}
+
+} // namespace quillbrae
