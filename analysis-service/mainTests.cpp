@@ -20,6 +20,9 @@ TEST(LocalAnalysisService, ClosesTheConnectionWithoutAnsweringAParentThatIsNotIt
 {
     int ends[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    // The call waits in the connection before the service starts: the service checks its peer
+    // before reading a byte and may have exited before a call sent afterwards could be written.
+    LocalAnalysisFrameWriter(ends[0]).write(LocalAnalysisFrame::call(LocalAnalysisFrameKind::diagnostic, 1));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
@@ -29,7 +32,6 @@ TEST(LocalAnalysisService, ClosesTheConnectionWithoutAnsweringAParentThatIsNotIt
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
 
-    LocalAnalysisFrameWriter(ends[0]).write(LocalAnalysisFrame::call(LocalAnalysisFrameKind::diagnostic, 1));
     EXPECT_EQ(LocalAnalysisFrameReader(ends[0]).read(), std::nullopt);
     int status = 0;
     ASSERT_EQ(waitpid(service, &status, 0), service);
