@@ -1,14 +1,10 @@
 // The built service itself, started the way the app starts it: its end of a socket pair as
 // descriptor 3.
 
-#include "Service/LocalAnalysisFrameError.h"
 #include "Service/LocalAnalysisFrameReader.h"
 #include "Service/LocalAnalysisFrameWriter.h"
 
 #include <gtest/gtest.h>
-
-#include <cerrno>
-#include <cstdint>
 
 #include <spawn.h>
 #include <sys/socket.h>
@@ -24,6 +20,9 @@ TEST(LocalAnalysisService, ClosesTheConnectionWithoutAnsweringAParentThatIsNotIt
 {
     int ends[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    // The call waits in the connection before the service starts: the service checks its peer
+    // before reading a byte and may have exited before a call sent afterwards could be written.
+    LocalAnalysisFrameWriter(ends[0]).write(LocalAnalysisFrame::call(LocalAnalysisFrameKind::diagnostic, 1));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
@@ -33,14 +32,6 @@ TEST(LocalAnalysisService, ClosesTheConnectionWithoutAnsweringAParentThatIsNotIt
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
 
-    // The service checks its peer before it reads a byte, so it may have closed its end already: a
-    // write that finds the connection closed is the same refusal seen sooner.
-    try {
-        LocalAnalysisFrameWriter(ends[0]).write(LocalAnalysisFrame::call(LocalAnalysisFrameKind::diagnostic, 1));
-    } catch (const LocalAnalysisFrameError& error) {
-        EXPECT_EQ(error.kind(), LocalAnalysisFrameError::Kind::writeFailed);
-        EXPECT_EQ(error.value(), static_cast<std::uint64_t>(EPIPE));
-    }
     EXPECT_EQ(LocalAnalysisFrameReader(ends[0]).read(), std::nullopt);
     int status = 0;
     ASSERT_EQ(waitpid(service, &status, 0), service);

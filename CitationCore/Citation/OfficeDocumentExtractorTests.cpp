@@ -162,12 +162,13 @@ TEST(OfficeDocumentExtractor, ReadsTitleAndAuthorOfDocumentsPandocWrites)
 {
     ASSERT_TRUE(testing::findProgram("pandoc")) << "pandoc is not installed (scripts/install-deps installs it)";
     TemporaryDirectory folder;
-    testing::writeFile(folder / "body.md", "Proteins fold quickly, as arXiv:2101.00001 shows.\n");
+    // The title goes in the file, which pandoc reads as UTF-8, not on its command line, which it
+    // decodes in the locale of the environment and so garbles under the C locale.
+    testing::writeFile(folder / "body.md", "---\ntitle: Folding in Café Society\nauthor: Ada Lovelace\n---\n"
+                                           "Proteins fold quickly, as arXiv:2101.00001 shows.\n");
     for (const std::string format : {"docx", "odt"}) {
         const std::filesystem::path path = folder / ("paper." + format);
-        ASSERT_EQ(testing::runProgram({"pandoc", "-s", "-M", "title=Folding in Café Society", "-M",
-                                       "author=Ada Lovelace", (folder / "body.md").string(), "-o", path.string()}),
-                  0);
+        ASSERT_EQ(testing::runProgram({"pandoc", "-s", (folder / "body.md").string(), "-o", path.string()}), 0);
         const Outcome outcome = extractThroughRegistry(path);
         ASSERT_TRUE(outcome.metadata) << format;
         const std::vector<ExtractionEvidence>& evidence = outcome.metadata->evidence;
