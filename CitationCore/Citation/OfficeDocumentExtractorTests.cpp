@@ -164,8 +164,9 @@ TEST(OfficeDocumentExtractor, ReadsTitleAndAuthorOfDocumentsPandocWrites)
     TemporaryDirectory folder;
     // The title goes in the file, which pandoc reads as UTF-8, not on its command line, which it
     // decodes in the locale of the environment and so garbles under the C locale.
-    testing::writeFile(folder / "body.md", "---\ntitle: Folding in Café Society\nauthor: Ada Lovelace\n---\n"
-                                           "Proteins fold quickly, as arXiv:2101.00001 shows.\n");
+    testing::writeFile(folder / "body.md",
+                       "---\ntitle: Folding in Café Society\nauthor: Ada Lovelace\n---\n"
+                       "Proteins fold quickly, as arXiv:2101.00001 shows.\n");
     for (const std::string format : {"docx", "odt"}) {
         const std::filesystem::path path = folder / ("paper." + format);
         ASSERT_EQ(testing::runProgram({"pandoc", "-s", (folder / "body.md").string(), "-o", path.string()}), 0);

@@ -25,9 +25,8 @@ constexpr std::string_view kJSON = R"([{"ratio":0.5,"big":1e19},{"ratio":2.25e3,
 class ProcessLocaleNumberPunctuation final : public std::numpunct<char> {
 public:
     ProcessLocaleNumberPunctuation()
-        : decimalPoint_(std::localeconv()->decimal_point[0])
-        , thousandsSeparator_(std::localeconv()->thousands_sep[0])
-        , grouping_(std::localeconv()->grouping)
+        : decimalPoint_(std::localeconv()->decimal_point[0]), thousandsSeparator_(std::localeconv()->thousands_sep[0]),
+          grouping_(std::localeconv()->grouping)
     {
     }
 
