@@ -1,4 +1,5 @@
 #include "App/QuillbraeApp.h"
+#include "Capture/DropShelfStatusController.h"
 #include "Research/LocalAnalysisServiceCalls.h"
 
 #include <QApplication>
@@ -14,7 +15,10 @@ int main(int argc, char** argv)
 
     QSettings defaults;
     quillbrae::LocalAnalysisServiceCalls localAnalysis;
-    quillbrae::QuillbraeApp app(defaults, localAnalysis);
+    // The app's drop shelf goes on the desktop each time a main window appears; the controller
+    // builds it once.
+    quillbrae::QuillbraeApp app(defaults, localAnalysis,
+                                [&app] { app.dropShelfStatusController().installStatusItem(); });
     if (!app.start())
         return 1;
     return QApplication::exec();
