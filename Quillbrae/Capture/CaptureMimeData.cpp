@@ -27,8 +27,8 @@ QList<QUrl> urlsOfText(const QString& text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return {};
-    const QUrl url = trimmed.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(trimmed)
-                                                           : QUrl(trimmed, QUrl::StrictMode);
+    const QUrl url =
+        trimmed.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(trimmed) : QUrl(trimmed, QUrl::StrictMode);
     if (!url.isValid() || capturableURLs({url}).isEmpty())
         return {};
     if (url.isLocalFile() && !isRegularFile(url))

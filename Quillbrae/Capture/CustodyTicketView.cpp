@@ -53,8 +53,7 @@ QString capturedTime(const CaptureBatch& batch)
 {
     const auto milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(batch.capturedAt().time_since_epoch()).count();
-    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(milliseconds).toLocalTime().time(),
-                              QLocale::ShortFormat);
+    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(milliseconds).toLocalTime().time(), QLocale::ShortFormat);
 }
 
 } // namespace
@@ -143,8 +142,10 @@ void CustodyTicketView::rebuild()
     titles->setSpacing(2);
     QFont headingFont = textStyleFont(font(), TextStyle::caption2, QFont::Bold);
     headingFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
-    titles->addWidget(plainLabel(tr("CAPTURE RECEIPT"), headingFont, foregroundColor(colours, ForegroundStyle::primary), this));
-    titles->addWidget(plainLabel(batchLine(batch_), monospacedFont(textStyleFont(font(), TextStyle::caption)), secondary, this));
+    titles->addWidget(
+        plainLabel(tr("CAPTURE RECEIPT"), headingFont, foregroundColor(colours, ForegroundStyle::primary), this));
+    titles->addWidget(
+        plainLabel(batchLine(batch_), monospacedFont(textStyleFont(font(), TextStyle::caption)), secondary, this));
     header->addLayout(titles);
     header->addStretch();
     header->addWidget(plainLabel(capturedTime(batch_), textStyleFont(font(), TextStyle::caption), secondary, this), 0,
@@ -194,7 +195,8 @@ void CustodyTicketView::rebuild()
     shield->setPixmap(symbolPixmap(SystemSymbol::checkmarkShield, foregroundColor(colours, ForegroundStyle::primary),
                                    symbolSize, devicePixelRatioF()));
     footer->addWidget(shield);
-    footer->addWidget(plainLabel(tr("No files changed"), footerFont, foregroundColor(colours, ForegroundStyle::primary), this));
+    footer->addWidget(
+        plainLabel(tr("No files changed"), footerFont, foregroundColor(colours, ForegroundStyle::primary), this));
     footer->addStretch();
     footer->addWidget(plainLabel(totalSize(batch_), textStyleFont(font(), TextStyle::caption), secondary, this));
     column->addLayout(footer);
@@ -323,7 +325,8 @@ void CustodyItemRow::paintEvent(QPaintEvent*)
                 tint(route));
 
     const double nameLeft = kSymbolFrame + kRowSpacing;
-    const double nameWidth = std::max(0.0, width() - nameLeft - kRowSpacing - routeWidth - kRowSpacing - fingerprintWidth);
+    const double nameWidth =
+        std::max(0.0, width() - nameLeft - kRowSpacing - routeWidth - kRowSpacing - fingerprintWidth);
     painter.setFont(font());
     painter.setPen(foregroundColor(palette(), ForegroundStyle::primary));
     painter.drawText(QRectF(nameLeft, line.top(), nameWidth, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -331,8 +334,9 @@ void CustodyItemRow::paintEvent(QPaintEvent*)
 
     painter.setFont(routeFont);
     painter.setPen(secondary);
-    painter.drawText(QRectF(width() - fingerprintWidth - kRowSpacing - routeWidth, line.top(), routeWidth, line.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, title(route));
+    painter.drawText(
+        QRectF(width() - fingerprintWidth - kRowSpacing - routeWidth, line.top(), routeWidth, line.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, title(route));
     painter.setFont(fingerprintFont);
     painter.setPen(foregroundColor(palette(), ForegroundStyle::tertiary));
     painter.drawText(QRectF(width() - fingerprintWidth, line.top(), fingerprintWidth, line.height()),

@@ -89,8 +89,9 @@ TEST(CustodyTicketView, CountsEveryRouteAndSpeaksEachCellRowAndTheWhole)
     link.route = WorkbenchRoute::data;
     link.byteCount = 500;
     link.explanation = "Link only; route inferred from its name. Nothing was downloaded.";
-    const CaptureBatch batch = batchOf({fileItem(1, WorkbenchRoute::papers, 1'500'000), fileItem(2, WorkbenchRoute::papers, 600'000), link},
-                                       UUID::parse("73544a48-4e9f-4b4a-933d-55f4ac40f676").value());
+    const CaptureBatch batch =
+        batchOf({fileItem(1, WorkbenchRoute::papers, 1'500'000), fileItem(2, WorkbenchRoute::papers, 600'000), link},
+                UUID::parse("73544a48-4e9f-4b4a-933d-55f4ac40f676").value());
     CustodyTicketView ticket(batch);
 
     EXPECT_EQ(ticket.accessibleName(), DropShelfSummary(batch).accessibilitySummary());

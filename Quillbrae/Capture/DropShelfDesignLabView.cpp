@@ -72,11 +72,12 @@ DropShelfDesignLabView::DropShelfDesignLabView(DropShelfStore& store, QWidget* p
     const QColor secondary = foregroundColor(palette(), ForegroundStyle::secondary);
     auto* header = new QVBoxLayout;
     header->setSpacing(6);
-    header->addWidget(textLabel(tr("Drop Shelf Design Lab"), textStyleFont(font(), TextStyle::largeTitle, QFont::DemiBold),
+    header->addWidget(textLabel(tr("Drop Shelf Design Lab"),
+                                textStyleFont(font(), TextStyle::largeTitle, QFont::DemiBold),
                                 foregroundColor(palette(), ForegroundStyle::primary)));
-    header->addWidget(textLabel(
-        tr("Two views of the same immutable capture. Compare route comprehension, density, and scan speed."),
-        textStyleFont(font(), TextStyle::body), secondary));
+    header->addWidget(
+        textLabel(tr("Two views of the same immutable capture. Compare route comprehension, density, and scan speed."),
+                  textStyleFont(font(), TextStyle::body), secondary));
     auto* note = new QHBoxLayout;
     note->setSpacing(6);
     const QFont noteFont = textStyleFont(font(), TextStyle::callout, QFont::Medium);

@@ -108,7 +108,8 @@ protected:
         // Dashes of 6 and gaps of 5 points, in units of the line's width.
         border.setDashPattern({6 / lineWidth, 5 / lineWidth});
         painter.setPen(border);
-        painter.setBrush(targeted_ ? withOpacity(WorkbenchPalette::data(), 0.1) : WorkbenchPalette::controlBackground());
+        painter.setBrush(targeted_ ? withOpacity(WorkbenchPalette::data(), 0.1)
+                                   : WorkbenchPalette::controlBackground());
         painter.drawRoundedRect(card, 10, 10);
     }
 
@@ -217,12 +218,13 @@ QWidget* DropShelfPanelView::makeDropZone()
     auto* symbol = new QLabel;
     symbol->setObjectName(QStringLiteral("drop-symbol"));
     symbol->setAlignment(Qt::AlignCenter);
-    auto* title = textLabel(QString(), textStyleFont(font(), TextStyle::headline), foregroundColor(palette(), ForegroundStyle::primary));
+    auto* title = textLabel(QString(), textStyleFont(font(), TextStyle::headline),
+                            foregroundColor(palette(), ForegroundStyle::primary));
     title->setObjectName(QStringLiteral("drop-title"));
     title->setAlignment(Qt::AlignCenter);
-    auto* caption = textLabel(tr("Local files are fingerprinted. Links are recorded, not downloaded."),
-                              textStyleFont(font(), TextStyle::caption),
-                              foregroundColor(palette(), ForegroundStyle::secondary));
+    auto* caption =
+        textLabel(tr("Local files are fingerprinted. Links are recorded, not downloaded."),
+                  textStyleFont(font(), TextStyle::caption), foregroundColor(palette(), ForegroundStyle::secondary));
     caption->setAlignment(Qt::AlignCenter);
     column->addWidget(symbol);
     column->addWidget(title);
@@ -331,11 +333,11 @@ void DropShelfPanelView::showDropTargeted()
     static_cast<DropCard*>(dropCard_)->setTargeted(targeted);
     auto* symbol = dropCard_->findChild<QLabel*>(QStringLiteral("drop-symbol"));
     const int symbolSize = int(QFontMetrics(font()).height() * 2.2);
-    symbol->setPixmap(targeted ? symbolPixmap(SystemSymbol::arrowDownCircleFill, WorkbenchPalette::data(), symbolSize,
-                                              devicePixelRatioF())
-                               : symbolPixmap(SystemSymbol::arrowDownDoc,
-                                              foregroundColor(palette(), ForegroundStyle::secondary), symbolSize,
-                                              devicePixelRatioF()));
+    symbol->setPixmap(
+        targeted
+            ? symbolPixmap(SystemSymbol::arrowDownCircleFill, WorkbenchPalette::data(), symbolSize, devicePixelRatioF())
+            : symbolPixmap(SystemSymbol::arrowDownDoc, foregroundColor(palette(), ForegroundStyle::secondary),
+                           symbolSize, devicePixelRatioF()));
     dropCard_->findChild<QLabel*>(QStringLiteral("drop-title"))
         ->setText(targeted ? tr("Release to capture one batch") : tr("Drop files or folders here"));
 }
@@ -432,21 +434,22 @@ void DropShelfPanelView::fillStatus(QVBoxLayout* section)
         row->addWidget(busyIndicator(tr("Capture in progress")));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* title = textLabel(phase.count() == 1 ? tr("Capturing 1 item") : tr("Capturing %1 items").arg(phase.count()),
-                                titleFont, primary);
+        auto* title =
+            textLabel(phase.count() == 1 ? tr("Capturing 1 item") : tr("Capturing %1 items").arg(phase.count()),
+                      titleFont, primary);
         title->setObjectName(QStringLiteral("reading-title"));
         texts->addWidget(title);
-        texts->addWidget(textLabel(tr("Recording links and reading local metadata and SHA-256 hashes."),
-                                   captionFont, secondary));
+        texts->addWidget(
+            textLabel(tr("Recording links and reading local metadata and SHA-256 hashes."), captionFont, secondary));
         row->addLayout(texts, 1);
         auto* cancel = button(tr("Cancel"), "drop-shelf-cancel");
         connect(cancel, &QPushButton::clicked, &store_, &DropShelfStore::stop);
         row->addWidget(cancel);
         section->addWidget(progress);
         if (store_.batch()) {
-            auto* note = symbolAndText(SystemSymbol::clockArrowCirclepath,
-                                       tr("Your previous capture stays available if this one stops."), captionFont,
-                                       secondary);
+            auto* note =
+                symbolAndText(SystemSymbol::clockArrowCirclepath,
+                              tr("Your previous capture stays available if this one stops."), captionFont, secondary);
             note->setObjectName(QStringLiteral("previous-capture-note"));
             section->addWidget(note);
         }

@@ -159,8 +159,8 @@ TEST_F(DropShelfPanelViewTest, ADropCapturesItsFileAndWebURLsInOrderAsOneBatch)
 {
     const auto panel = makePanel();
     QMimeData data;
-    data.setUrls({fileURL("a.pdf"), QUrl("mailto:reader@example.org"), QUrl("HTTPS://example.org/table.csv"),
-                  fileURL("b.csv")});
+    data.setUrls(
+        {fileURL("a.pdf"), QUrl("mailto:reader@example.org"), QUrl("HTTPS://example.org/table.csv"), fileURL("b.csv")});
 
     EXPECT_EQ(drag(*panel, data), std::pair(true, true));
 
@@ -258,8 +258,9 @@ TEST_F(DropShelfPanelViewTest, AFinishedCaptureShowsItsLedgerTakesFocusAndCanBeC
 
     EXPECT_EQ(part<QLabel>(*panel, "summary-title")->text(), "3 items captured");
     auto* header = part(*panel, "summary-header");
-    EXPECT_EQ(header->accessibleName(), "Captured 3 items. Papers, 1; Data, 1; Media, 1; Needs route, 0. 1 link was "
-                                        "recorded but not fetched. No files changed.");
+    EXPECT_EQ(header->accessibleName(),
+              "Captured 3 items. Papers, 1; Data, 1; Media, 1; Needs route, 0. 1 link was "
+              "recorded but not fetched. No files changed.");
     EXPECT_TRUE(panel->statusIsFocused());
     QCoreApplication::processEvents();
     EXPECT_EQ(panel->focusWidget(), header);

@@ -1,10 +1,12 @@
 #include "Capture/DropShelfPopover.h"
 
+#include "Capture/CaptureStyle.h"
 #include "Capture/DropShelfPanelView.h"
 
 #include <QBoxLayout>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 
 namespace quillbrae {
@@ -18,7 +20,8 @@ DropShelfPopover::DropShelfPopover(QWidget* parent) : QWidget(parent, Qt::Popup)
 {
     setWindowTitle(tr("Talvik Drop Shelf"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // Room for the border that sets the popup apart from the windows below it.
+    layout->setContentsMargins(1, 1, 1, 1);
 }
 
 void DropShelfPopover::setContent(DropShelfPanelView* content)
@@ -43,7 +46,7 @@ void DropShelfPopover::fitToContent()
 {
     if (!content_)
         return;
-    const QSize size = content_->sizeHint();
+    const QSize size = content_->sizeHint().grownBy(layout()->contentsMargins());
     resize(size);
     const QScreen* screen = QGuiApplication::screenAt(anchor_.center());
     if (!screen)
@@ -52,8 +55,10 @@ void DropShelfPopover::fitToContent()
     QPoint origin(anchor_.center().x() - size.width() / 2, anchor_.bottom() + 1 + kAnchorGap);
     if (origin.y() + size.height() > available.bottom() + 1)
         origin.setY(anchor_.top() - kAnchorGap - size.height());
-    origin.setX(std::clamp(origin.x(), available.left(), std::max(available.left(), available.right() + 1 - size.width())));
-    origin.setY(std::clamp(origin.y(), available.top(), std::max(available.top(), available.bottom() + 1 - size.height())));
+    origin.setX(
+        std::clamp(origin.x(), available.left(), std::max(available.left(), available.right() + 1 - size.width())));
+    origin.setY(
+        std::clamp(origin.y(), available.top(), std::max(available.top(), available.bottom() + 1 - size.height())));
     move(origin);
 }
 
@@ -63,6 +68,14 @@ void DropShelfPopover::mousePressEvent(QMouseEvent* event)
     // that opened the popup, it would open it again.
     setAttribute(Qt::WA_NoMouseReplay, anchor_.contains(event->globalPosition().toPoint()));
     QWidget::mousePressEvent(event);
+}
+
+void DropShelfPopover::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(withOpacity(palette().color(QPalette::WindowText), 0.3));
+    painter.setBrush(palette().color(QPalette::Window));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void DropShelfPopover::hideEvent(QHideEvent* event)

@@ -119,9 +119,8 @@ RouteCardContent RoutingLedgerView::cardContent(const CaptureBatch& batch, Workb
 {
     const std::vector<CaptureItem> items = batch.items(route);
     RouteCardContent content{route, int(items.size()), {}, {}};
-    const int links = int(std::ranges::count_if(items, [](const CaptureItem& item) {
-        return item.source().kind() == CaptureSource::Kind::remoteReference;
-    }));
+    const int links = int(std::ranges::count_if(
+        items, [](const CaptureItem& item) { return item.source().kind() == CaptureSource::Kind::remoteReference; }));
 
     QStringList spoken{title(route), items.size() == 1 ? tr("1 item") : tr("%1 items").arg(items.size())};
     if (items.empty()) {
@@ -137,11 +136,13 @@ RouteCardContent RoutingLedgerView::cardContent(const CaptureBatch& batch, Workb
 
     const QString firstExplanation = QString::fromStdString(items.front().routing().explanation());
     if (items.size() >= 3)
-        content.lines.push_back({RouteCardLine::Kind::remainder, tr("%1 more").arg(QLocale().toString(qlonglong(items.size() - 2)))});
+        content.lines.push_back(
+            {RouteCardLine::Kind::remainder, tr("%1 more").arg(QLocale().toString(qlonglong(items.size() - 2)))});
     else if (route == WorkbenchRoute::inbox)
         content.lines.push_back({RouteCardLine::Kind::explanation, firstExplanation});
     if (links > 0)
-        content.lines.push_back({RouteCardLine::Kind::links, tr("%1 only \u00B7 not fetched").arg(linkCountText(links))});
+        content.lines.push_back(
+            {RouteCardLine::Kind::links, tr("%1 only \u00B7 not fetched").arg(linkCountText(links))});
 
     QStringList allNames;
     for (const auto& item : items)
@@ -238,20 +239,19 @@ RouteCardView::Layout RouteCardView::layoutFor(int width) const
     Layout layout;
     const double bodyLeft = padding + kStripeWidth + kStripeGap;
     const double bodyWidth = std::max(20.0, width - bodyLeft - padding);
-    layout.headerColour = foregroundColor(colours, content_.itemCount > 0 ? ForegroundStyle::primary
-                                                                           : ForegroundStyle::secondary);
+    layout.headerColour =
+        foregroundColor(colours, content_.itemCount > 0 ? ForegroundStyle::primary : ForegroundStyle::secondary);
     const double symbolSize = std::round(headlineMetrics.height() * 0.95);
     layout.symbol = QRectF(bodyLeft, padding + (headerHeight - symbolSize) / 2, symbolSize, symbolSize);
 
     const QString count = QLocale().toString(content_.itemCount);
     const double countWidth = countMetrics.horizontalAdvance(count);
     const double titleLeft = layout.symbol.right() + 6;
-    layout.texts.push_back({QRectF(titleLeft, padding, std::max(0.0, bodyWidth - (titleLeft - bodyLeft) - countWidth - 6),
-                                   headerHeight),
-                            title(content_.route), headline, layout.headerColour});
     layout.texts.push_back(
-        {QRectF(bodyLeft + bodyWidth - countWidth, padding, countWidth, headerHeight), count, countFont,
-         layout.headerColour});
+        {QRectF(titleLeft, padding, std::max(0.0, bodyWidth - (titleLeft - bodyLeft) - countWidth - 6), headerHeight),
+         title(content_.route), headline, layout.headerColour});
+    layout.texts.push_back({QRectF(bodyLeft + bodyWidth - countWidth, padding, countWidth, headerHeight), count,
+                            countFont, layout.headerColour});
 
     double top = padding + headerHeight + spacing;
     for (const RouteCardLine& line : content_.lines) {
@@ -265,9 +265,8 @@ RouteCardView::Layout RouteCardView::layoutFor(int width) const
 
         QStringList shown;
         if (!wraps)
-            shown = {captionMetrics.elidedText(line.text, line.kind == RouteCardLine::Kind::names ? Qt::ElideMiddle
-                                                                                                 : Qt::ElideRight,
-                                               bodyWidth)};
+            shown = {captionMetrics.elidedText(
+                line.text, line.kind == RouteCardLine::Kind::names ? Qt::ElideMiddle : Qt::ElideRight, bodyWidth)};
         else if (line.kind == RouteCardLine::Kind::names)
             shown = wrappedLinesMiddleElided(line.text, caption, bodyWidth, kAccessibleNameLines);
         else
