@@ -14,8 +14,7 @@ void paintDropShelfIcon(QPainter& painter, const QRectF& box);
 // The mark at the sizes a status area asks for.
 QIcon dropShelfIcon();
 
-// The mark as a tile of a fixed size, hidden from screen readers by having no name: the text
-// beside it says what it is.
+// The mark as a tile of a fixed size, for decoration: the text beside it says what it is.
 class DropShelfIconTile : public QWidget {
     Q_OBJECT
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Capture/DropShelfPhase.h"
-
 #include <QList>
 #include <QPointer>
 #include <QUrl>
@@ -11,9 +9,7 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
-class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;

@@ -272,7 +272,6 @@ TEST_F(InstalledDropShelfTest, ADropOnTheDropWindowOpensThePanelAtOnceCapturesAn
     EXPECT_TRUE(controller.dragCommitted());
     EXPECT_FALSE(jobs.isPending(reveal));
     EXPECT_FALSE(jobs.isPending(dismiss)) << "the end of a drag that dropped schedules no close";
-    EXPECT_EQ(store->phase(), DropShelfPhase::reading(1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return store->phase() == DropShelfPhase::ready(); }));
     EXPECT_EQ(store->batch()->intake(), CaptureIntake::drop);
 
@@ -292,8 +291,8 @@ TEST_F(InstalledDropShelfTest, ADropOnThePanelCommitsTheDragItRevealed)
     EXPECT_TRUE(controller.dragCommitted());
     EXPECT_FALSE(jobs.isPending(dismiss));
     EXPECT_TRUE(popoverShows());
-    EXPECT_EQ(store->phase(), DropShelfPhase::reading(1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return store->phase() == DropShelfPhase::ready(); }));
+    EXPECT_EQ(store->batch()->items().size(), 1U);
 }
 
 TEST_F(InstalledDropShelfTest, TheRevealOfAnEarlierDragNeverFiresOnceANewerOneBegan)

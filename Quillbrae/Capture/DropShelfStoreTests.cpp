@@ -1,6 +1,5 @@
 #include "Capture/DropShelfStore.h"
 
-#include "Capture/CaptureURL.h"
 #include "Workbench/CaptureReferenceStore.h"
 
 #include "CaptureAccessRecorder.h"

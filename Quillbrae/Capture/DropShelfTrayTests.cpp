@@ -41,7 +41,8 @@ public:
     {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (!process_.canReadLine()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0 || !process_.waitForReadyRead(int(left.count())))
                 return std::nullopt;
         }
@@ -69,7 +70,8 @@ QStringList embeddedWindows(const QString& trayWindow, const QProcessEnvironment
 {
     static const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-f]+) "));
     QStringList windows;
-    for (const QString& line : clientOutput("xwininfo", {"-children", "-id", trayWindow}, display).value_or(QString()).split('\n'))
+    for (const QString& line :
+         clientOutput("xwininfo", {"-children", "-id", trayWindow}, display).value_or(QString()).split('\n'))
         if (const auto match = child.match(line); match.hasMatch())
             windows.append(match.captured(1));
     return windows;
