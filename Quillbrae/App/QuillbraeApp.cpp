@@ -82,9 +82,15 @@ void QuillbraeApp::reportStartFailure(const QString& message)
 
 MainWindow* QuillbraeApp::openMainWindow()
 {
-    auto* window = new MainWindow(WindowContentFactory::makeMainWindowContent(StartupSwitches::mainWindowContent()));
+    auto* window = new MainWindow(
+        WindowContentFactory::makeMainWindowContent(StartupSwitches::mainWindowContent(), *dropShelfStore_));
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &MainWindow::appeared, this, &QuillbraeApp::installDropShelf);
+    if (StartupSwitches::installsDropShelf()) {
+        window->offerDropShelf();
+        connect(window, &MainWindow::dropShelfRequested, dropShelfStatusController_.get(),
+                &DropShelfStatusController::showShelf);
+    }
     connect(window, &MainWindow::newWindowRequested, this, &QuillbraeApp::openMainWindow);
     connect(window, &MainWindow::settingsRequested, this, &QuillbraeApp::openSettingsWindow);
     mainWindows_.removeAll(nullptr);

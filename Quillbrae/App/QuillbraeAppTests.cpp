@@ -1,5 +1,7 @@
 #include "App/QuillbraeApp.h"
 
+#include "Capture/DesignLabSampleBatch.h"
+#include "Capture/DropShelfDesignLabView.h"
 #include "Capture/DropShelfStatusController.h"
 #include "Capture/DropShelfStore.h"
 #include "Capture/WorkbenchNavigationModel.h"
@@ -13,6 +15,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
@@ -214,6 +218,35 @@ TEST_F(QuillbraeAppTest, TheCaptureObjectsAreCreatedOnceAndHandedToTheDropShelf)
     EXPECT_EQ(app.dropShelfStatusController().store(), &app.dropShelfStore());
     EXPECT_EQ(app.dropShelfStatusController().navigation(), &app.workbenchNavigation());
     EXPECT_EQ(dropShelfInstalls, 1);
+}
+
+TEST_F(QuillbraeAppTest, TheDropShelfDesignLabShowsTheAppsOneCaptureStore)
+{
+    qputenv("QUILLBRAE_DROP_SHELF_DESIGN_LAB", "1");
+    ASSERT_TRUE(app.start());
+    qunsetenv("QUILLBRAE_DROP_SHELF_DESIGN_LAB");
+
+    auto* lab = qobject_cast<DropShelfDesignLabView*>(app.mainWindows().first()->centralWidget());
+    ASSERT_NE(lab, nullptr);
+    EXPECT_EQ(lab->displayedBatch(), designLabSampleBatch());
+    app.dropShelfStore().capture({QUrl("https://example.org/table.csv")}, CaptureIntake::drop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.dropShelfStore().batch().has_value(); }));
+    EXPECT_EQ(lab->displayedBatch(), *app.dropShelfStore().batch());
+}
+
+TEST_F(QuillbraeAppTest, TheFileMenuReachesTheDropShelfUnlessItIsSwitchedOff)
+{
+    const auto offersShelf = [](MainWindow* window) {
+        for (auto* action : window->menuBar()->findChild<QMenu*>()->actions())
+            if (action->text() == "Drop Shelf")
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(app.start());
+    EXPECT_TRUE(offersShelf(app.mainWindows().first()));
+
+    qputenv("QUILLBRAE_TALVIK_DROP_SHELF", "0");
+    EXPECT_FALSE(offersShelf(app.openMainWindow()));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "App/WindowContentFactory.h"
 
+#include "Capture/DropShelfDesignLabView.h"
+
 #include <QWidget>
 
 namespace quillbrae::WindowContentFactory {
@@ -14,11 +16,11 @@ QWidget* emptyContent(const char* name)
 
 } // namespace
 
-QWidget* makeMainWindowContent(MainWindowContent content)
+QWidget* makeMainWindowContent(MainWindowContent content, DropShelfStore& dropShelfStore)
 {
     switch (content) {
     case MainWindowContent::dropShelfDesignLab:
-        return emptyContent("DropShelfDesignLabView");
+        return new DropShelfDesignLabView(dropShelfStore);
     case MainWindowContent::workbenchDesignLab:
         return emptyContent("WorkbenchShellDesignLabView");
     case MainWindowContent::classicMainWindow:

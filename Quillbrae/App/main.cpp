@@ -1,4 +1,5 @@
 #include "App/QuillbraeApp.h"
+#include "Capture/DropShelfStatusController.h"
 #include "Research/LocalAnalysisServiceCalls.h"
 #include "Resolution/ResolutionScanPasses.h"
 
@@ -16,7 +17,10 @@ int main(int argc, char** argv)
     QSettings defaults;
     quillbrae::LocalAnalysisServiceCalls localAnalysis;
     quillbrae::ResolutionScanPasses scanPasses;
-    quillbrae::QuillbraeApp app(defaults, localAnalysis, scanPasses);
+    // The app's drop shelf goes on the desktop each time a main window appears; the controller
+    // builds it once.
+    quillbrae::QuillbraeApp app(defaults, localAnalysis, scanPasses,
+                                [&app] { app.dropShelfStatusController().installStatusItem(); });
     if (!app.start())
         return 1;
     return QApplication::exec();

@@ -58,6 +58,21 @@ QString title(WorkbenchRoute route)
     return {};
 }
 
+SystemSymbol systemImage(WorkbenchRoute route)
+{
+    switch (route) {
+    case WorkbenchRoute::papers:
+        return SystemSymbol::docText;
+    case WorkbenchRoute::data:
+        return SystemSymbol::tablecells;
+    case WorkbenchRoute::media:
+        return SystemSymbol::photoOnRectangle;
+    case WorkbenchRoute::inbox:
+        return SystemSymbol::questionmarkFolder;
+    }
+    return SystemSymbol::questionmarkFolder;
+}
+
 QColor tint(WorkbenchRoute route)
 {
     switch (route) {

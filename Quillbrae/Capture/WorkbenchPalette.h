@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Capture/SystemSymbol.h"
+
 #include "Workbench/WorkbenchRoute.h"
 
 #include <QColor>
@@ -29,6 +31,8 @@ QColor windowBackground();
 
 // How every view shows a route: "Papers", "Data", "Media" or "Needs route", written as is.
 QString title(WorkbenchRoute route);
+// The route's symbol: a document, a table, a photo or a folder with a question mark.
+SystemSymbol systemImage(WorkbenchRoute route);
 // The route's palette colour.
 QColor tint(WorkbenchRoute route);
 

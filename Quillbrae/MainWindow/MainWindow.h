@@ -12,11 +12,16 @@ public:
     // Takes ownership of the content.
     explicit MainWindow(QWidget* content, QWidget* parent = nullptr);
 
+    // Adds "Drop Shelf" to the File menu, which asks for the drop shelf: the way to it where the
+    // desktop has no status area.
+    void offerDropShelf();
+
 signals:
     // Each time the window is shown by the app (not when the desktop merely restores it).
     void appeared();
     void newWindowRequested();
     void settingsRequested();
+    void dropShelfRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,0 +1,58 @@
+// Test-only: the drop shelf on a real X display, for the test that clicks its status icon. It
+// installs the shelf as three appearing main windows would, then reports on standard output
+// "installed" and each time the panel is shown or hidden ("panel shown", "panel hidden").
+
+#include "Capture/DropShelfPopover.h"
+#include "Capture/DropShelfStatusController.h"
+#include "Capture/DropShelfStore.h"
+#include "Capture/SystemCaptureReferences.h"
+#include "Capture/WorkbenchNavigationModel.h"
+
+#include <QApplication>
+#include <QEvent>
+
+#include <cstdio>
+
+namespace {
+
+void report(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+// Reports the panel's showing and hiding as they happen, however close together.
+class PanelWatcher final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            report("panel shown");
+        else if (event->type() == QEvent::Hide)
+            report("panel hidden");
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    using namespace quillbrae;
+    DropShelfStore store(DropShelfIntakeWorker(DropShelfFileAccess::system(), CaptureRoutingPolicy(),
+                                               makeSystemCaptureReferenceStore()));
+    WorkbenchNavigationModel navigation;
+    DropShelfStatusController controller;
+    PanelWatcher watcher;
+    controller.popover()->installEventFilter(&watcher);
+    for (int window = 0; window < 3; ++window) {
+        controller.install(store, navigation);
+        controller.installStatusItem();
+    }
+    report(controller.statusItem() ? "installed" : "installed without a status area");
+    return QApplication::exec();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Capture/FileChoosing.h"
+
+namespace quillbrae {
+
+// Asks through a file dialog shown without blocking the rest of the app, in which several
+// existing files of any kind can be chosen at once.
+class FileDialogFileChooser final : public FileChoosing {
+public:
+    QCoro::Task<QList<QUrl>> chooseFiles() override;
+};
+
+} // namespace quillbrae
