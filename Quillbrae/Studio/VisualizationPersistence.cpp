@@ -1,0 +1,256 @@
+#include "Studio/VisualizationPersistence.h"
+
+#include "Platform/JSONReader.h"
+#include "Platform/Text.h"
+#include "Store/StoreContext.h"
+#include "Studio/StoredEntityUUID.h"
+#include "Studio/VisualizationPersistenceError.h"
+#include "Tabular/TabularImporter.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QStringList>
+
+#include <algorithm>
+#include <set>
+
+namespace quillbrae {
+
+namespace {
+
+using Failure = VisualizationPersistenceError::Kind;
+
+std::vector<TabularColumn> decodedSchema(const QByteArray& schemaData)
+{
+    return detail::readValue<std::vector<TabularColumn>>(parseJSON(schemaData.toStdString()), {});
+}
+
+bool holdsNoValue(const TabularDataset& dataset, std::size_t column)
+{
+    return std::ranges::all_of(dataset.rows(), [column](const TabularRow& row) { return row[column].isNull(); });
+}
+
+// The records are typed by the importer from their values alone, which cannot show every type: it
+// reads a whole number as an integer and gives a column without values the text type. Where the
+// values leave the type open, the schema's type holds; the content hash then proves the result.
+bool recordsFitSchemaType(const TabularDataset& records, std::size_t column, TabularType schemaType)
+{
+    const TabularType recordsType = records.columns()[column].type;
+    if (recordsType == schemaType)
+        return true;
+    if (recordsType == TabularType::integer && schemaType == TabularType::double_)
+        return true;
+    return holdsNoValue(records, column);
+}
+
+TabularValue inSchemaType(const TabularValue& value, TabularType schemaType)
+{
+    if (schemaType == TabularType::double_ && value.kind() == TabularValue::Kind::integer)
+        return TabularValue::double_(static_cast<double>(value.integerValue()));
+    return value;
+}
+
+std::set<std::string> namesOf(const std::vector<TabularColumn>& columns)
+{
+    std::set<std::string> names;
+    for (const TabularColumn& column : columns)
+        names.insert(column.name);
+    return names;
+}
+
+// The records' rows rebuilt in the schema's column order and types. Records without rows name no
+// columns at all; the schema alone then describes the version.
+std::vector<TabularRow> rowsInSchemaOrder(const TabularDataset& records, const std::vector<TabularColumn>& schema)
+{
+    if (records.rows().empty())
+        return {};
+    if (namesOf(records.columns()) != namesOf(schema))
+        throw VisualizationPersistenceError(Failure::missingSchema);
+
+    std::vector<std::size_t> positions;
+    positions.reserve(schema.size());
+    for (const TabularColumn& column : schema) {
+        const auto match = std::ranges::find_if(
+            records.columns(), [&column](const TabularColumn& candidate) { return candidate.name == column.name; });
+        const auto position = static_cast<std::size_t>(match - records.columns().begin());
+        if (!recordsFitSchemaType(records, position, column.type))
+            throw VisualizationPersistenceError(Failure::missingSchema);
+        positions.push_back(position);
+    }
+
+    std::vector<TabularRow> rows;
+    rows.reserve(records.rows().size());
+    for (const TabularRow& record : records.rows()) {
+        TabularRow row;
+        row.reserve(schema.size());
+        for (std::size_t column = 0; column < schema.size(); ++column)
+            row.push_back(inSchemaType(record[positions[column]], schema[column].type));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The stored specification, or none when its data do not decode.
+std::optional<VisualizationSpec> decodableSpecification(const VisualizationSpecEntity& visualization)
+{
+    try {
+        return decodedSpecification(visualization);
+    } catch (const JSONReadError&) {
+        return std::nullopt;
+    }
+}
+
+std::string hashOf(const DatasetVersionEntity& version)
+{
+    return version.contentHash().value_or(QString()).toStdString();
+}
+
+// The checks every write of a specification passes, against the owning project.
+void checkBinding(const VisualizationSpec& specification, const std::shared_ptr<ResearchProject>& project,
+                  const std::vector<std::shared_ptr<DatasetVersionEntity>>& versions)
+{
+    const auto version = std::ranges::find_if(versions, [&specification](const auto& candidate) {
+        return uuidOf(candidate->id()) == specification.datasetVersionID;
+    });
+    if (version == versions.end())
+        throw VisualizationPersistenceError(Failure::datasetIdentityMismatch);
+    const auto& dataset = (*version)->dataset();
+    if (!project || !dataset || !dataset->project() || dataset->project()->id() != project->id())
+        throw VisualizationPersistenceError(Failure::datasetIdentityMismatch);
+
+    const TabularDataset rows = visualizationDataset(**version);
+    specification.validate(rows.columns());
+    if (!(*version)->contentHash() || hashOf(**version) != specification.datasetContentHash)
+        throw VisualizationPersistenceError(Failure::staleDataset);
+}
+
+} // namespace
+
+TabularDataset visualizationDataset(const DatasetVersionEntity& version)
+{
+    if (version.isAccepted() != true)
+        throw VisualizationPersistenceError(Failure::unacceptedDataset);
+    const std::optional<QByteArray> schemaData = version.schemaData();
+    if (!schemaData)
+        throw VisualizationPersistenceError(Failure::missingSchema);
+    std::vector<TabularColumn> schema = decodedSchema(*schemaData);
+
+    const QByteArray recordsData = version.recordsData();
+    const TabularDataset records = TabularImporter::parseJSON(
+        std::string_view(recordsData.constData(), static_cast<std::size_t>(recordsData.size())),
+        kStandardTabularImportLimits, {});
+    std::vector<TabularRow> rows = rowsInSchemaOrder(records, schema);
+    TabularDataset dataset{std::move(schema), std::move(rows), {}};
+
+    const std::string contentHash = hashOf(version);
+    if (contentHash.empty() || dataset.canonicalHash({}) != contentHash)
+        throw VisualizationPersistenceError(Failure::staleDataset);
+    return dataset;
+}
+
+bool isVisualizable(const DatasetVersionEntity& version)
+{
+    return version.isAccepted() == true && version.format() != DatasetVersionFormat::citationRecords;
+}
+
+VisualizationSpec decodedSpecification(const VisualizationSpecEntity& visualization)
+{
+    return VisualizationSpec::fromJSON(JSONReader(parseJSON(visualization.specificationData().toStdString())));
+}
+
+std::shared_ptr<VisualizationSpecEntity>
+VisualizationPersistence::saveNew(const VisualizationSpec& specification,
+                                  const std::shared_ptr<ResearchProject>& project, StoreContext& context)
+{
+    checkBinding(specification, project, context.fetchAll<DatasetVersionEntity>());
+    auto visualization = std::make_shared<VisualizationSpecEntity>(
+        project, QString::fromStdString(specification.title), QByteArray::fromStdString(specification.canonicalData()));
+    context.insert(visualization);
+    return visualization;
+}
+
+void VisualizationPersistence::update(VisualizationSpecEntity& visualization, const VisualizationSpec& specification,
+                                      StoreContext& context)
+{
+    const auto versions = context.fetchAll<DatasetVersionEntity>();
+    if (!visualization.project())
+        throw VisualizationPersistenceError(Failure::datasetIdentityMismatch);
+    checkBinding(specification, visualization.project(), versions);
+    // Encoded before anything is written, so that a specification that cannot be written leaves
+    // the visualization as it was.
+    QByteArray data = QByteArray::fromStdString(specification.canonicalData());
+    visualization.setTitle(QString::fromStdString(specification.title));
+    visualization.setSpecificationData(std::move(data));
+    visualization.setUpdatedAt(QDateTime::currentDateTimeUtc());
+}
+
+std::shared_ptr<VisualizationSpecEntity>
+VisualizationPersistence::duplicate(const VisualizationSpecEntity& visualization, const QString& title,
+                                    StoreContext& context)
+{
+    VisualizationSpec copy = decodedSpecification(visualization);
+    copy.title = title.toStdString();
+    if (!visualization.project())
+        throw VisualizationPersistenceError(Failure::datasetIdentityMismatch);
+    return saveNew(copy, visualization.project(), context);
+}
+
+void VisualizationPersistence::rename(VisualizationSpecEntity& visualization, const QString& title,
+                                      StoreContext& context)
+{
+    std::string trimmed = trimmedWhitespaceAndNewlines(title.toStdString());
+    if (trimmed.empty())
+        return;
+    VisualizationSpec renamed = decodedSpecification(visualization);
+    renamed.title = std::move(trimmed);
+    update(visualization, renamed, context);
+}
+
+bool VisualizationPersistence::isStale(const VisualizationSpecEntity& visualization,
+                                       const DatasetVersionEntity& version)
+{
+    const std::optional<VisualizationSpec> specification = decodableSpecification(visualization);
+    return !specification || specification->datasetVersionID != uuidOf(version.id()) || !version.contentHash()
+        || hashOf(version) != specification->datasetContentHash;
+}
+
+QString VisualizationPersistence::summary(const VisualizationSpecEntity& visualization)
+{
+    const std::optional<VisualizationSpec> specification = decodableSpecification(visualization);
+    if (!specification)
+        return QCoreApplication::translate("VisualizationPersistence", "Unreadable visualization specification");
+
+    std::vector<VisualizationMapping> mappings = specification->mappings;
+    std::ranges::stable_sort(mappings, {},
+                             [](const VisualizationMapping& mapping) { return rawValue(mapping.channel); });
+    QStringList mappingTexts;
+    for (const VisualizationMapping& mapping : mappings) {
+        mappingTexts << QString::fromUtf8(rawValue(mapping.channel)) + QStringLiteral(": ")
+                + QString::fromStdString(mapping.field);
+    }
+    QString templateName = QString::fromUtf8(rawValue(specification->template_));
+    templateName[0] = templateName[0].toUpper();
+    // One arg() call fills every place at once, so a field name holding "%2" stays as it is.
+    return QCoreApplication::translate("VisualizationPersistence", "%1 · %2 · dataset %3 · hash %4")
+        .arg(templateName, mappingTexts.join(QStringLiteral(" · ")),
+             QString::fromStdString(specification->datasetVersionID.lowercaseString()),
+             QString::fromStdString(specification->datasetContentHash));
+}
+
+std::vector<std::shared_ptr<DatasetVersionEntity>>
+VisualizationPersistence::availableVersions(const DatasetVersionEntity& reference,
+                                            const std::vector<std::shared_ptr<DatasetVersionEntity>>& candidates)
+{
+    const auto datasetID = [](const DatasetVersionEntity& version) {
+        return version.dataset() ? std::optional<QUuid>(version.dataset()->id()) : std::nullopt;
+    };
+    std::vector<std::shared_ptr<DatasetVersionEntity>> versions;
+    for (const auto& candidate : candidates) {
+        if (datasetID(*candidate) == datasetID(reference) && candidate->isAccepted() == true)
+            versions.push_back(candidate);
+    }
+    std::ranges::stable_sort(versions, {}, [](const auto& version) { return version->versionNumber(); });
+    return versions;
+}
+
+} // namespace quillbrae
