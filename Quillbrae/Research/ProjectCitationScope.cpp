@@ -1,5 +1,6 @@
 #include "Research/ProjectCitationScope.h"
 
+#include "Foundation/StoredEntityUUID.h"
 #include "Store/StoreContext.h"
 
 #include "Platform/NumberText.h"
@@ -59,11 +60,6 @@ std::map<std::string, std::string> identifiersOf(const DocumentEntity& document)
             identifiers.emplace(key, (*value)->toStdString());
     }
     return identifiers;
-}
-
-UUID uuidOf(const QUuid& id)
-{
-    return *UUID::parse(id.toString(QUuid::WithoutBraces).toStdString());
 }
 
 std::set<QUuid> memberDocumentIDs(const ResearchProject& project, StoreContext& context)

@@ -1,9 +1,9 @@
 #include "Studio/VisualizationPersistence.h"
 
+#include "Foundation/StoredEntityUUID.h"
 #include "Platform/JSONReader.h"
 #include "Platform/Text.h"
 #include "Store/StoreContext.h"
-#include "Studio/StoredEntityUUID.h"
 #include "Studio/VisualizationPersistenceError.h"
 #include "Tabular/TabularImporter.h"
 

@@ -1,10 +1,10 @@
 #include "Studio/VisualizationPersistence.h"
 
+#include "Foundation/StoredEntityUUID.h"
 #include "Platform/JSONWriter.h"
 #include "Research/AcceptedDatasetVersionWriter.h"
 #include "Research/DatasetEntity.h"
 #include "Store/StoreContext.h"
-#include "Studio/StoredEntityUUID.h"
 #include "Studio/VisualizationPersistenceError.h"
 
 #include "ChartPayloads.h"

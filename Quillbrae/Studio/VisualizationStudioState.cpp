@@ -1,9 +1,9 @@
 #include "Studio/VisualizationStudioState.h"
 
+#include "Foundation/StoredEntityUUID.h"
 #include "Platform/NumberText.h"
 #include "Platform/Text.h"
 #include "Research/DatasetVersionEntity.h"
-#include "Studio/StoredEntityUUID.h"
 #include "Studio/VisualizationFilterInputError.h"
 #include "Studio/VisualizationStudioError.h"
 #include "Tabular/TabularDataset.h"

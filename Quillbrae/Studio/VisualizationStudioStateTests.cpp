@@ -1,8 +1,8 @@
 #include "Studio/VisualizationStudioState.h"
 
+#include "Foundation/StoredEntityUUID.h"
 #include "Platform/JSONWriter.h"
 #include "Research/DatasetVersionEntity.h"
-#include "Studio/StoredEntityUUID.h"
 #include "Studio/VisualizationFilterInputError.h"
 #include "Studio/VisualizationStudioError.h"
 #include "Visualization/VisualizationRecommender.h"

@@ -1,4 +1,4 @@
-#include "Studio/StoredEntityUUID.h"
+#include "Foundation/StoredEntityUUID.h"
 
 #include <QByteArray>
 
