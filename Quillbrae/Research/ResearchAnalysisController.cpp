@@ -1,22 +1,20 @@
 #include "Research/ResearchAnalysisController.h"
 
 #include "Foundation/FailureDescription.h"
+#include "Research/AnalysisRunEnding.h"
 #include "Research/DatasetEntity.h"
 #include "Research/DatasetVersionEntity.h"
 #include "Research/LocalAnalysisClient.h"
-#include "Research/LocalAnalysisError.h"
 #include "Research/ProjectCitationScope.h"
+#include "Research/ProjectLinks.h"
 #include "Store/ObjectStoreError.h"
 #include "Store/StoreContext.h"
 
 #include "Analysis/CitationVisualizationProjection.h"
-#include "Platform/Cancellation.h"
 #include "Platform/ErrorCaseName.h"
 #include "Platform/JSONWriter.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QMetaObject>
 
 #include <algorithm>
 #include <vector>
@@ -32,11 +30,6 @@ namespace {
 
 const QString kCitationSourceName = QStringLiteral("accepted-citations.json");
 const QString kInterrupted = QStringLiteral("interrupted");
-
-QString codeText(std::string_view code)
-{
-    return QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size()));
-}
 
 // The service of this install tree, one new connection for the call.
 QCoro::Task<TalvikContract> profileThroughTheService(std::string rows,
@@ -55,17 +48,9 @@ std::shared_ptr<DatasetEntity> citationDatasetOf(const ResearchProject& project,
                                                  const std::vector<std::shared_ptr<DatasetEntity>>& datasets)
 {
     const auto found = std::ranges::find_if(datasets, [&](const auto& dataset) {
-        return dataset->project() && dataset->project()->id() == project.id()
-            && dataset->origin() == DatasetOrigin::citations;
+        return belongsTo(*dataset, project) && dataset->origin() == DatasetOrigin::citations;
     });
     return found == datasets.end() ? nullptr : *found;
-}
-
-bool belongsTo(const AnalysisRunEntity& run, const ResearchProject& project)
-{
-    const auto& version = run.datasetVersion();
-    return version && version->dataset() && version->dataset()->project()
-        && version->dataset()->project()->id() == project.id();
 }
 
 } // namespace
@@ -79,23 +64,6 @@ std::string_view ResearchAnalysisError::description() const noexcept
 {
     return "Add at least one accepted citation before analyzing.";
 }
-
-// Carries progress reported on any thread to the main thread, where its handler applies it.
-class ResearchAnalysisController::MainActorProgressSink : public std::enable_shared_from_this<MainActorProgressSink> {
-public:
-    explicit MainActorProgressSink(ProgressHandler handler) : handler_(std::move(handler)) { }
-
-    // Never waits: the event is queued behind whatever the main thread has to do already.
-    void receive(const TalvikProgressEvent& event)
-    {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [sink = shared_from_this(), event] { sink->handler_(event); },
-            Qt::QueuedConnection);
-    }
-
-private:
-    ProgressHandler handler_;
-};
 
 ResearchAnalysisController::ResearchAnalysisController(Executor execute, QObject* parent)
     : QObject(parent), execute_(std::move(execute))
@@ -173,34 +141,17 @@ QCoro::Task<> ResearchAnalysisController::perform(QPointer<ResearchAnalysisContr
                                                   [[maybe_unused]] LiveAnalysisRuns::Hold hold)
 {
     // `hold` counts the run as live until this task has ended.
-    std::optional<QByteArray> resultData;
-    std::optional<TalvikEngine> engine;
-    QString errorCode;
-    bool cancelled = false;
     try {
         auto call = execute(
             std::move(rows), [sink](const TalvikProgressEvent& event) { sink->receive(event); }, stopToken);
         const TalvikContract contract = co_await call;
-        resultData = QByteArray::fromStdString(contract.canonicalJSON());
-        engine = contract.engine();
-    } catch (const LocalAnalysisError& failure) {
-        errorCode = codeText(rawValue(failure.kind()));
-        cancelled = failure.kind() == LocalAnalysisError::Kind::cancelled;
-    } catch (const CancellationError&) {
-        errorCode = codeText(rawValue(LocalAnalysisError::Kind::cancelled));
-        cancelled = true;
+        run->markCompleted(QByteArray::fromStdString(contract.canonicalJSON()),
+                           QString::fromStdString(contract.engine().name),
+                           QString::fromStdString(contract.engine().version));
     } catch (const std::exception& failure) {
-        // The run is where this failure is reported: its code names the error's type and case.
-        errorCode = QString::fromUtf8(failure.what());
+        // The run is where this failure is reported.
+        markRunEnded(*run, failure, stopToken.stop_requested());
     }
-
-    if (resultData)
-        run->markCompleted(std::move(*resultData), QString::fromStdString(engine->name),
-                           QString::fromStdString(engine->version));
-    else if (cancelled || stopToken.stop_requested())
-        run->markCancelled(errorCode);
-    else
-        run->markFailed(errorCode);
     saveInBackground(controller, *run);
     if (controller)
         controller->finished(*run);
@@ -237,15 +188,9 @@ void ResearchAnalysisController::finished(const AnalysisRunEntity& run)
 void ResearchAnalysisController::saveInBackground(const QPointer<ResearchAnalysisController>& controller,
                                                   const AnalysisRunEntity& run)
 {
-    StoreContext* context = run.context();
-    if (!context)
-        return;
-    try {
-        context->save();
-    } catch (const ObjectStoreError& failure) {
-        if (controller)
-            emit controller->storeFailed(localizedDescription(failure));
-    }
+    const std::optional<QString> failure = saveRunContext(run);
+    if (failure && controller)
+        emit controller->storeFailed(*failure);
 }
 
 void ResearchAnalysisController::publishProgress(TalvikProgressEvent event)

@@ -2,6 +2,7 @@
 
 #include "Research/AnalysisRunEntity.h"
 #include "Research/LiveAnalysisRuns.h"
+#include "Research/MainActorProgressSink.h"
 #include "Research/ResearchProject.h"
 #include "Research/TalvikProgressEvent.h"
 
@@ -105,8 +106,6 @@ signals:
     void storeFailed(const QString& message);
 
 private:
-    class MainActorProgressSink;
-
     // The task of one run: the service call, then the run's end. Holds the controller only
     // weakly, so releasing the controller lets the run go on to its end and be saved.
     static QCoro::Task<> perform(QPointer<ResearchAnalysisController> controller, Executor execute, std::string rows,

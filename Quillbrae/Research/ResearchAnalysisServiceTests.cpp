@@ -1,13 +1,19 @@
 #include "Research/ResearchAnalysisController.h"
 
 #include "PrivateAppTree.h"
+#include "Research/AcceptedDatasetVersionWriter.h"
+#include "Research/DatasetComparisonController.h"
+#include "Research/DatasetComparisonResultModel.h"
 #include "Research/DatasetEntity.h"
 #include "Research/DatasetVersionEntity.h"
 #include "Research/ProjectCitationScope.h"
+#include "TabularValueShorthands.h"
+#include "TaskWaiting.h"
 #include "TemporaryAppStore.h"
 
 #include "Analysis/CitationVisualizationProjection.h"
 #include "Analysis/TalvikContractDecoder.h"
+#include "Tabular/TabularDataset.h"
 
 #include <QTest>
 
@@ -181,6 +187,100 @@ TEST_F(ResearchAnalysisWithTheServiceTest, RecoveryLeavesTheLiveRunAlone)
     StoreContext reader(app.store());
     for (const auto& run : reader.fetchAll<AnalysisRunEntity>())
         EXPECT_EQ(run->status(), run->id() == live->id() ? "completed" : "failed");
+}
+
+class DatasetComparisonWithTheServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        project = std::make_shared<ResearchProject>("Survey");
+        context().insert(project);
+        context().save();
+    }
+
+    StoreContext& context() { return app.context(); }
+
+    std::shared_ptr<DatasetVersionEntity> acceptedVersion(const QString& name, std::vector<TabularRow> rows)
+    {
+        const std::vector<TabularColumn> columns{
+            {"year", TabularType::integer}, {"score", TabularType::double_}, {"venue", TabularType::string}};
+        return AcceptedDatasetVersionWriter::persistAcceptedVersion(TabularDataset(columns, std::move(rows), {}),
+                                                                    {.name = name,
+                                                                     .sourceName = name + ".csv",
+                                                                     .format = DatasetVersionFormat::csv,
+                                                                     .origin = DatasetOrigin::imported},
+                                                                    project, true, context());
+    }
+
+    testing::TemporaryAppStore app;
+    std::shared_ptr<ResearchProject> project;
+};
+
+TEST_F(DatasetComparisonWithTheServiceTest, ComparesTwoAcceptedVersionsAndShowsTheirDifferences)
+{
+    if (ranAsTheAppOfAPrivateTree())
+        return;
+    using testing::integer;
+    using testing::null;
+    using testing::real;
+    using testing::text;
+    const auto left = acceptedVersion(
+        "Survey 2023", {{integer(2019), real(1000), text("Journal of Examples")}, {integer(2021), real(2000), null}});
+    const auto right = acceptedVersion("Survey 2024", {{integer(2020), real(3234.5), text("Examples/Letters")}});
+    ASSERT_EQ(DatasetComparisonController::selectionIssue({left, right}), std::nullopt);
+
+    DatasetComparisonController controller; // calls the service of this install tree
+    std::vector<TalvikProgressEvent> shown;
+    const auto run = testing::waitForTask(
+        controller.compare(left, right, context(), [&](const TalvikProgressEvent& event) { shown.push_back(event); }));
+
+    StoreContext reader(app.store());
+    ASSERT_EQ(reader.fetchAll<AnalysisRunEntity>().size(), 1u);
+    const auto saved = reader.fetchAll<AnalysisRunEntity>()[0];
+    EXPECT_EQ(saved->id(), run->id());
+    EXPECT_EQ(saved->status(), "completed") << saved->errorCode().value_or("").toStdString();
+    EXPECT_EQ(saved->operation(), "compare");
+    EXPECT_EQ(saved->datasetVersion()->id(), left->id());
+    EXPECT_EQ(saved->comparisonVersionID(), right->id());
+    EXPECT_EQ(saved->progress(), 1.0);
+    EXPECT_EQ(saved->engineName(), QString("quillbrae-local"));
+    EXPECT_EQ(saved->engineVersion(), QString("1.0.0"));
+    EXPECT_EQ(comparisonRuns(*project, reader.fetchAll<AnalysisRunEntity>()).size(), 1u);
+
+    // The service's progress, in order and within 0...1.
+    EXPECT_FALSE(shown.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(shown, {}, &TalvikProgressEvent::fraction));
+    EXPECT_TRUE(std::ranges::all_of(shown, [](const auto& event) { return event.phase == "compare"; }));
+
+    // What the workbench shows of it, as an English locale writes it.
+    ASSERT_TRUE(saved->resultData().has_value());
+    const DatasetComparisonResultModel model(saved->resultData()->toStdString());
+    EXPECT_EQ(model.leftLabel, "Survey 2023");
+    EXPECT_EQ(model.rightLabel, "Survey 2024");
+    std::map<std::string, QString> summaries;
+    for (const auto& difference : DatasetComparisonResultModel::differences(model.columns))
+        summaries[difference.id()] = difference.metricSummary(QLocale("en_US"));
+    EXPECT_EQ(summaries,
+              (std::map<std::string, QString>{{"score", "mean: 1,734.5"}, {"venue", ""}, {"year", "mean: 0"}}));
+    EXPECT_TRUE(model.alerts.empty());
+
+    // Each version's rows as the detail view shows them.
+    const auto texts = [](const ComparisonDetailTable& table) {
+        std::vector<std::vector<std::string>> lines{{}};
+        for (const QString& name : table.columnNames)
+            lines[0].push_back(name.toStdString());
+        for (const QStringList& row : table.rows) {
+            lines.emplace_back();
+            for (const QString& cell : row)
+                lines.back().push_back(cell.toStdString());
+        }
+        return lines;
+    };
+    using Lines = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(texts(comparisonDetailRows(*left)),
+              (Lines{{"score", "venue", "year"}, {"1000", "Journal of Examples", "2019"}, {"2000", "—", "2021"}}));
+    EXPECT_EQ(texts(comparisonDetailRows(*right)),
+              (Lines{{"score", "venue", "year"}, {"3234.5", "Examples/Letters", "2020"}}));
 }
 
 } // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Research/AnalysisRunEntity.h"
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+namespace quillbrae {
+
+// Ends a "running" run that got no contract, for the error that ended it: "cancelled" when the
+// error is a cancellation (the service's LocalAnalysisError(cancelled) or this process's
+// CancellationError) or a stop was asked of the run, else "failed". The run keeps as its error code
+// the raw value of the app's own analysis errors ("timeout", "invalidResult"), "cancelled" for a
+// CancellationError, and what() of any other error, which names its type and case. Says whether
+// the run was running.
+bool markRunEnded(AnalysisRunEntity& run, const std::exception& failure, bool stopRequested);
+
+// Saves the context the run lives in, if that still exists, for work that goes on after its
+// starter has returned. A failed save has rolled that context back; the sentence for the user is
+// returned then, for the caller to announce.
+std::optional<QString> saveRunContext(const AnalysisRunEntity& run);
+
+} // namespace quillbrae
