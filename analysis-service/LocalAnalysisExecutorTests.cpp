@@ -274,7 +274,14 @@ TEST_F(LocalAnalysisExecutorTest, PassesItsOwnLifecycleTest)
                                             .malformedRejected = true,
                                             .oversizeRejected = true,
                                             .progressOrdered = true}));
-    EXPECT_EQ(progress->fractions(), (std::vector<double>{0.1, 0.1, 0.1, 0.5, 1.0}));
+    // The two delayed probes report their start unless they are refused or cancelled before they
+    // begin, which depends on the machine's load; the probe of ordered progress reports all of it.
+    auto fractions = progress->fractions();
+    ASSERT_GE(fractions.size(), 3u);
+    EXPECT_EQ(std::vector<double>(fractions.end() - 3, fractions.end()), (std::vector<double>{0.1, 0.5, 1.0}));
+    fractions.resize(fractions.size() - 3);
+    EXPECT_LE(fractions.size(), 2u);
+    EXPECT_TRUE(std::ranges::all_of(fractions, [](double fraction) { return fraction == 0.1; }));
 }
 
 } // namespace
