@@ -1,0 +1,54 @@
+#include "Resolution/ReviewCoordinator.h"
+
+#include "Foundation/DocumentEntity.h"
+#include "Store/StoreContext.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace quillbrae {
+namespace {
+
+void markAccepted(DocumentEntity& document)
+{
+    document.setNeedsReview(false);
+    document.setReviewedByUser(true);
+}
+
+} // namespace
+
+void ReviewCoordinator::accept(const std::vector<std::shared_ptr<DocumentEntity>>& documents, StoreContext& context)
+{
+    for (const auto& document : documents)
+        markAccepted(*document);
+    context.save();
+}
+
+void ReviewCoordinator::accept(DocumentEntity& document, StoreContext& context)
+{
+    markAccepted(document);
+    context.save();
+}
+
+int ReviewCoordinator::acceptVerified(const std::vector<std::shared_ptr<DocumentEntity>>& documents,
+                                      StoreContext& context)
+{
+    std::vector<std::shared_ptr<DocumentEntity>> waiting;
+    std::ranges::copy_if(documents, std::back_inserter(waiting), [](const auto& document) {
+        return document->isVerified() && !document->excludedFromLibrary() && !document->reviewedByUser();
+    });
+    if (waiting.empty())
+        return 0;
+    accept(waiting, context);
+    return int(waiting.size());
+}
+
+void ReviewCoordinator::setExcluded(DocumentEntity& document, bool excluded, StoreContext& context)
+{
+    document.setExcludedFromLibrary(excluded);
+    if (excluded)
+        markAccepted(document);
+    context.save();
+}
+
+} // namespace quillbrae

@@ -1,0 +1,82 @@
+#include "Resolution/SheetStyle.h"
+
+#include <QPalette>
+#include <QWidget>
+
+namespace quillbrae {
+namespace {
+
+QColor blend(const QColor& foreground, const QColor& background, double share)
+{
+    return QColor::fromRgbF(float(foreground.redF() * share + background.redF() * (1 - share)),
+                            float(foreground.greenF() * share + background.greenF() * (1 - share)),
+                            float(foreground.blueF() * share + background.blueF() * (1 - share)));
+}
+
+// On a dark window the accents are lightened so that they keep their contrast.
+QColor accent(const QPalette& palette, QColor onLight, QColor onDark)
+{
+    return palette.color(QPalette::Window).lightnessF() < 0.5 ? onDark : onLight;
+}
+
+QFont scaled(const QFont& base, double factor)
+{
+    QFont font = base;
+    if (base.pointSizeF() > 0)
+        font.setPointSizeF(base.pointSizeF() * factor);
+    else
+        font.setPixelSize(qRound(base.pixelSize() * factor));
+    return font;
+}
+
+} // namespace
+
+QColor toneColor(Tone tone, const QPalette& palette)
+{
+    const QColor text = palette.color(QPalette::WindowText);
+    const QColor window = palette.color(QPalette::Window);
+    switch (tone) {
+    case Tone::primary:
+        return text;
+    case Tone::secondary:
+        return blend(text, window, 0.62);
+    case Tone::tertiary:
+        return blend(text, window, 0.45);
+    case Tone::green:
+        return accent(palette, QColor(0x1f, 0x8a, 0x3b), QColor(0x4c, 0xc3, 0x6a));
+    case Tone::orange:
+        return accent(palette, QColor(0xc2, 0x5e, 0x00), QColor(0xf5, 0x9e, 0x3d));
+    case Tone::destructive:
+        return accent(palette, QColor(0xc0, 0x1c, 0x28), QColor(0xf2, 0x6d, 0x6d));
+    }
+    return text;
+}
+
+void applyTone(QWidget& widget, Tone tone)
+{
+    QPalette palette = widget.palette();
+    const QColor color = toneColor(tone, palette);
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget.setPalette(palette);
+}
+
+QFont sheetTitleFont(const QFont& base)
+{
+    QFont font = scaled(base, 1.3);
+    font.setBold(true);
+    return font;
+}
+
+QFont calloutFont(const QFont& base)
+{
+    return scaled(base, 0.95);
+}
+
+QFont captionFont(const QFont& base)
+{
+    return scaled(base, 0.85);
+}
+
+} // namespace quillbrae
