@@ -2,9 +2,9 @@
 
 #include "Capture/CaptureStyle.h"
 #include "Capture/DropShelfSummary.h"
-#include "Capture/SystemSymbol.h"
 #include "Capture/TextLines.h"
 #include "Capture/WorkbenchPalette.h"
+#include "Foundation/SystemSymbol.h"
 
 #include <QBoxLayout>
 #include <QDateTime>

@@ -5,8 +5,8 @@
 #include "Capture/DesignLabSampleBatch.h"
 #include "Capture/DropShelfStore.h"
 #include "Capture/RoutingLedgerView.h"
-#include "Capture/SystemSymbol.h"
 #include "Capture/WorkbenchPalette.h"
+#include "Foundation/SystemSymbol.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "Capture/DropShelfIcon.h"
 
-#include "Capture/SystemSymbol.h"
 #include "Capture/WorkbenchPalette.h"
+#include "Foundation/SystemSymbol.h"
 
 #include <QLinearGradient>
 #include <QPainter>

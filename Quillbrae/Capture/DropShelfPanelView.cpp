@@ -8,8 +8,8 @@
 #include "Capture/DropShelfSummary.h"
 #include "Capture/FileChoosing.h"
 #include "Capture/RoutingLedgerView.h"
-#include "Capture/SystemSymbol.h"
 #include "Capture/WorkbenchPalette.h"
+#include "Foundation/SystemSymbol.h"
 
 #include <QBoxLayout>
 #include <QClipboard>

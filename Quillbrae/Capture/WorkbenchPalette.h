@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Capture/SystemSymbol.h"
+#include "Foundation/SystemSymbol.h"
 
 #include "Workbench/WorkbenchRoute.h"
 

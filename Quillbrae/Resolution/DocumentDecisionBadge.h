@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Foundation/SystemSymbol.h"
 #include "Resolution/SheetStyle.h"
-#include "Resolution/SystemSymbol.h"
 
 #include "Foundation/DocumentEntity.h"
 

@@ -1,7 +1,7 @@
 #include "Resolution/ResolveSheet.h"
 
+#include "Foundation/SystemSymbol.h"
 #include "Resolution/SheetStyle.h"
-#include "Resolution/SystemSymbol.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

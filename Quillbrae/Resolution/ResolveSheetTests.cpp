@@ -45,10 +45,13 @@ protected:
     {
         window.resize(800, 600);
         window.show();
-        sheet = std::make_unique<ResolveSheet>(std::move(stages), reviewCount, [this] {
-            ++resolveCalls;
-            sheetVisibleOnResolve = sheet->isVisible();
-        }, &window);
+        sheet = std::make_unique<ResolveSheet>(
+            std::move(stages), reviewCount,
+            [this] {
+                ++resolveCalls;
+                sheetVisibleOnResolve = sheet->isVisible();
+            },
+            &window);
         sheet->open();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
         sheet->activateWindow();
@@ -74,8 +77,10 @@ protected:
 
 TEST_F(ResolveSheetTest, TheTitleCountsTheDocumentsInTheSingularOnlyForOne)
 {
-    const std::pair<std::int64_t, const char*> cases[] = {
-        {0, "Resolve 0 documents"}, {1, "Resolve 1 document"}, {2, "Resolve 2 documents"}, {12345, "Resolve 12345 documents"}};
+    const std::pair<std::int64_t, const char*> cases[] = {{0, "Resolve 0 documents"},
+                                                          {1, "Resolve 1 document"},
+                                                          {2, "Resolve 2 documents"},
+                                                          {12345, "Resolve 12345 documents"}};
     for (const auto& [count, title] : cases) {
         EXPECT_EQ(ResolveSheetModel({}, count).title(), QString::fromLatin1(title));
         show({}, count);
@@ -106,21 +111,26 @@ TEST_F(ResolveSheetTest, ResolveIsEnabledOnlyWhileAModelStageIsReady)
         {"the placeholder counts even less when it claims to run",
          {kOnDeviceUnsupported, kCatalogs, enabled("resolver", "Model resolver")},
          false},
-        {"only the hosted gateway ready", {kOnDeviceUnsupported, disabled("catalogs", "Scholarly catalogs", kOffline),
-                                           enabled("corvane", "Quillbrae hosted")},
+        {"only the hosted gateway ready",
+         {kOnDeviceUnsupported, disabled("catalogs", "Scholarly catalogs", kOffline),
+          enabled("corvane", "Quillbrae hosted")},
          true},
-        {"a direct provider ready", {kOnDeviceUnsupported, kCatalogs, enabled("direct-anthropic", "Anthropic (m)")}, true},
+        {"a direct provider ready",
+         {kOnDeviceUnsupported, kCatalogs, enabled("direct-anthropic", "Anthropic (m)")},
+         true},
         {"a direct provider without its key",
          {kOnDeviceUnsupported, kCatalogs,
           disabled("direct-openAI", "OpenAI (gpt)", QStringLiteral("No key stored for OpenAI"))},
          false},
         {"the gateway's allowance used up",
          {kOnDeviceUnsupported, kCatalogs,
-          disabled("corvane", "Quillbrae hosted",
-                   QStringLiteral("You've used today's 100 free lookups — add a hosted-service key in Settings for more"))},
+          disabled(
+              "corvane", "Quillbrae hosted",
+              QStringLiteral("You've used today's 100 free lookups — add a hosted-service key in Settings for more"))},
          false},
         {"no stages at all", {}, false},
-        {"an id that only resembles a model stage", {enabled("corvane-local", "Lookalike"), enabled("direct", "Lookalike")},
+        {"an id that only resembles a model stage",
+         {enabled("corvane-local", "Lookalike"), enabled("direct", "Lookalike")},
          false},
     };
     for (const Case& c : cases) {

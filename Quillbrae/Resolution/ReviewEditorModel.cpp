@@ -34,8 +34,7 @@ Binding binding(ReviewEditorModel::Field field)
 
 } // namespace
 
-ReviewEditorModel::ReviewEditorModel(std::shared_ptr<DocumentEntity> document, StoreContext& context,
-                                     QObject* parent)
+ReviewEditorModel::ReviewEditorModel(std::shared_ptr<DocumentEntity> document, StoreContext& context, QObject* parent)
     : QObject(parent), document_(std::move(document)), context_(context)
 {
 }

@@ -1,8 +1,8 @@
 #include "Resolution/ReviewEditorView.h"
 
+#include "Foundation/SystemSymbol.h"
 #include "Resolution/DocumentDecisionBadge.h"
 #include "Resolution/SheetStyle.h"
-#include "Resolution/SystemSymbol.h"
 #include "Resolution/WrappingTextField.h"
 
 #include <QFontDatabase>
@@ -107,11 +107,13 @@ QWidget* ReviewEditorView::makeField(Field field)
     QWidget* editor = nullptr;
     if (wraps(field)) {
         auto* text = new WrappingTextField(this);
-        connect(text, &QTextEdit::textChanged, this, [this, text, field] { model_.setText(field, text->toPlainText()); });
+        connect(text, &QTextEdit::textChanged, this,
+                [this, text, field] { model_.setText(field, text->toPlainText()); });
         editor = text;
     } else {
         auto* line = new QLineEdit(this);
-        connect(line, &QLineEdit::textEdited, this, [this, field](const QString& text) { model_.setText(field, text); });
+        connect(line, &QLineEdit::textEdited, this,
+                [this, field](const QString& text) { model_.setText(field, text); });
         editor = line;
     }
     editor->setAccessibleName(ReviewEditorModel::label(field));
@@ -160,8 +162,7 @@ QLayout* ReviewEditorView::makeButtons()
                                    tr("Accept"), this);
     accept->setObjectName(QStringLiteral("accept"));
     accept->setAccessibleName(tr("Accept"));
-    accept->setToolTip(
-        tr("Accept this as a citation — only accepted citations appear in the library and exports"));
+    accept->setToolTip(tr("Accept this as a citation — only accepted citations appear in the library and exports"));
     auto* dismiss = new QPushButton(symbolIcon(SystemSymbol::minusCircle, toneColor(Tone::destructive, palette())),
                                     tr("Not a Citation"), this);
     dismiss->setObjectName(QStringLiteral("notACitation"));
@@ -230,8 +231,8 @@ void ReviewEditorView::showSaveError()
     alert_->setInformativeText(Qt::convertFromPlainText(*error, Qt::WhiteSpaceNormal));
     // Without it the box takes the short heading's width and wraps the description every few words.
     if (auto* grid = qobject_cast<QGridLayout*>(alert_->layout()))
-        grid->addItem(new QSpacerItem(kAlertTextWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
-                      1, grid->columnCount());
+        grid->addItem(new QSpacerItem(kAlertTextWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
+                      0, 1, grid->columnCount());
     alert_->setWindowModality(Qt::WindowModal);
     alert_->setAttribute(Qt::WA_DeleteOnClose);
     connect(alert_, &QDialog::finished, &model_, &ReviewEditorModel::clearSaveError);

@@ -67,8 +67,8 @@ protected:
     QWidget* field(const char* name) const
     {
         for (QWidget* widget : editor->findChildren<QWidget*>())
-            if (widget->accessibleName() == QString::fromLatin1(name) &&
-                (qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget)))
+            if (widget->accessibleName() == QString::fromLatin1(name)
+                && (qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget)))
                 return widget;
         ADD_FAILURE() << "no field " << name;
         return nullptr;
@@ -92,10 +92,7 @@ protected:
             QTest::keyClicks(field, text);
     }
 
-    QPushButton* button(const char* name) const
-    {
-        return editor->findChild<QPushButton*>(QString::fromLatin1(name));
-    }
+    QPushButton* button(const char* name) const { return editor->findChild<QPushButton*>(QString::fromLatin1(name)); }
     QLabel* label(const QString& accessibleName) const
     {
         const auto labels = editor->findChildren<QLabel*>();
@@ -281,8 +278,7 @@ TEST_F(ReviewEditorTest, TheProposedNameSectionFollowsTheDocument)
 
     document->setEnrichmentSource(std::nullopt);
     open();
-    EXPECT_FALSE(label(QStringLiteral("Source"))->isVisible())
-        << "no source, no source line";
+    EXPECT_FALSE(label(QStringLiteral("Source"))->isVisible()) << "no source, no source line";
 }
 
 TEST_F(ReviewEditorTest, TheBadgeNamesEachDecision)

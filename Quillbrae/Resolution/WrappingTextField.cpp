@@ -52,8 +52,8 @@ int WrappingTextField::heightForText() const
     const int frame = 2 * frameWidth();
     const auto margins = contentsMargins();
     const auto viewport = viewportMargins();
-    return int(std::ceil(document()->size().height())) + frame + margins.top() + margins.bottom() + viewport.top() +
-           viewport.bottom();
+    return int(std::ceil(document()->size().height())) + frame + margins.top() + margins.bottom() + viewport.top()
+        + viewport.bottom();
 }
 
 } // namespace quillbrae
