@@ -1,12 +1,12 @@
 #include "LocalAnalysisExecutor.h"
 
-#include "ContinuousClock.h"
 #include "LocalAnalysisLifecycleTest.h"
 #include "NetworkProbe.h"
 #include "ProgressCollector.h"
 
 #include "Analysis/LocalDatasetAnalyzer.h"
 #include "Platform/Cancellation.h"
+#include "Platform/ContinuousClock.h"
 #include "Platform/ErrorCaseName.h"
 #include "Platform/JSONReadError.h"
 #include "Platform/Text.h"

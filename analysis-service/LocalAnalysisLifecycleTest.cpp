@@ -1,8 +1,8 @@
 #include "LocalAnalysisLifecycleTest.h"
 
-#include "ContinuousClock.h"
 #include "LocalAnalysisExecutor.h"
 
+#include "Platform/ContinuousClock.h"
 #include "Platform/JSONReadError.h"
 #include "Platform/UUID.h"
 #include "Service/LocalAnalysisLifecycleReport.h"
