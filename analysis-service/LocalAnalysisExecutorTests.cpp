@@ -267,13 +267,8 @@ TEST_F(LocalAnalysisExecutorTest, PassesItsOwnLifecycleTest)
     auto reply = promise->get_future();
     executor->verifyLifecycle([promise](std::string blob) { promise->set_value(std::move(blob)); });
     const auto report = LocalAnalysisLifecycleReport::decode(reply.get());
-    EXPECT_EQ(report,
-              (LocalAnalysisLifecycleReport{.duplicateRejected = true,
-                                            .timeoutBounded = true,
-                                            .cancelCleaned = true,
-                                            .malformedRejected = true,
-                                            .oversizeRejected = true,
-                                            .progressOrdered = true}));
+    // This test process runs outside the service's sandbox.
+    EXPECT_EQ(report, testing::passedLifecycleReport(false));
     EXPECT_EQ(progress->fractions(), (std::vector<double>{0.1, 0.1, 0.1, 0.5, 1.0}));
 }
 
