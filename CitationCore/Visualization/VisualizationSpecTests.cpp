@@ -250,23 +250,27 @@ std::string allOf(std::size_t count, std::string_view element)
 struct OversizedFilterCase {
     std::string_view name;
     std::string json;
+    Kind kind;
 };
 
 // Stored filters are read recursively, so a filter over the size of any valid chart's filter
-// (maximumNodeCount) must fail before its nesting can exhaust the stack.
+// (maximumNodeCount) must fail before its nesting can exhaust the stack. Deeper nesting, and
+// more values than the text's size allows, the JSON parser refuses before the filter is read.
 TEST(VisualizationFilter, ReadingRefusesAFilterOverTheNodeLimit)
 {
     const OversizedFilterCase cases[] = {
-        {"100,000 nested not", nestedNot(100'000)},
-        {"100,000 nested all", nested(R"({"all":{"_0":[)", "]}}", 100'000, kYearIsNull)},
-        {"100,000 nested any around an empty any", nested(R"({"any":{"_0":[)", "]}}", 100'000, R"({"any":{"_0":[]}})")},
-        {"101 nodes in a chain", nestedNot(100)},
-        {"all of 100 comparisons", allOf(100, kYearIsNull)},
+        {"100,000 nested not", nestedNot(100'000), Kind::nestingTooDeep},
+        {"100,000 nested all", nested(R"({"all":{"_0":[)", "]}}", 100'000, kYearIsNull), Kind::nestingTooDeep},
+        {"100,000 nested any around an empty any", nested(R"({"any":{"_0":[)", "]}}", 100'000, R"({"any":{"_0":[]}})"),
+         Kind::nestingTooDeep},
+        {"101 nodes in a chain", nestedNot(100), Kind::invalidValue},
+        {"all of 100 comparisons", allOf(100, kYearIsNull), Kind::invalidValue},
         // Too many to be nodes, however malformed the elements are.
-        {"all of 1,000,000 empty objects", allOf(1'000'000, "{}")},
+        {"all of 10,000 empty objects", allOf(10'000, "{}"), Kind::invalidValue},
+        {"all of 1,000,000 empty objects", allOf(1'000'000, "{}"), Kind::tooLarge},
     };
     for (const OversizedFilterCase& c : cases)
-        EXPECT_EQ(readFailure<VisualizationFilter>(c.json), Kind::invalidValue) << c.name;
+        EXPECT_EQ(readFailure<VisualizationFilter>(c.json), c.kind) << c.name;
 
     VisualizationFilter chain = VisualizationFilter::comparison("year", Operation::equal, VisualizationScalar::null());
     for (std::size_t node = 1; node < VisualizationFilter::maximumNodeCount; ++node)
@@ -276,10 +280,10 @@ TEST(VisualizationFilter, ReadingRefusesAFilterOverTheNodeLimit)
               VisualizationFilter::maximumNodeCount);
 
     // Put together as text: writing so deep a document would recurse as deep.
-    const std::string chart = R"({"filters":)" + nestedNot(100'000) + "," + minimalChart().canonicalData().substr(1);
+    const std::string chart = R"({"filters":)" + nestedNot(200) + "," + minimalChart().canonicalData().substr(1);
     try {
         readRecord<VisualizationSpec>(chart);
-        ADD_FAILURE() << "a chart with a filter of 100,001 nodes was read";
+        ADD_FAILURE() << "a chart with a filter of 201 nodes was read";
     } catch (const JSONReadError& error) {
         EXPECT_EQ(error.kind(), Kind::invalidValue);
         EXPECT_TRUE(error.path().starts_with("filters.not._0")) << error.path();
