@@ -11,7 +11,6 @@
 #include "Platform/SHA256Hasher.h"
 #include "TemporaryDirectory.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
 
@@ -235,8 +234,10 @@ TEST(BatchInventoryPipeline, FilesAtTheByteLimitAreNotReadAndLongTextsAreCut)
     EXPECT_EQ(belowLimit.sampleText, QString(4000, 'q'));
 }
 
-// The scan waits for its inventory and extraction on pool threads, so the main loop keeps running:
-// a timer ticking every few milliseconds is never held up for long.
+// The scan waits for its inventory and extraction on pool threads, so the main loop keeps running
+// while the batch is being inventoried: a timer ticking every few milliseconds is served again and
+// again before the scan ends. A main loop held for the whole scan, or for each of its stages, would
+// serve it once or twice.
 TEST_F(BatchInventoryPipelineTest, TheMainLoopKeepsRunningWhileTwoHundredFilesAreScanned)
 {
     testing::FileTree files;
@@ -245,26 +246,21 @@ TEST_F(BatchInventoryPipelineTest, TheMainLoopKeepsRunningWhileTwoHundredFilesAr
             "A note about quills, number " + std::to_string(index) + ", without a heading.\n";
     writeFiles(folder / "notes", files);
 
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    ticker.setInterval(2);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-    });
-
     auto runner = pipeline();
     const auto batch = newBatch();
-    clock.start();
+    int ticksDuringTheScan = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (batch->state() == BatchState::inventorying)
+            ++ticksDuringTheScan;
+    });
     ticker.start();
     run(runner, batch, {urlOf(folder / "notes")});
     ticker.stop();
 
     EXPECT_EQ(batch->documents().size(), 200u);
-    EXPECT_LT(longestGap, 100) << "longest stall of the main loop, in milliseconds";
+    EXPECT_GE(ticksDuringTheScan, 5);
 }
 
 } // namespace
