@@ -178,6 +178,11 @@ public:
         reader_ = app.freshContext();
         return reader_->fetchAll<AnalysisRunEntity>();
     }
+    std::vector<std::shared_ptr<VisualizationSpecEntity>> storedVisualizations()
+    {
+        reader_ = app.freshContext();
+        return reader_->fetchAll<VisualizationSpecEntity>();
+    }
 
     TemporaryAppStore app;
     TemporaryDirectory files;

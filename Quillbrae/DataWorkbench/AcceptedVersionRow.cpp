@@ -12,8 +12,8 @@
 
 namespace quillbrae {
 
-AcceptedVersionRow::AcceptedVersionRow(std::shared_ptr<DatasetVersionEntity> version,
-                                       ResearchDataWorkbenchModel& model, QWidget* parent)
+AcceptedVersionRow::AcceptedVersionRow(std::shared_ptr<DatasetVersionEntity> version, ResearchDataWorkbenchModel& model,
+                                       QWidget* parent)
     : QWidget(parent), version_(std::move(version)), model_(model)
 {
     const auto& dataset = version_->dataset();
@@ -44,7 +44,8 @@ AcceptedVersionRow::AcceptedVersionRow(std::shared_ptr<DatasetVersionEntity> ver
 
     visualizeButton_ = new QPushButton(tr("Visualize"), this);
     visualizeButton_->setAccessibleName(visualizeButton_->text());
-    visualizeButton_->setAccessibleDescription(tr("Opens the visualization studio for this exact accepted dataset version"));
+    visualizeButton_->setAccessibleDescription(
+        tr("Opens the visualization studio for this exact accepted dataset version"));
     visualizeButton_->setToolTip(visualizeButton_->accessibleDescription());
     connect(visualizeButton_, &QPushButton::clicked, this, [this] { model_.visualize(version_); });
 

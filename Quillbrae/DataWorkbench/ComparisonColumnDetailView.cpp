@@ -76,9 +76,9 @@ public:
         painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText));
         painter->drawText(area, Qt::AlignVCenter | Qt::AlignLeft, row);
         painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(area.adjusted(rowWidth, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                          option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight,
-                                                        area.width() - rowWidth));
+        painter->drawText(
+            area.adjusted(rowWidth, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+            option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, area.width() - rowWidth));
         painter->restore();
     }
 };

@@ -61,11 +61,11 @@ ComparisonSummaryView::ComparisonSummaryView(const AnalysisRunEntity& run, const
                                              QWidget* parent)
     : QWidget(parent)
 {
-    caption_ = WorkbenchText::secondary(tr("%1 compared with %2 · %3 · %4")
-                                            .arg(result.leftLabel, result.rightLabel,
-                                                 QLocale().toString(run.createdAt().toLocalTime(), QLocale::ShortFormat),
-                                                 capitalizedStatus(run)),
-                                        WorkbenchText::Size::caption, this);
+    caption_ = WorkbenchText::secondary(
+        tr("%1 compared with %2 · %3 · %4")
+            .arg(result.leftLabel, result.rightLabel,
+                 QLocale().toString(run.createdAt().toLocalTime(), QLocale::ShortFormat), capitalizedStatus(run)),
+        WorkbenchText::Size::caption, this);
 
     table_ = new QWidget;
     table_->setAccessibleName(tr("Comparison differences"));
@@ -104,8 +104,7 @@ ComparisonSummaryView::ComparisonSummaryView(const AnalysisRunEntity& run, const
         QStringList notes;
         for (const std::string& note : difference.column.notes)
             notes.append(QString::fromStdString(note));
-        const Row row{columnButton,
-                      cell(difference.column.compatible ? tr("Compatible") : tr("Incompatible"), table_),
+        const Row row{columnButton, cell(difference.column.compatible ? tr("Compatible") : tr("Incompatible"), table_),
                       cell(summary.isEmpty() ? tr("No reported change") : summary, table_),
                       cell(notes.join(QStringLiteral("; ")), table_)};
         grid->addWidget(row.column, line, 0, Qt::AlignLeft);

@@ -63,8 +63,8 @@ DatasetComparisonPanel::DatasetComparisonPanel(DatasetComparisonSession& session
     runButton_ = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), tr("Run Comparison"), this);
     runButton_->setAccessibleName(runButton_->text());
     runButton_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
-    runButton_->setToolTip(tr("Compares the two chosen versions (%1)")
-                               .arg(runButton_->shortcut().toString(QKeySequence::NativeText)));
+    runButton_->setToolTip(
+        tr("Compares the two chosen versions (%1)").arg(runButton_->shortcut().toString(QKeySequence::NativeText)));
     connect(runButton_, &QPushButton::clicked, &session_, &DatasetComparisonSession::startComparison);
 
     cancelButton_ = new QPushButton(style()->standardIcon(QStyle::SP_BrowserStop), tr("Cancel Comparison"), this);

@@ -59,10 +59,10 @@ protected:
         firstSales = acceptedTable("Sales", salesTable({{text("North"), real(10)}, {text("South"), real(20)}}), 1);
         secondSales = acceptedTable(
             "Sales", salesTable({{text("North"), real(12)}, {text("South"), real(20)}, {text("East"), real(5)}}), 2);
-        returns = acceptedTable(
-            "Returns",
-            TabularDataset({{"region", TabularType::string}, {"units", TabularType::integer}}, {{text("North"), integer(3)}}, {}),
-            3);
+        returns = acceptedTable("Returns",
+                                TabularDataset({{"region", TabularType::string}, {"units", TabularType::integer}},
+                                               {{text("North"), integer(3)}}, {}),
+                                3);
         revenue = acceptedTable("Revenue", salesTable({{text("West"), real(7)}}), 4);
         auto* layout = new QVBoxLayout(&page);
         layout->addStretch(1);
@@ -220,7 +220,8 @@ TEST_F(DatasetComparisonPanelTest, TheShortcutRunsAComparisonOfTheNewerWithTheOl
 
     comparisons.report({0.157});
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel().progressBar().accessibleDescription() == "15 percent"; }, 5000));
-    EXPECT_EQ(panel().progressTitle().text(), QString::fromStdString(TalvikProgressEvent::progress("compare", 0.157).message));
+    EXPECT_EQ(panel().progressTitle().text(),
+              QString::fromStdString(TalvikProgressEvent::progress("compare", 0.157).message));
 
     comparisons.end();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session().isComparing(); }, 5000));
@@ -269,7 +270,10 @@ TEST_F(DatasetComparisonPanelTest, ACancelledComparisonEndsWithoutAMessageAndIsL
 
     // The history follows the store, which has the run's end once the save is announced.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return panel().historyRows().size() == 1 && panel().historyRows()[0]->accessibleName().contains("Cancelled"); },
+        [&] {
+            return panel().historyRows().size() == 1
+                && panel().historyRows()[0]->accessibleName().contains("Cancelled");
+        },
         5000));
     QPushButton* row = panel().historyRows()[0];
     EXPECT_TRUE(row->accessibleName().endsWith("No result")) << row->accessibleName().toStdString();
@@ -300,7 +304,9 @@ TEST_F(DatasetComparisonPanelTest, AFailedComparisonIsToldOnceAndLeavesTheShownR
     EXPECT_EQ(messages.count(), 1);
     EXPECT_EQ(session().shownRun(), shown);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return panel().historyRows().size() == 2 && panel().historyRows()[0]->accessibleName().contains("Failed"); },
+        [&] {
+            return panel().historyRows().size() == 2 && panel().historyRows()[0]->accessibleName().contains("Failed");
+        },
         5000));
 }
 

@@ -32,7 +32,8 @@ DatasetComparisonSession::DatasetComparisonSession(std::shared_ptr<ResearchProje
                                                    DatasetComparisonController::Executor execute, QObject* parent)
     : QObject(parent), project_(std::move(project)), context_(context), acceptedVersions_(std::move(acceptedVersions)),
       allVersions_(allVersions), execute_(std::move(execute)),
-      allRuns_(context, changes, [](const auto& left, const auto& right) { return left.createdAt() > right.createdAt(); })
+      allRuns_(context, changes,
+               [](const auto& left, const auto& right) { return left.createdAt() > right.createdAt(); })
 {
     connect(&allRuns_, &LiveStoreQueryBase::changed, this, &DatasetComparisonSession::historyChanged);
     connect(&allRuns_, &LiveStoreQueryBase::failed, this, &DatasetComparisonSession::failed);
@@ -82,8 +83,7 @@ QString DatasetComparisonSession::readiness() const
     const auto name = [](const DatasetVersionEntity& version, const QString& fallback) {
         return version.dataset() ? version.dataset()->name() : fallback;
     };
-    return tr("Ready to compare %1 with %2.")
-        .arg(name(*chosen[0], tr("Dataset A")), name(*chosen[1], tr("Dataset B")));
+    return tr("Ready to compare %1 with %2.").arg(name(*chosen[0], tr("Dataset A")), name(*chosen[1], tr("Dataset B")));
 }
 
 void DatasetComparisonSession::startComparison()

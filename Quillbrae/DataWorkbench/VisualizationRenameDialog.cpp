@@ -25,7 +25,8 @@ VisualizationRenameDialog::VisualizationRenameDialog(ResearchDataWorkbenchModel&
     nameField_ = new QLineEdit(model.visualizationName(), this);
     nameField_->setPlaceholderText(tr("Visualization name"));
     nameField_->setAccessibleName(nameField_->placeholderText());
-    connect(nameField_, &QLineEdit::textEdited, this, [&model](const QString& text) { model.setVisualizationName(text); });
+    connect(nameField_, &QLineEdit::textChanged, this,
+            [&model](const QString& text) { model.setVisualizationName(text); });
 
     auto* buttons = new QDialogButtonBox(this);
     renameButton_ = buttons->addButton(tr("Rename"), QDialogButtonBox::AcceptRole);
