@@ -85,8 +85,8 @@ DatasetComparisonPanel::DatasetComparisonPanel(DatasetComparisonSession& session
     progressLayout->addWidget(progressBar_);
 
     auto* actions = new QHBoxLayout;
-    actions->addWidget(runButton_, 0, Qt::AlignVCenter);
-    actions->addWidget(cancelButton_, 0, Qt::AlignVCenter);
+    actions->addWidget(runButton_, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    actions->addWidget(cancelButton_, 0, Qt::AlignLeft | Qt::AlignVCenter);
     actions->addWidget(progressRow_, 1, Qt::AlignVCenter);
 
     history_ = new DisclosureGroup(QString(), this);

@@ -284,6 +284,40 @@ TEST_F(DatasetComparisonPanelTest, ACancelledComparisonEndsWithoutAMessageAndIsL
     EXPECT_EQ(panel().result()->accessibleName(), "Comparison cancelled");
 }
 
+TEST_F(DatasetComparisonPanelTest, LeavingThePageCancelsTheComparisonAndComingBackShowsTheNewestRun)
+{
+    showView();
+    toggle(firstSales);
+    toggle(secondSales);
+    QTest::mouseClick(&panel().runButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !comparisons.calls.empty(); }, 5000));
+
+    view->hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session().isComparing(); }, 5000));
+    EXPECT_EQ(view->alert(), nullptr);
+    const auto runs = storedRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]->status(), "cancelled");
+    EXPECT_EQ(session().shownRun(), nullptr);
+
+    view->show();
+    ASSERT_NE(session().shownRun(), nullptr);
+    EXPECT_EQ(session().shownRun()->id(), runs[0]->id());
+    ASSERT_NE(panel().result(), nullptr);
+    EXPECT_EQ(panel().result()->accessibleName(), "Comparison cancelled");
+
+    // A run already shown stays when the page comes back.
+    QTest::mouseClick(&panel().runButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return comparisons.calls.size() == 2; }, 5000));
+    comparisons.end();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return summary() != nullptr; }, 5000));
+    const auto shown = session().shownRun();
+    ASSERT_EQ(shown->status(), "completed");
+    view->hide();
+    view->show();
+    EXPECT_EQ(session().shownRun(), shown);
+}
+
 TEST_F(DatasetComparisonPanelTest, AFailedComparisonIsToldOnceAndLeavesTheShownResult)
 {
     showView();

@@ -84,9 +84,9 @@ protected:
                                                         const std::string& title, int minute,
                                                         const TabularDataset& table = kSales)
     {
-        VisualizationSpec chart = testing::chartOf(
-            VisualizationTemplate::bar,
-            {{VisualizationChannel::x, "region"}, {VisualizationChannel::y, "revenue"}}, table);
+        VisualizationSpec chart =
+            testing::chartOf(VisualizationTemplate::bar,
+                             {{VisualizationChannel::x, "region"}, {VisualizationChannel::y, "revenue"}}, table);
         chart.datasetVersionID = uuidOf(version->id());
         chart.title = title;
         auto saved = VisualizationPersistence::saveNew(chart, project, context());
@@ -145,8 +145,9 @@ TEST_F(WorkbenchDataSectionsTest, OnlyTheProjectsAcceptedTablesAreListedNewestFi
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->acceptedRows().size() == 3; }, 5000));
     EXPECT_TRUE(view->acceptedSection().isVisible());
     EXPECT_TRUE(view->comparisonPanel().isVisible());
-    EXPECT_EQ(rowTitles(), (QStringList{"Sales / 0 rows · version 5", "Trials / 3 rows · version 1",
-                                        "Sales / 12 rows · version 4"}));
+    EXPECT_EQ(
+        rowTitles(),
+        (QStringList{"Sales / 0 rows · version 5", "Trials / 3 rows · version 1", "Sales / 12 rows · version 4"}));
     EXPECT_EQ(view->acceptedRows()[1]->comparisonToggle().accessibleName(), "Select Trials version 1 for comparison");
     EXPECT_EQ(view->acceptedRows()[1]->analyzeButton().accessibleDescription(),
               "Profiles this accepted dataset locally");
@@ -259,7 +260,8 @@ TEST_F(WorkbenchDataSectionsTest, SavedChartsTellWhetherTheirVersionStillHoldsWh
     const SavedVisualizationRow* sales = view->savedRows()[0];
     EXPECT_EQ(sales->status().text(), "Bound to dataset version 3");
     EXPECT_EQ(sales->moreButton().accessibleName(), "More actions for Sales");
-    EXPECT_TRUE(sales->summary().text().contains(version->contentHash()->left(12))) << sales->summary().text().toStdString();
+    EXPECT_TRUE(sales->summary().text().contains(version->contentHash()->left(12)))
+        << sales->summary().text().toStdString();
 
     struct Case {
         const char* name;
