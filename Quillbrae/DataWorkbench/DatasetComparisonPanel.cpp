@@ -151,9 +151,11 @@ void DatasetComparisonPanel::showResult()
     QString key;
     if (shown) {
         const auto& column = session_.selectedColumn();
+        // The values' state counts only where the column form can apply; asking for it starts reading.
+        const bool columnForm = column && session_.comparedVersions(*shown);
         key = shown->id().toString() + shown->status() + (shown->resultData() ? u'+' : u'-')
             + column.value_or(QString()) + u'|'
-            + QString::number(column ? static_cast<int>(session_.columnValues(*shown, *column).state) : -1);
+            + QString::number(columnForm ? static_cast<int>(session_.columnValues(*shown, *column).state) : -1);
     }
     if (result_ && key == shownKey_)
         return;

@@ -29,8 +29,9 @@ class StoreChangeNotifier;
 class StoreContext;
 
 // The data workbench of one research project without its widgets: the store's lists the sections
-// show, the state they share, and the import and profile runs with their rules. The view binds to
-// it and keeps no state of its own.
+// show, the state they share, the import and profile runs with their rules, the comparison of two
+// versions (its own session), what the visualization studio is to open, and the copies and renames
+// of saved visualizations. The view binds to it and keeps no state of its own.
 //
 // Main thread only, like the store context. Runs that outlive the model (an import being
 // previewed or accepted, a profile) hold it through a guard pointer: once the model is gone they
