@@ -260,13 +260,20 @@ TEST_F(DatasetComparisonPanelTest, ACancelledComparisonEndsWithoutAMessageAndIsL
     QTest::mouseClick(&panel().runButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !comparisons.calls.empty(); }, 5000));
 
+    // The run in flight is listed already; opened, it shows nothing yet.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel().historyRows().size() == 1; }, 5000));
+    panel().history().setExpanded(true);
+    QTest::mouseClick(panel().historyRows()[0], Qt::LeftButton);
+    ASSERT_NE(session().shownRun(), nullptr);
+    EXPECT_EQ(session().shownRun()->status(), "running");
+    EXPECT_EQ(panel().result(), nullptr);
+
     QTest::mouseClick(&panel().cancelButton(), Qt::LeftButton);
     // The task ends when it notices; until then it can still be seen running.
     EXPECT_TRUE(panel().cancelButton().isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session().isComparing(); }, 5000));
     EXPECT_TRUE(panel().runButton().isVisible());
     EXPECT_EQ(view->alert(), nullptr);
-    EXPECT_EQ(panel().result(), nullptr);
 
     // The history follows the store, which has the run's end once the save is announced.
     ASSERT_TRUE(QTest::qWaitFor(
@@ -381,6 +388,11 @@ TEST_F(DatasetComparisonPanelTest, AColumnIsShownSideBySideReadOnceAndTheSummary
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session().isComparing(); }, 5000));
     EXPECT_EQ(session().selectedColumn(), "revenue");
     ASSERT_TRUE(QTest::qWaitFor([&] { return detail() && detail()->leftList(); }, 5000));
+    // Both runs of the pair are kept, the newer listed first and shown.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel().historyRows().size() == 2; }, 5000));
+    const auto runs = session().history();
+    EXPECT_EQ(session().shownRun()->id(), runs[0]->id());
+    EXPECT_GE(runs[0]->createdAt(), runs[1]->createdAt());
 }
 
 TEST_F(DatasetComparisonPanelTest, RowsThatCannotBeReadAreSaidSoAndLongColumnsAreListedWhole)
