@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 
 namespace quillbrae::detail {
@@ -16,25 +16,59 @@ namespace {
 // element is done, so elements start in input order, at most one per worker at a time, and no
 // thread has to wake another between elements (a hand-off per element cost several futex calls,
 // more than hashing a small file).
-class Mapping {
+//
+// The calling thread is one of the workers, and the others join one after another: the caller
+// asks the pool for one helper, and each helper that finds an element to run asks for the next,
+// up to the width. A mapping of a few short elements is then done before a pool thread has even
+// been scheduled (on a busy machine that takes milliseconds) and has started one thread at most;
+// the caller does not wait for helpers that come late: they hold the state, and find nothing left
+// to claim once the caller has closed the mapping.
+class Mapping : public std::enable_shared_from_this<Mapping> {
 public:
-    Mapping(std::size_t count, const std::function<void(std::size_t, std::stop_token)>& runElement,
+    Mapping(std::size_t count, std::size_t width, const std::function<void(std::size_t, std::stop_token)>& runElement,
             const std::stop_token* callerToken)
-        : count_(count), runElement_(runElement), callerToken_(callerToken)
+        : count_(count), helpers_(std::min(count, width) - 1), runElement_(runElement), callerToken_(callerToken)
     {
+    }
+
+    // Asks the pool for one more helper while elements are left to claim and the width allows.
+    void addHelper() noexcept
+    {
+        if (next_.load(std::memory_order_acquire) >= count_)
+            return;
+        std::size_t asked = helpersAsked_.load(std::memory_order_relaxed);
+        do {
+            if (asked >= helpers_)
+                return;
+        } while (!helpersAsked_.compare_exchange_weak(asked, asked + 1, std::memory_order_relaxed));
+        try {
+            WorkerPool::shared().run([mapping = shared_from_this()] { mapping->work(Role::helper); });
+        } catch (...) {
+            // The helper could not be handed to the pool; the mapping fails like on any other
+            // failure, and the elements already running are still awaited.
+            fail(std::current_exception());
+        }
     }
 
     std::stop_source& group() { return group_; }
 
-    // A pool job: runs elements until none is left or the mapping failed.
-    void work() noexcept
+    // Runs elements until none is left or the mapping failed. The element function and the
+    // caller's token are used only for claimed elements, which the caller waits for.
+    enum class Role { caller, helper };
+
+    void work(Role role) noexcept
     {
         const bool cancellable = callerToken_ != nullptr;
         const std::stop_token elementToken = group_.get_token();
+        bool announced = role == Role::caller;
         while (!failed_.load(std::memory_order_acquire)) {
-            const std::size_t index = next_.fetch_add(1, std::memory_order_relaxed);
+            const std::size_t index = next_.fetch_add(1, std::memory_order_acq_rel);
             if (index >= count_)
                 break;
+            if (!announced) {
+                addHelper();
+                announced = true;
+            }
             std::exception_ptr error;
             try {
                 if (cancellable)
@@ -51,23 +85,10 @@ public:
             // nothing left to stop, and throwing would discard every result.
             else if (cancellable && completed < count_ && callerToken_->stop_requested())
                 fail(std::make_exception_ptr(CancellationError{}));
+            // Counted once its failure, if any, is recorded: the caller may return right after.
+            settled_.fetch_add(1, std::memory_order_acq_rel);
+            settled_.notify_all();
         }
-        workerEnded();
-    }
-
-    void workerStarting()
-    {
-        std::lock_guard lock(mutex_);
-        ++workers_;
-    }
-
-    // Notifies under the lock: once the caller sees the last worker done it returns and destroys
-    // this mapping, so the worker must be done with it by then.
-    void workerEnded() noexcept
-    {
-        std::lock_guard lock(mutex_);
-        if (--workers_ == 0)
-            allWorkersDone_.notify_one();
     }
 
     // Keeps the first failure in order of completion, drops later ones, and stops further starts.
@@ -83,27 +104,33 @@ public:
         group_.request_stop();
     }
 
-    // Waits for every worker that was started, then throws the failure if there was one.
+    // On the caller's thread, once its own work is done: no element starts after this; waits for
+    // the elements claimed before it, then throws the failure if there was one.
     void finish()
     {
-        std::unique_lock lock(mutex_);
-        allWorkersDone_.wait(lock, [this] { return workers_ == 0; });
+        // Every later claim gets an index past the end.
+        const std::size_t claimed = std::min(next_.fetch_add(count_, std::memory_order_acq_rel), count_);
+        for (std::size_t settled = settled_.load(std::memory_order_acquire); settled != claimed;
+             settled = settled_.load(std::memory_order_acquire))
+            settled_.wait(settled, std::memory_order_acquire);
+        std::lock_guard lock(mutex_);
         if (failure_)
             std::rethrow_exception(failure_);
     }
 
 private:
     const std::size_t count_;
+    const std::size_t helpers_;
     const std::function<void(std::size_t, std::stop_token)>& runElement_;
     const std::stop_token* const callerToken_;
     std::stop_source group_;
     std::atomic<std::size_t> next_{0};
+    std::atomic<std::size_t> helpersAsked_{0};
     std::atomic<std::size_t> completed_{0};
+    std::atomic<std::size_t> settled_{0};
     std::atomic<bool> failed_{false};
 
     std::mutex mutex_;
-    std::condition_variable allWorkersDone_;
-    std::size_t workers_ = 0;
     std::exception_ptr failure_;
 };
 
@@ -119,26 +146,16 @@ void runBoundedMapping(std::size_t count, int maxConcurrency,
         throwIfCancelled(*callerToken);
 
     const std::size_t width = maxConcurrency < 1 ? 1 : static_cast<std::size_t>(maxConcurrency);
-    Mapping mapping(count, runElement, callerToken);
+    const auto mapping = std::make_shared<Mapping>(count, width, runElement, callerToken);
     // Cancelling the caller reaches running elements at once through their tokens.
-    const auto stopGroup = [&mapping] { mapping.group().request_stop(); };
+    const auto stopGroup = [&mapping] { mapping->group().request_stop(); };
     std::optional<std::stop_callback<decltype(stopGroup)>> forwardCancellation;
     if (callerToken)
         forwardCancellation.emplace(*callerToken, stopGroup);
 
-    for (std::size_t worker = 0; worker < std::min(count, width); ++worker) {
-        mapping.workerStarting();
-        try {
-            WorkerPool::shared().run([&mapping] { mapping.work(); });
-        } catch (...) {
-            // The worker could not be handed to the pool; the mapping fails like on any other
-            // failure, and the workers already running are still awaited.
-            mapping.workerEnded();
-            mapping.fail(std::current_exception());
-            break;
-        }
-    }
-    mapping.finish();
+    mapping->addHelper();
+    mapping->work(Mapping::Role::caller);
+    mapping->finish();
 }
 
 } // namespace quillbrae::detail
