@@ -12,7 +12,6 @@
 #include "TemporaryDirectory.h"
 
 #include <QImage>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -235,9 +234,9 @@ TEST(BatchInventoryPipeline, FilesAtTheByteLimitAreNotReadAndLongTextsAreCut)
 }
 
 // The scan waits for its inventory and extraction on pool threads, so the main loop keeps running
-// while the batch is being inventoried: a timer ticking every few milliseconds is served again and
-// again before the scan ends. A main loop held for the whole scan, or for each of its stages, would
-// serve it once or twice.
+// while the batch is being inventoried: an event posted as the scan starts, and one posted as it
+// announces its reading, are both served before the scan ends. A main loop held by either stage
+// would serve them only afterwards.
 TEST_F(BatchInventoryPipelineTest, TheMainLoopKeepsRunningWhileTwoHundredFilesAreScanned)
 {
     testing::FileTree files;
@@ -248,19 +247,20 @@ TEST_F(BatchInventoryPipelineTest, TheMainLoopKeepsRunningWhileTwoHundredFilesAr
 
     auto runner = pipeline();
     const auto batch = newBatch();
-    int ticksDuringTheScan = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (batch->state() == BatchState::inventorying)
-            ++ticksDuringTheScan;
-    });
-    ticker.start();
-    run(runner, batch, {urlOf(folder / "notes")});
-    ticker.stop();
+    std::vector<bool> servedDuringTheScan;
+    const auto postTurn = [&] {
+        QMetaObject::invokeMethod(
+            qApp, [&] { servedDuringTheScan.push_back(batch->state() == BatchState::inventorying); },
+            Qt::QueuedConnection);
+    };
+    postTurn();
+    QCoro::waitFor(runner.inventory(batch, {urlOf(folder / "notes")}, false, [&](const QString& text) {
+        if (text == "Reading 200 files…")
+            postTurn();
+    }));
 
     EXPECT_EQ(batch->documents().size(), 200u);
-    EXPECT_GE(ticksDuringTheScan, 5);
+    EXPECT_EQ(servedDuringTheScan, (std::vector<bool>{true, true}));
 }
 
 } // namespace
