@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 #include <QTextBlock>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace quillbrae {
@@ -13,6 +14,7 @@ namespace quillbrae {
 namespace {
 
 constexpr int kSymbolSize = 16;
+constexpr int kContentUnavailableSymbolSize = 44;
 
 } // namespace
 
@@ -177,6 +179,12 @@ void StudioNotice::setColour(const QColor& colour)
     paintSymbol();
 }
 
+void StudioNotice::setSymbol(StudioSymbol symbol)
+{
+    symbol_ = symbol;
+    paintSymbol();
+}
+
 void StudioNotice::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
@@ -188,6 +196,38 @@ void StudioNotice::paintSymbol()
 {
     const QColor colour = colour_.isValid() ? colour_ : palette().color(QPalette::WindowText);
     symbolLabel_->setPixmap(studioSymbolPixmap(symbol_, colour, kSymbolSize, devicePixelRatioF()));
+}
+
+StudioContentUnavailable::StudioContentUnavailable(StudioSymbol symbol, const QString& title,
+                                                   const QString& description, QWidget* parent)
+    : QWidget(parent), titleLabel_(studioLabel(title, StudioTextStyle::headline, this)),
+      descriptionLabel_(studioLabel(description, StudioTextStyle::body, this))
+{
+    auto* symbolLabel = new QLabel(this);
+    symbolLabel->setPixmap(
+        studioSymbolPixmap(symbol, secondaryTextColour(*this), kContentUnavailableSymbolSize, devicePixelRatioF()));
+    symbolLabel->setAlignment(Qt::AlignCenter);
+    titleLabel_->setAlignment(Qt::AlignCenter);
+    descriptionLabel_->setAlignment(Qt::AlignCenter);
+    useSecondaryColour(*descriptionLabel_);
+    setAccessibleName(title);
+    setAccessibleDescription(description);
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch(1);
+    layout->addWidget(symbolLabel);
+    layout->addWidget(titleLabel_);
+    layout->addWidget(descriptionLabel_);
+    layout->addStretch(1);
+}
+
+QString StudioContentUnavailable::title() const
+{
+    return titleLabel_->text();
+}
+
+QString StudioContentUnavailable::description() const
+{
+    return descriptionLabel_->text();
 }
 
 GrowingTextEdit::GrowingTextEdit(QWidget* parent) : QPlainTextEdit(parent)
