@@ -31,8 +31,7 @@ std::string exportProvenance(const DatasetVersionEntity& version)
 
 QString previewSourceLine(const DatasetVersionEntity& version, std::string_view chartContentHash)
 {
-    const QString hash =
-        QString::fromUtf8(chartContentHash.data(), static_cast<qsizetype>(chartContentHash.size()));
+    const QString hash = QString::fromUtf8(chartContentHash.data(), static_cast<qsizetype>(chartContentHash.size()));
     return Texts::tr("Source: %1 \u00b7 version %2 \u00b7 hash %3")
         .arg(sourceName(version), QString::number(version.versionNumber()), hash.left(kShownHashCharacters));
 }

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 #include <array>
 
@@ -99,8 +100,8 @@ VisualizationStudioExportPanel::VisualizationStudioExportPanel(VisualizationAsyn
     sizeLayout->addWidget(studioLabel(tr("points"), StudioTextStyle::body, sizeRow_));
     sizeLayout->addStretch(1);
 
-    backgroundRow_ =
-        new StudioFieldRow(tr("Background"), choiceRow({tr("White"), tr("Transparent")}, backgroundPicker_, this), this);
+    backgroundRow_ = new StudioFieldRow(tr("Background"),
+                                        choiceRow({tr("White"), tr("Transparent")}, backgroundPicker_, this), this);
     transparentChoice_ = backgroundPicker_->button(static_cast<int>(VisualizationExportBackground::transparent));
     scaleRow_ = new StudioFieldRow(
         tr("Raster scale"), choiceRow({tr("1\u00d7"), tr("2\u00d7"), tr("3\u00d7"), tr("4\u00d7")}, scalePicker_, this),
@@ -113,9 +114,13 @@ VisualizationStudioExportPanel::VisualizationStudioExportPanel(VisualizationAsyn
 
     exportButton_ = new QPushButton(this);
     exportButton_->setMinimumHeight(kMinimumButtonHeight);
-    exportButton_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    exportButton_->setDefault(false);
     exportButton_->setAutoDefault(false);
+    // A button's own shortcut would be replaced each time its title changes with the format.
+    auto* exportShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), exportButton_);
+    connect(exportShortcut, &QShortcut::activated, this, [this] {
+        if (exportButton_->isVisible() && exportButton_->isEnabled())
+            exportButton_->click();
+    });
     cancelButton_ = new QPushButton(tr("Cancel Export"), this);
     cancelButton_->setMinimumHeight(kMinimumButtonHeight);
     cancelButton_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Escape));
@@ -261,8 +266,8 @@ QCoro::Task<> VisualizationStudioExportPanel::startExport()
             throw VisualizationExportError(VisualizationExportError::Kind::renderingFailed);
         const VisualizationExportFormat format = settings_.format;
         const QString extension = QString::fromUtf8(rawValue(format));
-        const std::string name = VisualizationExportService::defaultFileName(
-            title_, payload_->specification().datasetContentHash, format);
+        const std::string name =
+            VisualizationExportService::defaultFileName(title_, payload_->specification().datasetContentHash, format);
         VisualizationExportRequest request{
             .payload = *payload_,
             .format = format,

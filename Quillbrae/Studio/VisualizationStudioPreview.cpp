@@ -59,8 +59,8 @@ VisualizationStudioPreview VisualizationStudioPreviewBuilder::preview(const Visu
         shown_ = {};
         return shown_;
     }
-    const bool samePayload = shownSpecification_ == specification && projection_
-                             && projection_->datasetContentHash == datasetContentHash;
+    const bool samePayload =
+        shownSpecification_ == specification && projection_ && projection_->datasetContentHash == datasetContentHash;
     if (samePayload && shownAppearance_ == appearance)
         return shown_;
 
@@ -68,8 +68,8 @@ VisualizationStudioPreview VisualizationStudioPreviewBuilder::preview(const Visu
         shown_.payload.reset();
         if (const auto rows = projected(*specification, dataset, datasetContentHash)) {
             try {
-                shown_.payload = std::make_shared<const VisualizationRendererPayload>(*specification, *rows,
-                                                                                      std::stop_token());
+                shown_.payload =
+                    std::make_shared<const VisualizationRendererPayload>(*specification, *rows, std::stop_token());
             } catch (const std::exception&) {
                 // The mappings do not fit the projected columns: the same placeholder.
             }
