@@ -13,10 +13,10 @@
 namespace quillbrae {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 using testing::boolean;
 using testing::chartTable;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using testing::integer;
 using testing::null;
 using testing::real;
@@ -69,8 +69,7 @@ TEST(VisualizationDataTable, SortsByTheShownTextsWithDigitRunsByValue)
         {1, true, {"a", "c", "b", "d", "e"}}, // 10, 9, 2, 2, -1: ties keep dataset order here too
         {2, false, {"e", "c", "b", "a", "d"}}, // Algebra, Biology, Missing, Zoology, Zoology
         {3, false, {"b", "d", "a", "c", "e"}}, // every No before every Yes
-        {3, true, {"a", "c", "e", "b", "d"}},
-        {4, false, {"c", "b", "a", "e", "d"}}, // -2.5, 1e-05, 3.0, 10.0, Missing
+        {3, true, {"a", "c", "e", "b", "d"}},  {4, false, {"c", "b", "a", "e", "d"}}, // -2.5, 1e-05, 3.0, 10.0, Missing
     };
     for (const auto& c : cases) {
         VisualizationDataTable table;
@@ -88,7 +87,8 @@ TEST(VisualizationDataTable, SortsByTheShownTextsWithDigitRunsByValue)
 
 TEST(VisualizationDataTable, OrdersNineBeforeTen)
 {
-    const TabularDataset years = chartTable({{"year", TabularType::integer}}, {{integer(10)}, {integer(2)}, {integer(9)}});
+    const TabularDataset years =
+        chartTable({{"year", TabularType::integer}}, {{integer(10)}, {integer(2)}, {integer(9)}});
     VisualizationDataTable table;
     table.setDataset(shared(years));
     table.toggleSort(0);
@@ -110,8 +110,9 @@ TEST(VisualizationDataTable, AlternatesTheDirectionOfOneColumnAndStartsAnotherAs
         table.toggleSort(header);
         states.emplace_back(table.sortColumn(), table.ascending());
     }
-    EXPECT_THAT(states, ElementsAreArray(std::vector<std::pair<std::optional<int>, bool>>{
-                            {1, true}, {1, false}, {1, true}, {2, true}, {2, false}, {1, true}}));
+    EXPECT_THAT(states,
+                ElementsAreArray(std::vector<std::pair<std::optional<int>, bool>>{
+                    {1, true}, {1, false}, {1, true}, {2, true}, {2, false}, {1, true}}));
 }
 
 TEST(VisualizationDataTable, KeepsTheSortIndexForNewRowsAndDropsOneTheyLack)

@@ -6,6 +6,7 @@
 #include "Studio/StudioControls.h"
 #include "Studio/VisualizationAsyncExportController.h"
 #include "Studio/VisualizationDataTable.h"
+#include "Studio/VisualizationDatasetProvenance.h"
 #include "Studio/VisualizationStudioExportPanel.h"
 #include "Studio/VisualizationStudioModel.h"
 #include "Studio/VisualizationStudioPreviewColumn.h"
@@ -32,12 +33,12 @@ namespace {
 
 using Channel = VisualizationChannel;
 using Format = VisualizationExportFormat;
-using ::testing::HasSubstr;
-using ::testing::StartsWith;
 using testing::boolean;
 using testing::chartTable;
+using ::testing::HasSubstr;
 using testing::integer;
 using testing::readFile;
+using ::testing::StartsWith;
 using testing::TemporaryAppStore;
 using testing::TemporaryDirectory;
 using testing::text;
@@ -69,6 +70,22 @@ void settle()
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST(VisualizationDatasetProvenance, NamesAVersionWithoutSourceOrHash)
+{
+    DatasetVersionEntity version(nullptr, 12345, "scope");
+    version.setSourceName(std::nullopt);
+    version.setContentHash(std::nullopt);
+    EXPECT_EQ(exportProvenance(version), "accepted dataset \u00b7 version 12345 \u00b7 ");
+    EXPECT_EQ(previewSourceLine(version, "3fa2c9d1"),
+              "Source: accepted dataset \u00b7 version 12345 \u00b7 hash 3fa2c9d1");
+
+    version.setSourceName("Caf\u00e9 %1.csv");
+    version.setContentHash("3fa2c9d1e5b7a9c0ffee");
+    EXPECT_EQ(exportProvenance(version), "Caf\u00e9 %1.csv \u00b7 version 12345 \u00b7 3fa2c9d1e5b7a9c0ffee");
+    EXPECT_EQ(previewSourceLine(version, "3fa2c9d1e5b7a9c0ffee"),
+              "Source: Caf\u00e9 %1.csv \u00b7 version 12345 \u00b7 hash 3fa2c9d1e5b7");
 }
 
 class VisualizationStudioPreviewPaneTest : public ::testing::Test {
@@ -428,8 +445,9 @@ TEST_F(VisualizationStudioPreviewPaneTest, RefusesSizesOutOfRangeWithAWarning)
     EXPECT_TRUE(options.exportButton()->isEnabled());
     typeInto(*options.heightField(), "977");
     EXPECT_TRUE(shown(options.limitWarning(), *sheet)) << "4,001,792 pixels";
-    EXPECT_EQ(options.limitWarning()->text(), "Width and height must be between 1 and 4096, PNG scale between 1 and "
-                                              "4, and final output no larger than 4 megapixels.");
+    EXPECT_EQ(options.limitWarning()->text(),
+              "Width and height must be between 1 and 4096, PNG scale between 1 and "
+              "4, and final output no larger than 4 megapixels.");
     EXPECT_FALSE(options.exportButton()->isEnabled());
 
     typeInto(*options.heightField(), "1000");
