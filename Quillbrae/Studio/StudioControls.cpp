@@ -75,8 +75,12 @@ void useSecondaryColour(QWidget& widget)
 {
     QPalette palette = widget.palette();
     const QColor colour = secondaryTextColour(widget);
-    palette.setColor(QPalette::Active, QPalette::WindowText, colour);
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, colour);
+    // Text over a window's background uses one role, over a view's background (the preview column)
+    // the other.
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text}) {
+        palette.setColor(QPalette::Active, role, colour);
+        palette.setColor(QPalette::Inactive, role, colour);
+    }
     widget.setPalette(palette);
 }
 
@@ -172,6 +176,7 @@ void StudioNotice::setColour(const QColor& colour)
     if (colour.isValid()) {
         QPalette palette = textLabel_->palette();
         palette.setColor(QPalette::WindowText, colour);
+        palette.setColor(QPalette::Text, colour);
         textLabel_->setPalette(palette);
     } else {
         textLabel_->setPalette(QPalette());

@@ -165,7 +165,8 @@ VisualizationDataTableView::VisualizationDataTableView(VisualizationDataTable& t
     // Columns as wide as what shows of them, measured on the rows in view only.
     connect(&table_, &QAbstractItemModel::modelReset, this, [this] {
         resizeColumnsToContents();
-        for (int column = 0; column < table_.columnCount(); ++column)
+        // The last column stretches over what is left.
+        for (int column = 0; column + 1 < table_.columnCount(); ++column)
             setColumnWidth(column, columnWidth(column) + kColumnSpacing);
     });
 }

@@ -63,7 +63,7 @@ VisualizationStudioPreviewPane::VisualizationStudioPreviewPane(VisualizationStud
           StudioSymbol::chartBar, tr("Preview unavailable"),
           tr("The visualization can still be exported after reviewing its mappings."), chartPreview_)),
       summary_(studioLabel(QString(), StudioTextStyle::headline, chartPreview_)),
-      mappings_(studioLabel(QString(), StudioTextStyle::subheadline, chartPreview_)),
+      mappings_(studioLabel(QString(), StudioTextStyle::body, chartPreview_)),
       source_(studioLabel(QString(), StudioTextStyle::caption, chartPreview_)),
       dataTable_(new VisualizationDataTable(this)),
       dataTableView_(new VisualizationDataTableView(*dataTable_, chartPreview_)),
