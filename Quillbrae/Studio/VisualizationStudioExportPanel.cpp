@@ -152,15 +152,15 @@ VisualizationStudioExportPanel::VisualizationStudioExportPanel(VisualizationAsyn
 
     connect(formatPicker_, &QButtonGroup::idClicked, this, [this](int id) {
         settings_.setFormat(kFormats[static_cast<std::size_t>(id)]);
-        showSettings();
+        showChoices();
     });
     connect(backgroundPicker_, &QButtonGroup::idClicked, this, [this](int id) {
         settings_.background = static_cast<VisualizationExportBackground>(id);
-        showSettings();
+        showChoices();
     });
     connect(scalePicker_, &QButtonGroup::idClicked, this, [this](int id) {
         settings_.scale = id + 1;
-        showSettings();
+        showChoices();
     });
     connect(widthField_, &QLineEdit::textEdited, this,
             [this] { sizeEdited(widthField_, &VisualizationExportSettings::width); });
@@ -196,12 +196,17 @@ void VisualizationStudioExportPanel::sizeEdited(QLineEdit* field, int Visualizat
     if (!isNumber)
         return;
     settings_.*side = value;
-    const QString typed = field->text();
-    showSettings();
-    field->setText(typed); // as typed while the user is at it
+    showChoices(); // the field keeps the text as typed while the user is at it
 }
 
 void VisualizationStudioExportPanel::showSettings()
+{
+    widthField_->setText(locale().toString(settings_.width));
+    heightField_->setText(locale().toString(settings_.height));
+    showChoices();
+}
+
+void VisualizationStudioExportPanel::showChoices()
 {
     const VisualizationExportFormat format = settings_.format;
     const bool raster = format == VisualizationExportFormat::png;
@@ -209,10 +214,6 @@ void VisualizationStudioExportPanel::showSettings()
     check(*formatPicker_, static_cast<int>(std::ranges::find(kFormats, format) - kFormats.begin()));
     check(*backgroundPicker_, static_cast<int>(settings_.background));
     check(*scalePicker_, settings_.scale - 1);
-    if (!widthField_->hasFocus())
-        widthField_->setText(locale().toString(settings_.width));
-    if (!heightField_->hasFocus())
-        heightField_->setText(locale().toString(settings_.height));
     sizeRow_->setVisible(sized);
     backgroundRow_->setVisible(sized);
     transparentChoice_->setVisible(raster);

@@ -66,8 +66,10 @@ public:
     QLabel* pdfNote() const { return pdfNote_; }
 
 private:
-    // Shows the settings in the controls and which controls apply.
+    // Shows the settings in the controls, the sizes as the locale writes numbers.
     void showSettings();
+    // Shows every setting but the sizes being typed, and which controls apply.
+    void showChoices();
     // Shows the controller's run, progress and status.
     void showExportState();
     void sizeEdited(QLineEdit* field, int VisualizationExportSettings::*side);

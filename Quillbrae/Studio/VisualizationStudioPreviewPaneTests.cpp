@@ -290,7 +290,10 @@ TEST_F(VisualizationStudioPreviewPaneTest, RedrawsForTheDesktopsAccessibilitySet
     EXPECT_EQ(sheet->previewColumn()->accessibleName(), "Visualization preview with labels and non-color cues");
     sheet->model().setAppearance({});
     settle();
-    EXPECT_EQ(preview.chart()->image(), standard);
+    // Compared with a drawing made now: the first drawing of a process may place its text a little
+    // differently while fonts are still being loaded.
+    EXPECT_EQ(preview.chart()->image(), previewImage(*payload, {}));
+    EXPECT_NE(preview.chart()->image(), contrast);
     EXPECT_EQ(sheet->previewColumn()->accessibleName(), "Visualization preview");
 }
 
