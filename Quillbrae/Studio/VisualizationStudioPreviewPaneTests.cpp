@@ -25,6 +25,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -62,6 +66,26 @@ public:
 
     std::optional<QUrl> answer;
     std::vector<SavePanelRequest> requests;
+};
+
+// Answers only after a while, as a person at a save panel does.
+class SlowSaveChooser final : public FileSaveChoosing {
+public:
+    explicit SlowSaveChooser(std::vector<QUrl> answers) : answers_(std::move(answers)) { }
+
+    QCoro::Task<std::optional<QUrl>> chooseFile(SavePanelRequest) override
+    {
+        const QUrl answer = answers_.at(static_cast<std::size_t>(asked++));
+        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+        ++answered;
+        co_return answer;
+    }
+
+    int asked = 0;
+    int answered = 0;
+
+private:
+    std::vector<QUrl> answers_;
 };
 
 void settle()
@@ -427,6 +451,37 @@ TEST_F(VisualizationStudioPreviewPaneTest, CancelsARunningExport)
     EXPECT_FALSE(shown(options.progressBar(), *sheet));
     EXPECT_TRUE(options.exportButton()->isEnabled());
     EXPECT_FALSE(std::filesystem::exists(folder / "chart.png"));
+}
+
+TEST_F(VisualizationStudioPreviewPaneTest, WaitsForTheSavePanelAndSurvivesTheStudioClosingMeanwhile)
+{
+    TemporaryDirectory folder;
+    const auto fileIn = [&](const char* name) {
+        return QUrl::fromLocalFile(QString::fromStdString((folder / name).string()));
+    };
+    auto slow = std::make_shared<SlowSaveChooser>(std::vector{fileIn("a.svg"), fileIn("b.svg")});
+    {
+        VisualizationStudioSheet sheet(context(), VisualizationStudioInputs{project, version1, {version1}, nullptr},
+                                       nullptr, slow);
+        sheet.show();
+        settle();
+        barChart(sheet.model());
+        panel(sheet).exportButton()->click();
+        EXPECT_EQ(slow->asked, 1);
+        EXPECT_FALSE(panel(sheet).exportButton()->isEnabled()) << "one save panel at a time";
+        panel(sheet).exportButton()->click();
+        EXPECT_EQ(slow->asked, 1);
+        auto& controller = sheet.model().exportController();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return controller.phase() == VisualizationExportPhase::succeeded; }, 20000));
+        EXPECT_TRUE(std::filesystem::exists(folder / "a.svg"));
+
+        // Asked again, and closed before the answer comes.
+        panel(sheet).exportButton()->click();
+        EXPECT_EQ(slow->asked, 2);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slow->answered == 2; }, 20000));
+    settle();
+    EXPECT_FALSE(std::filesystem::exists(folder / "b.svg")) << "nothing exports for a closed studio";
 }
 
 TEST_F(VisualizationStudioPreviewPaneTest, RefusesSizesOutOfRangeWithAWarning)
