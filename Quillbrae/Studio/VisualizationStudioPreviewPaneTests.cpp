@@ -565,7 +565,8 @@ TEST_F(VisualizationStudioPreviewPaneTest, ExportsWithCtrlEAndShowsTheLocalesNum
 
     TemporaryDirectory folder;
     chooser->answer = QUrl::fromLocalFile(QString::fromStdString((folder / "wide.png").string()));
-    QTest::keyClick(sheet.get(), Qt::Key_E, Qt::ControlModifier);
+    options.widthField()->setFocus();
+    QTest::keyClick(options.widthField(), Qt::Key_E, Qt::ControlModifier);
     auto& controller = sheet->model().exportController();
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller.phase() == VisualizationExportPhase::succeeded; }, 20000))
         << controller.lastStatus().toStdString();
