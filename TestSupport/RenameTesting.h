@@ -15,9 +15,14 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace quillbrae::testing {
@@ -28,6 +33,32 @@ struct CitationFields {
     std::optional<QString> author;
     std::optional<QString> year;
 };
+
+// The real calls, with a hook run before each move that gets the destination's folder and name.
+class HookedFileOperations final : public SystemFileOperations {
+public:
+    explicit HookedFileOperations(std::function<void(int, const std::string&)> beforeMove)
+        : beforeMove_(std::move(beforeMove))
+    {
+    }
+
+    void renameAtNoReplace(int fromDirectory, const std::string& from, int toDirectory, const std::string& to) override
+    {
+        beforeMove_(toDirectory, to);
+        SystemFileOperations::renameAtNoReplace(fromDirectory, from, toDirectory, to);
+    }
+
+private:
+    std::function<void(int, const std::string&)> beforeMove_;
+};
+
+// The hook that puts a file of its own under the destination's name just before the move.
+inline void createDestination(int folder, const std::string& name)
+{
+    const FileDescriptor file(::openat(folder, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600));
+    if (!file.isOpen() || ::write(file.get(), "arrived", 7) != 7)
+        throw std::runtime_error("the arriving file could not be written");
+}
 
 class RenameBatch {
 public:

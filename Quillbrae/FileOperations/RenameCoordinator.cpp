@@ -148,7 +148,8 @@ std::vector<RenameJournal::Entry> joined(std::vector<RenameJournal::Entry> kept,
         else
             continued->newRelativePath = entry.newRelativePath;
     }
-    std::erase_if(kept, [](const RenameJournal::Entry& entry) { return entry.oldRelativePath == entry.newRelativePath; });
+    std::erase_if(kept,
+                  [](const RenameJournal::Entry& entry) { return entry.oldRelativePath == entry.newRelativePath; });
     return kept;
 }
 
@@ -231,7 +232,7 @@ RenameRunReport::RenameRunReport(const std::vector<RenameResult>& results)
     QStringList sentences;
     if (failed > 0)
         sentences << counted(failed, "Quillbrae couldn't rename %1 file.", "Quillbrae couldn't rename %1 files.") + " "
-                         + renameFailureText(*firstReason);
+                + renameFailureText(*firstReason);
     if (conflicts > 0)
         sentences << counted(conflicts,
                              "%1 file was left unchanged because the proposed name already exists. Nothing was "
@@ -254,8 +255,9 @@ RenameCoordinator& RenameCoordinator::standard()
 {
     static SystemFileOperations operations;
     static RenameCoordinator coordinator(
-        operations, std::filesystem::path(QFile::encodeName(QFileInfo(ObjectStore::defaultLocation()).path()).toStdString())
-                        / PendingFileOperations::folderName);
+        operations,
+        std::filesystem::path(QFile::encodeName(QFileInfo(ObjectStore::defaultLocation()).path()).toStdString())
+            / PendingFileOperations::folderName);
     return coordinator;
 }
 
@@ -268,9 +270,8 @@ bool RenameCoordinator::existsAsSeen(const std::filesystem::path& root, const st
         const FileDescriptor rootFolder = operations_.openFolder(root);
         const FileDescriptor folder = operations_.openContainingFolder(rootFolder.get(), *path, false);
         const std::string key = PlannedName::comparisonKey(path->name());
-        return std::ranges::any_of(operations_.names(folder.get()), [&](const std::string& name) {
-            return PlannedName::comparisonKey(name) == key;
-        });
+        return std::ranges::any_of(operations_.names(folder.get()),
+                                   [&](const std::string& name) { return PlannedName::comparisonKey(name) == key; });
     } catch (const FileOperationError&) {
         // A folder that cannot be opened holds no name this test can see; the move into it then
         // fails and reports why.
@@ -331,7 +332,7 @@ RenameDryRun RenameCoordinator::renameDryRun(const BatchEntity& batch, NamingTem
 }
 
 std::vector<RenameResult> RenameCoordinator::renameInPlace(BatchEntity& batch, NamingTemplate namingTemplate,
-                                                          StoreContext& context)
+                                                           StoreContext& context)
 {
     const std::vector<Root> locations = resolveSourceRoots(batch);
     const SourceAccess access(locations);

@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-
 #include <functional>
 
 namespace quillbrae {
@@ -20,6 +18,7 @@ namespace {
 
 using testing::CitationFields;
 using testing::FileTree;
+using testing::HookedFileOperations;
 using testing::RenameBatch;
 
 const NamingTemplate kTemplate = NamingTemplate::authorTitleYear;
@@ -38,24 +37,6 @@ std::vector<std::string> outcomeLabels(const std::vector<RenameResult>& results)
     std::ranges::sort(labels);
     return labels;
 }
-
-// The real calls, with a hook run before each move.
-class HookedFileOperations final : public SystemFileOperations {
-public:
-    explicit HookedFileOperations(std::function<void(int, const std::string&)> beforeMove)
-        : beforeMove_(std::move(beforeMove))
-    {
-    }
-
-    void renameAtNoReplace(int fromDirectory, const std::string& from, int toDirectory, const std::string& to) override
-    {
-        beforeMove_(toDirectory, to);
-        SystemFileOperations::renameAtNoReplace(fromDirectory, from, toDirectory, to);
-    }
-
-private:
-    std::function<void(int, const std::string&)> beforeMove_;
-};
 
 class RenameCoordinatorTest : public ::testing::Test {
 protected:
@@ -82,12 +63,14 @@ TEST_F(RenameCoordinatorTest, RenamesAcceptedFilesOfEveryRootAndUndoRestoresTree
 
     const std::vector<RenameResult> results = coordinator.renameInPlace(batch(), kTemplate, fixture.context());
 
-    EXPECT_EQ(outcomeLabels(results), (std::vector<std::string>{"Ortiz – Graph Methods (2020).txt: renamed",
-                                                                "sub/Smith – Deep Learning (2021).pdf: renamed"}));
+    EXPECT_EQ(outcomeLabels(results),
+              (std::vector<std::string>{"Ortiz – Graph Methods (2020).txt: renamed",
+                                        "sub/Smith – Deep Learning (2021).pdf: renamed"}));
     EXPECT_EQ(results[0].itemID, uuidOf(inFirst->id())) << "the roots in ascending order";
-    EXPECT_EQ(fixture.filesOf(0), (FileTree{{"sub/Smith – Deep Learning (2021).pdf", "sub/scan 1.pdf"},
-                                            {"draft.pdf", "draft.pdf"},
-                                            {named->relativePath().toStdString(), named->relativePath().toStdString()}}));
+    EXPECT_EQ(fixture.filesOf(0),
+              (FileTree{{"sub/Smith – Deep Learning (2021).pdf", "sub/scan 1.pdf"},
+                        {"draft.pdf", "draft.pdf"},
+                        {named->relativePath().toStdString(), named->relativePath().toStdString()}}));
     EXPECT_EQ(fixture.filesOf(1), (FileTree{{"Ortiz – Graph Methods (2020).txt", "paper.txt"}}));
     {
         auto reader = fixture.app().freshContext();
@@ -101,10 +84,11 @@ TEST_F(RenameCoordinatorTest, RenamesAcceptedFilesOfEveryRootAndUndoRestoresTree
         std::map<QUuid, QString> paths;
         for (const auto& document : stored->documents())
             paths[document->id()] = document->relativePath();
-        EXPECT_EQ(paths, (std::map<QUuid, QString>{{inFirst->id(), "sub/Smith – Deep Learning (2021).pdf"},
-                                                   {notAccepted->id(), "draft.pdf"},
-                                                   {named->id(), "Chen – Speech Models (2019).pdf"},
-                                                   {inSecond->id(), "Ortiz – Graph Methods (2020).txt"}}));
+        EXPECT_EQ(paths,
+                  (std::map<QUuid, QString>{{inFirst->id(), "sub/Smith – Deep Learning (2021).pdf"},
+                                            {notAccepted->id(), "draft.pdf"},
+                                            {named->id(), "Chen – Speech Models (2019).pdf"},
+                                            {inSecond->id(), "Ortiz – Graph Methods (2020).txt"}}));
     }
 
     const std::vector<RenameResult> undone = coordinator.undoLastRename(batch(), fixture.context());
@@ -221,11 +205,9 @@ TEST_F(RenameCoordinatorTest, ACaseOnlyRenameGoesThroughAndIsUndone)
     const auto results = coordinator.renameInPlace(batch(), kTemplate, fixture.context());
 
     EXPECT_EQ(outcomeLabels(results), std::vector<std::string>{"Smith – Deep Learning (2021).pdf: renamed"});
-    EXPECT_EQ(fixture.filesOf(0),
-              (FileTree{{"Smith – Deep Learning (2021).pdf", "smith – deep learning (2021).pdf"}}));
+    EXPECT_EQ(fixture.filesOf(0), (FileTree{{"Smith – Deep Learning (2021).pdf", "smith – deep learning (2021).pdf"}}));
     coordinator.undoLastRename(batch(), fixture.context());
-    EXPECT_EQ(fixture.filesOf(0),
-              (FileTree{{"smith – deep learning (2021).pdf", "smith – deep learning (2021).pdf"}}));
+    EXPECT_EQ(fixture.filesOf(0), (FileTree{{"smith – deep learning (2021).pdf", "smith – deep learning (2021).pdf"}}));
     EXPECT_EQ(document->relativePath(), "smith – deep learning (2021).pdf");
 }
 
@@ -233,12 +215,7 @@ TEST_F(RenameCoordinatorTest, ACaseOnlyRenameGoesThroughAndIsUndone)
 // rename is reported as a conflict and nothing is recorded for it.
 TEST_F(RenameCoordinatorTest, ADestinationCreatedBeforeTheMoveIsKept)
 {
-    HookedFileOperations arriving([](int folder, const std::string& name) {
-        const int file = ::openat(folder, name.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
-        ASSERT_GE(file, 0);
-        ASSERT_EQ(::write(file, "arrived", 7), 7);
-        ::close(file);
-    });
+    HookedFileOperations arriving(testing::createDestination);
     RenameCoordinator hooked(arriving, fixture.pendingFolder());
     fixture.addRoot("papers");
     auto document = fixture.addFile(0, "scan.pdf", deepLearning);
@@ -399,8 +376,9 @@ TEST_F(RenameCoordinatorTest, ARunAfterAPartialUndoKeepsTheLeftOverEntriesUndoab
 
     const auto results = coordinator.renameInPlace(batch(), kTemplate, fixture.context());
 
-    EXPECT_EQ(outcomeLabels(results), (std::vector<std::string>{"Chen – Speech Models (2019).pdf: renamed",
-                                                                "Ortiz – Graph Methods (2020).pdf: renamed"}));
+    EXPECT_EQ(outcomeLabels(results),
+              (std::vector<std::string>{"Chen – Speech Models (2019).pdf: renamed",
+                                        "Ortiz – Graph Methods (2020).pdf: renamed"}));
     EXPECT_EQ(storedBatch(*fixture.app().freshContext())->renameJournal()->entries.size(), 3u);
     const auto undone = coordinator.undoLastRename(batch(), fixture.context());
     EXPECT_EQ(RenameRunReport(undone).renamed, 3);
