@@ -120,16 +120,16 @@ RenameSheet::RenameSheet(std::shared_ptr<BatchEntity> batch, const AppSettings& 
     warningLayout->addWidget(warning);
     notAccepted_ = plainLabel(calloutFont(font()), Tone::secondary, warningTexts, true);
     warningLayout->addWidget(notAccepted_);
-    layout->addWidget(symbolBeside(SystemSymbol::exclamationmarkTriangle, toneColor(Tone::orange, palette()),
-                                   warningTexts, this));
+    layout->addWidget(
+        symbolBeside(SystemSymbol::exclamationmarkTriangle, toneColor(Tone::orange, palette()), warningTexts, this));
 
     renamed_ = plainLabel(font(), Tone::green, this);
     renamedLine_ = symbolBeside(SystemSymbol::checkmarkCircleFill, toneColor(Tone::green, palette()), renamed_, this);
     layout->addWidget(renamedLine_);
     error_ = plainLabel(calloutFont(font()), Tone::destructive, this, true);
     error_->setObjectName(QStringLiteral("error"));
-    errorLine_ = symbolBeside(SystemSymbol::exclamationmarkTriangle, toneColor(Tone::destructive, palette()), error_,
-                              this);
+    errorLine_ =
+        symbolBeside(SystemSymbol::exclamationmarkTriangle, toneColor(Tone::destructive, palette()), error_, this);
     layout->addWidget(errorLine_);
 
     auto* divider = new QFrame(this);
@@ -207,9 +207,8 @@ QString RenameSheet::namingSample() const
     std::vector<std::shared_ptr<DocumentEntity>> accepted = batch_->documents();
     std::erase_if(accepted, [](const auto& document) { return !document->isAccepted(); });
     if (accepted.empty())
-        return QString::fromStdString(currentTemplate().render("Smith, Ana; Chen, Bo; Ortiz, Cruz",
-                                                               "Deep Learning for Speech", 2021, "pdf",
-                                                               kMaxUTF16Length));
+        return QString::fromStdString(currentTemplate().render(
+            "Smith, Ana; Chen, Bo; Ortiz, Cruz", "Deep Learning for Speech", 2021, "pdf", kMaxUTF16Length));
     std::ranges::stable_sort(accepted, [](const auto& lhs, const auto& rhs) {
         return compareCanonicalOrder(lhs->relativePath().toStdString(), rhs->relativePath().toStdString()) < 0;
     });
@@ -254,8 +253,9 @@ void RenameSheet::undoRename()
     refresh();
     try {
         const std::vector<RenameResult> results = coordinator_.undoLastRename(*batch_, context_);
-        const auto restored = std::ranges::count_if(
-            results, [](const RenameResult& result) { return result.outcome.kind == RenameResult::Outcome::Kind::renamed; });
+        const auto restored = std::ranges::count_if(results, [](const RenameResult& result) {
+            return result.outcome.kind == RenameResult::Outcome::Kind::renamed;
+        });
         const auto notRestored = std::int64_t(results.size()) - restored;
         renamedCount_.reset();
         dryRun_ = coordinator_.renameDryRun(*batch_, currentTemplate());

@@ -32,8 +32,8 @@ public:
                 RenameCoordinator& coordinator, QWidget* parent = nullptr);
 
     // Opens the sheet over `parent` with the app's coordinator; it deletes itself when closed.
-    static RenameSheet* present(std::shared_ptr<BatchEntity> batch, const AppSettings& settings,
-                                StoreContext& context, QWidget* parent);
+    static RenameSheet* present(std::shared_ptr<BatchEntity> batch, const AppSettings& settings, StoreContext& context,
+                                QWidget* parent);
 
     void runRename();
     void undoRename();

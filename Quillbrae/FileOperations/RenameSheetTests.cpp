@@ -111,8 +111,8 @@ TEST_F(RenameSheetTest, ABatchWithoutAcceptedDocumentsOffersNothingToRename)
 
     const QStringList texts = shownTexts(*sheet);
     for (const QString& expected : QStringList{"Rename 0 Files in Place", "0 to rename", "0 already named",
-                                    "Smith – Deep Learning for Speech (2021).pdf",
-                                    "2 files aren't accepted yet and are left untouched."})
+                                               "Smith – Deep Learning for Speech (2021).pdf",
+                                               "2 files aren't accepted yet and are left untouched."})
         EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << " in " << texts.join(" | ").toStdString();
     EXPECT_FALSE(button(*sheet, "rename")->isEnabled());
     EXPECT_FALSE(button(*sheet, "rename")->toolTip().isEmpty()) << "a disabled control says why";
@@ -199,8 +199,9 @@ TEST_F(RenameSheetTest, ARenameWithAConflictShowsBothItsCountAndItsWarning)
     QTest::mouseClick(button(*sheet, "rename"), Qt::LeftButton);
 
     EXPECT_TRUE(shownTexts(*sheet).contains("Renamed 2 files."));
-    EXPECT_EQ(errorText(*sheet), "1 file was left unchanged because the proposed name already exists. Nothing was "
-                                 "overwritten. The 2 successful renames can be undone.");
+    EXPECT_EQ(errorText(*sheet),
+              "1 file was left unchanged because the proposed name already exists. Nothing was "
+              "overwritten. The 2 successful renames can be undone.");
     EXPECT_EQ(finished.count(), 0);
     EXPECT_EQ(button(*sheet, "cancel")->text(), "Close");
 }
@@ -218,8 +219,9 @@ TEST_F(RenameSheetTest, AnUndoBlockedByANewFileSaysSoAndKeepsTheUndo)
 
     QTest::mouseClick(button(*sheet, "undo"), Qt::LeftButton);
 
-    EXPECT_EQ(errorText(*sheet), "Quillbrae couldn't restore 1 file. The remaining undo record is still available "
-                                 "after you remove the conflicting file.");
+    EXPECT_EQ(errorText(*sheet),
+              "Quillbrae couldn't restore 1 file. The remaining undo record is still available "
+              "after you remove the conflicting file.");
     EXPECT_EQ(undone.count(), 0);
     EXPECT_TRUE(button(*sheet, "undo")->isVisibleTo(sheet.get()));
     EXPECT_TRUE(button(*sheet, "rename")->isVisibleTo(sheet.get()));
