@@ -34,6 +34,11 @@ struct CitationFields {
     std::optional<QString> year;
 };
 
+// The citations of three documents.
+inline const CitationFields deepLearning{"Deep Learning", "Smith", "2021"};
+inline const CitationFields speech{"Speech Models", "Chen", "2019"};
+inline const CitationFields graphs{"Graph Methods", "Ortiz", "2020"};
+
 // The real calls, with a hook run before each move that gets the destination's folder and name.
 class HookedFileOperations final : public SystemFileOperations {
 public:

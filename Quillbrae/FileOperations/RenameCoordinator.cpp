@@ -261,20 +261,30 @@ RenameCoordinator& RenameCoordinator::standard()
     return coordinator;
 }
 
+FileDescriptor RenameCoordinator::containingFolder(const std::filesystem::path& root, const RelativePath& path)
+{
+    try {
+        const FileDescriptor rootFolder = operations_.openFolder(root);
+        return operations_.openContainingFolder(rootFolder.get(), path, false);
+    } catch (const FileOperationError&) {
+        // A folder that cannot be reached holds nothing these tests can see; a move into or out
+        // of it then fails on its own and reports why.
+        return {};
+    }
+}
+
 bool RenameCoordinator::existsAsSeen(const std::filesystem::path& root, const std::string& relativePath)
 {
     const std::optional<RelativePath> path = RelativePath::parse(relativePath);
-    if (!path)
+    const FileDescriptor folder = path ? containingFolder(root, *path) : FileDescriptor();
+    if (!folder.isOpen())
         return false;
+    const std::string key = PlannedName::comparisonKey(path->name());
     try {
-        const FileDescriptor rootFolder = operations_.openFolder(root);
-        const FileDescriptor folder = operations_.openContainingFolder(rootFolder.get(), *path, false);
-        const std::string key = PlannedName::comparisonKey(path->name());
         return std::ranges::any_of(operations_.names(folder.get()),
                                    [&](const std::string& name) { return PlannedName::comparisonKey(name) == key; });
     } catch (const FileOperationError&) {
-        // A folder that cannot be opened holds no name this test can see; the move into it then
-        // fails and reports why.
+        // As above: an unreadable folder shows no names.
         return false;
     }
 }
@@ -282,14 +292,11 @@ bool RenameCoordinator::existsAsSeen(const std::filesystem::path& root, const st
 bool RenameCoordinator::existsExactly(const std::filesystem::path& root, const std::string& relativePath)
 {
     const std::optional<RelativePath> path = RelativePath::parse(relativePath);
-    if (!path)
-        return false;
+    const FileDescriptor folder = path ? containingFolder(root, *path) : FileDescriptor();
     try {
-        const FileDescriptor rootFolder = operations_.openFolder(root);
-        const FileDescriptor folder = operations_.openContainingFolder(rootFolder.get(), *path, false);
-        return operations_.exists(folder.get(), path->name());
+        return folder.isOpen() && operations_.exists(folder.get(), path->name());
     } catch (const FileOperationError&) {
-        // Unreachable counts as absent; the executor reports the entry's own failure.
+        // Unknown counts as absent: the entry is then moved back, and the move reports why not.
         return false;
     }
 }

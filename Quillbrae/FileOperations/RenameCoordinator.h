@@ -107,6 +107,9 @@ private:
 
     PlansByRoot plannedRenamesByRoot(const BatchEntity& batch, const std::vector<Root>& roots,
                                      NamingTemplate namingTemplate);
+    // The open folder that holds the path's last component, or a closed descriptor when it cannot
+    // be reached.
+    FileDescriptor containingFolder(const std::filesystem::path& root, const RelativePath& path);
     // True when an entry exists at the path below the root; names compared as the user sees
     // them, so that a plan never puts a name beside one that differs only in case or in the
     // Unicode form of its letters.

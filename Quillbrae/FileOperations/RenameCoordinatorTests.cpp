@@ -23,9 +23,9 @@ using testing::RenameBatch;
 
 const NamingTemplate kTemplate = NamingTemplate::authorTitleYear;
 
-const CitationFields deepLearning{"Deep Learning", "Smith", "2021"};
-const CitationFields speech{"Speech Models", "Chen", "2019"};
-const CitationFields graphs{"Graph Methods", "Ortiz", "2020"};
+using testing::deepLearning;
+using testing::graphs;
+using testing::speech;
 
 // Each result's destination and outcome, sorted.
 std::vector<std::string> outcomeLabels(const std::vector<RenameResult>& results)

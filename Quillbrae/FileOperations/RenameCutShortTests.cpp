@@ -31,9 +31,9 @@ TEST(RenameCutShort, ARenameKilledBetweenMovesCanBeUndoneAfterARestart)
 {
     testing::RenameBatch fixture;
     fixture.addRoot("papers");
-    fixture.addFile(0, "a.pdf", {"Deep Learning", "Smith", "2021"});
-    fixture.addFile(0, "b.pdf", {"Speech Models", "Chen", "2019"});
-    fixture.addFile(0, "c.pdf", {"Graph Methods", "Ortiz", "2020"});
+    fixture.addFile(0, "a.pdf", testing::deepLearning);
+    fixture.addFile(0, "b.pdf", testing::speech);
+    fixture.addFile(0, "c.pdf", testing::graphs);
     fixture.context().save();
     const FileTree before = fixture.filesOf(0);
     const QString storePath = fixture.app().store().databasePath();

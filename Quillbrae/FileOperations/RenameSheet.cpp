@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace quillbrae {
 namespace {
@@ -30,27 +31,12 @@ constexpr int kSpacing = 14;
 constexpr int kSampleIndent = 22;
 constexpr std::size_t kMaxUTF16Length = 240;
 
-// Texts made of file names and citation fields are shown as they are, never as markup.
-QLabel* plainLabel(const QFont& font, Tone tone, QWidget* parent, bool wraps = false)
+// A label of one line, cut short rather than wrapped.
+QLabel* lineLabel(const QFont& font, Tone tone, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wraps);
-    label->setFont(font);
-    applyTone(*label, tone);
+    QLabel* label = plainLabel(QString(), font, tone, parent);
+    label->setWordWrap(false);
     return label;
-}
-
-// A symbol beside a text, level with the text's first line.
-QWidget* symbolBeside(SystemSymbol symbol, const QColor& colour, QWidget* text, QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(symbolLabel(symbol, colour, text->font(), row), 0, Qt::AlignTop);
-    layout->addWidget(text, 1);
-    return row;
 }
 
 QString counted(std::int64_t count, const QString& singular, const QString& plural)
@@ -71,14 +57,13 @@ RenameSheet::RenameSheet(std::shared_ptr<BatchEntity> batch, const AppSettings& 
 {
     setWindowModality(Qt::WindowModal);
     setWindowTitle(tr("Rename Files in Place"));
-    const QColor secondary = toneColor(Tone::secondary, palette());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     layout->setSpacing(kSpacing);
 
-    title_ = plainLabel(sheetTitleFont(font()), Tone::primary, this);
-    layout->addWidget(symbolBeside(SystemSymbol::pencilLine, toneColor(Tone::primary, palette()), title_, this));
+    title_ = plainLabel(QString(), sheetTitleFont(font()), Tone::primary, this);
+    layout->addWidget(symbolBeside(SystemSymbol::pencilLine, Tone::primary, title_, this));
 
     counting_ = new QProgressBar(this);
     counting_->setRange(0, 0);
@@ -90,10 +75,10 @@ RenameSheet::RenameSheet(std::shared_ptr<BatchEntity> batch, const AppSettings& 
     auto* countsLayout = new QHBoxLayout(counts_);
     countsLayout->setContentsMargins(0, 0, 0, 0);
     countsLayout->setSpacing(16);
-    toRename_ = plainLabel(font(), Tone::secondary, counts_);
-    alreadyNamed_ = plainLabel(font(), Tone::secondary, counts_);
-    countsLayout->addWidget(symbolBeside(SystemSymbol::pencil, secondary, toRename_, counts_));
-    countsLayout->addWidget(symbolBeside(SystemSymbol::checkmarkCircle, secondary, alreadyNamed_, counts_));
+    toRename_ = lineLabel(font(), Tone::secondary, counts_);
+    alreadyNamed_ = lineLabel(font(), Tone::secondary, counts_);
+    countsLayout->addWidget(symbolBeside(SystemSymbol::pencil, Tone::secondary, toRename_, counts_));
+    countsLayout->addWidget(symbolBeside(SystemSymbol::checkmarkCircle, Tone::secondary, alreadyNamed_, counts_));
     countsLayout->addStretch(1);
     layout->addWidget(counts_);
 
@@ -101,11 +86,11 @@ RenameSheet::RenameSheet(std::shared_ptr<BatchEntity> batch, const AppSettings& 
     auto* namingLayout = new QVBoxLayout(namingBlock);
     namingLayout->setContentsMargins(0, 0, 0, 0);
     namingLayout->setSpacing(3);
-    naming_ = plainLabel(calloutFont(font()), Tone::secondary, namingBlock);
-    namingLayout->addWidget(symbolBeside(SystemSymbol::textformat, secondary, naming_, namingBlock));
+    naming_ = lineLabel(calloutFont(font()), Tone::secondary, namingBlock);
+    namingLayout->addWidget(symbolBeside(SystemSymbol::textformat, Tone::secondary, naming_, namingBlock));
     QFont sampleFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     sampleFont.setPointSizeF(captionFont(font()).pointSizeF());
-    sample_ = plainLabel(sampleFont, Tone::secondary, namingBlock);
+    sample_ = lineLabel(sampleFont, Tone::secondary, namingBlock);
     sample_->setContentsMargins(kSampleIndent, 0, 0, 0);
     namingLayout->addWidget(sample_);
     layout->addWidget(namingBlock);
@@ -114,22 +99,19 @@ RenameSheet::RenameSheet(std::shared_ptr<BatchEntity> batch, const AppSettings& 
     auto* warningLayout = new QVBoxLayout(warningTexts);
     warningLayout->setContentsMargins(0, 0, 0, 0);
     warningLayout->setSpacing(4);
-    auto* warning = plainLabel(calloutFont(font()), Tone::primary, warningTexts, true);
-    warning->setText(tr("This renames your original files where they are. Files you haven't accepted are never "
-                        "touched. You can undo the last rename."));
-    warningLayout->addWidget(warning);
-    notAccepted_ = plainLabel(calloutFont(font()), Tone::secondary, warningTexts, true);
+    warningLayout->addWidget(plainLabel(tr("This renames your original files where they are. Files you haven't "
+                                           "accepted are never touched. You can undo the last rename."),
+                                        calloutFont(font()), Tone::primary, warningTexts));
+    notAccepted_ = plainLabel(QString(), calloutFont(font()), Tone::secondary, warningTexts);
     warningLayout->addWidget(notAccepted_);
-    layout->addWidget(
-        symbolBeside(SystemSymbol::exclamationmarkTriangle, toneColor(Tone::orange, palette()), warningTexts, this));
+    layout->addWidget(symbolBeside(SystemSymbol::exclamationmarkTriangle, Tone::orange, warningTexts, this));
 
-    renamed_ = plainLabel(font(), Tone::green, this);
-    renamedLine_ = symbolBeside(SystemSymbol::checkmarkCircleFill, toneColor(Tone::green, palette()), renamed_, this);
+    renamed_ = lineLabel(font(), Tone::green, this);
+    renamedLine_ = symbolBeside(SystemSymbol::checkmarkCircleFill, Tone::green, renamed_, this);
     layout->addWidget(renamedLine_);
-    error_ = plainLabel(calloutFont(font()), Tone::destructive, this, true);
+    error_ = plainLabel(QString(), calloutFont(font()), Tone::destructive, this);
     error_->setObjectName(QStringLiteral("error"));
-    errorLine_ =
-        symbolBeside(SystemSymbol::exclamationmarkTriangle, toneColor(Tone::destructive, palette()), error_, this);
+    errorLine_ = symbolBeside(SystemSymbol::exclamationmarkTriangle, Tone::destructive, error_, this);
     layout->addWidget(errorLine_);
 
     auto* divider = new QFrame(this);
@@ -149,13 +131,7 @@ RenameSheet::RenameSheet(std::shared_ptr<BatchEntity> batch, const AppSettings& 
     undo_->setAutoDefault(false);
     rename_->setAutoDefault(false);
     rename_->setDefault(true);
-    // The one prominent button, filled with the selection colour while it can be pressed.
-    QPalette prominent = rename_->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        prominent.setColor(group, QPalette::Button, prominent.color(group, QPalette::Highlight));
-        prominent.setColor(group, QPalette::ButtonText, prominent.color(group, QPalette::HighlightedText));
-    }
-    rename_->setPalette(prominent);
+    makeProminent(*rename_);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(undo_, &QPushButton::clicked, this, &RenameSheet::undoRename);
     connect(rename_, &QPushButton::clicked, this, &RenameSheet::runRename);
@@ -227,31 +203,36 @@ void RenameSheet::countRenames()
     refresh();
 }
 
-void RenameSheet::runRename()
+void RenameSheet::act(const std::function<void()>& action)
 {
     isRunning_ = true;
     errorMessage_.reset();
     refresh();
     try {
-        const RenameRunReport report(coordinator_.renameInPlace(*batch_, currentTemplate(), context_));
-        renamedCount_ = report.renamed > 0 ? std::optional(report.renamed) : std::nullopt;
-        dryRun_ = coordinator_.renameDryRun(*batch_, currentTemplate());
-        errorMessage_ = report.errorMessage;
-        if (!report.errorMessage)
-            emit renameFinished(report.renamed);
+        action();
     } catch (const std::exception& failure) {
+        // Shown in the sheet; the counts and the rename count stay as they were.
         errorMessage_ = renameFailureDescription(failure);
     }
     isRunning_ = false;
     refresh();
 }
 
+void RenameSheet::runRename()
+{
+    act([this] {
+        const RenameRunReport report(coordinator_.renameInPlace(*batch_, currentTemplate(), context_));
+        renamedCount_ = report.renamed > 0 ? std::optional(report.renamed) : std::nullopt;
+        dryRun_ = coordinator_.renameDryRun(*batch_, currentTemplate());
+        errorMessage_ = report.errorMessage;
+        if (!report.errorMessage)
+            emit renameFinished(report.renamed);
+    });
+}
+
 void RenameSheet::undoRename()
 {
-    isRunning_ = true;
-    errorMessage_.reset();
-    refresh();
-    try {
+    act([this] {
         const std::vector<RenameResult> results = coordinator_.undoLastRename(*batch_, context_);
         const auto restored = std::ranges::count_if(results, [](const RenameResult& result) {
             return result.outcome.kind == RenameResult::Outcome::Kind::renamed;
@@ -267,11 +248,7 @@ void RenameSheet::undoRename()
                                        "available after you remove the conflicting file."),
                                     tr("Quillbrae couldn't restore %1 files. The remaining undo record is still "
                                        "available after you remove the conflicting file."));
-    } catch (const std::exception& failure) {
-        errorMessage_ = renameFailureDescription(failure);
-    }
-    isRunning_ = false;
-    refresh();
+    });
 }
 
 void RenameSheet::refresh()

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,6 +53,8 @@ private:
     QString sheetTitle() const;
     QString namingSample() const;
     void countRenames();
+    // Runs one of the buttons' work with both buttons held, and shows its failure in the sheet.
+    void act(const std::function<void()>& action);
     void refresh();
 
     std::shared_ptr<BatchEntity> batch_;

@@ -8,6 +8,7 @@
 #include "RenameTesting.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -26,9 +27,9 @@ using testing::FileTree;
 using testing::HookedFileOperations;
 using testing::RenameBatch;
 
-const CitationFields deepLearning{"Deep Learning", "Smith", "2021"};
-const CitationFields speech{"Speech Models", "Chen", "2019"};
-const CitationFields graphs{"Graph Methods", "Ortiz", "2020"};
+using testing::deepLearning;
+using testing::graphs;
+using testing::speech;
 
 class RenameSheetTest : public ::testing::Test {
 protected:
@@ -264,6 +265,27 @@ TEST_F(RenameSheetTest, FailuresShowTheirMessageAndChangeNothingElse)
         EXPECT_EQ(finished.count() + undone.count(), 0) << test.name;
         EXPECT_EQ(button(sheet, "undo")->isVisibleTo(&sheet), !f.batch().renameJournalData().isEmpty()) << test.name;
     }
+}
+
+// The entry point of the screens that show a batch: over their window, with the app's coordinator.
+TEST_F(RenameSheetTest, PresentedOverAWindowItHoldsThatWindowAndGoesWhenClosed)
+{
+    fixture.addRoot("papers");
+    fixture.addFile(0, "a.pdf", deepLearning);
+    fixture.context().save();
+    QWidget window;
+    window.show();
+
+    const QPointer<RenameSheet> sheet =
+        RenameSheet::present(fixture.batchPointer(), settings, fixture.context(), &window);
+
+    ASSERT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->parentWidget(), &window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownTexts(*sheet).contains("1 to rename"); }));
+    QTest::keyClick(sheet.data(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }));
+    EXPECT_EQ(fixture.filesOf(0), (FileTree{{"a.pdf", "a.pdf"}}));
 }
 
 TEST_F(RenameSheetTest, EscapeClosesTheSheet)
