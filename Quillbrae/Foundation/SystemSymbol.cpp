@@ -45,6 +45,14 @@ QPolygonF star(QPointF centre, int points, qreal outer, qreal inner, qreal rotat
     return polygon;
 }
 
+// A pencil lying from the lower left to the upper right, its tip at the lower left.
+void drawPencil(QPainter& painter, const QColor& color)
+{
+    painter.setPen(strokePen(color, 1.3));
+    painter.drawPolygon(QPolygonF({{2.6, 13.4}, {3.4, 10.2}, {11.4, 2.2}, {13.8, 4.6}, {5.8, 12.6}}));
+    painter.drawLine(QPointF(9.8, 3.8), QPointF(12.2, 6.2));
+}
+
 // Draws one of the sheets' marks; false for a symbol of the drop shelf.
 bool drawSheetSymbol(QPainter& painter, SystemSymbol symbol, const QColor& color)
 {
@@ -103,6 +111,33 @@ bool drawSheetSymbol(QPainter& painter, SystemSymbol symbol, const QColor& color
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
         painter.drawPolygon(star(QPointF(6.6, 6.6), 4, 2.8, 0.8));
+        return true;
+    case SystemSymbol::pencil:
+        drawPencil(painter, color);
+        return true;
+    case SystemSymbol::pencilLine:
+        painter.save();
+        painter.translate(2, -1.2);
+        painter.scale(0.85, 0.85);
+        drawPencil(painter, color);
+        painter.restore();
+        painter.setPen(strokePen(color, 1.3));
+        painter.drawLine(QPointF(1.8, 14.6), QPointF(14.2, 14.6));
+        return true;
+    case SystemSymbol::checkmarkCircle:
+        painter.setPen(strokePen(color, 1.3));
+        painter.drawEllipse(centre, 6.4, 6.4);
+        painter.setPen(strokePen(color, 1.5));
+        painter.drawPolyline(QPolygonF({{5.2, 8.2}, {7.2, 10.2}, {10.9, 5.9}}));
+        return true;
+    case SystemSymbol::textformat:
+        // A capital and a small "A" side by side.
+        painter.setPen(strokePen(color, 1.4));
+        painter.drawPolyline(QPolygonF({{1.6, 13}, {5.4, 3}, {9.2, 13}}));
+        painter.drawLine(QPointF(3, 9.6), QPointF(7.8, 9.6));
+        painter.setPen(strokePen(color, 1.2));
+        painter.drawPolyline(QPolygonF({{9.6, 13}, {12, 6.6}, {14.4, 13}}));
+        painter.drawLine(QPointF(10.5, 10.8), QPointF(13.5, 10.8));
         return true;
     default:
         return false;

@@ -25,6 +25,11 @@ enum class SystemSymbol {
     lock,
     gearshape,
     sparkleMagnifyingGlass,
+    // the rename sheet
+    pencil,
+    pencilLine,
+    checkmarkCircle,
+    textformat,
     // the drop shelf and its routes
     trayAndArrowDownFill,
     arrowDownCircleFill,

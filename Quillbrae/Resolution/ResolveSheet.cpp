@@ -18,29 +18,6 @@ constexpr int kPadding = 20;
 constexpr int kSpacing = 14;
 constexpr int kStageSpacing = 10;
 
-// Stage names and reasons may carry a model's name or a server's address from the settings.
-QLabel* plainLabel(const QString& text, const QFont& font, Tone tone, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    applyTone(*label, tone);
-    return label;
-}
-
-// A symbol beside a wrapping text, the symbol level with the text's first line.
-QWidget* symbolBeside(SystemSymbol symbol, Tone symbolTone, QWidget* text, QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    layout->addWidget(symbolLabel(symbol, toneColor(symbolTone, row->palette()), text->font(), row), 0, Qt::AlignTop);
-    layout->addWidget(text, 1);
-    return row;
-}
-
 } // namespace
 
 ResolveSheet::ResolveSheet(std::vector<ResolutionPipeline::StageReadiness> stages, std::int64_t reviewCount,
@@ -77,13 +54,7 @@ ResolveSheet::ResolveSheet(std::vector<ResolutionPipeline::StageReadiness> stage
     resolve->setAutoDefault(false);
     resolve->setDefault(true);
     resolve->setEnabled(model_.isModelStageReady());
-    // The one prominent button, filled with the selection colour while it can be pressed.
-    QPalette prominent = resolve->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        prominent.setColor(group, QPalette::Button, prominent.color(group, QPalette::Highlight));
-        prominent.setColor(group, QPalette::ButtonText, prominent.color(group, QPalette::HighlightedText));
-    }
-    resolve->setPalette(prominent);
+    makeProminent(*resolve);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(resolve, &QPushButton::clicked, this, &ResolveSheet::resolve);
 

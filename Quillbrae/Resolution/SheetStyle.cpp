@@ -1,6 +1,9 @@
 #include "Resolution/SheetStyle.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 #include <QWidget>
 
 namespace quillbrae {
@@ -77,6 +80,37 @@ QFont calloutFont(const QFont& base)
 QFont captionFont(const QFont& base)
 {
     return scaled(base, 0.85);
+}
+
+QLabel* plainLabel(const QString& text, const QFont& font, Tone tone, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(font);
+    applyTone(*label, tone);
+    return label;
+}
+
+QWidget* symbolBeside(SystemSymbol symbol, Tone symbolTone, QWidget* text, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(symbolLabel(symbol, toneColor(symbolTone, row->palette()), text->font(), row), 0, Qt::AlignTop);
+    layout->addWidget(text, 1);
+    return row;
+}
+
+void makeProminent(QPushButton& button)
+{
+    QPalette prominent = button.palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        prominent.setColor(group, QPalette::Button, prominent.color(group, QPalette::Highlight));
+        prominent.setColor(group, QPalette::ButtonText, prominent.color(group, QPalette::HighlightedText));
+    }
+    button.setPalette(prominent);
 }
 
 } // namespace quillbrae

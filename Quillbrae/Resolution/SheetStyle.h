@@ -1,9 +1,14 @@
 #pragma once
 
+#include "Foundation/SystemSymbol.h"
+
 #include <QColor>
 #include <QFont>
 
+class QLabel;
 class QPalette;
+class QPushButton;
+class QString;
 class QWidget;
 
 namespace quillbrae {
@@ -21,5 +26,13 @@ void applyTone(QWidget& widget, Tone tone);
 QFont sheetTitleFont(const QFont& base);
 QFont calloutFont(const QFont& base);
 QFont captionFont(const QFont& base);
+
+// A wrapping label in the font and tone that shows its text as it is, never as markup, for texts
+// that may carry names from the settings, files or citations.
+QLabel* plainLabel(const QString& text, const QFont& font, Tone tone, QWidget* parent);
+// A symbol beside a text, the symbol level with the text's first line.
+QWidget* symbolBeside(SystemSymbol symbol, Tone symbolTone, QWidget* text, QWidget* parent);
+// The one prominent button of a sheet, filled with the selection colour while it can be pressed.
+void makeProminent(QPushButton& button);
 
 } // namespace quillbrae
