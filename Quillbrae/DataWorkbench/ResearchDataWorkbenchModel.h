@@ -1,11 +1,11 @@
 #pragma once
 
 #include "DataWorkbench/DatasetAnalysisController.h"
-#include "DataWorkbench/LiveStoreQuery.h"
 #include "DataWorkbench/TabularImportCoordinator.h"
 #include "DataWorkbench/TabularImportOperationState.h"
 #include "DataWorkbench/TabularImportPreview.h"
 #include "DataWorkbench/TabularImportWorker.h"
+#include "Foundation/LiveStoreQuery.h"
 #include "Research/DatasetVersionEntity.h"
 #include "Research/ResearchProject.h"
 #include "Research/StudyArtifactCandidateEntity.h"
