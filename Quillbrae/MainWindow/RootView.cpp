@@ -210,7 +210,8 @@ void RootView::updateReviewBadge()
 void RootView::selectCurrentRow()
 {
     const QSignalBlocker quiet(sidebar_);
-    const auto row = std::ranges::find_if(rows_, [this](const auto& r) { return selection_ && r.second == *selection_; });
+    const auto row =
+        std::ranges::find_if(rows_, [this](const auto& r) { return selection_ && r.second == *selection_; });
     if (row == rows_.end()) {
         sidebar_->clearSelection();
         sidebar_->setCurrentItem(nullptr);
@@ -336,8 +337,8 @@ void RootView::confirmDeleteProject(const QUuid& id)
     const auto doomed = project(id);
     if (!doomed)
         return;
-    auto* box = new QMessageBox(QMessageBox::Warning, tr("Delete Project"),
-                                tr("Delete “%1”?").arg(doomed->name()), QMessageBox::NoButton, this);
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Delete Project"), tr("Delete “%1”?").arg(doomed->name()),
+                                QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("deleteProjectConfirmation"));
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(tr("The project is removed. Its documents stay in their batches, and its datasets, "

@@ -382,9 +382,15 @@ TEST_F(RootViewTest, TheSelfTestRunsOnlyForTheExactSwitchAndShowsItsOutcome)
         {"zero", "0", {}, {}, {}},
         {"true", "true", {}, {}, {}},
         {"passes", "1", {}, {"profile", "compare"}, "Local analysis profile and comparison passed"},
-        {"wrong kinds", "1", [](auto& s) { s.swapKinds = true; }, {"profile", "compare"},
+        {"wrong kinds",
+         "1",
+         [](auto& s) { s.swapKinds = true; },
+         {"profile", "compare"},
          "Local analysis contract mismatch"},
-        {"profile fails", "1", [](auto& s) { s.failingCall = "profile"; }, {"profile"},
+        {"profile fails",
+         "1",
+         [](auto& s) { s.failingCall = "profile"; },
+         {"profile"},
          "Local analysis failed: Local analysis timed out."},
     };
     for (const auto& c : cases) {

@@ -22,8 +22,8 @@ struct SidebarSelection {
     // The same case with the same payload.
     friend bool operator==(const SidebarSelection& left, const SidebarSelection& right)
     {
-        return left.kind == right.kind && !left.batch.owner_before(right.batch)
-            && !right.batch.owner_before(left.batch) && left.project == right.project;
+        return left.kind == right.kind && !left.batch.owner_before(right.batch) && !right.batch.owner_before(left.batch)
+            && left.project == right.project;
     }
 
     // Whether `candidate` is the batch this selection names.

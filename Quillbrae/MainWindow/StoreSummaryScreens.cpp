@@ -111,8 +111,7 @@ StoreSummaryScreens::StoreSummaryScreens(StoreContext& context, StoreChangeNotif
 QWidget* StoreSummaryScreens::newBatchScreen(AppModel&, std::function<void(std::shared_ptr<BatchEntity>)>)
 {
     return new SummaryPage(
-        tr("New Batch"), [] { return QStringList{tr("This build cannot scan folders into a new batch.")}; },
-        changes_);
+        tr("New Batch"), [] { return QStringList{tr("This build cannot scan folders into a new batch.")}; }, changes_);
 }
 
 QWidget* StoreSummaryScreens::batchScreen(std::shared_ptr<BatchEntity> batch, std::function<void()>)
@@ -122,11 +121,12 @@ QWidget* StoreSummaryScreens::batchScreen(std::shared_ptr<BatchEntity> batch, st
         // A batch deleted from the store is read no more; the window replaces this page.
         if (!batch->context())
             return {};
-        QStringList lines{tr("Created %1.").arg(QLocale().toString(batch->createdAt().toLocalTime(),
-                                                                         QLocale::LongFormat)),
-                          decisionCounts(context.referrers<DocumentEntity>(*batch, "batch"))};
+        QStringList lines{
+            tr("Created %1.").arg(QLocale().toString(batch->createdAt().toLocalTime(), QLocale::LongFormat)),
+            decisionCounts(context.referrers<DocumentEntity>(*batch, "batch"))};
         if (batch->skippedFileCount() > 0)
-            lines << counted(std::size_t(batch->skippedFileCount()), "1 file skipped by the scan.", "%1 files skipped by the scan.");
+            lines << counted(std::size_t(batch->skippedFileCount()), "1 file skipped by the scan.",
+                             "%1 files skipped by the scan.");
         return lines;
     };
     return new SummaryPage(batch->name(), std::move(lines), changes_);
@@ -144,21 +144,26 @@ QWidget* StoreSummaryScreens::libraryScreen(SidebarSelection::Kind row)
     case SidebarSelection::Kind::citations:
         return new SummaryPage(
             tr("Citations"),
-            [count, accepted] { return QStringList{counted(count(accepted), "1 accepted citation.", "%1 accepted citations.")}; },
+            [count, accepted] {
+                return QStringList{counted(count(accepted), "1 accepted citation.", "%1 accepted citations.")};
+            },
             changes_);
     case SidebarSelection::Kind::consolidatedLibrary:
         return new SummaryPage(
             tr("Consolidated Library"),
             [count] {
-                const std::size_t copied = count([](const DocumentEntity& d) { return d.consolidatedFilename().has_value(); });
-                return QStringList{counted(copied, "1 document copied into a library folder.", "%1 documents copied into a library folder.")};
+                const std::size_t copied =
+                    count([](const DocumentEntity& d) { return d.consolidatedFilename().has_value(); });
+                return QStringList{counted(copied, "1 document copied into a library folder.",
+                                           "%1 documents copied into a library folder.")};
             },
             changes_);
     case SidebarSelection::Kind::exports:
         return new SummaryPage(
             tr("Exports"),
             [count, accepted] {
-                return QStringList{counted(count(accepted), "1 accepted citation to export.", "%1 accepted citations to export.")};
+                return QStringList{
+                    counted(count(accepted), "1 accepted citation to export.", "%1 accepted citations to export.")};
             },
             changes_);
     default:
@@ -180,17 +185,17 @@ QWidget* StoreSummaryScreens::projectScreen(std::shared_ptr<ResearchProject> pro
         if (!project->context())
             return {};
         const ResearchProjectOverview overview(*project, context);
-        QStringList lines{tr("Created %1.").arg(QLocale().toString(project->createdAt().toLocalTime(),
-                                                                         QLocale::LongFormat))};
+        QStringList lines{
+            tr("Created %1.").arg(QLocale().toString(project->createdAt().toLocalTime(), QLocale::LongFormat))};
         if (project->archivedAt())
-            lines << tr("Archived %1.").arg(QLocale().toString(project->archivedAt()->toLocalTime(),
-                                                                 QLocale::LongFormat));
+            lines << tr("Archived %1.")
+                         .arg(QLocale().toString(project->archivedAt()->toLocalTime(), QLocale::LongFormat));
         lines << counted(overview.citationCount, "1 citation", "%1 citations")
               << counted(overview.datasetCount, "1 dataset", "%1 datasets")
               << counted(overview.analysisCount, "1 analysis run", "%1 analysis runs")
-                     + tr(": %1 running, %2 failed or cancelled")
-                           .arg(overview.runningAnalysisCount)
-                           .arg(overview.failedAnalysisCount)
+                + tr(": %1 running, %2 failed or cancelled")
+                      .arg(overview.runningAnalysisCount)
+                      .arg(overview.failedAnalysisCount)
               << counted(overview.visualizationCount, "1 visualization", "%1 visualizations")
               << counted(overview.studyCandidateCount, "1 study candidate", "%1 study candidates");
         return lines;

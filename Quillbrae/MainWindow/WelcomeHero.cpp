@@ -26,8 +26,8 @@ void drawPaper(QPainter& painter, const QRectF& sheet, qreal angle, const QColor
     painter.drawRect(QRectF(box.left() + 10, box.top() + 12, box.width() - 20, 8));
     painter.setBrush(QColor(0, 0, 0, 30));
     for (int line = 0; line < 6; ++line)
-        painter.drawRect(QRectF(box.left() + 10, box.top() + 30 + line * 10, box.width() - (line % 3 == 2 ? 40 : 20),
-                                4));
+        painter.drawRect(
+            QRectF(box.left() + 10, box.top() + 30 + line * 10, box.width() - (line % 3 == 2 ? 40 : 20), 4));
     painter.restore();
 }
 
@@ -39,8 +39,8 @@ void drawCanvas(QPainter& painter)
     painter.fillRect(QRectF(0, 0, kCanvasWidth, kCanvasHeight), sky);
 
     // A shelf of book spines on the left.
-    const QColor spines[] = {{0xf4, 0xa2, 0x61}, {0xe9, 0xc4, 0x6a}, {0xe7, 0x6f, 0x51}, {0xf1, 0xfa, 0xee},
-                             {0x8e, 0xca, 0xe6}};
+    const QColor spines[] = {
+        {0xf4, 0xa2, 0x61}, {0xe9, 0xc4, 0x6a}, {0xe7, 0x6f, 0x51}, {0xf1, 0xfa, 0xee}, {0x8e, 0xca, 0xe6}};
     painter.setPen(Qt::NoPen);
     qreal x = 28;
     for (int book = 0; book < 5; ++book) {
