@@ -8,6 +8,7 @@
 #include "Foundation/FailureDescription.h"
 #include "Foundation/LiveStoreQuery.h"
 #include "Foundation/OffMainThread.h"
+#include "Foundation/SystemSymbol.h"
 #include "MainWindow/ClassicDetailScreens.h"
 #include "MainWindow/WelcomeSheet.h"
 #include "Research/ResearchProject.h"
@@ -45,10 +46,21 @@ QTreeWidgetItem* sectionItem(QTreeWidget* tree, const QString& title)
     return item;
 }
 
-QTreeWidgetItem* rowItem(QTreeWidgetItem* parent, const QString& text)
+// The symbol in the accent colour, and in the selected text's colour on a selected row, where the
+// accent is the row's own background.
+QIcon sidebarIcon(SystemSymbol symbol, const QPalette& palette)
+{
+    QIcon icon = symbolIcon(symbol, palette.color(QPalette::Highlight));
+    for (const int size : {16, 24, 32})
+        icon.addPixmap(symbolPixmap(symbol, palette.color(QPalette::HighlightedText), size, 1.0), QIcon::Selected);
+    return icon;
+}
+
+QTreeWidgetItem* rowItem(QTreeWidgetItem* parent, const QString& text, SystemSymbol symbol, const QPalette& palette)
 {
     auto* item = new QTreeWidgetItem(parent, {text});
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setIcon(0, sidebarIcon(symbol, palette));
     return item;
 }
 
@@ -83,6 +95,7 @@ RootView::RootView(AppSettings& settings, StoreContext& context, StoreChangeNoti
     newBatch->setText(tr("New Batch"));
     newBatch->setToolTip(tr("Start a new batch"));
     newBatch->setAccessibleName(tr("New Batch"));
+    newBatch->setIcon(symbolIcon(SystemSymbol::plus, palette().color(QPalette::ButtonText)));
     newBatch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(newBatch, &QToolButton::clicked, this, [this] { setSelection(SidebarSelection::of(Kind::newBatch)); });
     header->addWidget(title);
@@ -152,10 +165,12 @@ void RootView::rebuildSidebar()
     const QSignalBlocker quiet(sidebar_);
     sidebar_->clear();
     rows_.clear();
+    const QPalette& colours = palette();
 
     QTreeWidgetItem* batchSection = sectionItem(sidebar_, tr("Batches"));
     for (const auto& batch : batches_->objects())
-        rows_.emplace_back(rowItem(batchSection, batch->name()), SidebarSelection::batchRow(batch));
+        rows_.emplace_back(rowItem(batchSection, batch->name(), SystemSymbol::trayFull, colours),
+                           SidebarSelection::batchRow(batch));
     if (batches_->objects().empty()) {
         auto* none = new QTreeWidgetItem(batchSection, {tr("No batches yet")});
         none->setFlags(Qt::ItemIsEnabled);
@@ -166,21 +181,24 @@ void RootView::rebuildSidebar()
     }
 
     QTreeWidgetItem* librarySection = sectionItem(sidebar_, tr("Library"));
-    reviewQueueRow_ = rowItem(librarySection, tr("Review Queue"));
+    reviewQueueRow_ = rowItem(librarySection, tr("Review Queue"), SystemSymbol::checklist, colours);
     rows_.emplace_back(reviewQueueRow_, SidebarSelection::of(Kind::reviewQueue));
-    rows_.emplace_back(rowItem(librarySection, tr("Citations")), SidebarSelection::of(Kind::citations));
-    rows_.emplace_back(rowItem(librarySection, tr("Consolidated Library")),
+    rows_.emplace_back(rowItem(librarySection, tr("Citations"), SystemSymbol::booksVertical, colours),
+                       SidebarSelection::of(Kind::citations));
+    rows_.emplace_back(rowItem(librarySection, tr("Consolidated Library"), SystemSymbol::folder, colours),
                        SidebarSelection::of(Kind::consolidatedLibrary));
-    rows_.emplace_back(rowItem(librarySection, tr("Exports")), SidebarSelection::of(Kind::exports));
+    rows_.emplace_back(rowItem(librarySection, tr("Exports"), SystemSymbol::squareAndArrowUp, colours),
+                       SidebarSelection::of(Kind::exports));
 
     QTreeWidgetItem* researchSection = sectionItem(sidebar_, tr("Research"));
     for (const auto& project : projects_->objects()) {
         if (!project->archivedAt())
-            rows_.emplace_back(rowItem(researchSection, project->name()), SidebarSelection::projectRow(project->id()));
+            rows_.emplace_back(rowItem(researchSection, project->name(), SystemSymbol::chartBarDocHorizontal, colours),
+                               SidebarSelection::projectRow(project->id()));
     }
     auto* newProjectRow = new QTreeWidgetItem(researchSection);
     newProjectRow->setFlags(Qt::ItemIsEnabled);
-    auto* newProject = new QPushButton(tr("New Project"));
+    auto* newProject = new QPushButton(sidebarIcon(SystemSymbol::plus, colours), tr("New Project"));
     newProject->setObjectName(QStringLiteral("newProjectButton"));
     newProject->setFlat(true);
     newProject->setStyleSheet(QStringLiteral("text-align: left; padding: 2px 4px;"));
@@ -189,6 +207,7 @@ void RootView::rebuildSidebar()
 
     auto* settingsRow = new QTreeWidgetItem(sidebar_, {tr("Settings")});
     settingsRow->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    settingsRow->setIcon(0, sidebarIcon(SystemSymbol::gearshape, colours));
     rows_.emplace_back(settingsRow, SidebarSelection::of(Kind::settings));
 
     sidebar_->expandAll();

@@ -122,7 +122,7 @@ QWidget* StoreSummaryScreens::batchScreen(std::shared_ptr<BatchEntity> batch, st
         if (!batch->context())
             return {};
         QStringList lines{
-            tr("Created %1.").arg(QLocale().toString(batch->createdAt().toLocalTime(), QLocale::LongFormat)),
+            tr("Created %1.").arg(QLocale().toString(batch->createdAt().toLocalTime(), QLocale::ShortFormat)),
             decisionCounts(context.referrers<DocumentEntity>(*batch, "batch"))};
         if (batch->skippedFileCount() > 0)
             lines << counted(std::size_t(batch->skippedFileCount()), "1 file skipped by the scan.",
@@ -186,10 +186,10 @@ QWidget* StoreSummaryScreens::projectScreen(std::shared_ptr<ResearchProject> pro
             return {};
         const ResearchProjectOverview overview(*project, context);
         QStringList lines{
-            tr("Created %1.").arg(QLocale().toString(project->createdAt().toLocalTime(), QLocale::LongFormat))};
+            tr("Created %1.").arg(QLocale().toString(project->createdAt().toLocalTime(), QLocale::ShortFormat))};
         if (project->archivedAt())
             lines << tr("Archived %1.")
-                         .arg(QLocale().toString(project->archivedAt()->toLocalTime(), QLocale::LongFormat));
+                         .arg(QLocale().toString(project->archivedAt()->toLocalTime(), QLocale::ShortFormat));
         lines << counted(overview.citationCount, "1 citation", "%1 citations")
               << counted(overview.datasetCount, "1 dataset", "%1 datasets")
               << counted(overview.analysisCount, "1 analysis run", "%1 analysis runs")

@@ -1,6 +1,7 @@
 #include "MainWindow/WelcomeSheet.h"
 
 #include "Foundation/AppSettings.h"
+#include "Foundation/SystemSymbol.h"
 #include "MainWindow/WelcomeHero.h"
 
 #include <QAbstractButton>
@@ -24,9 +25,24 @@ constexpr int kPaneSpacing = 12;
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
+    // Inside an answer row the button's text role would otherwise win over the label's own.
+    label->setForegroundRole(QPalette::WindowText);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
+}
+
+// The text with its symbol before it, aligned to the text's first line.
+QWidget* symbolAndText(SystemSymbol symbol, const QColor& tint, QLabel* text, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    text->setParent(row);
+    layout->addWidget(symbolLabel(symbol, tint, text->font(), row), 0, Qt::AlignTop);
+    layout->addWidget(text, 1);
+    return row;
 }
 
 QLabel* secondary(QLabel* label)
@@ -65,7 +81,7 @@ public:
         layout->setContentsMargins(10 + kIndicator + 10, 10, 10, 10);
         layout->setSpacing(4);
         QLabel* heading = scaled(plainLabel(title(choice), this), 1.05, true);
-        layout->addWidget(heading);
+        layout->addWidget(symbolAndText(symbol(choice), palette().color(QPalette::WindowText), heading, this));
         layout->addWidget(secondary(plainLabel(description(choice), this)));
         if (const QString note = extraNote(choice); !note.isEmpty())
             layout->addWidget(scaled(secondary(plainLabel(note, this)), 0.85));
@@ -74,6 +90,19 @@ public:
     }
 
     WelcomePrivacyChoice choice() const { return choice_; }
+
+    static SystemSymbol symbol(WelcomePrivacyChoice choice)
+    {
+        switch (choice) {
+        case WelcomePrivacyChoice::catalogs:
+            return SystemSymbol::booksVertical;
+        case WelcomePrivacyChoice::modelFallback:
+            return SystemSymbol::cloud;
+        case WelcomePrivacyChoice::onDevice:
+            break;
+        }
+        return SystemSymbol::lockLaptopcomputer;
+    }
 
     QSize sizeHint() const override { return layout()->sizeHint(); }
     bool hasHeightForWidth() const override { return true; }
@@ -166,16 +195,19 @@ QWidget* WelcomeSheet::makeIntroduction()
     layout->addSpacing(4);
     QLabel* heading = scaled(plainLabel(tr("Organize your citation library"), pane), 1.3, true);
     heading->setObjectName(QStringLiteral("welcomeHeading"));
-    layout->addWidget(heading);
+    layout->addWidget(
+        symbolAndText(SystemSymbol::booksVerticalFill, heading->palette().color(QPalette::WindowText), heading, pane));
     layout->addWidget(secondary(plainLabel(tr("Quillbrae reads your documents, extracts the title, author, and year, "
                                               "and proposes a clean “Author – Title (Year)” name for each one."),
                                            pane)));
-    layout->addWidget(scaled(secondary(plainLabel(tr("Quillbrae only renames files you accept, and only after you "
+    QLabel* promise = scaled(secondary(plainLabel(tr("Quillbrae only renames files you accept, and only after you "
                                                      "choose Rename in Place. Undo restores previous names. "
                                                      "Consolidation copies accepted files and leaves the originals "
                                                      "where they are."),
                                                   pane)),
-                             0.92));
+                             0.92);
+    layout->addWidget(
+        symbolAndText(SystemSymbol::lockShield, promise->palette().color(QPalette::WindowText), promise, pane));
     layout->addStretch();
     return pane;
 }
