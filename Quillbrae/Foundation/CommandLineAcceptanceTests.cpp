@@ -2,7 +2,6 @@
 
 #include "Foundation/LocalAnalysisCalls.h"
 
-#include "Analysis/LocalDatasetAnalyzer.h"
 #include "AppProcess.h"
 #include "ScriptedLocalAnalysis.h"
 
@@ -11,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 

@@ -273,8 +273,10 @@ void RootView::showDetail()
         if (!shownProject)
             kind = Kind::newBatch;
     }
-    const void* object = batch ? static_cast<const void*>(batch.get()) : shownProject.get();
-    const std::pair<Kind, const void*> target(kind, object);
+    std::shared_ptr<const void> object = batch;
+    if (shownProject)
+        object = shownProject;
+    const std::pair<Kind, std::shared_ptr<const void>> target(kind, object);
     if (shownTarget_ == target)
         return;
     shownTarget_ = target;

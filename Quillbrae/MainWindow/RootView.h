@@ -63,7 +63,6 @@ public:
     // The self-test's outcome; empty until a run has ended.
     const QString& localAnalysisAcceptance() const { return localAnalysisAcceptance_; }
     QWidget* detail() const { return detail_; }
-    AppModel& appModel() { return *appModel_; }
 
 signals:
     void selectionChanged();
@@ -100,7 +99,7 @@ private:
     std::optional<SidebarSelection> selection_;
     // The object whose screen the detail pane shows, with the row kind: the pane is made again
     // only when this changes.
-    std::optional<std::pair<SidebarSelection::Kind, const void*>> shownTarget_;
+    std::optional<std::pair<SidebarSelection::Kind, std::shared_ptr<const void>>> shownTarget_;
     QString localAnalysisAcceptance_;
 
     QTreeWidget* sidebar_;

@@ -13,6 +13,8 @@
 #include "ScriptedLocalAnalysis.h"
 #include "TemporaryAppStore.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -129,12 +131,15 @@ protected:
 
     QMessageBox* messageBox(const char* name) { return view->findChild<QMessageBox*>(name); }
 
+    // Asks for the row's menu as the menu key does on the current row, and picks the action.
     void chooseFromProjectMenu(const QString& project, const QString& action)
     {
         QTreeWidgetItem* item = row(project);
         ASSERT_NE(item, nullptr);
+        sidebar()->setCurrentItem(item);
         const QPoint position = sidebar()->visualItemRect(item).center();
-        emit sidebar()->customContextMenuRequested(position);
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, position, sidebar()->viewport()->mapToGlobal(position));
+        QApplication::sendEvent(sidebar()->viewport(), &request);
         auto* menu = view->findChild<QMenu*>("projectMenu");
         ASSERT_NE(menu, nullptr);
         for (QAction* entry : menu->actions()) {
