@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -328,7 +329,8 @@ bool RootView::save(const QString& what)
         auto* box = new QMessageBox(QMessageBox::Warning, tr("Could Not Save"), what, QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("saveFailure"));
         box->setTextFormat(Qt::PlainText);
-        box->setInformativeText(localizedDescription(failure));
+        // The informative text is read as rich text when it looks like it; the reason may quote a path.
+        box->setInformativeText(Qt::convertFromPlainText(localizedDescription(failure), Qt::WhiteSpaceNormal));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
         return false;
