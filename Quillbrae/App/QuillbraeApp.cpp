@@ -9,9 +9,11 @@
 #include "Capture/WorkbenchNavigationModel.h"
 #include "Foundation/AppSettings.h"
 #include "Foundation/CommandLineAcceptance.h"
+#include "Foundation/FileDialogFolderChooser.h"
 #include "Foundation/OffMainThread.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/SettingsWindow.h"
+#include "Store/ObjectStore.h"
 #include "Store/StoreContext.h"
 
 #include <QCoreApplication>
@@ -37,8 +39,9 @@ QuillbraeApp::QuillbraeApp(QSettings& defaults, LocalAnalysisCalls& localAnalysi
       dropShelfStore_(std::make_unique<DropShelfStore>(DropShelfIntakeWorker(
           DropShelfFileAccess::system(), CaptureRoutingPolicy(), makeSystemCaptureReferenceStore()))),
       dropShelfStatusController_(std::make_unique<DropShelfStatusController>()),
-      workbenchNavigation_(std::make_unique<WorkbenchNavigationModel>()), localAnalysis_(localAnalysis),
-      scanPasses_(scanPasses), dropShelfInstaller_(std::move(dropShelfInstaller))
+      workbenchNavigation_(std::make_unique<WorkbenchNavigationModel>()), defaults_(defaults),
+      localAnalysis_(localAnalysis), scanPasses_(scanPasses), dropShelfInstaller_(std::move(dropShelfInstaller)),
+      folderChooser_(std::make_unique<FileDialogFolderChooser>())
 {
 }
 
@@ -82,8 +85,10 @@ void QuillbraeApp::reportStartFailure(const QString& message)
 
 MainWindow* QuillbraeApp::openMainWindow()
 {
-    auto* window = new MainWindow(
-        WindowContentFactory::makeMainWindowContent(StartupSwitches::mainWindowContent(), *dropShelfStore_));
+    const WindowServices services{*settings_,     defaults_,   *context_,       store_->changeNotifier(),
+                                  localAnalysis_, scanPasses_, *folderChooser_, *dropShelfStore_};
+    auto* window =
+        new MainWindow(WindowContentFactory::makeMainWindowContent(StartupSwitches::mainWindowContent(), services));
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &MainWindow::appeared, this, &QuillbraeApp::installDropShelf);
     if (StartupSwitches::installsDropShelf()) {

@@ -17,6 +17,7 @@ class AppSettings;
 class DataFolderLock;
 class DropShelfStatusController;
 class DropShelfStore;
+class FileDialogFolderChooser;
 class LocalAnalysisCalls;
 class MainWindow;
 class ObjectStore;
@@ -73,9 +74,12 @@ private:
     std::unique_ptr<DropShelfStore> dropShelfStore_;
     std::unique_ptr<DropShelfStatusController> dropShelfStatusController_;
     std::unique_ptr<WorkbenchNavigationModel> workbenchNavigation_;
+    QSettings& defaults_;
     LocalAnalysisCalls& localAnalysis_;
     ScanPasses& scanPasses_;
     std::function<void()> dropShelfInstaller_;
+    // Asks for the source and library folders of every window's new batch.
+    std::unique_ptr<FileDialogFolderChooser> folderChooser_;
     std::unique_ptr<DataFolderLock> storeLock_; // outlives the store it keeps to this process
     std::unique_ptr<ObjectStore> store_;
     std::unique_ptr<StoreContext> context_;

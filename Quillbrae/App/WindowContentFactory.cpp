@@ -1,6 +1,9 @@
 #include "App/WindowContentFactory.h"
 
 #include "Capture/DropShelfDesignLabView.h"
+#include "Foundation/AppModel.h"
+#include "MainWindow/RootView.h"
+#include "MainWindow/StoreSummaryScreens.h"
 
 #include <QWidget>
 
@@ -14,21 +17,28 @@ QWidget* emptyContent(const char* name)
     return widget;
 }
 
+QWidget* makeRootView(const WindowServices& services)
+{
+    return new RootView(
+        services.settings, services.context, services.changes, services.localAnalysis,
+        std::make_unique<AppModel>(services.defaults, services.folderChooser, services.scanPasses),
+        std::make_unique<StoreSummaryScreens>(services.context, services.changes, &makeSettingsContent));
+}
+
 } // namespace
 
-QWidget* makeMainWindowContent(MainWindowContent content, DropShelfStore& dropShelfStore)
+QWidget* makeMainWindowContent(MainWindowContent content, const WindowServices& services)
 {
     switch (content) {
     case MainWindowContent::dropShelfDesignLab:
-        return new DropShelfDesignLabView(dropShelfStore);
+        return new DropShelfDesignLabView(services.dropShelfStore);
     case MainWindowContent::workbenchDesignLab:
         return emptyContent("WorkbenchShellDesignLabView");
     case MainWindowContent::classicMainWindow:
-        return emptyContent("RootView");
     case MainWindowContent::workbenchShell:
         break;
     }
-    return emptyContent("WorkbenchShellView");
+    return makeRootView(services);
 }
 
 QWidget* makeSettingsContent()

@@ -2,19 +2,37 @@
 
 #include "App/StartupSwitches.h"
 
+class QSettings;
 class QWidget;
 
 namespace quillbrae {
 
+class AppSettings;
 class DropShelfStore;
+class FolderChoosing;
+class LocalAnalysisCalls;
+class ScanPasses;
+class StoreChangeNotifier;
+class StoreContext;
 
-// Builds what the app's windows show. The classic main window, the workbench shell, the
-// workbench design lab and the settings view are not built yet: until they are, each is an empty
-// widget named after the content it stands for.
+// What the windows' contents work with; all of it outlives every window.
+struct WindowServices {
+    AppSettings& settings;
+    QSettings& defaults;
+    StoreContext& context;
+    StoreChangeNotifier& changes;
+    LocalAnalysisCalls& localAnalysis;
+    ScanPasses& scanPasses;
+    FolderChoosing& folderChooser;
+    DropShelfStore& dropShelfStore;
+};
+
+// Builds what the app's windows show. The workbench shell, the workbench design lab and the
+// settings view are not built yet: until they are, the last two are empty widgets named after the
+// content they stand for, and the classic main window stands in for the workbench shell.
 namespace WindowContentFactory {
 
-// The drop-shelf design lab shows the batch of `dropShelfStore`, which must outlive it.
-QWidget* makeMainWindowContent(MainWindowContent content, DropShelfStore& dropShelfStore);
+QWidget* makeMainWindowContent(MainWindowContent content, const WindowServices& services);
 QWidget* makeSettingsContent();
 
 } // namespace WindowContentFactory

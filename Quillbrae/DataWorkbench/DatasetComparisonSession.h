@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataWorkbench/LiveStoreQuery.h"
+#include "Foundation/LiveStoreQuery.h"
 #include "Research/AnalysisRunEntity.h"
 #include "Research/DatasetComparisonController.h"
 #include "Research/DatasetVersionEntity.h"

@@ -2,12 +2,12 @@
 
 #include "DataWorkbench/DatasetAnalysisController.h"
 #include "DataWorkbench/DatasetComparisonSession.h"
-#include "DataWorkbench/LiveStoreQuery.h"
 #include "DataWorkbench/StudioSelection.h"
 #include "DataWorkbench/TabularImportCoordinator.h"
 #include "DataWorkbench/TabularImportOperationState.h"
 #include "DataWorkbench/TabularImportPreview.h"
 #include "DataWorkbench/TabularImportWorker.h"
+#include "Foundation/LiveStoreQuery.h"
 #include "Research/DatasetVersionEntity.h"
 #include "Research/ResearchProject.h"
 #include "Research/StudyArtifactCandidateEntity.h"

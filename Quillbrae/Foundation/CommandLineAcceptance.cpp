@@ -12,6 +12,16 @@ CommandLineAcceptance::CommandLineAcceptance(Outcome outcome, QString message)
 
 CommandLineAcceptance CommandLineAcceptance::run(LocalAnalysisCalls& calls)
 {
+    return check(calls, Scope::withServiceSelfTests);
+}
+
+CommandLineAcceptance CommandLineAcceptance::runProfileAndComparison(LocalAnalysisCalls& calls)
+{
+    return check(calls, Scope::profileAndComparison);
+}
+
+CommandLineAcceptance CommandLineAcceptance::check(LocalAnalysisCalls& calls, Scope scope)
+{
     const QByteArray a(datasetA, sizeof(datasetA) - 1);
     const QByteArray b(datasetB, sizeof(datasetB) - 1);
     bool holds = false;
@@ -19,10 +29,13 @@ CommandLineAcceptance CommandLineAcceptance::run(LocalAnalysisCalls& calls)
         const TalvikContract profile = calls.execute(QStringLiteral("profile"), {{a, QStringLiteral("dataset.json")}});
         const TalvikContract comparison =
             calls.execute(QStringLiteral("compare"), {{a, QStringLiteral("Before")}, {b, QStringLiteral("After")}});
-        const bool networkRefused = calls.verifyNoNetwork();
-        const bool lifecycleHeld = calls.verifyLifecycle();
         holds = profile.kind() == TalvikContractKind::datasetProfile
-            && comparison.kind() == TalvikContractKind::datasetComparison && networkRefused && lifecycleHeld;
+            && comparison.kind() == TalvikContractKind::datasetComparison;
+        if (scope == Scope::withServiceSelfTests) {
+            const bool networkRefused = calls.verifyNoNetwork();
+            const bool lifecycleHeld = calls.verifyLifecycle();
+            holds = holds && networkRefused && lifecycleHeld;
+        }
     } catch (const LocalAnalysisCallFailure& failure) {
         return failed(failure.description());
     } catch (const std::exception& failure) {

@@ -20,6 +20,9 @@ public:
     // Makes the calls one after another, each awaited, stopping at the first that fails. Blocks;
     // run it off the main thread.
     static CommandLineAcceptance run(LocalAnalysisCalls& calls);
+    // The same profile and comparison without the service's own self-tests: the check a window
+    // runs and shows in its banner. Blocks; run it off the main thread.
+    static CommandLineAcceptance runProfileAndComparison(LocalAnalysisCalls& calls);
     // The check failed for the reason described, worded for the user; also when the app could not
     // start far enough to make the calls.
     static CommandLineAcceptance failed(const QString& description);
@@ -34,7 +37,10 @@ public:
     int exitStatus() const { return outcome_ == Outcome::passed ? 0 : 1; }
 
 private:
+    enum class Scope { profileAndComparison, withServiceSelfTests };
+
     CommandLineAcceptance(Outcome outcome, QString message);
+    static CommandLineAcceptance check(LocalAnalysisCalls& calls, Scope scope);
 
     Outcome outcome_;
     QString message_;

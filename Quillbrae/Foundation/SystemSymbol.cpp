@@ -144,6 +144,108 @@ bool drawSheetSymbol(QPainter& painter, SystemSymbol symbol, const QColor& color
     }
 }
 
+// Three upright books on a 16 grid, outlined or filled.
+void drawBooks(QPainter& painter, const QColor& color, bool filled)
+{
+    painter.setPen(strokePen(color, 1.2));
+    painter.setBrush(filled ? QBrush(color) : QBrush(Qt::NoBrush));
+    painter.drawRect(QRectF(2, 3, 3, 11));
+    painter.drawRect(QRectF(6.5, 3, 3, 11));
+    painter.save();
+    painter.translate(12.6, 3.4);
+    painter.rotate(-14);
+    painter.drawRect(QRectF(0, 0, 2.8, 10.8));
+    painter.restore();
+}
+
+QPainterPath folderOutline()
+{
+    QPainterPath path;
+    path.moveTo(1.5, 4);
+    path.lineTo(6, 4);
+    path.lineTo(7.5, 5.5);
+    path.lineTo(14.5, 5.5);
+    path.lineTo(14.5, 13.5);
+    path.lineTo(1.5, 13.5);
+    path.closeSubpath();
+    return path;
+}
+
+// Draws one of the classic window's symbols on the 16 grid; false for any other.
+bool drawWindowSymbol(QPainter& painter, SystemSymbol symbol, const QColor& color)
+{
+    painter.setPen(strokePen(color, 1.2));
+    switch (symbol) {
+    case SystemSymbol::trayFull:
+        painter.drawPolyline(QPolygonF({{1.5, 9}, {1.5, 14}, {14.5, 14}, {14.5, 9}}));
+        painter.drawPolyline(QPolygonF({{1.5, 9}, {5.5, 9}, {6.5, 11}, {9.5, 11}, {10.5, 9}, {14.5, 9}}));
+        painter.drawLine(QPointF(4, 3), QPointF(12, 3));
+        painter.drawLine(QPointF(3.5, 6), QPointF(12.5, 6));
+        return true;
+    case SystemSymbol::checklist:
+        painter.drawPolyline(QPolygonF({{1.5, 4}, {3, 5.5}, {5.5, 2.5}}));
+        painter.drawPolyline(QPolygonF({{1.5, 11}, {3, 12.5}, {5.5, 9.5}}));
+        painter.drawLine(QPointF(8, 4), QPointF(14.5, 4));
+        painter.drawLine(QPointF(8, 11), QPointF(14.5, 11));
+        return true;
+    case SystemSymbol::booksVertical:
+        drawBooks(painter, color, false);
+        return true;
+    case SystemSymbol::booksVerticalFill:
+        drawBooks(painter, color, true);
+        return true;
+    case SystemSymbol::folder:
+        painter.drawPath(folderOutline());
+        return true;
+    case SystemSymbol::squareAndArrowUp:
+        painter.drawPolyline(QPolygonF({{5, 6.5}, {3, 6.5}, {3, 14.5}, {13, 14.5}, {13, 6.5}, {11, 6.5}}));
+        painter.drawLine(QPointF(8, 1.5), QPointF(8, 10));
+        painter.drawPolyline(QPolygonF({{5.5, 4}, {8, 1.5}, {10.5, 4}}));
+        return true;
+    case SystemSymbol::chartBarDocHorizontal:
+        painter.drawRoundedRect(QRectF(2.5, 1.5, 11, 13), 1.5, 1.5);
+        painter.drawLine(QPointF(5, 5), QPointF(11, 5));
+        painter.drawLine(QPointF(5, 8), QPointF(9, 8));
+        painter.drawLine(QPointF(5, 11), QPointF(10, 11));
+        return true;
+    case SystemSymbol::plus:
+        painter.setPen(strokePen(color, 1.5));
+        painter.drawLine(QPointF(8, 2.5), QPointF(8, 13.5));
+        painter.drawLine(QPointF(2.5, 8), QPointF(13.5, 8));
+        return true;
+    case SystemSymbol::lockShield: {
+        QPainterPath shield;
+        shield.moveTo(8, 1.5);
+        shield.lineTo(14, 3.5);
+        shield.cubicTo(14, 9.5, 11.5, 13, 8, 14.8);
+        shield.cubicTo(4.5, 13, 2, 9.5, 2, 3.5);
+        shield.closeSubpath();
+        painter.drawPath(shield);
+        painter.drawRect(QRectF(5.8, 7.2, 4.4, 3.6));
+        painter.drawArc(QRectF(6.4, 4.8, 3.2, 4.4), 0, 180 * 16);
+        return true;
+    }
+    case SystemSymbol::lockLaptopcomputer:
+        painter.drawRoundedRect(QRectF(2.5, 2.5, 11, 8), 1, 1);
+        painter.drawLine(QPointF(0.8, 13), QPointF(15.2, 13));
+        painter.drawRect(QRectF(6.3, 6, 3.4, 2.6));
+        painter.drawArc(QRectF(6.8, 4, 2.4, 3.6), 0, 180 * 16);
+        return true;
+    case SystemSymbol::cloud: {
+        QPainterPath cloud;
+        cloud.moveTo(4.5, 12.5);
+        cloud.arcTo(QRectF(1, 6.5, 6, 6), 270, -180);
+        cloud.arcTo(QRectF(4, 3, 7.5, 7.5), 160, -150);
+        cloud.arcTo(QRectF(9.5, 6.5, 6, 6), 90, -180);
+        cloud.closeSubpath();
+        painter.drawPath(cloud);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 constexpr qreal kShelfGrid = 24;
 
 QPainterPath documentOutline()
@@ -295,7 +397,7 @@ void paintSymbol(QPainter& painter, SystemSymbol symbol, const QRectF& box, cons
     painter.translate(box.topLeft());
     painter.setBrush(Qt::NoBrush);
     painter.scale(box.width() / kSheetGrid, box.height() / kSheetGrid);
-    if (drawSheetSymbol(painter, symbol, colour)) {
+    if (drawSheetSymbol(painter, symbol, colour) || drawWindowSymbol(painter, symbol, colour)) {
         painter.restore();
         return;
     }

@@ -40,6 +40,18 @@ enum class SystemSymbol {
     tablecells,
     photoOnRectangle,
     questionmarkFolder,
+    // the classic window's sidebar and its welcome sheet
+    trayFull,
+    checklist,
+    booksVertical,
+    booksVerticalFill,
+    folder,
+    squareAndArrowUp,
+    chartBarDocHorizontal,
+    plus,
+    lockShield,
+    lockLaptopcomputer,
+    cloud,
 };
 
 // Draws the symbol into `box` in `colour`. The filled marks of the sheets (checkmarkCircleFill,

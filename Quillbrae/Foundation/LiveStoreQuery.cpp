@@ -1,4 +1,4 @@
-#include "DataWorkbench/LiveStoreQuery.h"
+#include "Foundation/LiveStoreQuery.h"
 
 #include "Foundation/FailureDescription.h"
 #include "Store/ObjectStoreError.h"

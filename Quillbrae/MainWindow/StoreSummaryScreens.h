@@ -1,0 +1,33 @@
+#pragma once
+
+#include "MainWindow/ClassicDetailScreens.h"
+
+#include <functional>
+
+namespace quillbrae {
+
+class StoreChangeNotifier;
+class StoreContext;
+
+// The detail screens that the classic window shows while the screens of batches, the library and
+// projects are not part of the build: each says what the store holds for its row, in plain
+// sentences kept up to date after every save. The context and the notifier must outlive the
+// screens.
+class StoreSummaryScreens final : public ClassicDetailScreens {
+public:
+    StoreSummaryScreens(StoreContext& context, StoreChangeNotifier& changes,
+                        std::function<QWidget*()> makeSettingsScreen);
+
+    QWidget* newBatchScreen(AppModel& model, std::function<void(std::shared_ptr<BatchEntity>)> onScanned) override;
+    QWidget* batchScreen(std::shared_ptr<BatchEntity> batch, std::function<void()> onOpenReviewQueue) override;
+    QWidget* libraryScreen(SidebarSelection::Kind row) override;
+    QWidget* projectScreen(std::shared_ptr<ResearchProject> project) override;
+    QWidget* settingsScreen() override;
+
+private:
+    StoreContext& context_;
+    StoreChangeNotifier& changes_;
+    std::function<QWidget*()> makeSettingsScreen_;
+};
+
+} // namespace quillbrae
