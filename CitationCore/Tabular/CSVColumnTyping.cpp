@@ -44,21 +44,32 @@ TabularType CSVColumnTyping::type() const
     return TabularType::string;
 }
 
-TabularValue CSVColumnTyping::coerceCSVCell(std::string_view text, bool quoted, TabularType type)
+void CSVColumnTyping::setCSVCell(TabularColumnCells& cells, std::size_t row, std::size_t& textOffset,
+                                 std::string_view text, bool quoted, TabularType type)
 {
-    if (!quoted && text.empty())
-        return TabularValue::null();
+    if (!quoted && text.empty()) {
+        cells.setNull(row);
+        return;
+    }
     switch (type) {
     case TabularType::string:
-        return TabularValue::string(std::string{text});
+        textOffset = cells.setString(row, textOffset, text);
+        return;
     case TabularType::integer:
-        return TabularValue::integer(*CSVCellText::integerValue(text));
+        cells.setInteger(row, *CSVCellText::integerValue(text));
+        return;
     case TabularType::double_:
-        return TabularValue::double_(*readCDouble(text));
+        cells.setDouble(row, *readCDouble(text));
+        return;
     case TabularType::boolean:
-        return TabularValue::boolean(*CSVCellText::booleanValue(text));
+        cells.setBoolean(row, *CSVCellText::booleanValue(text));
+        return;
     }
-    return TabularValue::null();
+}
+
+std::size_t CSVColumnTyping::textBytes(std::string_view text, bool quoted)
+{
+    return !quoted && text.empty() ? 0 : TabularColumnCells::storedTextSize(text.size());
 }
 
 } // namespace quillbrae
