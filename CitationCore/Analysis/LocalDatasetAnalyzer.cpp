@@ -117,7 +117,7 @@ nlohmann::json sideObject(const TabularDataset& dataset, const std::vector<Talvi
 {
     return {{"label", graphemePrefix(label, kLabelLength)},
             {"source", source},
-            {"rowCount", dataset.rows().size()},
+            {"rowCount", dataset.rowCount()},
             {"schema", schemaObject(dataset, kinds)}};
 }
 
@@ -166,7 +166,7 @@ TalvikContract LocalDatasetAnalyzer::profile(std::string_view recordsJSON, std::
         columns.push_back(std::move(profiles[column].object));
     }
 
-    const std::size_t rowCount = dataset.rows().size();
+    const std::size_t rowCount = dataset.rowCount();
     const nlohmann::json contract = {
         {"contractVersion", 1},
         {"kind", "dataset_profile"},
