@@ -313,15 +313,15 @@ private:
         const ValueDomain yDomain = ValueDomain::of(ys);
         // Any x cell that is no number, for whatever reason, makes the x scale categorical.
         const std::optional<std::vector<double>> xs = numbersIfAll(xField);
-        const std::optional<ValueDomain> xDomain = xs ? std::optional{ValueDomain::of(*xs)} : std::nullopt;
+        const ValueDomain xDomain = xs ? ValueDomain::of(*xs) : ValueDomain{};
         const auto n = ys.size();
         const auto steps = static_cast<double>(std::max<std::size_t>(n, 2) - 1);
 
         std::vector<double> px;
         VisualizationSceneMark::Polyline polyline;
         for (std::size_t i = 0; i < n; ++i) {
-            px.push_back(xDomain ? placed(70 + xDomain->fraction((*xs)[i]) * 830, xField)
-                                 : 70 + static_cast<double>(i) * 830 / steps);
+            px.push_back(xs ? placed(70 + xDomain.fraction((*xs)[i]) * 830, xField)
+                            : 70 + static_cast<double>(i) * 830 / steps);
             polyline.points.push_back({px.back(), placed(480 - yDomain.fraction(ys[i]) * 420, yField)});
         }
         polyline.style = {

@@ -60,8 +60,9 @@ TEST_F(DropShelfDesignLabViewTest, TheCardsStandSideBySideAndBeginTheirContentAt
     EXPECT_EQ(ledger.y(), ticket.y());
     EXPECT_LT(ledger.x(), ticket.x());
     for (auto* label : lab.findChildren<QLabel*>()) {
-        if (label->text().startsWith("Makes the batch") || label->text().startsWith("Keeps every route"))
+        if (label->text().startsWith("Makes the batch") || label->text().startsWith("Keeps every route")) {
             EXPECT_GE(label->height(), 38) << label->text().toStdString();
+        }
     }
 }
 
