@@ -142,7 +142,8 @@ RunTime timeFirstCallInFreshProcess(const std::string& task, const std::vector<s
 
     const std::size_t line = output.rfind(kTimingPrefix);
     RunTime time;
-    std::istringstream fields(output.substr(line == std::string::npos ? output.size() : line + sizeof kTimingPrefix - 1));
+    std::istringstream fields(
+        output.substr(line == std::string::npos ? output.size() : line + sizeof kTimingPrefix - 1));
     if (line == std::string::npos || !(fields >> time.wallSeconds >> time.cpuSeconds))
         throw std::runtime_error("task " + task + " reported no timing");
     return time;
