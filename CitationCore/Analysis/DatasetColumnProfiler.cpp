@@ -73,9 +73,19 @@ struct SortedNumbers {
 
 SortedNumbers sortedNumbers(const TabularDataset& dataset, std::size_t column, const std::stop_token& stopToken)
 {
+    const TabularColumnCells& cells = dataset.cells(column);
+    // Counted first, so that a column of millions of numbers is held once rather than grown by
+    // doubling on several threads at a time.
+    std::size_t integerCount = 0;
+    std::size_t doubleCount = 0;
+    for (std::size_t row = 0; row < cells.size(); ++row) {
+        integerCount += cells.kind(row) == TabularValue::Kind::integer ? 1 : 0;
+        doubleCount += cells.kind(row) == TabularValue::Kind::double_ ? 1 : 0;
+    }
     std::vector<std::int64_t> integers;
     std::vector<double> doubles;
-    const TabularColumnCells& cells = dataset.cells(column);
+    integers.reserve(integerCount);
+    doubles.reserve(doubleCount);
     for (std::size_t row = 0; row < cells.size(); ++row) {
         checkCancellation(row, stopToken);
         if (cells.kind(row) == TabularValue::Kind::integer)
@@ -102,6 +112,7 @@ SortedNumbers sortedNumbers(const TabularDataset& dataset, std::size_t column, c
         ++sorted.distinct;
 
     std::vector<double> converted(integers.begin(), integers.end());
+    integers = {};
     if (doubles.empty()) {
         sorted.values = std::move(converted);
     } else if (converted.empty()) {
