@@ -136,7 +136,13 @@ TalvikContract LocalDatasetAnalyzer::profile(std::string_view recordsJSON, std::
     const TabularDataset dataset = parseRecords(recordsJSON, stopToken);
     throwIfCancelled(stopToken);
     onProgress(0.15);
+    return profile(dataset, source, onProgress, stopToken);
+}
 
+TalvikContract LocalDatasetAnalyzer::profile(const TabularDataset& dataset, std::string_view source,
+                                             const ProgressHandler& onProgress, const std::stop_token& stopToken)
+{
+    throwIfCancelled(stopToken);
     const std::size_t columnCount = dataset.columns().size();
     std::vector<std::size_t> columnIndexes(columnCount);
     std::iota(columnIndexes.begin(), columnIndexes.end(), 0);
