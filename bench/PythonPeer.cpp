@@ -1,10 +1,10 @@
 #include "PythonPeer.h"
 
 #include "ExternalProgram.h"
-#include "PeakResidentMemory.h"
 #include "TemporaryDirectory.h"
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -12,6 +12,19 @@ namespace quillbrae::bench {
 namespace {
 
 constexpr double kKibibytesPerMebibyte = 1024;
+
+// The peak resident memory of this program's own address space (VmHWM), in kibibytes. The
+// rusage peak would not do: a process started by vfork and exec inherits the peak of its parent.
+long peakResidentKibibytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:"))
+            return std::stol(line.substr(line.find_first_not_of(" \t", 6)));
+    }
+    throw std::runtime_error("no VmHWM in /proc/self/status");
+}
 
 double median(std::vector<double> values)
 {
@@ -32,15 +45,17 @@ bool pythonModuleAvailable(const std::string& module)
 MeasuredRun runPythonWork(const std::string& imports, const std::string& work,
                           const std::vector<std::string>& arguments)
 {
-    // ru_maxrss is in kibibytes on Linux; process_time counts every thread of the interpreter.
-    const std::string script = "import sys, time, resource, " + imports
+    // process_time counts every thread of the interpreter; VmHWM is in kibibytes.
+    const std::string script = "import sys, time, " + imports
         + "\n"
           "wall = time.perf_counter()\n"
           "cpu = time.process_time()\n"
         + work
         + "\n"
-          "print(time.perf_counter() - wall, time.process_time() - cpu,\n"
-          "      resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)\n";
+          "wall = time.perf_counter() - wall\n"
+          "cpu = time.process_time() - cpu\n"
+          "peak = [line.split()[1] for line in open('/proc/self/status') if line.startswith('VmHWM:')][0]\n"
+          "print(wall, cpu, peak)\n";
     std::vector<std::string> command{kPython, "-c", script};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::istringstream output(testing::programOutput(command));
@@ -66,7 +81,7 @@ void writePeakResidentMemory(const std::vector<std::string>& arguments)
 {
     if (arguments.empty())
         throw std::invalid_argument("no file for the peak memory");
-    testing::writeFile(arguments.back(), std::to_string(testing::peakResidentKilobytes()));
+    testing::writeFile(arguments.back(), std::to_string(peakResidentKibibytes()));
 }
 
 void reportPeakMemory(benchmark::State& state, const std::vector<double>& oursMiB, const std::vector<double>& peerMiB)
