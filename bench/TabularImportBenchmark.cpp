@@ -305,9 +305,8 @@ void importAndProfileLargeTable(const std::vector<std::string>& arguments)
     quillbrae::bench::writePeakResidentMemory(arguments);
 }
 
-// pandas on the same file: read_csv, describe every column (as the profile covers every column:
-// counts, distinct values and the most frequent ones of texts) and the correlations.
-void BM_LargeTableImportProfileVsPandas(benchmark::State& state)
+// pandas on the same file: read_csv, `describe` (the describe() call) and the correlations.
+void compareLargeTableWithPandas(benchmark::State& state, const std::string& describe)
 {
     using namespace quillbrae::bench;
     if (!pythonModuleAvailable("pandas")) {
@@ -325,20 +324,32 @@ void BM_LargeTableImportProfileVsPandas(benchmark::State& state)
             oursPeaks.push_back(run.peakMiB);
             return run.time;
         },
-        "pandas read_csv + describe(include=all) + corr",
+        "pandas read_csv + " + describe + " + corr",
         [&] {
-            const MeasuredRun run = runPythonWork("pandas",
-                                                  "frame = pandas.read_csv(sys.argv[1])\n"
-                                                  "frame.describe(include='all')\n"
-                                                  "frame.corr(numeric_only=True)",
-                                                  {table.csv().string()});
+            const MeasuredRun run = runPythonWork(
+                "pandas", "frame = pandas.read_csv(sys.argv[1])\nframe." + describe + "\nframe.corr(numeric_only=True)",
+                {table.csv().string()});
             peerPeaks.push_back(run.peakMiB);
             return run.time;
         });
     reportPeakMemory(state, oursPeaks, peerPeaks);
     state.counters["MB"] = static_cast<double>(table.bytes) / 1e6;
 }
-BENCHMARK(BM_LargeTableImportProfileVsPandas)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// describe(include="all"): every column, as the profile covers every column (counts, distinct
+// values and the most frequent ones of texts).
+void BM_LargeTableImportProfileVsPandasDescribeAll(benchmark::State& state)
+{
+    compareLargeTableWithPandas(state, "describe(include='all')");
+}
+BENCHMARK(BM_LargeTableImportProfileVsPandasDescribeAll)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// describe() as pandas does by default: the numeric columns only, less work than ours.
+void BM_LargeTableImportProfileVsPandasDescribe(benchmark::State& state)
+{
+    compareLargeTableWithPandas(state, "describe()");
+}
+BENCHMARK(BM_LargeTableImportProfileVsPandasDescribe)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // DuckDB's summary of the same file, the far anchor. Debian 12 packages no DuckDB, so this runs
 // only where a duckdb program is on PATH.
