@@ -31,6 +31,17 @@ void CSVColumnTyping::add(std::string_view text, bool quoted)
     text_ = !allInteger_ && !allDouble_ && !allBoolean_;
 }
 
+void CSVColumnTyping::merge(const CSVColumnTyping& other)
+{
+    // A typing stops looking once it knows its fields are text, so its other findings may be
+    // incomplete then; they no longer matter, as text is text whatever the rest holds.
+    anyCandidate_ = anyCandidate_ || other.anyCandidate_;
+    allInteger_ = allInteger_ && other.allInteger_;
+    allDouble_ = allDouble_ && other.allDouble_;
+    allBoolean_ = allBoolean_ && other.allBoolean_;
+    text_ = text_ || other.text_;
+}
+
 TabularType CSVColumnTyping::type() const
 {
     if (!anyCandidate_ || text_)

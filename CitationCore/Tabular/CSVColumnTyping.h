@@ -14,6 +14,9 @@ namespace quillbrae {
 class CSVColumnTyping {
 public:
     void add(std::string_view text, bool quoted);
+    // Takes in the fields another typing of the same column has seen, so that parts of a file can
+    // be typed apart: the type is then that of all their fields.
+    void merge(const CSVColumnTyping& other);
     TabularType type() const;
 
     // Sets row `row` of `cells` (sized for filling) to the cell of a field in a column of `type`,

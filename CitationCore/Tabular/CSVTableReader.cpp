@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::size_t kRowsPerPart = 16'384;
 
-// A run of whole records that the second pass reads on its own, and what the first pass learned of
+// A run of whole records that the later passes read on their own, and what the first pass learned of
 // it.
 struct CSVPart {
     std::size_t begin = 0; // where its first record begins
@@ -24,8 +24,8 @@ struct CSVPart {
     std::vector<std::size_t> textBytes; // per column, were the column text
 };
 
-// The first pass: the header's names, each column's type, and the parts of the file.
-class TypingPass {
+// The first pass, over the whole file in order: the header's names and the parts of the file.
+class ShapePass {
 public:
     void field(std::string_view text, bool quoted)
     {
@@ -33,7 +33,6 @@ public:
             names_.emplace_back(text);
             return;
         }
-        typings_[column_].add(text, quoted);
         parts_.back().textBytes[column_] += CSVColumnTyping::textBytes(text, quoted);
         ++column_;
     }
@@ -43,7 +42,6 @@ public:
         column_ = 0;
         if (header_) {
             header_ = false;
-            typings_.resize(names_.size());
         } else {
             ++parts_.back().rowCount;
             if (parts_.back().rowCount < kRowsPerPart)
@@ -56,7 +54,6 @@ public:
     std::size_t rowCount() const { return parts_.empty() ? 0 : parts_.back().firstRow + parts_.back().rowCount; }
     bool sawHeader() const { return !header_; }
     std::vector<std::string>& names() { return names_; }
-    const std::vector<CSVColumnTyping>& typings() const { return typings_; }
 
     // The parts that hold rows, the last one reaching to `textEnd`.
     std::vector<CSVPart> takeParts(std::size_t textEnd)
@@ -72,11 +69,25 @@ private:
     bool header_ = true;
     std::size_t column_ = 0;
     std::vector<std::string> names_;
-    std::vector<CSVColumnTyping> typings_;
     std::vector<CSVPart> parts_;
 };
 
-// The second pass over one part: every field into its cell.
+// The second pass over one part: what its fields say of each column's type.
+class TypingPass {
+public:
+    explicit TypingPass(std::size_t width) : typings_(width) { }
+
+    void field(std::string_view text, bool quoted) { typings_[column_++].add(text, quoted); }
+    void endRecord(std::size_t) { column_ = 0; }
+
+    std::vector<CSVColumnTyping> takeTypings() { return std::move(typings_); }
+
+private:
+    std::vector<CSVColumnTyping> typings_;
+    std::size_t column_ = 0;
+};
+
+// The third pass over one part: every field into its cell.
 class FillingPass {
 public:
     FillingPass(std::vector<TabularColumnCells>& cells, const std::vector<TabularColumn>& columns, std::size_t firstRow,
@@ -110,24 +121,41 @@ private:
 TabularDataset CSVTableReader::read(std::string_view text, const TabularImportLimits& limits,
                                     const std::stop_token& stopToken)
 {
-    TypingPass typing;
-    CSVRecordLimits<TypingPass> checked{limits, typing};
+    ShapePass shape;
+    CSVRecordLimits<ShapePass> checked{limits, shape};
     CSVTokenizer{text, stopToken}.tokenize(checked);
     throwIfCancelled(stopToken);
-    if (!typing.sawHeader())
+    if (!shape.sawHeader())
         return TabularDataset{};
     // The whole file is well-formed; a record narrower than the header is refused only now.
     if (checked.narrower())
         throw *checked.narrower();
 
-    const std::size_t width = typing.names().size();
+    const std::size_t width = shape.names().size();
+    const std::size_t rowCount = shape.rowCount();
+    const std::vector<CSVPart> parts = shape.takeParts(text.size());
+    std::vector<std::size_t> partIndexes(parts.size());
+    std::iota(partIndexes.begin(), partIndexes.end(), 0);
+
+    // Reading numbers is most of the cost of typing, so the parts are typed at once.
+    const std::vector<std::vector<CSVColumnTyping>> partTypings = throwingConcurrentMap(
+        partIndexes, ConcurrencyLimit::forCPUWork(),
+        [&](std::size_t index, const std::stop_token& partToken) {
+            TypingPass typing{width};
+            CSVTokenizer{text, partToken}.tokenize(parts[index].begin, parts[index].end, 1, typing);
+            return typing.takeTypings();
+        },
+        stopToken);
+    std::vector<CSVColumnTyping> typings(width);
+    for (const std::vector<CSVColumnTyping>& part : partTypings)
+        for (std::size_t column = 0; column < width; ++column)
+            typings[column].merge(part[column]);
+
     std::vector<TabularColumn> columns;
     columns.reserve(width);
     for (std::size_t column = 0; column < width; ++column)
-        columns.push_back(TabularColumn{std::move(typing.names()[column]), typing.typings()[column].type()});
+        columns.push_back(TabularColumn{std::move(shape.names()[column]), typings[column].type()});
 
-    const std::size_t rowCount = typing.rowCount();
-    const std::vector<CSVPart> parts = typing.takeParts(text.size());
     // Each part writes the texts of a column after those of the parts before it.
     std::vector<std::vector<std::size_t>> textOffsets(parts.size(), std::vector<std::size_t>(width, 0));
     std::vector<TabularColumnCells> cells(width);
@@ -140,8 +168,6 @@ TabularDataset CSVTableReader::read(std::string_view text, const TabularImportLi
         cells[column].resizeForFilling(rowCount, columns[column].type == TabularType::string ? offset : 0);
     }
 
-    std::vector<std::size_t> partIndexes(parts.size());
-    std::iota(partIndexes.begin(), partIndexes.end(), 0);
     throwingConcurrentMap(
         partIndexes, ConcurrencyLimit::forCPUWork(),
         [&](std::size_t index, const std::stop_token& partToken) {

@@ -19,8 +19,8 @@ namespace quillbrae {
 // records and hands each field to a sink as soon as it is read: `sink.field(text, quoted)` (the text
 // without its quotes, doubled quotes reduced to one; valid only during the call) and
 // `sink.endRecord(next)`, `next` being where the following record begins. Nothing of the file is
-// copied or kept, so a reader can pass over a large file twice, once to learn its shape and types
-// and once to fill its columns, and the second time in parts on several threads.
+// copied or kept, so a reader can pass over a large file more than once, first to learn its shape
+// and then in parts on several threads to learn its types and fill its columns.
 //
 // The dialect is fixed: comma, double quotation mark, doubled quotation marks inside quotes, no
 // trimming. A comma, quotation mark or line feed counts only when it is a character of its own: one

@@ -378,13 +378,15 @@ TEST(TabularImporterJSON, ReadsLongInputsAsAWhole)
     EXPECT_EQ(json(rows(kRows - 2, "tru")), Outcome{TabularImportError::invalidJSON()});
 }
 
-// A long file is read in parts on several threads once its types are known: every cell lands in its
-// own row, texts with quotes, commas and line feeds intact, and a value far down still decides its
-// column's type. The bytes are compared too, as they are what a version is hashed by.
+// A long file is typed and read in parts on several threads: every cell lands in its own row, texts
+// with quotes, commas and line feeds intact, and a value far down still decides its column's type,
+// as do parts that each fit a type of their own but not a common one (booleans, then integers from
+// a row where parts of any power-of-two size begin). The bytes are compared too, as they are what a
+// version is hashed by.
 TEST(TabularImporterCSV, ReadsALongFileInPartsAsAWhole)
 {
     constexpr std::size_t kRows = 50'000;
-    std::string data = "id,note,ratio,late\n";
+    std::string data = "id,note,ratio,late,flag\n";
     std::vector<TabularRow> rows;
     rows.reserve(kRows);
     for (std::size_t row = 0; row < kRows; ++row) {
@@ -412,12 +414,16 @@ TEST(TabularImporterCSV, ReadsALongFileInPartsAsAWhole)
         }
         const bool last = row + 1 == kRows;
         data += ',' + std::to_string(row % 1'000) + (last ? ".5" : "");
-        data += ',' + (last ? std::string{"n/a"} : std::to_string(row)) + '\n';
+        data += ',' + (last ? std::string{"n/a"} : std::to_string(row));
+        const std::string flag = row < 32'768 ? (row % 2 == 0 ? "true" : "false") : std::to_string(row % 2);
+        data += ',' + flag + '\n';
         rows.push_back({integer(id), std::move(note), last ? real(999.5) : real(static_cast<double>(row % 1'000)),
-                        text(last ? "n/a" : std::to_string(row))});
+                        text(last ? "n/a" : std::to_string(row)), text(flag)});
     }
     const TabularDataset expected{
-        {{"id", S::integer}, {"note", S::string}, {"ratio", S::double_}, {"late", S::string}}, rows, {}};
+        {{"id", S::integer}, {"note", S::string}, {"ratio", S::double_}, {"late", S::string}, {"flag", S::string}},
+        rows,
+        {}};
 
     const Outcome outcome = csv(data);
     ASSERT_TRUE(std::holds_alternative<TabularDataset>(outcome)) << describe(outcome).substr(0, 300);
