@@ -5,12 +5,15 @@
 #include "DataWorkbench/ResearchDataWorkbenchModel.h"
 #include "DataWorkbench/TabularImportPhase.h"
 #include "DataWorkbench/TabularImportServiceError.h"
+#include "Research/AcceptedDatasetVersionWriter.h"
 #include "Research/DatasetEntity.h"
 #include "ScriptedAnalysisService.h"
+#include "ScriptedComparisonService.h"
 #include "TemporaryAppStore.h"
 #include "TemporaryDirectory.h"
 
 #include "Platform/Cancellation.h"
+#include "Tabular/TabularDataset.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -97,7 +100,7 @@ inline void drainRuns()
 
 // A project in a temporary app store, files to import ("trial.csv" of two rows, and "notes.txt",
 // which is no table), and the services of a workbench: an open panel that answers with `choice`,
-// the live worker, held at the `gate` when there is one, and a scripted analysis service.
+// the live worker, held at the `gate` when there is one, and scripted profiles and comparisons.
 class DataWorkbenchTestBench {
 public:
     DataWorkbenchTestBench()
@@ -128,6 +131,7 @@ public:
                 },
             .importWorker = std::move(worker),
             .profile = service.executor(),
+            .compare = comparisons.executor(),
         };
     }
 
@@ -150,6 +154,19 @@ public:
         return version;
     }
 
+    // The table accepted, as the import accepts it, as a version of the project's dataset of that
+    // name, created the given number of minutes after the project's start: later ones list first.
+    std::shared_ptr<DatasetVersionEntity> acceptedTable(const QString& name, const TabularDataset& table, int minute)
+    {
+        auto version = AcceptedDatasetVersionWriter::persistAcceptedVersion(
+            table,
+            {.name = name, .sourceName = name + ".csv", .format = DatasetVersionFormat::csv, .origin = "imported"},
+            project, /*save=*/false, context());
+        version->setCreatedAt(start.addSecs(60 * minute));
+        context().save();
+        return version;
+    }
+
     // What the store holds, seen through a context of its own.
     std::vector<std::shared_ptr<DatasetVersionEntity>> storedVersions()
     {
@@ -161,6 +178,11 @@ public:
         reader_ = app.freshContext();
         return reader_->fetchAll<AnalysisRunEntity>();
     }
+    std::vector<std::shared_ptr<VisualizationSpecEntity>> storedVisualizations()
+    {
+        reader_ = app.freshContext();
+        return reader_->fetchAll<VisualizationSpecEntity>();
+    }
 
     TemporaryAppStore app;
     TemporaryDirectory files;
@@ -168,6 +190,8 @@ public:
     int panels = 0; // how often the panel was asked
     std::shared_ptr<PhaseGate> gate;
     ScriptedAnalysisService service{"dataset.json"};
+    ScriptedComparisonService comparisons;
+    QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
     std::shared_ptr<ResearchProject> project;
 
 private:

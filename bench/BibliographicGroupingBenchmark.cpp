@@ -1,5 +1,6 @@
-// Bibliographic grouping of 5,000 citations (target: under 2 s): titles drawn from a word pool,
-// 300 family names, 35 years, a DOI on half of them, and one in twenty a near copy of another.
+// Bibliographic grouping of 50,000 citations (target: under 1 s): titles drawn from a word pool,
+// 300 family names, 35 years, a DOI on half of them, an arXiv identifier or an ISBN on a few, and
+// one in twenty a near copy of another.
 #include "Inventory/BibliographicDuplicateGrouper.h"
 
 #include <benchmark/benchmark.h>
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr int kCitations = 5'000;
+constexpr int kCitations = 50'000;
 
 std::vector<quillbrae::BibliographicItem> citations()
 {
@@ -42,12 +43,16 @@ std::vector<quillbrae::BibliographicItem> citations()
         }
         if (pick(2) == 0)
             item.doi = "10.1000/" + std::to_string(pick(kCitations * 2));
+        if (pick(10) == 0)
+            item.arxiv = "2401." + std::to_string(10000 + pick(kCitations));
+        if (pick(20) == 0)
+            item.isbn = "978" + std::to_string(1000000000 + pick(kCitations));
         items.push_back(std::move(item));
     }
     return items;
 }
 
-void BM_BibliographicGrouping5000(benchmark::State& state)
+void BM_BibliographicGrouping50000(benchmark::State& state)
 {
     const auto items = citations();
     std::size_t groups = 0;
@@ -55,6 +60,6 @@ void BM_BibliographicGrouping5000(benchmark::State& state)
         groups = quillbrae::BibliographicDuplicateGrouper::group(items).size();
     state.counters["groups"] = static_cast<double>(groups);
 }
-BENCHMARK(BM_BibliographicGrouping5000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_BibliographicGrouping50000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace

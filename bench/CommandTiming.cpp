@@ -118,9 +118,11 @@ double median(std::vector<double> values)
 
 double processCPUSeconds()
 {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    rusage own{};
+    ::getrusage(RUSAGE_SELF, &own);
+    rusage children{};
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    return seconds(own.ru_utime) + seconds(own.ru_stime) + seconds(children.ru_utime) + seconds(children.ru_stime);
 }
 
 RunTime timeProgram(const std::vector<std::string>& arguments)

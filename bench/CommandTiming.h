@@ -40,7 +40,8 @@ struct RunTime {
     double cpuSeconds = 0;
 };
 
-// The processor seconds this process has used so far, all its threads together.
+// The processor seconds this process has used so far, all its threads together, with those of the
+// child processes it has waited for (a call that runs a helper process pays for it).
 double processCPUSeconds();
 
 // One call of the function in this process.

@@ -1,11 +1,11 @@
-// Consolidation of a 1 GiB tree (copy, SHA-256 of source and copy, move into place) beside what a
-// careful user would do by hand: `cp -r` and then `openssl dgst -sha256` of both sides. The tree is
-// generated in a temporary folder, warmed into the page cache for both, and removed at the end.
+// Consolidation of a 1 GiB tree (copy, SHA-256 of source and copy, move into place) in alternation
+// with what a careful user would do by hand: `cp -r` and then `openssl dgst -sha256` of both sides.
+// The tree is generated in a temporary folder, in the page cache for both, and removed at the end.
 #include "FileOperations/ConsolidationExecutor.h"
 #include "Platform/SystemFileOperations.h"
 #include "Platform/UUID.h"
 
-#include "ExternalProgram.h"
+#include "CommandTiming.h"
 #include "TemporaryDirectory.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace quillbrae;
+namespace bench = quillbrae::bench;
 
 constexpr int kFileCount = 64;
 constexpr std::size_t kFileSize = std::size_t{16} << 20; // 64 x 16 MiB = 1 GiB
@@ -59,55 +60,49 @@ Tree& tree()
     return instance;
 }
 
-void run(const std::vector<std::string>& arguments)
-{
-    if (quillbrae::testing::runProgram(arguments) != 0)
-        throw std::runtime_error("command failed: " + arguments.front());
-}
-
-void BM_Consolidation(benchmark::State& state)
+void BM_ConsolidationVersusCopyThenDigestOfBothSides(benchmark::State& state)
 {
     Tree& data = tree();
     SystemFileOperations operations;
     PendingFileOperations pending{operations, data.folder / "records"};
     ConsolidationExecutor executor{operations, pending};
-    for (auto _ : state) {
-        const fs::path library = data.folder / "library";
-        const auto results = executor.execute(data.plan, data.sources, library, {});
-        for (const ConsolidationResult& result : results) {
-            if (result.outcome.kind != ConsolidationResult::Outcome::Kind::copied)
-                state.SkipWithError(("copy " + result.outcome.label()).c_str());
-        }
-        state.PauseTiming();
-        fs::remove_all(library);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFileCount
-                            * static_cast<std::int64_t>(kFileSize));
-}
-
-void BM_CopyThenOpenSSLDigestOfBothSides(benchmark::State& state)
-{
-    Tree& data = tree();
-    for (auto _ : state) {
-        const fs::path copy = data.folder / "copy";
-        run({"cp", "-r", data.source.string(), copy.string()});
-        std::vector<std::string> digest = {"openssl", "dgst", "-sha256"};
-        digest.insert(digest.end(), data.sourceFiles.begin(), data.sourceFiles.end());
-        for (const auto& entry : fs::recursive_directory_iterator(copy)) {
-            if (entry.is_regular_file())
-                digest.push_back(entry.path().string());
-        }
-        run(digest);
-        state.PauseTiming();
-        fs::remove_all(copy);
-        state.ResumeTiming();
-    }
+    const fs::path library = data.folder / "library";
+    const fs::path copy = data.folder / "copy";
+    bench::compareInAlternation(
+        state,
+        [&] {
+            std::vector<ConsolidationResult> results;
+            const bench::RunTime time =
+                bench::timeCall([&] { results = executor.execute(data.plan, data.sources, library, {}); });
+            for (const ConsolidationResult& result : results) {
+                if (result.outcome.kind != ConsolidationResult::Outcome::Kind::copied)
+                    throw std::runtime_error("copy " + result.outcome.label());
+            }
+            fs::remove_all(library);
+            return time;
+        },
+        "cp -r && openssl dgst -sha256 of both sides",
+        [&] {
+            bench::RunTime time = bench::timeProgram({"cp", "-r", data.source.string(), copy.string()});
+            std::vector<std::string> digest = {"openssl", "dgst", "-sha256"};
+            digest.insert(digest.end(), data.sourceFiles.begin(), data.sourceFiles.end());
+            for (const auto& entry : fs::recursive_directory_iterator(copy)) {
+                if (entry.is_regular_file())
+                    digest.push_back(entry.path().string());
+            }
+            const bench::RunTime digesting = bench::timeProgram(digest);
+            time.wallSeconds += digesting.wallSeconds;
+            time.cpuSeconds += digesting.cpuSeconds;
+            fs::remove_all(copy);
+            return time;
+        });
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFileCount
                             * static_cast<std::int64_t>(kFileSize));
 }
 
 } // namespace
 
-BENCHMARK(BM_Consolidation)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CopyThenOpenSSLDigestOfBothSides)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConsolidationVersusCopyThenDigestOfBothSides)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

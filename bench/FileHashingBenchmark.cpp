@@ -1,18 +1,22 @@
-// Hashing one 1 GiB file through the inventory's file hash, beside `openssl dgst -sha256` on the
-// same file (target: at least 0.9 of its speed), with the growth of the peak resident memory.
+// Hashing one 1 GiB file through the inventory's file hash, in alternation with
+// `openssl dgst -sha256` on the same file (target: at least 0.9 of its
+// speed, a ratio of at most 1.11), with the growth of the
+// peak resident memory.
 #include "CommandTiming.h"
 #include "Inventory/FileHashing.h"
 #include "TemporaryDirectory.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include <sys/resource.h>
 
 namespace {
+
+namespace bench = quillbrae::bench;
 
 constexpr std::size_t kFileSize = std::size_t{1} << 30;
 
@@ -23,12 +27,12 @@ long peakResidentKiB()
     return usage.ru_maxrss;
 }
 
-void BM_FileHashing1GiB(benchmark::State& state)
-{
-    const quillbrae::testing::TemporaryDirectory folder;
-    const auto path = folder / "one-gibibyte.bin";
+// A 1 GiB file with its own content in every block; made once for the run.
+class LargeFile {
+public:
+    LargeFile()
     {
-        std::ofstream file(path, std::ios::binary);
+        std::ofstream file(path(), std::ios::binary);
         std::vector<char> block(std::size_t{1} << 20);
         for (std::size_t written = 0; written < kFileSize; written += block.size()) {
             for (std::size_t i = 0; i < block.size(); i += 64)
@@ -36,23 +40,30 @@ void BM_FileHashing1GiB(benchmark::State& state)
             file.write(block.data(), static_cast<std::streamsize>(block.size()));
         }
     }
-    // Both read the file from the page cache.
-    const double openSSLSeconds = quillbrae::bench::secondsToRun("openssl dgst -sha256 '" + path.string() + "'");
 
+    std::filesystem::path path() const { return folder_ / "one-gibibyte.bin"; }
+
+private:
+    quillbrae::testing::TemporaryDirectory folder_;
+};
+
+// Both read the file from the page cache.
+void BM_FileHashing1GiBVersusOpenSSL(benchmark::State& state)
+{
+    static const LargeFile file;
     const long residentBefore = peakResidentKiB();
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(quillbrae::FileHashing::sha256(path, {}));
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    seconds /= static_cast<double>(state.iterations());
+    bench::compareInAlternation(
+        state,
+        [&] {
+            return bench::timeCall([&] { benchmark::DoNotOptimize(quillbrae::FileHashing::sha256(file.path(), {})); });
+        },
+        "openssl dgst -sha256",
+        [&] {
+            return bench::timeProgram({"openssl", "dgst", "-sha256", file.path().string()});
+        });
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
-    state.counters["ours_s"] = seconds;
-    state.counters["openssl_s"] = openSSLSeconds;
-    state.counters["ratio_to_openssl"] = openSSLSeconds > 0 ? openSSLSeconds / seconds : 0;
     state.counters["peak_rss_growth_KiB"] = static_cast<double>(peakResidentKiB() - residentBefore);
 }
-BENCHMARK(BM_FileHashing1GiB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FileHashing1GiBVersusOpenSSL)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 // One whole call of the app to its local-analysis service: start the service with its end of a
 // socket pair as descriptor 3, send one profile request for a tiny dataset, read its progress and
-// reply, close the connection and wait for the service to end.
+// reply, close the connection and wait for the service to end; in alternation with starting
+// /bin/true, in the same run.
 //
 // The service serves only the app of its own tree (`<tree>/bin/quillbrae` as its parent), so this
 // program first lays out a private tree with a copy of the built service and itself as the app,
@@ -12,6 +13,7 @@
 #include "Service/LocalAnalysisXPCRequest.h"
 #include "Service/LocalAnalysisXPCResponse.h"
 
+#include "CommandTiming.h"
 #include "PrivateAppTree.h"
 
 #include <benchmark/benchmark.h>
@@ -30,6 +32,7 @@
 
 namespace {
 
+namespace bench = quillbrae::bench;
 namespace fs = std::filesystem;
 using namespace quillbrae;
 
@@ -73,7 +76,9 @@ void oneCall(const std::string& service, const std::string& request)
         throw std::runtime_error("the service did not end cleanly");
 }
 
-void BM_ProfileCallThroughTheService(benchmark::State& state)
+// Ours against the least any one-process-per-call design pays: starting /bin/true and waiting for
+// it (target: a median at most 2.5 times that).
+void BM_ProfileCallVersusSpawningTrue(benchmark::State& state)
 {
     const std::string service =
         (ownExecutable().parent_path().parent_path() / "libexec/quillbrae/QuillbraeLocalAnalysis").string();
@@ -82,21 +87,11 @@ void BM_ProfileCallThroughTheService(benchmark::State& state)
                                 .operation = "profile",
                                 .inputs = {{.data = std::string(kTinyDataset), .label = "tiny.json"}}}
             .encoded();
-    for (auto _ : state) {
-        try {
-            oneCall(service, request);
-        } catch (const std::exception& error) {
-            state.SkipWithError(error.what());
-            break;
-        }
-    }
+    bench::compareInAlternation(
+        state, [&] { return bench::timeCall([&] { oneCall(service, request); }); }, "spawning /bin/true",
+        [] { return bench::timeProgram({"/bin/true"}); });
 }
-BENCHMARK(BM_ProfileCallThroughTheService)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(20)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProfileCallVersusSpawningTrue)->Iterations(101)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,11 @@
+// Saving and listing the documents of one scanned batch of 10,000. The list a user meets first is
+// the one right after the app started: the store reopened and every document fetched in a fresh
+// process (target: under 100 ms), in alternation with the sqlite3 shell selecting the same columns
+// from the same file.
+#include "CommandTiming.h"
 #include "Foundation/BatchEntity.h"
 #include "Foundation/DocumentEntity.h"
+#include "Store/EntityTable.h"
 #include "Store/ObjectStore.h"
 #include "Store/StoreContext.h"
 
@@ -7,9 +13,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <stdexcept>
+#include <string>
+
 namespace {
 
 using namespace quillbrae;
+namespace bench = quillbrae::bench;
+
+constexpr char kReopenTask[] = "reopen-and-list";
+constexpr int kPairs = 9;
 
 constexpr int kDocumentCount = 10'000;
 
@@ -82,4 +95,57 @@ void BM_ListTenThousandDocumentsWithoutPayloads(benchmark::State& state)
 }
 BENCHMARK(BM_ListTenThousandDocumentsWithoutPayloads)->Unit(benchmark::kMillisecond);
 
+// A store of one scanned batch, saved once for the whole run.
+class SavedStore {
+public:
+    SavedStore()
+    {
+        ObjectStore store(path(), batchSchema());
+        StoreContext context(store);
+        insertScannedBatch(context);
+        context.save();
+        listing_ = store.table(DocumentEntity::mapping()).selectAllRows();
+    }
+
+    QString path() const { return folder_.filePath("Quillbrae.sqlite"); }
+    // The query the store lists documents with.
+    const std::string& listing() const { return listing_; }
+
+private:
+    QTemporaryDir folder_;
+    std::string listing_;
+};
+
+const SavedStore& savedStore()
+{
+    static const SavedStore instance;
+    return instance;
+}
+
+void reopenAndList(const std::vector<std::string>& arguments)
+{
+    ObjectStore store(QString::fromStdString(arguments.at(0)), batchSchema());
+    StoreContext context(store);
+    const auto documents = context.fetchAll<DocumentEntity>();
+    if (documents.size() != kDocumentCount)
+        throw std::runtime_error("listed " + std::to_string(documents.size()) + " documents");
+}
+
+void BM_ReopenAndFirstListVersusSqlite3(benchmark::State& state)
+{
+    const SavedStore& saved = savedStore();
+    const std::string path = saved.path().toStdString();
+    bench::compareInAlternation(
+        state, [&] { return bench::timeFirstCallInFreshProcess(kReopenTask, {path}); }, "sqlite3 selecting the same",
+        [&] {
+            return bench::timeProgram({"sqlite3", "-readonly", path, saved.listing()});
+        });
+}
+BENCHMARK(BM_ReopenAndFirstListVersusSqlite3)->Iterations(kPairs)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::benchmarkMain(argc, argv, {{kReopenTask, reopenAndList}});
+}

@@ -1,7 +1,9 @@
-// First-page text extraction and page recognition, beside the command-line tools that do the same
-// work on the same generated files: pdftotext for text, pdftoppm -r 200 followed by tesseract for
-// recognition. The tools' figures include starting their processes, which ours never pays.
+// First-page text extraction and page recognition, in alternation with the command-line tools that
+// do the same work on the same generated files: pdftotext for text, pdftoppm -r 200 followed by
+// tesseract for recognition. The tools' figures include starting their processes, which ours never
+// pays.
 
+#include "CommandTiming.h"
 #include "ExternalProgram.h"
 #include "PDFFixtureWriter.h"
 #include "Platform/PDFDocumentReader.h"
@@ -9,13 +11,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 namespace {
 
 using quillbrae::PDFDocumentReader;
+namespace bench = quillbrae::bench;
 namespace testing = quillbrae::testing;
 
 constexpr int kTextDocuments = 20;
@@ -56,76 +58,57 @@ const GeneratedPDFs& generated()
     return pdfs;
 }
 
-// Wall time of the loop body, reported through manual timing so both sides are measured alike.
-template <typename Body>
-void timeManually(benchmark::State& state, Body body)
-{
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-}
-
-void BM_FirstPageText(benchmark::State& state)
-{
-    const GeneratedPDFs& pdfs = generated();
-    timeManually(state, [&] {
-        for (const auto& document : pdfs.textDocuments) {
-            const auto reader = PDFDocumentReader::open(document);
-            benchmark::DoNotOptimize(reader->text(1));
-        }
-    });
-    state.counters["pages_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kTextDocuments, benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_FirstPageText)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_FirstPageTextPdftotext(benchmark::State& state)
+void BM_FirstPageTextVersusPdftotext(benchmark::State& state)
 {
     if (!testing::findProgram("pdftotext")) {
         state.SkipWithError("pdftotext is not installed");
         return;
     }
     const GeneratedPDFs& pdfs = generated();
-    timeManually(state, [&] {
-        for (const auto& document : pdfs.textDocuments)
-            testing::runProgram({"pdftotext", "-l", "1", document.string(), "-"});
-    });
-    state.counters["pages_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kTextDocuments, benchmark::Counter::kIsRate);
+    bench::compareInAlternation(
+        state,
+        [&] {
+            return bench::timeCall([&] {
+                for (const auto& document : pdfs.textDocuments) {
+                    const auto reader = PDFDocumentReader::open(document);
+                    benchmark::DoNotOptimize(reader->text(1));
+                }
+            });
+        },
+        "pdftotext -l 1, one run per file",
+        [&] {
+            bench::RunTime total;
+            for (const auto& document : pdfs.textDocuments) {
+                const bench::RunTime run = bench::timeProgram({"pdftotext", "-l", "1", document.string(), "-"});
+                total.wallSeconds += run.wallSeconds;
+                total.cpuSeconds += run.cpuSeconds;
+            }
+            return total;
+        });
+    state.counters["pages"] = kTextDocuments;
 }
-BENCHMARK(BM_FirstPageTextPdftotext)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPageTextVersusPdftotext)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// One page rendered at 200 dpi and recognised; the thread's engine is loaded before timing.
-void BM_RecognizedPage(benchmark::State& state)
-{
-    const GeneratedPDFs& pdfs = generated();
-    const auto reader = PDFDocumentReader::open(pdfs.scannedDocument);
-    benchmark::DoNotOptimize(reader->recognizedText(1, {}));
-    timeManually(state, [&] { benchmark::DoNotOptimize(reader->recognizedText(1, {})); });
-    state.counters["seconds_per_page"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_RecognizedPage)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_RecognizedPagePdftoppmTesseract(benchmark::State& state)
+// One page rendered at 200 dpi and recognised; the thread's engine is loaded before timing, as the
+// app keeps it between pages. The tools run as a user would start them, tesseract with its own
+// choice of threads.
+void BM_RecognizedPageVersusPdftoppmTesseract(benchmark::State& state)
 {
     if (!testing::findProgram("pdftoppm") || !testing::findProgram("tesseract")) {
         state.SkipWithError("pdftoppm or tesseract is not installed");
         return;
     }
     const GeneratedPDFs& pdfs = generated();
+    const auto reader = PDFDocumentReader::open(pdfs.scannedDocument);
+    benchmark::DoNotOptimize(reader->recognizedText(1, {}));
     const testing::TemporaryDirectory work;
     const std::string image = (work / "page").string();
-    timeManually(state, [&] {
-        testing::runProgram({"pdftoppm", "-r", "200", "-gray", "-f", "1", "-l", "1", "-singlefile",
-                             pdfs.scannedDocument.string(), image});
-        testing::runProgram({"tesseract", image + ".pgm", "-", "-l", "eng"});
-    });
-    state.counters["seconds_per_page"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const std::string tools = "pdftoppm -r 200 -gray -f 1 -l 1 -singlefile '" + pdfs.scannedDocument.string() + "' '"
+        + image + "' && tesseract '" + image + ".pgm' - -l eng";
+    bench::compareInAlternation(
+        state, [&] { return bench::timeCall([&] { benchmark::DoNotOptimize(reader->recognizedText(1, {})); }); },
+        "pdftoppm -r 200 && tesseract", [&] { return bench::timeShellCommand(tools); });
 }
-BENCHMARK(BM_RecognizedPagePdftoppmTesseract)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecognizedPageVersusPdftoppmTesseract)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

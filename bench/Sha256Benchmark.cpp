@@ -1,17 +1,20 @@
 #include "Platform/SHA256Hasher.h"
 
+#include "CommandTiming.h"
 #include "ExternalProgram.h"
 
 #include <benchmark/benchmark.h>
 
 #include <charconv>
-#include <ctime>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
+
+namespace bench = quillbrae::bench;
 
 constexpr std::size_t kBufferSize = std::size_t{256} << 20;
 
@@ -41,39 +44,32 @@ std::optional<double> openSSLBytesPerSecond()
     return figure;
 }
 
-double threadCPUSeconds()
+// Our SHA-256 over one 256 MiB buffer in alternation with OpenSSL's own measure of its SHA-256 on
+// 16 KiB blocks, a second of `openssl speed` turned into the time it would take for the same bytes
+// (the target is a ratio of at most 1.11, at least 0.9 of its speed).
+void BM_Sha256Buffer256MiBVersusOpenSSLSpeed(benchmark::State& state)
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// Our SHA-256 over one 256 MiB buffer, with OpenSSL's own figure beside it and the ratio of the
-// two (the target is at least 0.9).
-void BM_Sha256Buffer256MiB(benchmark::State& state)
-{
-    static const std::optional<double> openSSLFigure = openSSLBytesPerSecond();
-
+    if (!quillbrae::testing::findProgram("openssl")) {
+        state.SkipWithError("openssl is not installed");
+        return;
+    }
     std::vector<std::byte> buffer(kBufferSize);
     for (std::size_t i = 0; i < buffer.size(); ++i)
         buffer[i] = static_cast<std::byte>(i * 131 + 17);
 
-    const double cpuStart = threadCPUSeconds();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(quillbrae::SHA256Hasher::hash(buffer));
-    const double cpuSeconds = threadCPUSeconds() - cpuStart;
-
-    const double bytes = static_cast<double>(state.iterations()) * static_cast<double>(kBufferSize);
-    state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    if (!openSSLFigure) {
-        state.SetLabel("openssl speed gave no figure");
-        return;
-    }
-    state.counters["openssl_bytes_per_second"] =
-        benchmark::Counter(*openSSLFigure, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
-    // CPU time, as bytes_per_second uses.
-    state.counters["ratio_to_openssl"] = bytes / cpuSeconds / *openSSLFigure;
+    bench::compareInAlternation(
+        state,
+        [&] { return bench::timeCall([&] { benchmark::DoNotOptimize(quillbrae::SHA256Hasher::hash(buffer)); }); },
+        "openssl speed -evp sha256",
+        [] {
+            const std::optional<double> bytesPerSecond = openSSLBytesPerSecond();
+            if (!bytesPerSecond)
+                throw std::runtime_error("openssl speed gave no figure");
+            const double seconds = static_cast<double>(kBufferSize) / *bytesPerSecond;
+            return bench::RunTime{.wallSeconds = seconds, .cpuSeconds = seconds};
+        });
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kBufferSize));
 }
-BENCHMARK(BM_Sha256Buffer256MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sha256Buffer256MiBVersusOpenSSLSpeed)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,25 +7,9 @@
 #include <unicode/normalizer2.h>
 
 #include <algorithm>
-#include <iterator>
-#include <set>
 
 namespace quillbrae::TextSimilarity {
 namespace {
-
-std::set<std::string, std::less<>> words(std::string_view title)
-{
-    const std::string normalized = normalize(title);
-    std::set<std::string, std::less<>> words;
-    std::size_t start = 0;
-    while (start < normalized.size()) {
-        const std::size_t space = std::min(normalized.find(' ', start), normalized.size());
-        if (space > start)
-            words.emplace(normalized.substr(start, space - start));
-        start = space + 1;
-    }
-    return words;
-}
 
 // Compatibility decomposition with case folding (NFKC_Casefold): "ﬁ" reads "fi", "ß" reads
 // "ss", "Ａ" reads "a".
@@ -50,14 +34,44 @@ std::string normalize(std::string_view text)
 
 double titleSimilarity(std::string_view lhs, std::string_view rhs)
 {
-    const auto left = words(lhs);
-    const auto right = words(rhs);
-    if (left.empty() || right.empty())
+    return titleSimilarity(titleWords(lhs), titleWords(rhs));
+}
+
+std::vector<std::string> titleWords(std::string_view title)
+{
+    const std::string normalized = normalize(title);
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start < normalized.size()) {
+        const std::size_t space = std::min(normalized.find(' ', start), normalized.size());
+        if (space > start)
+            words.push_back(normalized.substr(start, space - start));
+        start = space + 1;
+    }
+    std::ranges::sort(words);
+    const auto repeated = std::ranges::unique(words);
+    words.erase(repeated.begin(), repeated.end());
+    return words;
+}
+
+double titleSimilarity(const std::vector<std::string>& lhsWords, const std::vector<std::string>& rhsWords)
+{
+    if (lhsWords.empty() || rhsWords.empty())
         return 0.0;
-    std::vector<std::string> shared;
-    std::ranges::set_intersection(left, right, std::back_inserter(shared));
-    const std::size_t either = left.size() + right.size() - shared.size();
-    return static_cast<double>(shared.size()) / static_cast<double>(either);
+    std::size_t shared = 0;
+    for (auto left = lhsWords.begin(), right = rhsWords.begin(); left != lhsWords.end() && right != rhsWords.end();) {
+        if (*left < *right) {
+            ++left;
+        } else if (*right < *left) {
+            ++right;
+        } else {
+            ++shared;
+            ++left;
+            ++right;
+        }
+    }
+    const std::size_t either = lhsWords.size() + rhsWords.size() - shared;
+    return static_cast<double>(shared) / static_cast<double>(either);
 }
 
 } // namespace quillbrae::TextSimilarity

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillbrae {
 
@@ -17,6 +18,13 @@ std::string normalize(std::string_view text);
 // a word say nothing about each other, so a title without one scores 0.0 against any title, an
 // equally empty one included. Symmetric; no stop words, no stemming.
 double titleSimilarity(std::string_view lhs, std::string_view rhs);
+
+// A title's normalised words, each once, in byte order: what titleSimilarity compares, worked out
+// once for a title that is compared with many.
+std::vector<std::string> titleWords(std::string_view title);
+
+// titleSimilarity of two titles given by their titleWords.
+double titleSimilarity(const std::vector<std::string>& lhsWords, const std::vector<std::string>& rhsWords);
 
 } // namespace TextSimilarity
 

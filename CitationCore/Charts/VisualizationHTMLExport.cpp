@@ -1,8 +1,8 @@
 #include "Charts/VisualizationHTMLExport.h"
 
 #include "Charts/MarkupEscaping.h"
+#include "Charts/VisualizationCellText.h"
 #include "Platform/Cancellation.h"
-#include "Platform/JSONTextWriter.h"
 #include "Platform/TextDecoding.h"
 
 #include <algorithm>
@@ -17,24 +17,6 @@ constexpr std::size_t kRowsBetweenReports = 32;
 void appendEscaped(std::string& out, std::string_view text)
 {
     appendEscapedMarkup(out, text, ApostropheEscaping::kept);
-}
-
-std::string cellText(const TabularValue& cell)
-{
-    switch (cell.kind()) {
-    case TabularValue::Kind::string:
-        return cell.stringValue();
-    case TabularValue::Kind::integer:
-        return std::to_string(cell.integerValue());
-    case TabularValue::Kind::double_:
-        // The shortest text that reads back as the same double, "1.0" for one.
-        return JSONTextWriter::numberText(cell.doubleValue());
-    case TabularValue::Kind::boolean:
-        return cell.booleanValue() ? "Yes" : "No";
-    case TabularValue::Kind::null:
-        return "Missing";
-    }
-    return {};
 }
 
 void report(const ProgressHandler& progress, double fraction)

@@ -57,6 +57,20 @@ TEST(RendererPayload, AnEmptyTableGivesAnEmptyDataArray)
               "{\"data\":[],\"spec\":" + chart.canonicalData() + "}");
 }
 
+// Many small row objects take far more memory parsed than as text; a chart of the most rows a
+// row limit keeps, and more, still has its payload.
+TEST(RendererPayload, HoldsEveryRowOfALargeTable)
+{
+    std::vector<TabularRow> rows;
+    for (int i = 0; i < 20'000; ++i)
+        rows.push_back({text("Venue " + std::to_string(i % 40)), real(i / 8.0), boolean(i % 2 == 0), integer(i)});
+    const TabularDataset large = chartTable(kVenues.columns(), std::move(rows));
+    const VisualizationSpec chart =
+        chartOf(VisualizationTemplate::bar, {{Channel::x, "venue"}, {Channel::y, "count"}}, large);
+    const VisualizationRendererPayload payload(chart, large, {});
+    EXPECT_EQ(payload.json(), "{\"data\":" + large.talvikRowsJSON({}) + ",\"spec\":" + chart.canonicalData() + "}");
+}
+
 TEST(RendererPayload, RefusesMappingsThatDoNotFitTheRows)
 {
     const struct {

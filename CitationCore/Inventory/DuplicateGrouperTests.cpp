@@ -1,11 +1,17 @@
 #include "Inventory/BibliographicDuplicateGrouper.h"
 #include "Inventory/ExactDuplicateGrouper.h"
 
+#include "Catalogs/TextSimilarity.h"
+#include "Inventory/DisjointSets.h"
+#include "Platform/Text.h"
 #include "TestIDs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -180,6 +186,116 @@ TEST(BibliographicDuplicateGrouper, GroupsByIdentifiersAndMetadata)
         }
         EXPECT_EQ(BibliographicDuplicateGrouper::group(c.items), expected) << c.name;
     }
+}
+
+enum class PairOrder { forward, backward };
+
+// The grouping by its rules alone: every pair compared, after ordering by id, by first position
+// and then second. Which reason a group keeps depends on that order (a match inside one set records
+// nothing), so the grouper must take the pairs it compares in the same order; the walk backward
+// (from the last pair to the first) shows that a test's inputs reach cases where it matters.
+std::vector<BibliographicGroup> groupComparingEveryPair(std::vector<BibliographicItem> items,
+                                                        PairOrder order = PairOrder::forward)
+{
+    // In increasing strength.
+    const std::vector<std::string> reasonNames{"metadata", "isbn", "arxiv", "doi"};
+    const auto present = [](const std::optional<std::string>& text) { return text && !text->empty(); };
+    const auto reason = [&](const BibliographicItem& lhs, const BibliographicItem& rhs) -> std::optional<std::size_t> {
+        if (present(lhs.doi) && present(rhs.doi) && lowercased(*lhs.doi) == lowercased(*rhs.doi))
+            return 3;
+        if (present(lhs.arxiv) && lhs.arxiv == rhs.arxiv)
+            return 2;
+        if (present(lhs.isbn) && lhs.isbn == rhs.isbn)
+            return 1;
+        if (lhs.year && lhs.year == rhs.year && lhs.firstAuthorFamily && rhs.firstAuthorFamily && lhs.title
+            && rhs.title) {
+            const std::string family = TextSimilarity::normalize(*lhs.firstAuthorFamily);
+            if (!family.empty() && family == TextSimilarity::normalize(*rhs.firstAuthorFamily)
+                && TextSimilarity::titleSimilarity(*lhs.title, *rhs.title) >= 0.85)
+                return 0;
+        }
+        return std::nullopt;
+    };
+
+    std::ranges::stable_sort(items, {}, &BibliographicItem::id);
+    DisjointSets sets(items.size());
+    std::vector<std::optional<std::size_t>> reasons(items.size());
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        for (std::size_t j = i + 1; j < items.size(); ++j)
+            pairs.emplace_back(i, j);
+    }
+    if (order == PairOrder::backward)
+        std::ranges::reverse(pairs);
+    for (const auto& [i, j] : pairs) {
+        const auto found = reason(items[i], items[j]);
+        if (!found)
+            continue;
+        if (const auto roots = sets.join(i, j)) {
+            reasons[roots->first] =
+                std::max({reasons[roots->first].value_or(*found), reasons[roots->second].value_or(*found), *found});
+        }
+    }
+    std::vector<BibliographicGroup> groups;
+    for (const std::vector<std::size_t>& members : sets.setsOfSeveral()) {
+        BibliographicGroup group{items[members.front()].id.uuidString(), {}, reasonNames[*reasons[members.front()]]};
+        for (const std::size_t position : members)
+            group.memberIDs.push_back(items[position].id);
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+// Random items around a few works each: an item takes each of its work's identifiers in one of two
+// values (a DOI also in either letter case), or leaves it out or empty, and its family name, year
+// and title in varying spellings or not at all; so that small groups form through every reason.
+std::vector<BibliographicItem> randomItems(std::mt19937& random)
+{
+    const auto chance = [&](int inEvery) { return random() % static_cast<unsigned>(inEvery) == 0; };
+    const auto pick = [&](const auto& pool) { return pool[random() % pool.size()]; };
+    using Text = std::optional<std::string>;
+    // Present in one item in `inEvery`.
+    const auto identifier = [&](int inEvery, const std::string& work, const std::vector<std::string>& values) -> Text {
+        if (!chance(inEvery))
+            return std::nullopt;
+        return chance(8) ? "" : work + pick(values);
+    };
+    const std::vector<Text> families{std::nullopt, "--", "M\u00FCller", "muller", "MULLER"};
+    const std::vector<Text> titles{std::nullopt, "?!", "Deep graph learning", "deep GRAPH learning.",
+                                   "Deep graph learning theory"};
+
+    std::vector<std::uint8_t> numbers(6 + random() % 30);
+    std::iota(numbers.begin(), numbers.end(), std::uint8_t{1});
+    std::ranges::shuffle(numbers, random);
+    const std::size_t works = 1 + numbers.size() / 4;
+    std::vector<BibliographicItem> items;
+    for (const std::uint8_t n : numbers) {
+        const std::string work = std::to_string(random() % works);
+        BibliographicItem item = withMetadata(n, pick(titles), pick(families), std::nullopt);
+        if (!chance(4))
+            item.year = 2000 + std::stoll(work) + (chance(6) ? 1 : 0);
+        if (item.title && *item.title != "?!")
+            item.title = *item.title + " " + work;
+        item.doi = identifier(4, "10.1/" + work, {"a", "A", "b"});
+        item.arxiv = identifier(3, "2101." + work, {"", "v1"});
+        item.isbn = identifier(2, "978" + work, {"0", "1"});
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+TEST(BibliographicDuplicateGrouper, GivesTheGroupsOfComparingEveryPair)
+{
+    std::mt19937 random(20240613);
+    int roundsWhereOrderMatters = 0;
+    for (int round = 0; round < 300; ++round) {
+        const std::vector<BibliographicItem> items = randomItems(random);
+        const auto expected = groupComparingEveryPair(items);
+        ASSERT_EQ(BibliographicDuplicateGrouper::group(items), expected) << "round " << round;
+        if (groupComparingEveryPair(items, PairOrder::backward) != expected)
+            ++roundsWhereOrderMatters;
+    }
+    EXPECT_GE(roundsWhereOrderMatters, 10);
 }
 
 } // namespace

@@ -17,9 +17,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <variant>
 
@@ -39,7 +41,6 @@ struct Classification {
 
 // A regular file that passed classification and waits for its hash.
 struct Pending {
-    std::filesystem::path path;
     std::string relativePath;
     // Absent for a name without an extension: its first bytes decide whether it is text.
     std::optional<Classification> classification;
@@ -94,34 +95,64 @@ public:
         const std::string_view name = std::string_view(relativePath).substr(slash == std::string::npos ? 0 : slash + 1);
         const std::string_view extension = filenameExtension(name);
         if (extension.empty()) {
-            pending_.push_back({base_ / relativePath, relativePath, std::nullopt});
+            pending_.push_back({relativePath, std::nullopt});
             return;
         }
-        const auto type = UniformType::fromFilenameExtension(extension);
-        if (!type) {
-            skipped_.push_back({relativePath, SkipReason::unknownContentType});
-            return;
-        }
-        const auto admission = inventory_.admission(*type);
-        if (const auto* reason = std::get_if<SkipReason>(&admission)) {
+        const auto& taken = byExtension(extension);
+        if (const auto* reason = std::get_if<SkipReason>(&taken)) {
             skipped_.push_back({relativePath, *reason});
             return;
         }
-        pending_.push_back(
-            {base_ / relativePath, relativePath, Classification{*type, std::get<DocumentCategory>(admission)}});
+        pending_.push_back({relativePath, std::get<Classification>(taken)});
     }
 
+    const std::filesystem::path& base() const { return base_; }
     std::vector<Pending>& pending() { return pending_; }
     std::vector<SkippedPath>& skipped() { return skipped_; }
 
 private:
+    // The type and admission of an extension, worked out once per scan: a folder holds many files
+    // of each kind, and this runs before any of them can be hashed.
+    const std::variant<Classification, SkipReason>& byExtension(std::string_view extension)
+    {
+        auto known = byExtension_.find(extension);
+        if (known != byExtension_.end())
+            return known->second;
+        std::variant<Classification, SkipReason> taken = SkipReason::unknownContentType;
+        if (const auto type = UniformType::fromFilenameExtension(extension)) {
+            const auto admission = inventory_.admission(*type);
+            if (const auto* reason = std::get_if<SkipReason>(&admission))
+                taken = *reason;
+            else
+                taken = Classification{*type, std::get<DocumentCategory>(admission)};
+        }
+        return byExtension_.emplace(std::string(extension), std::move(taken)).first->second;
+    }
+
     const FolderInventory& inventory_;
     std::filesystem::path base_;
     std::vector<Pending> pending_;
     std::vector<SkippedPath> skipped_;
+    std::map<std::string, std::variant<Classification, SkipReason>, std::less<>> byExtension_;
 };
 
-using HashOutcome = std::variant<DocumentDescriptor, SkippedPath>;
+// A document or a skipped path, with the collation key of its relative path for sorting.
+template <typename Entry>
+struct Named {
+    std::string sortKey;
+    Entry entry;
+};
+
+template <typename Entry>
+Named<Entry> named(Entry entry)
+{
+    std::string sortKey = localizedStandardSortKey(entry.relativePath);
+    return {std::move(sortKey), std::move(entry)};
+}
+
+// The key is made on the thread that hashed the file, so that the sort compares bytes instead of
+// collating the same names over and over while the other threads wait.
+using HashOutcome = std::variant<Named<DocumentDescriptor>, Named<SkippedPath>>;
 
 // A file whose name has no extension is plain text when its first bytes read as text.
 std::variant<Classification, SkipReason> classifyByContent(const FolderInventory& inventory, const RegularFile& file,
@@ -139,10 +170,12 @@ std::variant<Classification, SkipReason> classifyByContent(const FolderInventory
 // Reads (to tell its type, where its name does not) and hashes from the one descriptor whose type
 // and size were checked, so a file swapped for a FIFO or a link after the listing is still never
 // read.
-HashOutcome hashPending(const FolderInventory& inventory, const Pending& pending, const std::stop_token& stopToken)
+std::variant<DocumentDescriptor, SkippedPath> hashPending(const FolderInventory& inventory,
+                                                          const std::filesystem::path& base, const Pending& pending,
+                                                          const std::stop_token& stopToken)
 {
     try {
-        const RegularFile file = RegularFile::open(pending.path);
+        const RegularFile file = RegularFile::open(base / pending.relativePath);
         std::optional<Classification> classification = pending.classification;
         if (!classification) {
             const auto byContent = classifyByContent(inventory, file, stopToken);
@@ -168,11 +201,19 @@ HashOutcome hashPending(const FolderInventory& inventory, const Pending& pending
     }
 }
 
-// Names that collate alike keep a fixed order by their bytes.
-bool precedes(std::string_view lhs, std::string_view rhs)
+// In the order of compareLocalizedStandard; names that collate alike keep a fixed order by their
+// bytes.
+template <typename Entry>
+std::vector<Entry> sortedByName(std::vector<Named<Entry>> entries)
 {
-    const auto order = compareLocalizedStandard(lhs, rhs);
-    return order != 0 ? order < 0 : lhs < rhs;
+    std::ranges::sort(entries, [](const Named<Entry>& lhs, const Named<Entry>& rhs) {
+        return std::tie(lhs.sortKey, lhs.entry.relativePath) < std::tie(rhs.sortKey, rhs.entry.relativePath);
+    });
+    std::vector<Entry> sorted;
+    sorted.reserve(entries.size());
+    for (Named<Entry>& entry : entries)
+        sorted.push_back(std::move(entry.entry));
+    return sorted;
 }
 
 } // namespace
@@ -208,21 +249,25 @@ FolderScanResult FolderInventory::scanIncludingSkipped(const std::filesystem::pa
         std::ranges::move(walk.skippedPaths, std::back_inserter(classifier.skipped()));
     }
 
-    const auto outcomes =
+    auto outcomes =
         concurrentMap(classifier.pending(), ConcurrencyLimit::forCPUWork(),
-                      [this, &stopToken](const Pending& pending) { return hashPending(*this, pending, stopToken); });
+                      [this, &classifier, &stopToken](const Pending& pending) -> HashOutcome {
+                          return std::visit([](auto entry) -> HashOutcome { return named(std::move(entry)); },
+                                            hashPending(*this, classifier.base(), pending, stopToken));
+                      });
 
-    FolderScanResult result;
-    result.skippedPaths = std::move(classifier.skipped());
-    for (const HashOutcome& outcome : outcomes) {
-        if (const auto* document = std::get_if<DocumentDescriptor>(&outcome))
-            result.documents.push_back(*document);
+    std::vector<Named<DocumentDescriptor>> documents;
+    std::vector<Named<SkippedPath>> skippedPaths;
+    documents.reserve(outcomes.size());
+    for (SkippedPath& skipped : classifier.skipped())
+        skippedPaths.push_back(named(std::move(skipped)));
+    for (HashOutcome& outcome : outcomes) {
+        if (auto* document = std::get_if<Named<DocumentDescriptor>>(&outcome))
+            documents.push_back(std::move(*document));
         else
-            result.skippedPaths.push_back(std::get<SkippedPath>(outcome));
+            skippedPaths.push_back(std::move(std::get<Named<SkippedPath>>(outcome)));
     }
-    std::ranges::sort(result.documents, precedes, &DocumentDescriptor::relativePath);
-    std::ranges::sort(result.skippedPaths, precedes, &SkippedPath::relativePath);
-    return result;
+    return {sortedByName(std::move(documents)), sortedByName(std::move(skippedPaths))};
 }
 
 std::variant<DocumentCategory, SkipReason> FolderInventory::admission(const UniformType& type) const

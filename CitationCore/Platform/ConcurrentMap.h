@@ -12,9 +12,9 @@ namespace quillbrae {
 
 namespace detail {
 
-// Runs runElement(i) for i in [0, count) on the shared worker pool, at most
-// max(maxConcurrency, 1) at a time, starting each next index when one finishes. Returns when every
-// started element has finished. With a caller token (the failing variant), each element is given a
+// Runs runElement(i) for i in [0, count) on the calling thread and the shared worker pool, at
+// most max(maxConcurrency, 1) at a time, starting each next index when one finishes. Returns when
+// every started element has finished. With a caller token (the failing variant), each element is given a
 // token that stops when a sibling fails or the caller is cancelled, an element whose token has
 // stopped fails with CancellationError without running, and a caller cancelled before the start or
 // after any result but the last throws CancellationError. Without one, elements cannot be cancelled. Either way

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quillbrae {
@@ -158,6 +159,15 @@ TEST(ConcurrentMap, WidthBelowOneRunsTheTransformsOneAfterAnotherInInputOrder)
         EXPECT_EQ(results, squares(6)) << width;
         EXPECT_EQ(recorder.calls(), indices(6)) << width;
         EXPECT_EQ(recorder.maxInFlight(), 1) << width;
+    }
+}
+
+TEST(ConcurrentMap, ASingleElementRunsOnTheCallingThread)
+{
+    // Handing it to a pool thread would only add that thread's start to the wait.
+    for (const int width : {1, 8}) {
+        const auto threads = concurrentMap(std::vector<int>{7}, width, [](int) { return std::this_thread::get_id(); });
+        EXPECT_EQ(threads, std::vector<std::thread::id>{std::this_thread::get_id()}) << width;
     }
 }
 

@@ -5,10 +5,13 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <vector>
+#include <cstdint>
+#include <memory>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -17,11 +20,33 @@ namespace {
 
 // Large reads keep the per-call overhead negligible next to the hashing itself.
 constexpr std::size_t kFileBlockSize = std::size_t{1} << 20;
+constexpr std::size_t kSmallestFileBlock = 4096;
+
+// Fetched once: naming the algorithm at every initialisation makes OpenSSL look it up again under
+// a lock that threads hashing many small files at once contend for.
+const EVP_MD* sha256Algorithm()
+{
+    static EVP_MD* const algorithm = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return algorithm;
+}
 
 void initialise(EVP_MD_CTX* context)
 {
-    if (EVP_DigestInit_ex(context, EVP_sha256(), nullptr) != 1)
+    const EVP_MD* algorithm = sha256Algorithm();
+    if (!algorithm || EVP_DigestInit_ex(context, algorithm, nullptr) != 1)
         throw SHA256Error(SHA256Error::Kind::digestFailed);
+}
+
+// Room for the whole of a small file and one byte more, so that one read takes it all; larger files
+// are read a block at a time. Most files a scan hashes are small, and filling (or even touching) a
+// full block for each would cost more than hashing them.
+std::size_t blockSize(int fileDescriptor)
+{
+    struct stat status { };
+    if (::fstat(fileDescriptor, &status) != 0 || status.st_size < 0)
+        return kFileBlockSize;
+    return static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(static_cast<std::uint64_t>(status.st_size) + 1, kSmallestFileBlock, kFileBlockSize));
 }
 
 } // namespace
@@ -86,11 +111,13 @@ std::string SHA256Hasher::hash(std::string_view bytes)
 std::string SHA256Hasher::hashFile(int fileDescriptor, std::stop_token stopToken)
 {
     SHA256Hasher hasher;
-    std::vector<std::byte> block(kFileBlockSize);
+    // The size is only a hint (the file may change while it is read): reading goes on to its end.
+    const std::size_t size = blockSize(fileDescriptor);
+    const auto block = std::make_unique_for_overwrite<std::byte[]>(size);
     off_t offset = 0;
     for (;;) {
         throwIfCancelled(stopToken);
-        const ssize_t got = ::pread(fileDescriptor, block.data(), block.size(), offset);
+        const ssize_t got = ::pread(fileDescriptor, block.get(), size, offset);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -98,7 +125,7 @@ std::string SHA256Hasher::hashFile(int fileDescriptor, std::stop_token stopToken
         }
         if (got == 0)
             return hasher.finish();
-        hasher.update(std::span{block.data(), static_cast<std::size_t>(got)});
+        hasher.update(std::span{block.get(), static_cast<std::size_t>(got)});
         offset += got;
     }
 }

@@ -42,6 +42,12 @@ std::vector<DigestCase> digestCases()
         {"abc",
          {std::byte{'a'}, std::byte{'b'}, std::byte{'c'}},
          "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        // Files up to a block are read whole into a buffer of their size and one byte more.
+        {"4 KiB - 1", patternBytes(4095), "7c15a8742b9f9f1bfdc7663f777807d18cc14ceaf49bcba8f37830267c5414bb"},
+        {"4 KiB", patternBytes(4096), "432f51b0d64d9bcdf2e738ee846a9f5740646e0bb1cc095616293e6cac8bfe40"},
+        {"4 KiB + 1", patternBytes(4097), "631b87db8fb9ff3ec5ce4e90425a9c619369350a459a51d62810cf17f776f20b"},
+        {"100 KiB + 3", patternBytes(100 * 1024 + 3),
+         "19f99e0a969bd265ba63293e66082ef7d737e344749fdc3b4f7b87e85b17b3a8"},
         {"1 MiB", patternBytes(kMiB), "3f8a853cfd1416af3ab78fd914f7574dd86045f3f132294cf9ba47717130d3a8"},
         {"1 MiB + 1", patternBytes(kMiB + 1), "b3c491458984aab565f7556dbd3f2c53fda8f59e0748c2798e2277606be3134c"},
     };

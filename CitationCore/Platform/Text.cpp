@@ -9,6 +9,7 @@
 #include <unicode/uchar.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace quillbrae {
 
@@ -327,7 +328,9 @@ std::weak_ordering compareIgnoringCase(std::string_view lhs, std::string_view rh
     return compareWith(*collator, lhs, rhs);
 }
 
-std::weak_ordering compareLocalizedStandard(std::string_view lhs, std::string_view rhs)
+namespace {
+
+const icu::Collator& localizedStandardCollator()
 {
     thread_local const std::unique_ptr<icu::Collator> collator = [] {
         UErrorCode status = U_ZERO_ERROR;
@@ -338,7 +341,32 @@ std::weak_ordering compareLocalizedStandard(std::string_view lhs, std::string_vi
         throwOnFailure(status, "Collator::setAttribute");
         return created;
     }();
-    return compareWith(*collator, lhs, rhs);
+    return *collator;
+}
+
+} // namespace
+
+std::weak_ordering compareLocalizedStandard(std::string_view lhs, std::string_view rhs)
+{
+    return compareWith(localizedStandardCollator(), lhs, rhs);
+}
+
+std::string localizedStandardSortKey(std::string_view text)
+{
+    const icu::UnicodeString unicode = unicodeFromUTF8(text);
+    std::string key(unicode.length() * 2 + 16, '\0');
+    for (;;) {
+        // The length counts the key's terminating zero byte, which compares alike everywhere.
+        const int32_t length = localizedStandardCollator().getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()),
+                                                                      static_cast<int32_t>(key.size()));
+        if (length <= 0)
+            throw std::runtime_error("Collator::getSortKey failed");
+        const auto needed = static_cast<std::size_t>(length);
+        const bool fitted = needed <= key.size();
+        key.resize(needed);
+        if (fitted)
+            return key;
+    }
 }
 
 bool containsIgnoringCase(std::string_view text, std::string_view search)

@@ -109,6 +109,11 @@ std::weak_ordering compareIgnoringCase(std::string_view lhs, std::string_view rh
 // their bytes (other normalisation forms) compare equivalent.
 std::weak_ordering compareLocalizedStandard(std::string_view lhs, std::string_view rhs);
 
+// Bytes whose order (as std::string compares them) is the order of compareLocalizedStandard, and
+// equal exactly when it finds the texts equivalent: for sorting many names, each collated once
+// instead of in every comparison.
+std::string localizedStandardSortKey(std::string_view text);
+
 // True when `text` contains `search` with letter case ignored but diacritics significant:
 // "Smith" contains "smith", "Müller" does not contain "Muller". A match must start and end at
 // grapheme boundaries. An empty `search` is contained in no text.

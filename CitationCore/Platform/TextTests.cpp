@@ -323,6 +323,7 @@ TEST(Text, ComparesNamesWithDigitRunsByValue)
     for (const auto& c : kLocalizedStandardCases) {
         const std::string row = PrintToString(std::string{c.lhs}) + " vs " + PrintToString(std::string{c.rhs});
         EXPECT_TRUE(compareLocalizedStandard(c.lhs, c.rhs) == c.order) << row;
+        EXPECT_TRUE(localizedStandardSortKey(c.lhs) <=> localizedStandardSortKey(c.rhs) == c.order) << row;
     }
 }
 

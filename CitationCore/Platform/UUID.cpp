@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <system_error>
 
+#include <pthread.h>
 #include <sys/random.h>
 
 namespace quillbrae {
@@ -40,21 +42,62 @@ std::string format(const UUID::Bytes& bytes, const char* digits)
     return text;
 }
 
+// Bytes from the kernel's random source, drawn a batch at a time: a scan makes an identifier for
+// every document, and a system call for each cost more than everything else about it. Each thread
+// has its own batch; a forked child drops the batch of the thread that forked, so that it never
+// hands out the identifiers its parent goes on to make.
+class RandomBytes {
+public:
+    void take(std::uint8_t* out, std::size_t count)
+    {
+        if (kBatch - used_ < count)
+            refill();
+        std::memcpy(out, batch_.data() + used_, count);
+        used_ += count;
+    }
+
+    void discard() noexcept { used_ = kBatch; }
+
+private:
+    static constexpr std::size_t kBatch = 512;
+
+    void refill()
+    {
+        std::size_t filled = 0;
+        while (filled < kBatch) {
+            const ssize_t got = getrandom(batch_.data() + filled, kBatch - filled, 0);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw std::system_error(errno, std::generic_category(), "getrandom");
+            }
+            filled += static_cast<std::size_t>(got);
+        }
+        used_ = 0;
+    }
+
+    std::array<std::uint8_t, kBatch> batch_{};
+    std::size_t used_ = kBatch;
+};
+
+thread_local RandomBytes randomBytes;
+
+void dropBatchInForkedChildren()
+{
+    [[maybe_unused]] static const bool registered = [] {
+        if (const int error = pthread_atfork(nullptr, nullptr, [] { randomBytes.discard(); }); error != 0)
+            throw std::system_error(error, std::generic_category(), "pthread_atfork");
+        return true;
+    }();
+}
+
 } // namespace
 
 UUID UUID::random()
 {
+    dropBatchInForkedChildren();
     Bytes bytes{};
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw std::system_error(errno, std::generic_category(), "getrandom");
-        }
-        filled += static_cast<std::size_t>(got);
-    }
+    randomBytes.take(bytes.data(), bytes.size());
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40); // version 4
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
     return UUID{bytes};

@@ -5,6 +5,9 @@
 #include <string_view>
 #include <unordered_set>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace quillbrae {
 namespace {
 
@@ -21,6 +24,43 @@ TEST(UUID, RandomIdentifiersAreVersion4AndDistinct)
         EXPECT_EQ(text[14], '4');
         EXPECT_EQ(UUID::parse(text), uuid);
     }
+}
+
+TEST(UUID, RandomIdentifiersStayDistinctAcrossManyDraws)
+{
+    // Enough to pass several batches of the kernel's random bytes.
+    std::unordered_set<UUID> identifiers;
+    for (int i = 0; i < 1000; ++i) {
+        const UUID uuid = UUID::random();
+        EXPECT_EQ(uuid.bytes()[6] >> 4, 4);
+        EXPECT_EQ(uuid.bytes()[8] >> 6, 0b10);
+        identifiers.insert(uuid);
+    }
+    EXPECT_EQ(identifiers.size(), 1000U);
+}
+
+TEST(UUID, AForkedChildDoesNotRepeatItsParentsNextIdentifier)
+{
+    UUID::random(); // the parent now holds random bytes drawn ahead
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const UUID made = UUID::random();
+        const bool written =
+            write(ends[1], made.bytes().data(), made.bytes().size()) == static_cast<ssize_t>(made.bytes().size());
+        _exit(written ? 0 : 1);
+    }
+    close(ends[1]);
+    UUID::Bytes childBytes{};
+    const ssize_t got = read(ends[0], childBytes.data(), childBytes.size());
+    close(ends[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(got, static_cast<ssize_t>(childBytes.size()));
+    EXPECT_NE(UUID{childBytes}, UUID::random());
 }
 
 TEST(UUID, WritesCanonicalTextInBothCases)

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <utility>
 
+#include <dlfcn.h>
+
 namespace quillbrae {
 namespace {
 
@@ -70,6 +72,25 @@ tesseract::TessBaseAPI& engineFor(const std::string& models)
     return *engine.api;
 }
 
+// Tesseract spreads a recognition over a team of OpenMP threads, as many as there are processors.
+// Files are read several at once, one recognition each, so the teams together crowd the
+// processors, and their threads spin waiting for each other: on a busy machine a folder of scans
+// took five times as long. Each recognition therefore runs on its calling thread alone. The limit
+// is a setting of the calling thread in the OpenMP runtime (no parallel region of its becomes
+// active); other threads keep theirs. It is set through the runtime tesseract has loaded, GCC's,
+// found by name, so that a build by another compiler with a runtime of its own still reaches it;
+// a tesseract built without OpenMP has nothing to limit.
+void keepRecognitionOnCallingThread()
+{
+    using SetMaxActiveLevels = void (*)(int);
+    static const SetMaxActiveLevels setMaxActiveLevels = []() -> SetMaxActiveLevels {
+        void* const runtime = ::dlopen("libgomp.so.1", RTLD_NOW | RTLD_NOLOAD);
+        return runtime ? reinterpret_cast<SetMaxActiveLevels>(::dlsym(runtime, "omp_set_max_active_levels")) : nullptr;
+    }();
+    if (setMaxActiveLevels)
+        setMaxActiveLevels(0);
+}
+
 bool stopRequested(void* stopToken, int)
 {
     return static_cast<const std::stop_token*>(stopToken)->stop_requested();
@@ -83,6 +104,7 @@ std::vector<OCRLine> VisionTextRecognizer::recognize(const Pix& image, const std
     silenceLeptonica();
     throwIfCancelled(stopToken);
     tesseract::TessBaseAPI& api = engineFor(modelNames(languages));
+    keepRecognitionOnCallingThread();
 
     // The engine keeps its model between calls but never an image or its results.
     struct ClearOnExit {

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <leptonica/allheaders.h>
 
+#include <filesystem>
 #include <future>
+#include <iterator>
 #include <vector>
 
 namespace quillbrae {
@@ -49,6 +51,23 @@ TEST_F(VisionTextRecognizerTest, RecognisesLinesWithConfidences)
         EXPECT_GT(line.confidence, 0.5) << line.text;
         EXPECT_LE(line.confidence, 1.0) << line.text;
     }
+}
+
+// The threads of this process, as the kernel lists them.
+std::size_t threadCount()
+{
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+TEST_F(VisionTextRecognizerTest, RecognisesOnTheCallingThreadAlone)
+{
+    // Files are read several at once, one recognition each: a team of threads for every one of
+    // them would crowd the processors. The engine's threads would outlive the call, waiting for
+    // its next one, so they show in a count taken afterwards.
+    const std::size_t before = threadCount();
+    EXPECT_FALSE(VisionTextRecognizer::recognize(page(), {"en-US"}, {}).empty());
+    EXPECT_EQ(threadCount(), before);
 }
 
 TEST_F(VisionTextRecognizerTest, BlankImageHasNoLines)

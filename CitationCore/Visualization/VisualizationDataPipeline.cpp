@@ -344,7 +344,23 @@ TabularDataset VisualizationDataPipeline::project(const TabularDataset& dataset,
                                                   const std::stop_token& stopToken) const
 {
     chart.validate(dataset.columns());
-    if (dataset.canonicalHash(stopToken) != chart.datasetContentHash)
+    return projectChecked(dataset, dataset.canonicalHash(stopToken), chart, stopToken);
+}
+
+TabularDataset VisualizationDataPipeline::project(const TabularDataset& dataset, std::string_view datasetContentHash,
+                                                  const VisualizationSpec& chart,
+                                                  const std::stop_token& stopToken) const
+{
+    chart.validate(dataset.columns());
+    return projectChecked(dataset, datasetContentHash, chart, stopToken);
+}
+
+TabularDataset VisualizationDataPipeline::projectChecked(const TabularDataset& dataset,
+                                                         std::string_view datasetContentHash,
+                                                         const VisualizationSpec& chart,
+                                                         const std::stop_token& stopToken) const
+{
+    if (datasetContentHash != chart.datasetContentHash)
         throw VisualizationPipelineError::invalidDatasetHash();
 
     std::vector<TabularRow> rows;

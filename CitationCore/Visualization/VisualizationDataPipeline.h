@@ -4,6 +4,7 @@
 #include "Visualization/VisualizationSpec.h"
 
 #include <stop_token>
+#include <string_view>
 
 namespace quillbrae {
 
@@ -16,10 +17,19 @@ struct VisualizationDataPipeline {
     // or CancellationError.
     TabularDataset project(const TabularDataset& dataset, const VisualizationSpec& chart,
                            const std::stop_token& stopToken) const;
+    // The same for a dataset whose content hash the caller already holds, proven when its rows were
+    // loaded: hashing every row again on each redraw would cost more than the projection itself.
+    TabularDataset project(const TabularDataset& dataset, std::string_view datasetContentHash,
+                           const VisualizationSpec& chart, const std::stop_token& stopToken) const;
 
     // True when the dataset's content hash is not exactly the one the specification carries.
     // Throws CancellationError.
     bool isStale(const VisualizationSpec& chart, const TabularDataset& dataset, const std::stop_token& stopToken) const;
+
+private:
+    // Everything after the specification's own validation, against the dataset's hash.
+    TabularDataset projectChecked(const TabularDataset& dataset, std::string_view datasetContentHash,
+                                  const VisualizationSpec& chart, const std::stop_token& stopToken) const;
 };
 
 } // namespace quillbrae

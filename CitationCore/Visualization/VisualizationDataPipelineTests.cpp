@@ -368,6 +368,28 @@ TEST(VisualizationDataPipeline, RefusesAnotherDatasetVersion)
               "VisualizationSpecError.invalidLimit()");
 }
 
+// The hash a caller proved when it loaded the rows stands for the rows: it is compared, never
+// recomputed, and the projection is the same as with the rows hashed anew.
+TEST(VisualizationDataPipeline, ComparesAHashTheCallerHolds)
+{
+    const VisualizationDataPipeline pipeline;
+    VisualizationSpec chart = chartOf(kVenues);
+    chart.sort = {{"venue", Direction::descending}};
+    const std::string proven = kVenues.canonicalHash({});
+    EXPECT_EQ(outcome([&] { return pipeline.project(kVenues, proven, chart, {}); }),
+              outcome([&] { return pipeline.project(kVenues, chart, {}); }));
+
+    // The other version's hash, although these rows are the ones the chart was made for.
+    EXPECT_EQ(outcome([&] { return pipeline.project(kVenues, kPapers.canonicalHash({}), chart, {}); }),
+              "VisualizationPipelineError.invalidDatasetHash()");
+    EXPECT_EQ(outcome([&] { return pipeline.project(kVenues, uppercased(proven), chart, {}); }),
+              "VisualizationPipelineError.invalidDatasetHash()");
+
+    chart.limit = 0;
+    EXPECT_EQ(outcome([&] { return pipeline.project(kVenues, "another", chart, {}); }),
+              "VisualizationSpecError.invalidLimit()");
+}
+
 TEST(VisualizationDataPipeline, TellsWhetherASpecificationIsStale)
 {
     const VisualizationDataPipeline pipeline;

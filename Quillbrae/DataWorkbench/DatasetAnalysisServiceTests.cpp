@@ -1,5 +1,9 @@
 #include "DataWorkbench/DatasetAnalysisController.h"
 
+#include "DataWorkbench/AcceptedVersionRow.h"
+#include "DataWorkbench/ComparisonSummaryView.h"
+#include "DataWorkbench/DatasetComparisonPanel.h"
+#include "DataWorkbench/DisclosureGroup.h"
 #include "DataWorkbench/ResearchDataWorkbenchView.h"
 #include "Research/AcceptedDatasetVersionWriter.h"
 #include "Research/DatasetEntity.h"
@@ -12,6 +16,11 @@
 #include "Analysis/TalvikContractDecoder.h"
 #include "Tabular/TabularDataset.h"
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -117,6 +126,46 @@ TEST_F(DatasetAnalysisWithTheServiceTest, AProfileStartedFromTheWorkbenchRunsOnA
     const auto run = storedRun();
     EXPECT_EQ(run->status(), "completed") << run->errorCode().value_or("").toStdString();
     EXPECT_EQ(run->datasetVersion()->id(), version->id());
+}
+
+TEST_F(DatasetAnalysisWithTheServiceTest, TheWorkbenchComparesTwoVersionsThroughTheServiceAndShowsTheSummary)
+{
+    if (ranAsTheAppOfAPrivateTree())
+        return;
+    const TabularDataset later(
+        {{"site", TabularType::string}, {"age", TabularType::integer}, {"score", TabularType::double_}},
+        {{text("Ghent"), integer(33), real(2.5)}, {text("Porto"), integer(47), real(3.5)}}, {});
+    AcceptedDatasetVersionWriter::persistAcceptedVersion(
+        later, {"Sleep", "sleep.csv", DatasetVersionFormat::csv, DatasetOrigin::imported}, project, true, context());
+    ResearchDataWorkbenchView view(project, context(), app.store().changeNotifier());
+    view.resize(1000, 900);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.group().setExpanded(true);
+
+    const auto rows = view.acceptedRows();
+    ASSERT_EQ(rows.size(), 2);
+    for (AcceptedVersionRow* row : rows)
+        QTest::mouseClick(&row->comparisonToggle(), Qt::LeftButton);
+    DatasetComparisonPanel& panel = view.comparisonPanel();
+    EXPECT_EQ(panel.readiness().text(), "Ready to compare Sleep with Sleep.");
+    QTest::mouseClick(&panel.runButton(), Qt::LeftButton);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.model().comparison().isComparing(); }, 60'000));
+    ASSERT_EQ(view.alert(), nullptr) << view.alert()->text().toStdString();
+    const auto* summary = qobject_cast<ComparisonSummaryView*>(panel.result());
+    ASSERT_NE(summary, nullptr);
+    const QString caption = summary->caption().text();
+    EXPECT_TRUE(caption.startsWith("Sleep compared with Sleep · ")) << caption.toStdString();
+    EXPECT_TRUE(caption.endsWith(" · Completed")) << caption.toStdString();
+    std::vector<std::string> columns;
+    for (const auto& row : summary->rows()) {
+        columns.push_back(row.column->text().toStdString());
+        EXPECT_EQ(row.schema->text(), "Compatible") << columns.back();
+    }
+    std::ranges::sort(columns);
+    EXPECT_EQ(columns, (std::vector<std::string>{"age", "score", "site"}));
+    EXPECT_EQ(panel.progressBar().accessibleDescription(), "100 percent");
 }
 
 } // namespace

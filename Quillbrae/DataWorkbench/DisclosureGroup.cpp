@@ -40,6 +40,12 @@ void DisclosureGroup::setContent(QWidget* content)
     content_->setVisible(isExpanded());
 }
 
+void DisclosureGroup::setTitle(const QString& title)
+{
+    titleButton_->setText(title);
+    titleButton_->setAccessibleName(title);
+}
+
 bool DisclosureGroup::isExpanded() const
 {
     return titleButton_->isChecked();

@@ -17,6 +17,8 @@ public:
     // Takes the content, shown below the title while the group is expanded.
     void setContent(QWidget* content);
 
+    void setTitle(const QString& title);
+
     bool isExpanded() const;
     void setExpanded(bool expanded);
     QToolButton* titleButton() const { return titleButton_; }

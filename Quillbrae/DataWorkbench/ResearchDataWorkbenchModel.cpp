@@ -2,7 +2,10 @@
 
 #include "DataWorkbench/AnalysisFailureDescription.h"
 #include "DataWorkbench/TabularImportMessages.h"
+#include "Foundation/FailureDescription.h"
+#include "Foundation/StoredEntityUUID.h"
 #include "Store/StoreContext.h"
+#include "Studio/VisualizationPersistence.h"
 
 #include "Platform/Cancellation.h"
 #include "Tabular/TabularImportLimits.h"
@@ -20,13 +23,6 @@ namespace {
 bool sameProject(const std::shared_ptr<ResearchProject>& owner, const ResearchProject& project)
 {
     return owner && owner->id() == project.id();
-}
-
-// Accepted tabular data of the project's own, as opposed to the citation records its analyses
-// store as versions too.
-bool isAcceptedTable(const DatasetVersionEntity& version)
-{
-    return version.isAccepted() == true && version.format() != DatasetVersionFormat::citationRecords;
 }
 
 std::filesystem::path localPath(const QUrl& file)
@@ -56,6 +52,9 @@ ResearchDataWorkbenchModel::ResearchDataWorkbenchModel(std::shared_ptr<ResearchP
     allVersions_.start();
     allCandidates_.start();
     allVisualizations_.start();
+    comparison_ = new DatasetComparisonSession(
+        project_, context, changes, [this] { return acceptedVersions(); }, allVersions_, services_.compare, this);
+    connect(comparison_, &DatasetComparisonSession::failed, this, &ResearchDataWorkbenchModel::setMessage);
 }
 
 ResearchDataWorkbenchModel::~ResearchDataWorkbenchModel()
@@ -68,7 +67,7 @@ std::vector<std::shared_ptr<DatasetVersionEntity>> ResearchDataWorkbenchModel::a
 {
     std::vector<std::shared_ptr<DatasetVersionEntity>> versions;
     for (const auto& version : allVersions_.objects()) {
-        if (version->dataset() && sameProject(version->dataset()->project(), *project_) && isAcceptedTable(*version))
+        if (version->dataset() && sameProject(version->dataset()->project(), *project_) && isVisualizable(*version))
             versions.push_back(version);
     }
     return versions;
@@ -273,8 +272,92 @@ void ResearchDataWorkbenchModel::setAnalyzingID(std::optional<QUuid> versionID)
     emit analyzingChanged();
 }
 
+void ResearchDataWorkbenchModel::visualize(const std::shared_ptr<DatasetVersionEntity>& version)
+{
+    studioSelection_ = StudioSelection{.version = version};
+    emit studioSelectionChanged();
+}
+
+void ResearchDataWorkbenchModel::openVisualization(const std::shared_ptr<VisualizationSpecEntity>& visualization,
+                                                   const std::shared_ptr<DatasetVersionEntity>& version)
+{
+    studioSelection_ = StudioSelection{.version = version, .specification = visualization};
+    emit studioSelectionChanged();
+}
+
+void ResearchDataWorkbenchModel::studioClosed()
+{
+    if (!studioSelection_)
+        return;
+    studioSelection_.reset();
+    emit studioSelectionChanged();
+}
+
+std::shared_ptr<DatasetVersionEntity>
+ResearchDataWorkbenchModel::boundVersion(const VisualizationSpecEntity& visualization) const
+{
+    std::optional<UUID> versionID;
+    try {
+        versionID = decodedSpecification(visualization).datasetVersionID;
+    } catch (const std::exception&) {
+        // A specification that cannot be read binds to nothing, and such a chart is not listed.
+        return nullptr;
+    }
+    for (const auto& version : allVersions_.objects()) {
+        if (uuidOf(version->id()) == *versionID)
+            return version;
+    }
+    return nullptr;
+}
+
+void ResearchDataWorkbenchModel::duplicateVisualization(const std::shared_ptr<VisualizationSpecEntity>& visualization)
+{
+    try {
+        VisualizationPersistence::duplicate(*visualization, visualization->title() + QStringLiteral(" copy"), context_);
+        context_.save();
+    } catch (const std::exception& error) {
+        // A failed operation changed nothing, and a failed save has rolled itself back.
+        setMessage(localizedDescription(error));
+    }
+}
+
+void ResearchDataWorkbenchModel::beginRename(const std::shared_ptr<VisualizationSpecEntity>& visualization)
+{
+    visualizationName_ = visualization->title();
+    renamingVisualization_ = visualization;
+    emit renamingChanged();
+}
+
+void ResearchDataWorkbenchModel::commitRename()
+{
+    if (!renamingVisualization_)
+        return;
+    try {
+        VisualizationPersistence::rename(*renamingVisualization_, visualizationName_, context_);
+        context_.save();
+    } catch (const std::exception& error) {
+        // A failed operation changed nothing, and a failed save has rolled itself back.
+        setMessage(localizedDescription(error));
+    }
+    endRename();
+}
+
+void ResearchDataWorkbenchModel::endRename()
+{
+    if (!renamingVisualization_)
+        return;
+    renamingVisualization_.reset();
+    emit renamingChanged();
+}
+
+void ResearchDataWorkbenchModel::appeared()
+{
+    comparison_->appeared();
+}
+
 void ResearchDataWorkbenchModel::disappeared()
 {
+    comparison_->disappeared();
     cancelImport();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "DataWorkbench/DatasetAnalysisController.h"
+#include "DataWorkbench/DatasetComparisonSession.h"
 #include "DataWorkbench/LiveStoreQuery.h"
+#include "DataWorkbench/StudioSelection.h"
 #include "DataWorkbench/TabularImportCoordinator.h"
 #include "DataWorkbench/TabularImportOperationState.h"
 #include "DataWorkbench/TabularImportPreview.h"
@@ -27,8 +29,9 @@ class StoreChangeNotifier;
 class StoreContext;
 
 // The data workbench of one research project without its widgets: the store's lists the sections
-// show, the state they share, and the import and profile runs with their rules. The view binds to
-// it and keeps no state of its own.
+// show, the state they share, the import and profile runs with their rules, the comparison of two
+// versions (its own session), what the visualization studio is to open, and the copies and renames
+// of saved visualizations. The view binds to it and keeps no state of its own.
 //
 // Main thread only, like the store context. Runs that outlive the model (an import being
 // previewed or accepted, a profile) hold it through a guard pointer: once the model is gone they
@@ -46,6 +49,8 @@ public:
         TabularImportWorker importWorker = TabularImportWorker::live();
         // The profile analysis; absent, the local-analysis service is asked.
         DatasetAnalysisController::Execute profile;
+        // The comparison of two versions; absent, the local-analysis service is asked.
+        DatasetComparisonController::Executor compare;
     };
 
     // The context and the notifier must outlive the model; they are the window's.
@@ -55,6 +60,8 @@ public:
     ~ResearchDataWorkbenchModel() override;
 
     const std::shared_ptr<ResearchProject>& project() const { return project_; }
+    // The window's store context, in which the workbench reads and writes.
+    StoreContext& context() const { return context_; }
 
     // The project's accepted tabular versions (accepted, and not the citation records of its
     // analyses), newest first.
@@ -63,6 +70,8 @@ public:
     std::vector<std::shared_ptr<StudyArtifactCandidateEntity>> currentCandidates() const;
     // The project's saved visualizations, most recently changed first.
     std::vector<std::shared_ptr<VisualizationSpecEntity>> savedVisualizations() const;
+    // Every dataset version of the store, of any project, newest first.
+    const std::vector<std::shared_ptr<DatasetVersionEntity>>& allVersions() const { return allVersions_.objects(); }
 
     // The message the alert shows; none while there is nothing to tell.
     const std::optional<QString>& message() const { return message_; }
@@ -97,7 +106,41 @@ public:
     // A failure is shown in the message. Does nothing while a profile runs.
     void profileVersion(const std::shared_ptr<DatasetVersionEntity>& version);
 
-    // The view was taken off the page: the import in flight ends.
+    // The choice of two versions, their comparison and the comparisons shown.
+    DatasetComparisonSession& comparison() const { return *comparison_; }
+
+    // What the visualization studio is to show; none while it is closed.
+    const std::optional<StudioSelection>& studioSelection() const { return studioSelection_; }
+    // Opens the studio for a new chart of the version.
+    void visualize(const std::shared_ptr<DatasetVersionEntity>& version);
+    // Opens the studio on the saved visualization, bound to its version.
+    void openVisualization(const std::shared_ptr<VisualizationSpecEntity>& visualization,
+                           const std::shared_ptr<DatasetVersionEntity>& version);
+    // The studio was closed.
+    void studioClosed();
+
+    // The version the saved visualization's specification names, found among all versions of the
+    // store; none when the specification cannot be decoded or the version is gone.
+    std::shared_ptr<DatasetVersionEntity> boundVersion(const VisualizationSpecEntity& visualization) const;
+    // Stores a copy of the saved visualization titled as it is with " copy" after it, bound to the
+    // same version. A failure is shown in the message.
+    void duplicateVisualization(const std::shared_ptr<VisualizationSpecEntity>& visualization);
+    // The saved visualization being renamed; none while the rename alert is closed.
+    const std::shared_ptr<VisualizationSpecEntity>& renamingVisualization() const { return renamingVisualization_; }
+    // The text of the rename alert's field; kept after the alert closes.
+    const QString& visualizationName() const { return visualizationName_; }
+    void setVisualizationName(const QString& name) { visualizationName_ = name; }
+    // Opens the rename alert with the visualization's title.
+    void beginRename(const std::shared_ptr<VisualizationSpecEntity>& visualization);
+    // Renames to the alert's text, trimmed; a text of spaces only changes nothing. The alert closes
+    // on success; a failure is shown in the message.
+    void commitRename();
+    // Closes the rename alert.
+    void endRename();
+
+    // The view came onto the page: the project's newest comparison is shown if none is.
+    void appeared();
+    // The view was taken off the page: the import in flight ends, and so does the comparison.
     void disappeared();
 
     // The progress of an import run, called by its worker on the worker's thread: the phase is
@@ -115,6 +158,8 @@ signals:
     void importChanged();
     void previewChanged();
     void analyzingChanged();
+    void studioSelectionChanged();
+    void renamingChanged();
 
 private:
     static QCoro::Task<> runImport(QPointer<ResearchDataWorkbenchModel> model, QUuid operationID,
@@ -148,6 +193,10 @@ private:
     // Which preview is under review, so that an acceptance that ends late takes away only its own.
     QUuid previewID_;
     std::optional<QUuid> analyzingID_;
+    DatasetComparisonSession* comparison_;
+    std::optional<StudioSelection> studioSelection_;
+    std::shared_ptr<VisualizationSpecEntity> renamingVisualization_;
+    QString visualizationName_;
 };
 
 } // namespace quillbrae

@@ -1,10 +1,16 @@
 #include "DataWorkbench/ResearchDataWorkbenchView.h"
 
+#include "DataWorkbench/AcceptedVersionRow.h"
+#include "DataWorkbench/DatasetComparisonPanel.h"
 #include "DataWorkbench/DisclosureGroup.h"
+#include "DataWorkbench/SavedVisualizationRow.h"
 #include "DataWorkbench/TabularImportProgressRow.h"
 #include "DataWorkbench/TabularImportReviewGroup.h"
+#include "DataWorkbench/VisualizationRenameDialog.h"
 #include "DataWorkbench/WorkbenchText.h"
 #include "Foundation/FileDialogFileChooser.h"
+#include "Studio/VisualizationPersistence.h"
+#include "Studio/VisualizationStudioSheet.h"
 
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -12,6 +18,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -33,6 +40,19 @@ void describe(QPushButton* button, const QString& help)
     button->setToolTip(help);
 }
 
+// Removes the rows of a list; they go once the event that led here has been handled, as one of
+// them may have sent it.
+void clearRows(QVBoxLayout* rows)
+{
+    while (QLayoutItem* item = rows->takeAt(0)) {
+        if (QWidget* row = item->widget()) {
+            row->hide();
+            row->deleteLater();
+        }
+        delete item;
+    }
+}
+
 } // namespace
 
 ResearchDataWorkbenchView::ResearchDataWorkbenchView(std::shared_ptr<ResearchProject> project, StoreContext& context,
@@ -52,8 +72,23 @@ ResearchDataWorkbenchView::ResearchDataWorkbenchView(std::shared_ptr<ResearchPro
     connect(model_, &ResearchDataWorkbenchModel::importChanged, this, &ResearchDataWorkbenchView::showImport);
     connect(model_, &ResearchDataWorkbenchModel::previewChanged, this, &ResearchDataWorkbenchView::showPreview);
     connect(model_, &ResearchDataWorkbenchModel::messageChanged, this, &ResearchDataWorkbenchView::showMessage);
+    connect(model_, &ResearchDataWorkbenchModel::acceptedVersionsChanged, this, [this] {
+        showAcceptedVersions();
+        // A chart's binding is looked up among the versions.
+        showSavedVisualizations();
+    });
+    connect(model_, &ResearchDataWorkbenchModel::analyzingChanged, this,
+            &ResearchDataWorkbenchView::refreshAcceptedRows);
+    connect(&model_->comparison(), &DatasetComparisonSession::selectionChanged, this,
+            &ResearchDataWorkbenchView::refreshAcceptedRows);
+    connect(model_, &ResearchDataWorkbenchModel::savedVisualizationsChanged, this,
+            &ResearchDataWorkbenchView::showSavedVisualizations);
+    connect(model_, &ResearchDataWorkbenchModel::studioSelectionChanged, this, &ResearchDataWorkbenchView::showStudio);
+    connect(model_, &ResearchDataWorkbenchModel::renamingChanged, this, &ResearchDataWorkbenchView::showRename);
     showImport();
     showPreview();
+    showAcceptedVersions();
+    showSavedVisualizations();
     showMessage();
 }
 
@@ -77,7 +112,126 @@ QWidget* ResearchDataWorkbenchView::makeContent()
     connect(reviewGroup_, &TabularImportReviewGroup::discardRequested, model_,
             &ResearchDataWorkbenchModel::discardPreview);
     column->addWidget(reviewGroup_);
+    column->addWidget(makeAcceptedSection());
+    column->addWidget(makeSavedSection());
     return content;
+}
+
+QWidget* ResearchDataWorkbenchView::makeAcceptedSection()
+{
+    acceptedSection_ = new QWidget;
+    auto* layout = new QVBoxLayout(acceptedSection_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(WorkbenchText::heading(tr("Accepted datasets"), acceptedSection_));
+    acceptedRows_ = new QVBoxLayout;
+    acceptedRows_->setSpacing(8);
+    layout->addLayout(acceptedRows_);
+    comparisonPanel_ = new DatasetComparisonPanel(model_->comparison(), acceptedSection_);
+    layout->addWidget(comparisonPanel_);
+    return acceptedSection_;
+}
+
+QWidget* ResearchDataWorkbenchView::makeSavedSection()
+{
+    savedSection_ = new QWidget;
+    auto* layout = new QVBoxLayout(savedSection_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(WorkbenchText::heading(tr("Saved visualizations"), savedSection_));
+    savedRows_ = new QVBoxLayout;
+    savedRows_->setSpacing(8);
+    layout->addLayout(savedRows_);
+    return savedSection_;
+}
+
+void ResearchDataWorkbenchView::showAcceptedVersions()
+{
+    const auto versions = model_->acceptedVersions();
+    clearRows(acceptedRows_);
+    for (const auto& version : versions)
+        acceptedRows_->addWidget(new AcceptedVersionRow(version, *model_, acceptedSection_));
+    acceptedSection_->setVisible(!versions.empty());
+}
+
+void ResearchDataWorkbenchView::refreshAcceptedRows()
+{
+    for (AcceptedVersionRow* row : acceptedRows())
+        row->refresh();
+}
+
+QList<AcceptedVersionRow*> ResearchDataWorkbenchView::acceptedRows() const
+{
+    QList<AcceptedVersionRow*> rows;
+    for (int index = 0; index < acceptedRows_->count(); ++index)
+        rows.append(static_cast<AcceptedVersionRow*>(acceptedRows_->itemAt(index)->widget()));
+    return rows;
+}
+
+void ResearchDataWorkbenchView::showSavedVisualizations()
+{
+    clearRows(savedRows_);
+    for (const auto& visualization : model_->savedVisualizations()) {
+        // A chart whose specification cannot be read, or whose version is gone, is not listed.
+        if (const auto version = model_->boundVersion(*visualization))
+            savedRows_->addWidget(new SavedVisualizationRow(visualization, version, *model_, savedSection_));
+    }
+    savedSection_->setVisible(savedRows_->count() > 0);
+}
+
+QList<SavedVisualizationRow*> ResearchDataWorkbenchView::savedRows() const
+{
+    QList<SavedVisualizationRow*> rows;
+    for (int index = 0; index < savedRows_->count(); ++index)
+        rows.append(static_cast<SavedVisualizationRow*>(savedRows_->itemAt(index)->widget()));
+    return rows;
+}
+
+void ResearchDataWorkbenchView::showStudio()
+{
+    const auto& selection = model_->studioSelection();
+    if (!selection)
+        return;
+    if (studio_)
+        studio_->cancelStudio();
+    const auto& allVersions = model_->allVersions();
+    studio_ = VisualizationStudioSheet::open(
+        window(), model_->context(),
+        {.project = model_->project(),
+         .version = selection->version,
+         .availableVersions = VisualizationPersistence::availableVersions(*selection->version, allVersions),
+         .existing = selection->specification});
+    const QUuid selectionID = selection->id;
+    connect(studio_, &QDialog::finished, model_, [model = model_, selectionID] {
+        // A later selection has its own sheet.
+        if (model->studioSelection() && model->studioSelection()->id == selectionID)
+            model->studioClosed();
+    });
+}
+
+VisualizationStudioSheet* ResearchDataWorkbenchView::studio() const
+{
+    return studio_;
+}
+
+VisualizationRenameDialog* ResearchDataWorkbenchView::renameDialog() const
+{
+    return renameDialog_;
+}
+
+void ResearchDataWorkbenchView::showRename()
+{
+    if (!model_->renamingVisualization()) {
+        if (renameDialog_)
+            renameDialog_->reject();
+        return;
+    }
+    if (renameDialog_)
+        return;
+    renameDialog_ = new VisualizationRenameDialog(*model_, this);
+    renameDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    renameDialog_->setWindowModality(Qt::WindowModal);
+    renameDialog_->open();
 }
 
 QWidget* ResearchDataWorkbenchView::makeActionRow()
@@ -159,6 +313,13 @@ void ResearchDataWorkbenchView::showMessage()
     });
     alert_ = alert;
     alert_->open();
+}
+
+void ResearchDataWorkbenchView::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        model_->appeared();
+    QWidget::showEvent(event);
 }
 
 void ResearchDataWorkbenchView::hideEvent(QHideEvent* event)

@@ -2,6 +2,7 @@
 
 #include "DataWorkbench/ResearchDataWorkbenchModel.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -9,15 +10,21 @@
 class QLabel;
 class QMessageBox;
 class QPushButton;
+class QVBoxLayout;
 
 namespace quillbrae {
 
+class AcceptedVersionRow;
+class DatasetComparisonPanel;
 class DisclosureGroup;
 class ResearchProject;
 class StoreChangeNotifier;
 class StoreContext;
 class TabularImportProgressRow;
+class SavedVisualizationRow;
 class TabularImportReviewGroup;
+class VisualizationRenameDialog;
+class VisualizationStudioSheet;
 
 // The data workbench of one research project, as its page shows it: a collapsible group "Study
 // data" that gathers, in one column, the project's study text and evidence with the import of a
@@ -50,7 +57,21 @@ public:
     // The message alert while it is shown; null otherwise.
     QMessageBox* alert() const { return alert_; }
 
+    // "Accepted datasets": its heading, one row per accepted version, and the comparison panel;
+    // present while the project has accepted versions.
+    QWidget& acceptedSection() const { return *acceptedSection_; }
+    QList<AcceptedVersionRow*> acceptedRows() const;
+    DatasetComparisonPanel& comparisonPanel() const { return *comparisonPanel_; }
+    // "Saved visualizations": present while the project has saved visualizations that can be shown.
+    QWidget& savedSection() const { return *savedSection_; }
+    QList<SavedVisualizationRow*> savedRows() const;
+    // The studio while it is open; null otherwise.
+    VisualizationStudioSheet* studio() const;
+    // The rename alert while it is open; null otherwise.
+    VisualizationRenameDialog* renameDialog() const;
+
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -59,6 +80,13 @@ private:
     void showImport();
     void showPreview();
     void showMessage();
+    QWidget* makeAcceptedSection();
+    QWidget* makeSavedSection();
+    void showAcceptedVersions();
+    void refreshAcceptedRows();
+    void showSavedVisualizations();
+    void showStudio();
+    void showRename();
 
     ResearchDataWorkbenchModel* model_;
     DisclosureGroup* group_;
@@ -68,6 +96,13 @@ private:
     TabularImportProgressRow* progressRow_ = nullptr;
     TabularImportReviewGroup* reviewGroup_ = nullptr;
     QMessageBox* alert_ = nullptr;
+    QWidget* acceptedSection_ = nullptr;
+    QVBoxLayout* acceptedRows_ = nullptr;
+    DatasetComparisonPanel* comparisonPanel_ = nullptr;
+    QWidget* savedSection_ = nullptr;
+    QVBoxLayout* savedRows_ = nullptr;
+    QPointer<VisualizationStudioSheet> studio_;
+    QPointer<VisualizationRenameDialog> renameDialog_;
 };
 
 } // namespace quillbrae

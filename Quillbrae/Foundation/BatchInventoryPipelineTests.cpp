@@ -11,9 +11,7 @@
 #include "Platform/SHA256Hasher.h"
 #include "TemporaryDirectory.h"
 
-#include <QElapsedTimer>
 #include <QImage>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -235,8 +233,10 @@ TEST(BatchInventoryPipeline, FilesAtTheByteLimitAreNotReadAndLongTextsAreCut)
     EXPECT_EQ(belowLimit.sampleText, QString(4000, 'q'));
 }
 
-// The scan waits for its inventory and extraction on pool threads, so the main loop keeps running:
-// a timer ticking every few milliseconds is never held up for long.
+// The scan waits for its inventory and extraction on pool threads, so the main loop keeps running
+// while the batch is being inventoried: an event posted as the scan starts, and one posted as it
+// announces its reading, are both served before the scan ends. A main loop held by either stage
+// would serve them only afterwards.
 TEST_F(BatchInventoryPipelineTest, TheMainLoopKeepsRunningWhileTwoHundredFilesAreScanned)
 {
     testing::FileTree files;
@@ -245,26 +245,22 @@ TEST_F(BatchInventoryPipelineTest, TheMainLoopKeepsRunningWhileTwoHundredFilesAr
             "A note about quills, number " + std::to_string(index) + ", without a heading.\n";
     writeFiles(folder / "notes", files);
 
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    ticker.setInterval(2);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-    });
-
     auto runner = pipeline();
     const auto batch = newBatch();
-    clock.start();
-    ticker.start();
-    run(runner, batch, {urlOf(folder / "notes")});
-    ticker.stop();
+    std::vector<bool> servedDuringTheScan;
+    const auto postTurn = [&] {
+        QMetaObject::invokeMethod(
+            qApp, [&] { servedDuringTheScan.push_back(batch->state() == BatchState::inventorying); },
+            Qt::QueuedConnection);
+    };
+    postTurn();
+    QCoro::waitFor(runner.inventory(batch, {urlOf(folder / "notes")}, false, [&](const QString& text) {
+        if (text == "Reading 200 files…")
+            postTurn();
+    }));
 
     EXPECT_EQ(batch->documents().size(), 200u);
-    EXPECT_LT(longestGap, 100) << "longest stall of the main loop, in milliseconds";
+    EXPECT_EQ(servedDuringTheScan, (std::vector<bool>{true, true}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Research/AcceptedDatasetVersionWriter.h"
 #include "Research/LocalAnalysisError.h"
 #include "Research/ResearchAnalysisController.h"
+#include "ScriptedComparisonService.h"
 #include "Store/ObjectStoreError.h"
 #include "TabularValueShorthands.h"
 #include "TaskWaiting.h"
@@ -12,22 +13,18 @@
 #include "Analysis/TalvikContractDecoder.h"
 #include "Tabular/TabularDataset.h"
 
-#include <QFuture>
-#include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <qcoro/qcorofuture.h>
 
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <thread>
 
 namespace quillbrae {
 namespace {
 
 using ErrorKind = LocalAnalysisError::Kind;
+using testing::ScriptedComparisonService;
 using Versions = std::vector<std::shared_ptr<DatasetVersionEntity>>;
 using testing::integer;
 using testing::text;
@@ -97,68 +94,6 @@ TEST(DatasetComparisonSelection, TheRuleTellsWhyAPairCannotBeCompared)
     for (const auto& c : cases)
         EXPECT_EQ(DatasetComparisonController::selectionIssue(c.versions), c.issue) << c.name;
 }
-
-// The service, scripted: each call is recorded and waits until the test ends it. An ended call
-// answers with the real analyzer's comparison of the rows it got (or a profile, when asked), or
-// fails as the test says; a stopped call ends as cancelled, as the client's does.
-class ScriptedComparisonService {
-public:
-    struct Call {
-        std::string leftRecords;
-        std::string rightRecords;
-        std::string leftLabel;
-        std::string rightLabel;
-        DatasetComparisonController::ProgressHandler report;
-        std::shared_ptr<QPromise<void>> end;
-    };
-
-    DatasetComparisonController::Executor executor()
-    {
-        return [this](std::string leftRecords, std::string rightRecords, std::string leftLabel, std::string rightLabel,
-                      DatasetComparisonController::ProgressHandler report, std::stop_token stop) {
-            return answer(this,
-                          {std::move(leftRecords), std::move(rightRecords), std::move(leftLabel), std::move(rightLabel),
-                           std::move(report), nullptr},
-                          std::move(stop));
-        };
-    }
-
-    void end() { calls.back().end->finish(); }
-
-    // Reports the fractions of the latest call from a thread of its own, one after the other.
-    void report(const std::vector<double>& fractions)
-    {
-        std::thread worker([report = calls.back().report, fractions] {
-            for (const double fraction : fractions)
-                report(TalvikProgressEvent::progress("compare", fraction));
-        });
-        worker.join();
-    }
-
-    std::vector<Call> calls;
-    std::optional<ErrorKind> failure; // what an ended call fails with; none answers
-    bool answersWithAProfile = false;
-
-private:
-    static QCoro::Task<TalvikContract> answer(ScriptedComparisonService* service, Call call, std::stop_token stop)
-    {
-        auto end = std::make_shared<QPromise<void>>();
-        end->start();
-        QFuture<void> ended = end->future();
-        call.end = end;
-        service->calls.push_back(call);
-        std::stop_callback cancel(stop, [end] { end->finish(); });
-        co_await ended;
-        if (stop.stop_requested())
-            throw LocalAnalysisError(ErrorKind::cancelled);
-        if (service->failure)
-            throw LocalAnalysisError(*service->failure);
-        if (service->answersWithAProfile)
-            co_return LocalDatasetAnalyzer::profile(call.leftRecords, call.leftLabel, [](double) {}, {});
-        co_return LocalDatasetAnalyzer::compare(call.leftRecords, call.rightRecords, call.leftLabel, call.rightLabel,
-                                                [](double) {}, {});
-    }
-};
 
 class DatasetComparisonControllerTest : public ::testing::Test {
 protected:

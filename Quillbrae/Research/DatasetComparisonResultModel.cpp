@@ -129,7 +129,12 @@ QString comparisonText(const JSONValue& value, const QLocale& locale)
 ComparisonDetailTable comparisonDetailRows(const DatasetVersionEntity& version)
 {
     const QByteArray records = version.recordsData();
-    const nlohmann::json parsed = parseJSON(std::string_view(records.constData(), records.size()));
+    return comparisonDetailRows(std::string_view(records.constData(), records.size()));
+}
+
+ComparisonDetailTable comparisonDetailRows(std::string_view records)
+{
+    const nlohmann::json parsed = parseJSON(records);
     if (!parsed.is_array())
         throw DatasetComparisonError(DatasetComparisonError::Kind::invalidResult);
     std::set<std::string> keys;

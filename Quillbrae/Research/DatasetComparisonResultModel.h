@@ -62,5 +62,8 @@ struct ComparisonDetailTable {
 // DatasetComparisonError(invalidResult) for JSON that is not a list of objects, and the store's
 // error of reading the rows.
 ComparisonDetailTable comparisonDetailRows(const DatasetVersionEntity& version);
+// The same of rows already read from the store, so that they can be taken apart off the main
+// thread. Throws as above, except for the store.
+ComparisonDetailTable comparisonDetailRows(std::string_view records);
 
 } // namespace quillbrae

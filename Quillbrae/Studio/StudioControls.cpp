@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 #include <QTextBlock>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace quillbrae {
@@ -13,6 +14,7 @@ namespace quillbrae {
 namespace {
 
 constexpr int kSymbolSize = 16;
+constexpr int kContentUnavailableSymbolSize = 44;
 
 } // namespace
 
@@ -73,8 +75,12 @@ void useSecondaryColour(QWidget& widget)
 {
     QPalette palette = widget.palette();
     const QColor colour = secondaryTextColour(widget);
-    palette.setColor(QPalette::Active, QPalette::WindowText, colour);
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, colour);
+    // Text over a window's background uses one role, over a view's background (the preview column)
+    // the other.
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text}) {
+        palette.setColor(QPalette::Active, role, colour);
+        palette.setColor(QPalette::Inactive, role, colour);
+    }
     widget.setPalette(palette);
 }
 
@@ -170,10 +176,17 @@ void StudioNotice::setColour(const QColor& colour)
     if (colour.isValid()) {
         QPalette palette = textLabel_->palette();
         palette.setColor(QPalette::WindowText, colour);
+        palette.setColor(QPalette::Text, colour);
         textLabel_->setPalette(palette);
     } else {
         textLabel_->setPalette(QPalette());
     }
+    paintSymbol();
+}
+
+void StudioNotice::setSymbol(StudioSymbol symbol)
+{
+    symbol_ = symbol;
     paintSymbol();
 }
 
@@ -188,6 +201,38 @@ void StudioNotice::paintSymbol()
 {
     const QColor colour = colour_.isValid() ? colour_ : palette().color(QPalette::WindowText);
     symbolLabel_->setPixmap(studioSymbolPixmap(symbol_, colour, kSymbolSize, devicePixelRatioF()));
+}
+
+StudioContentUnavailable::StudioContentUnavailable(StudioSymbol symbol, const QString& title,
+                                                   const QString& description, QWidget* parent)
+    : QWidget(parent), titleLabel_(studioLabel(title, StudioTextStyle::headline, this)),
+      descriptionLabel_(studioLabel(description, StudioTextStyle::body, this))
+{
+    auto* symbolLabel = new QLabel(this);
+    symbolLabel->setPixmap(
+        studioSymbolPixmap(symbol, secondaryTextColour(*this), kContentUnavailableSymbolSize, devicePixelRatioF()));
+    symbolLabel->setAlignment(Qt::AlignCenter);
+    titleLabel_->setAlignment(Qt::AlignCenter);
+    descriptionLabel_->setAlignment(Qt::AlignCenter);
+    useSecondaryColour(*descriptionLabel_);
+    setAccessibleName(title);
+    setAccessibleDescription(description);
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch(1);
+    layout->addWidget(symbolLabel);
+    layout->addWidget(titleLabel_);
+    layout->addWidget(descriptionLabel_);
+    layout->addStretch(1);
+}
+
+QString StudioContentUnavailable::title() const
+{
+    return titleLabel_->text();
+}
+
+QString StudioContentUnavailable::description() const
+{
+    return descriptionLabel_->text();
 }
 
 GrowingTextEdit::GrowingTextEdit(QWidget* parent) : QPlainTextEdit(parent)

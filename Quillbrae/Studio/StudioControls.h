@@ -74,6 +74,7 @@ public:
     void setText(const QString& text, const QString& spokenText = QString());
     QString text() const;
     void setColour(const QColor& colour);
+    void setSymbol(StudioSymbol symbol);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -85,6 +86,23 @@ private:
     QColor colour_;
     QLabel* symbolLabel_;
     QLabel* textLabel_;
+};
+
+// Says that something cannot be shown, and why: a large symbol over a bold title and a line of
+// description, centred in the space given. Screen readers read the title and the description.
+class StudioContentUnavailable final : public QWidget {
+    Q_OBJECT
+
+public:
+    StudioContentUnavailable(StudioSymbol symbol, const QString& title, const QString& description,
+                             QWidget* parent = nullptr);
+
+    QString title() const;
+    QString description() const;
+
+private:
+    QLabel* titleLabel_;
+    QLabel* descriptionLabel_;
 };
 
 // A multi-line text field that grows with its lines instead of scrolling; Tab leaves it.

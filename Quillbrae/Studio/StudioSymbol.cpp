@@ -69,6 +69,28 @@ void drawArrowArc(QPainter& painter, const QColor& colour, double start, double 
 void paint(QPainter& painter, StudioSymbol symbol, const QColor& colour)
 {
     switch (symbol) {
+    case StudioSymbol::chartXyaxisLine: {
+        painter.setPen(line(colour));
+        painter.setBrush(Qt::NoBrush);
+        const QPointF axes[] = {{3, 3}, {3, 21}, {21, 21}};
+        painter.drawPolyline(axes, 3);
+        const QPointF trend[] = {{6.5, 16.5}, {10.5, 11}, {14, 14}, {20, 6}};
+        painter.drawPolyline(trend, 4);
+        return;
+    }
+    case StudioSymbol::chartBar:
+        painter.setPen(line(colour));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(3, 13, 4.5, 8), 1, 1);
+        painter.drawRoundedRect(QRectF(9.75, 8, 4.5, 13), 1, 1);
+        painter.drawRoundedRect(QRectF(16.5, 3, 4.5, 18), 1, 1);
+        return;
+    case StudioSymbol::checkmarkCircle: {
+        drawRing(painter, colour);
+        const QPointF check[] = {{7.5, 12.5}, {10.5, 15.5}, {16.5, 8.5}};
+        painter.drawPolyline(check, 3);
+        return;
+    }
     case StudioSymbol::checkmarkCircleFill: {
         painter.setPen(Qt::NoPen);
         painter.setBrush(colour);

@@ -9,6 +9,9 @@ namespace quillbrae {
 // differ between desktops and lack several of them, so each is drawn here as a line drawing in one
 // colour.
 enum class StudioSymbol {
+    chartXyaxisLine, // a chart that cannot be made yet
+    chartBar, // a chart that cannot be drawn
+    checkmarkCircle, // a finished export
     checkmarkCircleFill, // the chosen preset
     circle, // a preset not chosen
     xmarkCircle, // why a preset is unavailable

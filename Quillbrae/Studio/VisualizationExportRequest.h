@@ -18,6 +18,8 @@ struct VisualizationExportOptions {
     int height = 560; // points
     int scale = 1; // pixels per point, read for PNG only
     VisualizationExportBackground background = VisualizationExportBackground::white;
+
+    friend bool operator==(const VisualizationExportOptions&, const VisualizationExportOptions&) = default;
 };
 
 // One chart to export: the payload and appearance the scene is built from, the file's format and

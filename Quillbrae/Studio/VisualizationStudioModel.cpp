@@ -1,6 +1,8 @@
 #include "Studio/VisualizationStudioModel.h"
 
+#include "Foundation/StoredEntityUUID.h"
 #include "Store/StoreContext.h"
+#include "Studio/VisualizationAsyncExportController.h"
 #include "Studio/VisualizationPersistence.h"
 #include "Studio/VisualizationStudioFailureDescription.h"
 
@@ -25,7 +27,8 @@ bool boundTo(const VisualizationSpec& stored, const UUID& datasetVersionID, cons
 
 VisualizationStudioModel::VisualizationStudioModel(StoreContext& context, VisualizationStudioInputs inputs,
                                                    QObject* parent)
-    : QObject(parent), context_(context), inputs_(std::move(inputs)), activeVersionID_(inputs_.version->id())
+    : QObject(parent), context_(context), inputs_(std::move(inputs)),
+      exportController_(new VisualizationAsyncExportController(this)), activeVersionID_(inputs_.version->id())
 {
 }
 
@@ -42,6 +45,7 @@ void VisualizationStudioModel::openStudio()
         report(failure);
         return;
     }
+    datasetContentHash_ = inputs_.version->contentHash().value_or(QString()).toStdString();
     std::optional<VisualizationSpec> saved;
     if (inputs_.existing) {
         try {
@@ -60,6 +64,29 @@ const DatasetVersionEntity& VisualizationStudioModel::activeVersion() const
     const auto active = std::ranges::find(inputs_.availableVersions, activeVersionID_,
                                           [](const auto& version) { return version->id(); });
     return active == inputs_.availableVersions.end() ? *inputs_.version : **active;
+}
+
+std::shared_ptr<DatasetVersionEntity> VisualizationStudioModel::versionWithID(const UUID& id) const
+{
+    const auto hasID = [&](const std::shared_ptr<DatasetVersionEntity>& version) {
+        return uuidOf(version->id()) == id;
+    };
+    if (hasID(inputs_.version))
+        return inputs_.version;
+    if (const auto available = std::ranges::find_if(inputs_.availableVersions, hasID);
+        available != inputs_.availableVersions.end())
+        return *available;
+    const auto stored = context_.fetchAll<DatasetVersionEntity>();
+    const auto found = std::ranges::find_if(stored, hasID);
+    return found == stored.end() ? nullptr : *found;
+}
+
+void VisualizationStudioModel::setAppearance(const VisualizationRenderAppearance& appearance)
+{
+    if (appearance == appearance_)
+        return;
+    appearance_ = appearance;
+    emit changed();
 }
 
 std::vector<std::shared_ptr<DatasetVersionEntity>> VisualizationStudioModel::datasetVersionOptions() const
@@ -89,6 +116,7 @@ void VisualizationStudioModel::rebindToActiveVersion()
         return;
     }
     dataset_ = std::move(loaded);
+    datasetContentHash_ = version.contentHash().value_or(QString()).toStdString();
     if (state_)
         state_ = state_->rebound(version, *dataset_);
     else

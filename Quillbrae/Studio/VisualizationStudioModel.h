@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Charts/VisualizationRenderAppearance.h"
 #include "Research/DatasetVersionEntity.h"
 #include "Research/ResearchProject.h"
 #include "Research/VisualizationSpecEntity.h"
@@ -19,6 +20,7 @@
 namespace quillbrae {
 
 class StoreContext;
+class VisualizationAsyncExportController;
 
 // What the presenter of the studio hands it; never changed by the studio.
 struct VisualizationStudioInputs {
@@ -45,6 +47,8 @@ public:
     // Both are present once the studio has opened; rebinding replaces them together.
     const std::optional<VisualizationStudioState>& state() const { return state_; }
     const std::optional<TabularDataset>& dataset() const { return dataset_; }
+    // The content hash the loaded rows were proven against when they loaded; empty before.
+    const std::string& datasetContentHash() const { return datasetContentHash_; }
     bool isReady() const { return state_ && dataset_; }
     // The loaded dataset's columns; none before the studio has opened.
     std::vector<TabularColumn> columns() const;
@@ -67,6 +71,18 @@ public:
     // whose rows fail to load is reported in the alert and stays picked, with the state left bound
     // to the previous one, so the studio is stale until a version loads.
     void setActiveVersionID(const QUuid& id);
+
+    // The version of that id among the opened and available versions, else in the store; null when
+    // none has it.
+    std::shared_ptr<DatasetVersionEntity> versionWithID(const UUID& id) const;
+
+    // How the desktop's accessibility settings ask charts to be drawn: with increased contrast,
+    // and without resting meaning on colour alone. The preview and the exports follow it.
+    const VisualizationRenderAppearance& appearance() const { return appearance_; }
+    void setAppearance(const VisualizationRenderAppearance& appearance);
+
+    // The studio's one export controller, for as long as the studio is open.
+    VisualizationAsyncExportController& exportController() const { return *exportController_; }
 
     // The editor column's notices, absent while their condition does not hold.
     std::optional<QString> newerVersionNotice() const;
@@ -106,6 +122,9 @@ private:
     VisualizationStudioInputs inputs_;
     std::optional<VisualizationStudioState> state_;
     std::optional<TabularDataset> dataset_;
+    std::string datasetContentHash_;
+    VisualizationRenderAppearance appearance_;
+    VisualizationAsyncExportController* exportController_;
     std::optional<QString> message_;
     QUuid activeVersionID_;
     VisualizationFilterEditorState filterEditor_;

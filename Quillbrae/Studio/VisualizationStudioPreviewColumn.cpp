@@ -1,31 +1,43 @@
 #include "Studio/VisualizationStudioPreviewColumn.h"
 
-#include "Studio/StudioControls.h"
+#include "Studio/VisualizationStudioModel.h"
+#include "Studio/VisualizationStudioPreviewPane.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace quillbrae {
 
-VisualizationStudioPreviewColumn::VisualizationStudioPreviewColumn(QWidget* parent) : QFrame(parent)
+VisualizationStudioPreviewColumn::VisualizationStudioPreviewColumn(VisualizationStudioModel& model,
+                                                                   std::shared_ptr<FileSaveChoosing> exportChooser,
+                                                                   QWidget* parent)
+    : QFrame(parent), model_(model), pane_(new VisualizationStudioPreviewPane(model, std::move(exportChooser)))
 {
-    setAccessibleName(tr("Visualization preview"));
     setFrameShape(QFrame::StyledPanel);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
 
-    QLabel* heading = studioHeading(tr("Preview"), this);
-    QLabel* note = studioLabel(tr("The chart preview, its export options and the data table are not available in "
-                                  "this version of the studio."),
-                               StudioTextStyle::body, this);
-    note->setAlignment(Qt::AlignCenter);
-    useSecondaryColour(*note);
-
+    scroller_ = new QScrollArea(this);
+    auto* scroller = scroller_;
+    scroller->setWidget(pane_);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(12);
-    layout->addWidget(heading);
-    layout->addStretch(1);
-    layout->addWidget(note);
-    layout->addStretch(1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroller);
+
+    connect(&model_, &VisualizationStudioModel::changed, this, &VisualizationStudioPreviewColumn::showAppearance);
+    showAppearance();
+}
+
+void VisualizationStudioPreviewColumn::showAppearance()
+{
+    const QString name = model_.appearance().differentiateWithoutColor
+        ? tr("Visualization preview with labels and non-color cues")
+        : tr("Visualization preview");
+    setAccessibleName(name);
+    scroller_->setAccessibleName(name);
 }
 
 } // namespace quillbrae

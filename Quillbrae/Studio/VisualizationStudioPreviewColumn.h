@@ -2,16 +2,34 @@
 
 #include <QFrame>
 
+#include <memory>
+
+class QScrollArea;
+
 namespace quillbrae {
 
-// The studio's right-hand column, read by screen readers as one element, "Visualization preview".
-// It holds the area where the chart preview, the export options and the data table take their
-// place; until they do, the area says so.
+class FileSaveChoosing;
+class VisualizationStudioModel;
+class VisualizationStudioPreviewPane;
+
+// The studio's right-hand column: the preview pane, scrolling as one. Screen readers read it as one
+// element, "Visualization preview", which says so when the charts carry labels and non-colour cues.
 class VisualizationStudioPreviewColumn final : public QFrame {
     Q_OBJECT
 
 public:
-    explicit VisualizationStudioPreviewColumn(QWidget* parent = nullptr);
+    // Exports ask `exportChooser` for their destination.
+    VisualizationStudioPreviewColumn(VisualizationStudioModel& model, std::shared_ptr<FileSaveChoosing> exportChooser,
+                                     QWidget* parent = nullptr);
+
+    VisualizationStudioPreviewPane* pane() const { return pane_; }
+
+private:
+    void showAppearance();
+
+    VisualizationStudioModel& model_;
+    VisualizationStudioPreviewPane* pane_;
+    QScrollArea* scroller_;
 };
 
 } // namespace quillbrae

@@ -1,5 +1,6 @@
 #include "Studio/VisualizationStudioSheet.h"
 
+#include "Foundation/FileDialogSaveChooser.h"
 #include "Studio/StudioControls.h"
 #include "Studio/VisualizationSaveActions.h"
 #include "Studio/VisualizationStudioEditorColumn.h"
@@ -59,8 +60,9 @@ VisualizationStudioSheet* VisualizationStudioSheet::open(QWidget* window, StoreC
 }
 
 VisualizationStudioSheet::VisualizationStudioSheet(StoreContext& context, VisualizationStudioInputs inputs,
-                                                   QWidget* parent)
+                                                   QWidget* parent, std::shared_ptr<FileSaveChoosing> exportChooser)
     : QDialog(parent), model_(new VisualizationStudioModel(context, std::move(inputs), this)),
+      exportChooser_(exportChooser ? std::move(exportChooser) : std::make_shared<FileDialogSaveChooser>(this)),
       pages_(new QStackedWidget(this))
 {
     setWindowTitle(tr("Visualization studio"));
@@ -103,7 +105,7 @@ void VisualizationStudioSheet::showOpened()
     editorPane_->setAccessibleName(tr("Visualization editor"));
     editorPane_->setMinimumWidth(kMinimumEditorWidth);
 
-    previewColumn_ = new VisualizationStudioPreviewColumn;
+    previewColumn_ = new VisualizationStudioPreviewColumn(*model_, exportChooser_);
     auto* previewPane = new QWidget;
     auto* previewLayout = new QVBoxLayout(previewPane);
     previewLayout->addWidget(previewColumn_);

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QMessageBox;
 class QScrollArea;
 class QSplitter;
@@ -11,6 +13,7 @@ class QStackedWidget;
 
 namespace quillbrae {
 
+class FileSaveChoosing;
 class StoreContext;
 class VisualizationStudioEditorColumn;
 class VisualizationStudioPreviewColumn;
@@ -31,7 +34,9 @@ public:
     // workbench passes VisualizationPersistence::availableVersions for the version.
     static VisualizationStudioSheet* open(QWidget* window, StoreContext& context, VisualizationStudioInputs inputs);
 
-    VisualizationStudioSheet(StoreContext& context, VisualizationStudioInputs inputs, QWidget* parent = nullptr);
+    // Exports ask `exportChooser` for their destination; by default a save dialog over the sheet.
+    VisualizationStudioSheet(StoreContext& context, VisualizationStudioInputs inputs, QWidget* parent = nullptr,
+                             std::shared_ptr<FileSaveChoosing> exportChooser = nullptr);
 
     VisualizationStudioModel& model() { return *model_; }
     // Present once the studio has opened.
@@ -52,6 +57,7 @@ private:
     void showMessage();
 
     VisualizationStudioModel* model_;
+    std::shared_ptr<FileSaveChoosing> exportChooser_;
     QStackedWidget* pages_;
     QSplitter* splitter_ = nullptr;
     QScrollArea* editorPane_ = nullptr;

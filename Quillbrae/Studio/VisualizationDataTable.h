@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Tabular/TabularDataset.h"
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quillbrae {
+
+// The rows behind the studio's preview, as a table the user may sort by any column. Sorting changes
+// the display order only, never the dataset, the chart or its specification. Cells read as
+// cellText() gives them; their accessible text names the column ("year, 2024"), and each header's
+// accessible description says what activating it does ("Sort table by year").
+//
+// The order is that of the shown texts in the order of names in file lists, whatever the column's
+// type: runs of digits by their value (9 before 10), "No" before "Yes", and "Missing" among the
+// other texts. Rows that compare equal keep their dataset order in both directions. Main thread
+// only.
+class VisualizationDataTable final : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit VisualizationDataTable(QObject* parent = nullptr);
+
+    // Shows other rows, keeping the sort column and direction: the same index then sorts whatever
+    // column stands there. An index the new rows do not have is cleared, back to dataset order.
+    void setDataset(std::shared_ptr<const TabularDataset> dataset);
+    // Back to dataset order, ascending selected: the table as it starts.
+    void resetSort();
+
+    const TabularDataset& dataset() const { return *dataset_; }
+    // The column the rows are sorted by, from 0; none for dataset order.
+    std::optional<int> sortColumn() const { return sortColumn_; }
+    bool ascending() const { return ascending_; }
+
+    // A header's action: sorts by the column ascending, or flips the direction when the rows are
+    // sorted by it already. There is no way back to dataset order.
+    void toggleSort(int column);
+
+    // The dataset's rows in display order.
+    std::vector<TabularRow> sortedRows() const;
+    // Whether row `a` is shown before row `b` when sorting by the column in the chosen direction.
+    bool precedes(const TabularRow& a, const TabularRow& b, int column) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    // Puts the rows in display order; every cell text of the sort column is made once.
+    void sortRows();
+
+    std::shared_ptr<const TabularDataset> dataset_;
+    std::optional<int> sortColumn_;
+    bool ascending_ = true;
+    std::vector<std::size_t> order_; // dataset row of each display row
+};
+
+// The table's view in the preview: at most 220 points high, scrolling both ways. Activating a
+// column's header sorts by it; from the keyboard, Ctrl+Return sorts by the current cell's column.
+class VisualizationDataTableView final : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit VisualizationDataTableView(VisualizationDataTable& table, QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    VisualizationDataTable& table_;
+};
+
+} // namespace quillbrae

@@ -1,0 +1,186 @@
+#include "Studio/VisualizationDataTable.h"
+
+#include "ChartPayloads.h"
+#include "TabularValueShorthands.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace quillbrae {
+namespace {
+
+using testing::boolean;
+using testing::chartTable;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using testing::integer;
+using testing::null;
+using testing::real;
+using testing::text;
+
+// Each row's first cell names it, so an order reads as a list of names.
+const TabularDataset kPapers = chartTable({{"name", TabularType::string},
+                                           {"year", TabularType::integer},
+                                           {"venue", TabularType::string},
+                                           {"open", TabularType::boolean},
+                                           {"score", TabularType::double_}},
+                                          {
+                                              {text("a"), integer(10), text("Zoology"), boolean(true), real(3)},
+                                              {text("b"), integer(2), null, boolean(false), real(0.00001)},
+                                              {text("c"), integer(9), text("Biology"), boolean(true), real(-2.5)},
+                                              {text("d"), integer(2), text("Zoology"), boolean(false), null},
+                                              {text("e"), integer(-1), text("Algebra"), boolean(true), real(10)},
+                                          });
+
+std::shared_ptr<const TabularDataset> shared(TabularDataset dataset)
+{
+    return std::make_shared<const TabularDataset>(std::move(dataset));
+}
+
+// The display order as the names of the rows.
+std::vector<std::string> names(const VisualizationDataTable& table)
+{
+    std::vector<std::string> order;
+    for (const TabularRow& row : table.sortedRows())
+        order.push_back(row[0].stringValue());
+    return order;
+}
+
+std::vector<QString> column(const VisualizationDataTable& table, int column, int role = Qt::DisplayRole)
+{
+    std::vector<QString> cells;
+    for (int row = 0; row < table.rowCount(); ++row)
+        cells.push_back(table.data(table.index(row, column), role).toString());
+    return cells;
+}
+
+TEST(VisualizationDataTable, SortsByTheShownTextsWithDigitRunsByValue)
+{
+    const struct {
+        int column;
+        bool twice; // descending
+        std::vector<std::string> expected;
+    } cases[] = {
+        {1, false, {"e", "b", "d", "c", "a"}}, // -1, 2, 2, 9, 10: ties keep dataset order
+        {1, true, {"a", "c", "b", "d", "e"}}, // 10, 9, 2, 2, -1: ties keep dataset order here too
+        {2, false, {"e", "c", "b", "a", "d"}}, // Algebra, Biology, Missing, Zoology, Zoology
+        {3, false, {"b", "d", "a", "c", "e"}}, // every No before every Yes
+        {3, true, {"a", "c", "e", "b", "d"}},  {4, false, {"c", "b", "a", "e", "d"}}, // -2.5, 1e-05, 3.0, 10.0, Missing
+    };
+    for (const auto& c : cases) {
+        VisualizationDataTable table;
+        table.setDataset(shared(kPapers));
+        table.toggleSort(c.column);
+        if (c.twice)
+            table.toggleSort(c.column);
+        EXPECT_EQ(names(table), c.expected) << "column " << c.column << (c.twice ? " descending" : " ascending");
+        std::vector<QString> shownNames;
+        for (const std::string& name : c.expected)
+            shownNames.push_back(QString::fromStdString(name));
+        EXPECT_EQ(column(table, 0), shownNames) << "the view reads the same order";
+    }
+}
+
+TEST(VisualizationDataTable, OrdersNineBeforeTen)
+{
+    const TabularDataset years =
+        chartTable({{"year", TabularType::integer}}, {{integer(10)}, {integer(2)}, {integer(9)}});
+    VisualizationDataTable table;
+    table.setDataset(shared(years));
+    table.toggleSort(0);
+    EXPECT_THAT(column(table, 0), ElementsAre("2", "9", "10"));
+    EXPECT_TRUE(table.precedes({integer(9)}, {integer(10)}, 0));
+    EXPECT_FALSE(table.precedes({integer(10)}, {integer(9)}, 0));
+    EXPECT_FALSE(table.precedes({integer(9)}, {integer(9)}, 0)) << "equal texts never precede";
+}
+
+TEST(VisualizationDataTable, AlternatesTheDirectionOfOneColumnAndStartsAnotherAscending)
+{
+    VisualizationDataTable table;
+    table.setDataset(shared(kPapers));
+    EXPECT_EQ(table.sortColumn(), std::nullopt);
+    EXPECT_EQ(names(table), (std::vector<std::string>{"a", "b", "c", "d", "e"})) << "dataset order at first";
+
+    std::vector<std::pair<std::optional<int>, bool>> states;
+    for (const int header : {1, 1, 1, 2, 2, 1}) {
+        table.toggleSort(header);
+        states.emplace_back(table.sortColumn(), table.ascending());
+    }
+    EXPECT_THAT(states,
+                ElementsAreArray(std::vector<std::pair<std::optional<int>, bool>>{
+                    {1, true}, {1, false}, {1, true}, {2, true}, {2, false}, {1, true}}));
+}
+
+TEST(VisualizationDataTable, KeepsTheSortIndexForNewRowsAndDropsOneTheyLack)
+{
+    VisualizationDataTable table;
+    table.setDataset(shared(kPapers));
+    table.toggleSort(2);
+    table.toggleSort(2);
+
+    // Fewer rows, the same columns: still by venue, descending.
+    table.setDataset(shared(chartTable(kPapers.columns(), {kPapers.rows()[4], kPapers.rows()[0], kPapers.rows()[2]})));
+    EXPECT_EQ(table.sortColumn(), 2);
+    EXPECT_FALSE(table.ascending());
+    EXPECT_EQ(names(table), (std::vector<std::string>{"a", "c", "e"}));
+
+    // An aggregation left two columns: index 2 names none of them.
+    const TabularDataset counts = chartTable({{"venue", TabularType::string}, {"count", TabularType::double_}},
+                                             {{text("Zoology"), real(2)}, {text("Algebra"), real(1)}});
+    table.setDataset(shared(counts));
+    EXPECT_EQ(table.sortColumn(), std::nullopt);
+    EXPECT_TRUE(table.ascending());
+    EXPECT_THAT(column(table, 0), ElementsAre("Zoology", "Algebra"));
+
+    table.toggleSort(5); // no such header: nothing happens
+    EXPECT_EQ(table.sortColumn(), std::nullopt);
+}
+
+TEST(VisualizationDataTable, ShowsEveryCellWithItsColumnForScreenReaders)
+{
+    VisualizationDataTable table;
+    table.setDataset(shared(kPapers));
+    EXPECT_THAT(column(table, 4), ElementsAre("3.0", "1e-05", "-2.5", "Missing", "10.0"));
+    EXPECT_THAT(column(table, 3), ElementsAre("Yes", "No", "Yes", "No", "Yes"));
+    EXPECT_THAT(column(table, 1, Qt::AccessibleTextRole),
+                ElementsAre("year, 10", "year, 2", "year, 9", "year, 2", "year, -1"));
+    EXPECT_EQ(table.headerData(1, Qt::Horizontal).toString(), "year");
+    EXPECT_EQ(table.headerData(1, Qt::Horizontal, Qt::AccessibleDescriptionRole).toString(), "Sort table by year");
+
+    table.setDataset(shared(chartTable(kPapers.columns(), {})));
+    EXPECT_EQ(table.rowCount(), 0);
+    EXPECT_EQ(table.columnCount(), 5) << "a table without rows shows its header";
+}
+
+TEST(VisualizationDataTable, SortsWhenAHeaderIsClickedOrFromTheKeyboard)
+{
+    VisualizationDataTable table;
+    table.setDataset(shared(kPapers));
+    VisualizationDataTableView view(table);
+    view.resize(600, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(view.accessibleName(), "Sortable visualization data table");
+    EXPECT_LE(view.maximumHeight(), 220);
+    EXPECT_FALSE(view.horizontalHeader()->isSortIndicatorShown());
+
+    QHeaderView* header = view.horizontalHeader();
+    const QPoint yearHeader(header->sectionViewportPosition(1) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, yearHeader);
+    EXPECT_EQ(names(table), (std::vector<std::string>{"e", "b", "d", "c", "a"}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, yearHeader);
+    EXPECT_FALSE(table.ascending());
+
+    view.setFocus();
+    view.setCurrentIndex(table.index(0, 2));
+    QTest::keyClick(&view, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(table.sortColumn(), 2);
+    EXPECT_TRUE(table.ascending());
+}
+
+} // namespace
+} // namespace quillbrae
