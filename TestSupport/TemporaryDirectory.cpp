@@ -37,7 +37,14 @@ std::string readFile(const std::filesystem::path& path)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw std::runtime_error("cannot read " + path.string());
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // Sized first and read at once, so that a large input is held once rather than grown by
+    // doubling; a file whose size is not known ahead (those of /proc) is read on to its end.
+    std::string bytes(std::filesystem::file_size(path), '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    file.clear();
+    bytes.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return bytes;
 }
 
 void writeFiles(const std::filesystem::path& root, const FileTree& files)

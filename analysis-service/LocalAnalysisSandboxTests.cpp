@@ -542,13 +542,17 @@ std::size_t addressSpaceInUse()
     return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
-std::string rowsJSON(std::size_t count)
+// A request of a few hundred kilobytes whose table is large: every object but the last leaves out
+// all its keys, and each key left out is a null cell, so the table holds rows x keys cells.
+std::string sparseRowsJSON(std::size_t rows, std::size_t keys)
 {
-    std::string rows = "[";
-    for (std::size_t row = 0; row < count; ++row)
-        rows +=
-            (row == 0 ? R"({"n":)" : R"(,{"n":)") + std::to_string(row) + R"(,"s":"v)" + std::to_string(row) + "\"}";
-    return rows + "]";
+    std::string data = "[";
+    for (std::size_t row = 1; row < rows; ++row)
+        data += "{},";
+    data += "{";
+    for (std::size_t key = 0; key < keys; ++key)
+        data += (key == 0 ? "\"k" : ",\"k") + std::to_string(key) + "\":" + std::to_string(key);
+    return data + "}]";
 }
 
 // The service runs out of memory at its address-space limit; it answers, and keeps serving.
@@ -563,7 +567,7 @@ TEST(LocalAnalysisSandbox, AnswersAnalysisFailedWhenMemoryRunsOut)
     };
     const Case cases[] = {
         {"a request that does not fit in the memory left", 16u << 20, std::string(24'000'000, ' ') + "[]"},
-        {"an analysis that needs more than the memory left", 64u << 20, rowsJSON(90'000)},
+        {"an analysis that needs more than the memory left", 64u << 20, sparseRowsJSON(100'000, 100)},
     };
     for (const Case& c : cases) {
         const std::string large = testing::requestBlob(LocalAnalysisOperation::profile, UUID::random().uuidString(),

@@ -1,6 +1,7 @@
 #include "Analysis/LocalDatasetAnalyzer.h"
 
-#include "ExternalProgram.h"
+#include "CommandTiming.h"
+#include "PythonPeer.h"
 #include "TemporaryDirectory.h"
 
 #include <benchmark/benchmark.h>
@@ -91,46 +92,64 @@ void BM_Profile(benchmark::State& state)
 }
 BENCHMARK(BM_Profile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// pandas on the same file, timed inside the interpreter so that starting Python, importing pandas
-// and (unless `withRead`) reading the file are not counted. `describe` is the describe() call.
-double pandasSeconds(const std::string& describe, bool withRead)
+// In a fresh process, as the service runs every call: read the records and profile them.
+void profileInFreshProcess(const std::vector<std::string>& arguments)
 {
-    const std::string script = "import sys, time, pandas\n"
-                               "t0 = time.perf_counter()\n"
-                               "frame = pandas.read_json(sys.argv[1])\n"
-                               "t1 = time.perf_counter()\n"
-                               "frame."
-        + describe
-        + "\n"
-          "frame.corr(numeric_only=True)\n"
-          "t2 = time.perf_counter()\n"
-          "print(t2 - t0 if sys.argv[2] == '1' else t2 - t1)\n";
-    return std::stod(quillbrae::testing::programOutput(
-        {"/usr/bin/python3", "-c", script, input().json().string(), withRead ? "1" : "0"}));
+    const std::string bytes = quillbrae::testing::readFile(arguments.at(0));
+    const auto contract = LocalDatasetAnalyzer::profile(bytes, "rows.json", [](double) {}, {});
+    if (contract.columns().size() != 20)
+        throw std::runtime_error("the profile lost columns");
+    quillbrae::bench::writePeakResidentMemory(arguments);
 }
 
-// describe() as pandas does by default: the numeric columns only.
-void BM_PandasDescribeCorr(benchmark::State& state)
+// The first profile in a fresh process beside pandas from the same JSON file, its read included:
+// read_json, `describe` (the describe() call) and corr().
+void compareColdProfileWithPandas(benchmark::State& state, const std::string& describe)
 {
-    for (auto _ : state)
-        state.SetIterationTime(pandasSeconds("describe()", false));
+    using namespace quillbrae::bench;
+    if (!pythonModuleAvailable("pandas")) {
+        state.SkipWithError("pandas is not installed (scripts/install-deps installs python3-pandas)");
+        return;
+    }
+    const std::string path = input().json().string();
+    const auto peakFile = input().folder / "peak";
+    std::vector<double> oursPeaks;
+    std::vector<double> peerPeaks;
+    compareInAlternation(
+        state,
+        [&] {
+            const MeasuredRun run = timeFreshProcessWithPeak("profile", {path}, peakFile);
+            oursPeaks.push_back(run.peakMiB);
+            return run.time;
+        },
+        "pandas read_json + " + describe + " + corr",
+        [&] {
+            const MeasuredRun run = runPythonWork(
+                "pandas",
+                "frame = pandas.read_json(sys.argv[1])\nframe." + describe + "\nframe.corr(numeric_only=True)", {path});
+            peerPeaks.push_back(run.peakMiB);
+            return run.time;
+        });
+    reportPeakMemory(state, oursPeaks, peerPeaks);
 }
-BENCHMARK(BM_PandasDescribeCorr)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // describe(include="all"): every column, as the profile covers every column.
-void BM_PandasDescribeAllCorr(benchmark::State& state)
+void BM_ColdProfileVsPandasDescribeAll(benchmark::State& state)
 {
-    for (auto _ : state)
-        state.SetIterationTime(pandasSeconds("describe(include=\"all\")", false));
+    compareColdProfileWithPandas(state, "describe(include='all')");
 }
-BENCHMARK(BM_PandasDescribeAllCorr)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ColdProfileVsPandasDescribeAll)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
-// From the JSON bytes, as the profile starts: read_json, describe(include="all") and corr().
-void BM_PandasReadDescribeAllCorr(benchmark::State& state)
+// describe() as pandas does by default: the numeric columns only, less work than ours.
+void BM_ColdProfileVsPandasDescribe(benchmark::State& state)
 {
-    for (auto _ : state)
-        state.SetIterationTime(pandasSeconds("describe(include=\"all\")", true));
+    compareColdProfileWithPandas(state, "describe()");
 }
-BENCHMARK(BM_PandasReadDescribeAllCorr)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ColdProfileVsPandasDescribe)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return quillbrae::bench::benchmarkMain(argc, argv, {{"profile", profileInFreshProcess}});
+}

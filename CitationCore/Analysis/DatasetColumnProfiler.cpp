@@ -2,6 +2,8 @@
 
 #include "Analysis/CompensatedSum.h"
 #include "Platform/Cancellation.h"
+#include "Platform/ConcurrencyLimit.h"
+#include "Platform/ConcurrentMap.h"
 #include "Platform/InternetDateTime.h"
 #include "Platform/JSONWriter.h"
 #include "Platform/Text.h"
@@ -12,7 +14,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <deque>
+#include <limits>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -46,15 +49,14 @@ struct NumericSum {
 NumericSum numericSum(const TabularDataset& dataset, std::size_t column, const std::stop_token& stopToken)
 {
     NumericSum result;
-    const auto& rows = dataset.rows();
-    for (std::size_t row = 0; row < rows.size(); ++row) {
+    const TabularColumnCells& cells = dataset.cells(column);
+    for (std::size_t row = 0; row < cells.size(); ++row) {
         checkCancellation(row, stopToken);
-        const TabularValue& cell = rows[row][column];
-        if (cell.kind() == TabularValue::Kind::integer) {
-            result.sum.add(static_cast<double>(cell.integerValue()));
+        if (cells.kind(row) == TabularValue::Kind::integer) {
+            result.sum.add(static_cast<double>(cells.integerValue(row)));
             ++result.count;
-        } else if (cell.kind() == TabularValue::Kind::double_) {
-            result.sum.add(cell.doubleValue());
+        } else if (cells.kind(row) == TabularValue::Kind::double_) {
+            result.sum.add(cells.doubleValue(row));
             ++result.count;
         }
     }
@@ -71,16 +73,25 @@ struct SortedNumbers {
 
 SortedNumbers sortedNumbers(const TabularDataset& dataset, std::size_t column, const std::stop_token& stopToken)
 {
+    const TabularColumnCells& cells = dataset.cells(column);
+    // Counted first, so that a column of millions of numbers is held once rather than grown by
+    // doubling on several threads at a time.
+    std::size_t integerCount = 0;
+    std::size_t doubleCount = 0;
+    for (std::size_t row = 0; row < cells.size(); ++row) {
+        integerCount += cells.kind(row) == TabularValue::Kind::integer ? 1 : 0;
+        doubleCount += cells.kind(row) == TabularValue::Kind::double_ ? 1 : 0;
+    }
     std::vector<std::int64_t> integers;
     std::vector<double> doubles;
-    const auto& rows = dataset.rows();
-    for (std::size_t row = 0; row < rows.size(); ++row) {
+    integers.reserve(integerCount);
+    doubles.reserve(doubleCount);
+    for (std::size_t row = 0; row < cells.size(); ++row) {
         checkCancellation(row, stopToken);
-        const TabularValue& cell = rows[row][column];
-        if (cell.kind() == TabularValue::Kind::integer)
-            integers.push_back(cell.integerValue());
-        else if (cell.kind() == TabularValue::Kind::double_)
-            doubles.push_back(cell.doubleValue());
+        if (cells.kind(row) == TabularValue::Kind::integer)
+            integers.push_back(cells.integerValue(row));
+        else if (cells.kind(row) == TabularValue::Kind::double_)
+            doubles.push_back(cells.doubleValue(row));
     }
     // Integers are sorted as integers, exactly; converting them keeps the order.
     std::sort(integers.begin(), integers.end());
@@ -101,6 +112,7 @@ SortedNumbers sortedNumbers(const TabularDataset& dataset, std::size_t column, c
         ++sorted.distinct;
 
     std::vector<double> converted(integers.begin(), integers.end());
+    integers = {};
     if (doubles.empty()) {
         sorted.values = std::move(converted);
     } else if (converted.empty()) {
@@ -156,75 +168,204 @@ nlohmann::json numericStatistics(const std::vector<double>& values)
     };
 }
 
-// The values of a string column, grouped first by their exact bytes (cheap, and each spelling is
+// The values of a string column are grouped first by their exact bytes (cheap, and each spelling is
 // measured and parsed once) and then by canonical equivalence, which is string equality here.
-struct TextGroup {
-    std::string_view key; // NFC form: equality and order
-    std::string_view spelling; // the first spelling met in row order, the one written out
-    std::size_t firstRow = 0;
-    std::size_t count = 0;
+template <typename Index>
+struct Spelling {
+    Index firstRow;
+    Index count;
 };
 
+// The distinct spellings of a string column in order of first appearance. The table holds a 32-bit
+// hash and a position per spelling, so a column of a million different texts costs a few tens of
+// megabytes rather than a node per text. `Index` is wide enough for every row number.
+template <typename Index>
+std::vector<Spelling<Index>> countSpellings(const TabularColumnCells& cells, const std::stop_token& stopToken)
+{
+    struct Slot {
+        std::uint32_t hash = 0;
+        Index spelling = 0; // position + 1; 0 for an empty slot
+    };
+    std::vector<Spelling<Index>> spellings;
+    std::vector<Slot> slots(1024);
+    const auto hashOf = [](std::string_view text) {
+        const std::size_t hash = std::hash<std::string_view>{}(text);
+        return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    };
+    const auto place = [](std::vector<Slot>& table, Slot slot) {
+        const std::size_t mask = table.size() - 1;
+        std::size_t position = slot.hash & mask;
+        while (table[position].spelling != 0)
+            position = (position + 1) & mask;
+        table[position] = slot;
+    };
+    for (std::size_t row = 0; row < cells.size(); ++row) {
+        checkCancellation(row, stopToken);
+        if (cells.kind(row) != TabularValue::Kind::string)
+            continue;
+        const std::string_view text = cells.stringValue(row);
+        const std::uint32_t hash = hashOf(text);
+        const std::size_t mask = slots.size() - 1;
+        std::size_t position = hash & mask;
+        for (;; position = (position + 1) & mask) {
+            const Slot slot = slots[position];
+            if (slot.spelling == 0)
+                break;
+            if (slot.hash == hash && cells.stringValue(spellings[slot.spelling - 1].firstRow) == text)
+                break;
+        }
+        if (slots[position].spelling != 0) {
+            ++spellings[slots[position].spelling - 1].count;
+            continue;
+        }
+        spellings.push_back({static_cast<Index>(row), 1});
+        slots[position] = {hash, static_cast<Index>(spellings.size())};
+        // At most three quarters full, so a probe ends soon.
+        if (spellings.size() * 4 > slots.size() * 3) {
+            std::vector<Slot> larger(slots.size() * 2);
+            for (const Slot& slot : slots)
+                if (slot.spelling != 0)
+                    place(larger, slot);
+            slots = std::move(larger);
+        }
+    }
+    return spellings;
+}
+
 struct TextCells {
-    std::deque<std::string> normalizedKeys; // the NFC forms that differ from their spelling
     std::size_t valueCount = 0;
     std::size_t totalLength = 0; // in graphemes
-    std::vector<TextGroup> groups;
+    std::size_t distinct = 0;
+    std::vector<std::pair<std::string_view, std::size_t>> topValues; // spelling and count
     std::optional<std::pair<std::chrono::sys_seconds, std::chrono::sys_seconds>> temporalRange;
 };
 
-TextCells textCells(const TabularDataset& dataset, std::size_t column, const std::stop_token& stopToken)
-{
-    struct Spelling {
-        std::size_t firstRow;
-        std::size_t count;
-    };
-    std::unordered_map<std::string_view, Spelling> spellings;
-    const auto& rows = dataset.rows();
-    spellings.reserve(rows.size());
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        checkCancellation(row, stopToken);
-        const TabularValue& cell = rows[row][column];
-        if (cell.kind() != TabularValue::Kind::string)
-            continue;
-        ++spellings.try_emplace(cell.stringValue(), Spelling{row, 0}).first->second.count;
-    }
-
-    TextCells cells;
-    std::unordered_map<std::string_view, std::size_t> groupIndex;
-    groupIndex.reserve(spellings.size());
-    cells.groups.reserve(spellings.size());
-    bool allDates = !spellings.empty();
+// What one run of spellings tells: their values and length, the canonical forms of those whose
+// bytes are not their NFC form, and whether every one is a date-time (looked at until one is not).
+template <typename Index>
+struct SpellingRun {
+    std::size_t valueCount = 0;
+    std::size_t totalLength = 0;
+    std::vector<std::pair<std::size_t, std::string>> normalizedKeys; // by position among the spellings
+    bool allDates = true;
     std::chrono::sys_seconds first = std::chrono::sys_seconds::max();
     std::chrono::sys_seconds last = std::chrono::sys_seconds::min();
-    for (const auto& [spelling, seen] : spellings) {
-        cells.valueCount += seen.count;
-        cells.totalLength += graphemeCount(spelling) * seen.count;
-        std::string normalized = normalizedNFC(spelling);
-        const std::string_view key = normalized == spelling
-            ? spelling
-            : std::string_view(cells.normalizedKeys.emplace_back(std::move(normalized)));
-        const auto [position, inserted] = groupIndex.try_emplace(key, cells.groups.size());
-        if (inserted)
-            cells.groups.push_back({key, spelling, seen.firstRow, 0});
-        TextGroup& group = cells.groups[position->second];
-        group.count += seen.count;
-        if (seen.firstRow < group.firstRow) {
-            group.firstRow = seen.firstRow;
-            group.spelling = spelling;
+};
+
+constexpr std::size_t kSpellingsPerRun = 8192;
+
+template <typename Index>
+SpellingRun<Index> examineSpellings(const TabularColumnCells& cells, const std::vector<Spelling<Index>>& spellings,
+                                    std::size_t begin, std::size_t end, const std::stop_token& stopToken)
+{
+    SpellingRun<Index> run;
+    for (std::size_t index = begin; index < end; ++index) {
+        checkCancellation(index - begin, stopToken);
+        const std::string_view spelling = cells.stringValue(spellings[index].firstRow);
+        const auto count = static_cast<std::size_t>(spellings[index].count);
+        run.valueCount += count;
+        run.totalLength += graphemeCount(spelling) * count;
+        if (!isAllASCII(spelling)) {
+            std::string normalized = normalizedNFC(spelling);
+            if (normalized != spelling)
+                run.normalizedKeys.emplace_back(index, std::move(normalized));
         }
-        if (allDates) {
+        if (run.allDates) {
             const auto moment = parseInternetDateTime(spelling);
-            allDates = moment.has_value();
+            run.allDates = moment.has_value();
             if (moment) {
-                first = std::min(first, *moment);
-                last = std::max(last, *moment);
+                run.first = std::min(run.first, *moment);
+                run.last = std::max(run.last, *moment);
             }
         }
     }
+    return run;
+}
+
+// The groups' positions among `count` groups ordered by count, most first, then by key, cut to
+// the first twenty.
+template <typename CountOf, typename KeyOf>
+std::vector<std::size_t> topGroups(std::size_t count, CountOf countOf, KeyOf keyOf)
+{
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    const std::size_t kept = std::min(count, kTopValueCount);
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept), order.end(),
+                      [&](std::size_t lhs, std::size_t rhs) {
+                          return countOf(lhs) != countOf(rhs) ? countOf(lhs) > countOf(rhs) : keyOf(lhs) < keyOf(rhs);
+                      });
+    order.resize(kept);
+    return order;
+}
+
+template <typename Index>
+TextCells textCells(const TabularColumnCells& cells, const std::stop_token& stopToken)
+{
+    const std::vector<Spelling<Index>> spellings = countSpellings<Index>(cells, stopToken);
+    std::vector<std::size_t> runStarts;
+    for (std::size_t begin = 0; begin < spellings.size(); begin += kSpellingsPerRun)
+        runStarts.push_back(begin);
+    // Measuring and normalising a text is the costly part of a column of many different texts, so
+    // the runs of spellings are looked at in parallel.
+    const std::vector<SpellingRun<Index>> runs = throwingConcurrentMap(
+        runStarts, ConcurrencyLimit::forCPUWork(),
+        [&](std::size_t begin, const std::stop_token& runToken) {
+            return examineSpellings(cells, spellings, begin, std::min(spellings.size(), begin + kSpellingsPerRun),
+                                    runToken);
+        },
+        stopToken);
+
+    TextCells result;
+    bool allDates = !spellings.empty();
+    std::chrono::sys_seconds first = std::chrono::sys_seconds::max();
+    std::chrono::sys_seconds last = std::chrono::sys_seconds::min();
+    std::vector<std::pair<std::size_t, std::string>> normalizedKeys;
+    for (const SpellingRun<Index>& run : runs) {
+        result.valueCount += run.valueCount;
+        result.totalLength += run.totalLength;
+        allDates = allDates && run.allDates;
+        first = std::min(first, run.first);
+        last = std::max(last, run.last);
+        normalizedKeys.insert(normalizedKeys.end(), run.normalizedKeys.begin(), run.normalizedKeys.end());
+    }
     if (allDates)
-        cells.temporalRange = std::pair{first, last};
-    return cells;
+        result.temporalRange = std::pair{first, last};
+    const auto spellingText = [&](std::size_t index) { return cells.stringValue(spellings[index].firstRow); };
+
+    if (normalizedKeys.empty()) {
+        // Every spelling is its own canonical form: the spellings are the groups.
+        result.distinct = spellings.size();
+        const auto countOf = [&](std::size_t index) { return spellings[index].count; };
+        for (const std::size_t index : topGroups(spellings.size(), countOf, spellingText))
+            result.topValues.emplace_back(spellingText(index), static_cast<std::size_t>(spellings[index].count));
+        return result;
+    }
+
+    // Spellings in order of first appearance: the first of a group is the one written out.
+    struct Group {
+        std::string_view key; // NFC form: equality and order
+        std::string_view spelling;
+        std::size_t count = 0;
+    };
+    std::vector<Group> groups;
+    std::unordered_map<std::string_view, std::size_t> groupIndex;
+    std::size_t nextNormalized = 0;
+    for (std::size_t index = 0; index < spellings.size(); ++index) {
+        const std::string_view spelling = spellingText(index);
+        std::string_view key = spelling;
+        if (nextNormalized < normalizedKeys.size() && normalizedKeys[nextNormalized].first == index)
+            key = normalizedKeys[nextNormalized++].second;
+        const auto [position, inserted] = groupIndex.try_emplace(key, groups.size());
+        if (inserted)
+            groups.push_back({key, spelling, 0});
+        groups[position->second].count += spellings[index].count;
+    }
+    result.distinct = groups.size();
+    const auto countOf = [&](std::size_t index) { return groups[index].count; };
+    const auto keyOf = [&](std::size_t index) { return groups[index].key; };
+    for (const std::size_t index : topGroups(groups.size(), countOf, keyOf))
+        result.topValues.emplace_back(groups[index].spelling, groups[index].count);
+    return result;
 }
 
 TalvikColumnKind textKind(std::size_t valueCount, std::size_t distinct)
@@ -234,16 +375,11 @@ TalvikColumnKind textKind(std::size_t valueCount, std::size_t distinct)
     return text ? TalvikColumnKind::text : TalvikColumnKind::categorical;
 }
 
-nlohmann::json topValues(std::vector<TextGroup> groups)
+nlohmann::json topValuesObject(const std::vector<std::pair<std::string_view, std::size_t>>& topValues)
 {
-    const std::size_t kept = std::min(groups.size(), kTopValueCount);
-    std::partial_sort(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(kept), groups.end(),
-                      [](const TextGroup& lhs, const TextGroup& rhs) {
-                          return lhs.count != rhs.count ? lhs.count > rhs.count : lhs.key < rhs.key;
-                      });
     nlohmann::json values = nlohmann::json::array();
-    for (std::size_t index = 0; index < kept; ++index)
-        values.push_back({{"value", groups[index].spelling}, {"count", groups[index].count}});
+    for (const auto& [spelling, count] : topValues)
+        values.push_back({{"value", spelling}, {"count", count}});
     return values;
 }
 
@@ -257,8 +393,8 @@ nlohmann::json DatasetColumnProfiler::statistic(double value)
 DatasetColumnProfile DatasetColumnProfiler::profile(const TabularDataset& dataset, std::size_t column,
                                                     const std::stop_token& stopToken)
 {
-    const auto& rows = dataset.rows();
-    const std::size_t count = rows.size();
+    const TabularColumnCells& cells = dataset.cells(column);
+    const std::size_t count = cells.size();
     std::size_t nonNull = 0;
     std::size_t distinct = 0;
     DatasetColumnProfile result;
@@ -279,10 +415,9 @@ DatasetColumnProfile DatasetColumnProfiler::profile(const TabularDataset& datase
         bool seen[2] = {false, false};
         for (std::size_t row = 0; row < count; ++row) {
             checkCancellation(row, stopToken);
-            const TabularValue& cell = rows[row][column];
-            if (cell.kind() == TabularValue::Kind::boolean) {
+            if (cells.kind(row) == TabularValue::Kind::boolean) {
                 ++nonNull;
-                seen[cell.booleanValue() ? 1 : 0] = true;
+                seen[cells.booleanValue(row) ? 1 : 0] = true;
             }
         }
         result.kind = TalvikColumnKind::boolean;
@@ -290,16 +425,19 @@ DatasetColumnProfile DatasetColumnProfiler::profile(const TabularDataset& datase
         break;
     }
     case TabularType::string: {
-        TextCells cells = textCells(dataset, column, stopToken);
-        nonNull = cells.valueCount;
-        distinct = cells.groups.size();
+        // Row numbers fit 32 bits in any table this process can hold, which halves the table.
+        const TextCells texts = count <= std::numeric_limits<std::uint32_t>::max()
+            ? textCells<std::uint32_t>(cells, stopToken)
+            : textCells<std::uint64_t>(cells, stopToken);
+        nonNull = texts.valueCount;
+        distinct = texts.distinct;
         result.kind = textKind(nonNull, distinct);
         stats["averageLength"] =
-            statistic(nonNull == 0 ? 0.0 : static_cast<double>(cells.totalLength) / static_cast<double>(nonNull));
-        details["topValues"] = topValues(std::move(cells.groups));
-        if (cells.temporalRange)
-            details["temporalRange"] = {{"first", formatInternetDateTime(cells.temporalRange->first)},
-                                        {"last", formatInternetDateTime(cells.temporalRange->second)}};
+            statistic(nonNull == 0 ? 0.0 : static_cast<double>(texts.totalLength) / static_cast<double>(nonNull));
+        details["topValues"] = topValuesObject(texts.topValues);
+        if (texts.temporalRange)
+            details["temporalRange"] = {{"first", formatInternetDateTime(texts.temporalRange->first)},
+                                        {"last", formatInternetDateTime(texts.temporalRange->second)}};
         break;
     }
     }

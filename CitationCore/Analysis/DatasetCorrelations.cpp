@@ -27,17 +27,16 @@ struct NumberColumn {
 
 NumberColumn numberColumn(const TabularDataset& dataset, std::size_t column, const std::stop_token& stopToken)
 {
-    const auto& rows = dataset.rows();
-    NumberColumn result{std::vector<double>(rows.size(), 0.0), std::vector<std::uint8_t>(rows.size(), 0)};
-    for (std::size_t row = 0; row < rows.size(); ++row) {
+    const TabularColumnCells& cells = dataset.cells(column);
+    NumberColumn result{std::vector<double>(cells.size(), 0.0), std::vector<std::uint8_t>(cells.size(), 0)};
+    for (std::size_t row = 0; row < cells.size(); ++row) {
         if (row % kCancellationInterval == 0)
             throwIfCancelled(stopToken);
-        const TabularValue& cell = rows[row][column];
-        if (cell.kind() == TabularValue::Kind::integer) {
-            result.values[row] = static_cast<double>(cell.integerValue());
+        if (cells.kind(row) == TabularValue::Kind::integer) {
+            result.values[row] = static_cast<double>(cells.integerValue(row));
             result.present[row] = 1;
-        } else if (cell.kind() == TabularValue::Kind::double_) {
-            result.values[row] = cell.doubleValue();
+        } else if (cells.kind(row) == TabularValue::Kind::double_) {
+            result.values[row] = cells.doubleValue(row);
             result.present[row] = 1;
         }
     }

@@ -117,7 +117,7 @@ nlohmann::json sideObject(const TabularDataset& dataset, const std::vector<Talvi
 {
     return {{"label", graphemePrefix(label, kLabelLength)},
             {"source", source},
-            {"rowCount", dataset.rows().size()},
+            {"rowCount", dataset.rowCount()},
             {"schema", schemaObject(dataset, kinds)}};
 }
 
@@ -136,7 +136,13 @@ TalvikContract LocalDatasetAnalyzer::profile(std::string_view recordsJSON, std::
     const TabularDataset dataset = parseRecords(recordsJSON, stopToken);
     throwIfCancelled(stopToken);
     onProgress(0.15);
+    return profile(dataset, source, onProgress, stopToken);
+}
 
+TalvikContract LocalDatasetAnalyzer::profile(const TabularDataset& dataset, std::string_view source,
+                                             const ProgressHandler& onProgress, const std::stop_token& stopToken)
+{
+    throwIfCancelled(stopToken);
     const std::size_t columnCount = dataset.columns().size();
     std::vector<std::size_t> columnIndexes(columnCount);
     std::iota(columnIndexes.begin(), columnIndexes.end(), 0);
@@ -166,7 +172,7 @@ TalvikContract LocalDatasetAnalyzer::profile(std::string_view recordsJSON, std::
         columns.push_back(std::move(profiles[column].object));
     }
 
-    const std::size_t rowCount = dataset.rows().size();
+    const std::size_t rowCount = dataset.rowCount();
     const nlohmann::json contract = {
         {"contractVersion", 1},
         {"kind", "dataset_profile"},

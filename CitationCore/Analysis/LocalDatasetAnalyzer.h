@@ -10,6 +10,8 @@
 
 namespace quillbrae {
 
+class TabularDataset;
+
 // The analysis engine of the local-analysis service: turns row-oriented JSON records into a Talvik
 // contract, either the profile of one dataset or the comparison of two. Stateless; no input or
 // output, no network. Every contract it returns has been read back through the contract decoder.
@@ -31,6 +33,12 @@ public:
     // Throws LocalDatasetAnalysisError, TalvikContractError, JSONWriteError (a source that is not
     // UTF-8) and CancellationError.
     static TalvikContract profile(std::string_view recordsJSON, std::string_view source,
+                                  const ProgressHandler& onProgress, const std::stop_token& stopToken);
+
+    // The same profile of a table already read, without the input limit. Progress as above less the
+    // read: one step per column from 0.15 up to 0.8, then 1.0. Throws TalvikContractError,
+    // JSONWriteError and CancellationError.
+    static TalvikContract profile(const TabularDataset& dataset, std::string_view source,
                                   const ProgressHandler& onProgress, const std::stop_token& stopToken);
 
     // Puts two datasets side by side column by column (left is side "a"): kinds, compatibility,

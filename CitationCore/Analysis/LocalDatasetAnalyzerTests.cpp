@@ -354,6 +354,43 @@ TEST(LocalDatasetAnalyzer, CountsCanonicallyEquivalentTextsAsOneValue)
     EXPECT_EQ(top[0].objectValue()->at("count"), JSONValue::number(3));
 }
 
+// Tens of thousands of different texts, among them two values spelt two ways whose spellings are
+// first met far apart: each value is still counted once, under the spelling met first.
+TEST(LocalDatasetAnalyzer, CountsEquivalentSpellingsAsOneValueAmongManyTexts)
+{
+    constexpr std::size_t kTexts = 30'000;
+    std::vector<std::optional<std::string>> values;
+    std::size_t graphemes = 0;
+    for (std::size_t index = 0; index < kTexts; ++index) {
+        values.push_back("w" + std::to_string(index));
+        graphemes += values.back()->size();
+    }
+    const auto insert = [&](std::size_t at, std::size_t count, const std::string& text, std::size_t length) {
+        values.insert(values.begin() + static_cast<std::ptrdiff_t>(at), count, text);
+        graphemes += count * length;
+    };
+    // Inserted from the end backwards, so that each lands where it says.
+    insert(29'000, 3, "\u00c5", 1);
+    insert(20'000, 25, "cafe\u0301", 4);
+    insert(15'000, 22, "A\u030a", 1);
+    insert(0, 5, "caf\u00e9", 4);
+    values.push_back(std::nullopt);
+
+    const TalvikColumnProfile profile = columnNamed(profileOf(stringColumn(values)), "v");
+    EXPECT_EQ(profile.uniqueCount, static_cast<std::int64_t>(kTexts + 2));
+    EXPECT_EQ(profile.stats.at("averageLength"),
+              JSONValue::number(static_cast<double>(graphemes) / static_cast<double>(values.size() - 1)));
+    const auto& top = *profile.details.at("topValues").arrayValue();
+    ASSERT_EQ(top.size(), 20u);
+    EXPECT_EQ(*top[0].objectValue()->at("value").stringValue(), "caf\u00e9");
+    EXPECT_EQ(top[0].objectValue()->at("count"), JSONValue::number(30));
+    EXPECT_EQ(*top[1].objectValue()->at("value").stringValue(), "A\u030a");
+    EXPECT_EQ(top[1].objectValue()->at("count"), JSONValue::number(25));
+    EXPECT_EQ(*top[2].objectValue()->at("value").stringValue(), "w0");
+    EXPECT_EQ(*top[3].objectValue()->at("value").stringValue(), "w1");
+    EXPECT_EQ(*top[4].objectValue()->at("value").stringValue(), "w10");
+}
+
 TEST(LocalDatasetAnalyzer, OrdersTopValuesByCountThenTextAndKeepsTwenty)
 {
     std::vector<std::optional<std::string>> values;

@@ -31,6 +31,17 @@ void CSVColumnTyping::add(std::string_view text, bool quoted)
     text_ = !allInteger_ && !allDouble_ && !allBoolean_;
 }
 
+void CSVColumnTyping::merge(const CSVColumnTyping& other)
+{
+    // A typing stops looking once it knows its fields are text, so its other findings may be
+    // incomplete then; they no longer matter, as text is text whatever the rest holds.
+    anyCandidate_ = anyCandidate_ || other.anyCandidate_;
+    allInteger_ = allInteger_ && other.allInteger_;
+    allDouble_ = allDouble_ && other.allDouble_;
+    allBoolean_ = allBoolean_ && other.allBoolean_;
+    text_ = text_ || other.text_;
+}
+
 TabularType CSVColumnTyping::type() const
 {
     if (!anyCandidate_ || text_)
@@ -44,21 +55,32 @@ TabularType CSVColumnTyping::type() const
     return TabularType::string;
 }
 
-TabularValue CSVColumnTyping::coerceCSVCell(std::string_view text, bool quoted, TabularType type)
+void CSVColumnTyping::setCSVCell(TabularColumnCells& cells, std::size_t row, std::size_t& textOffset,
+                                 std::string_view text, bool quoted, TabularType type)
 {
-    if (!quoted && text.empty())
-        return TabularValue::null();
+    if (!quoted && text.empty()) {
+        cells.setNull(row);
+        return;
+    }
     switch (type) {
     case TabularType::string:
-        return TabularValue::string(std::string{text});
+        textOffset = cells.setString(row, textOffset, text);
+        return;
     case TabularType::integer:
-        return TabularValue::integer(*CSVCellText::integerValue(text));
+        cells.setInteger(row, *CSVCellText::integerValue(text));
+        return;
     case TabularType::double_:
-        return TabularValue::double_(*readCDouble(text));
+        cells.setDouble(row, *readCDouble(text));
+        return;
     case TabularType::boolean:
-        return TabularValue::boolean(*CSVCellText::booleanValue(text));
+        cells.setBoolean(row, *CSVCellText::booleanValue(text));
+        return;
     }
-    return TabularValue::null();
+}
+
+std::size_t CSVColumnTyping::textBytes(std::string_view text, bool quoted)
+{
+    return !quoted && text.empty() ? 0 : TabularColumnCells::storedTextSize(text.size());
 }
 
 } // namespace quillbrae

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Tabular/TabularColumnCells.h"
 #include "Tabular/TabularType.h"
-#include "Tabular/TabularValue.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace quillbrae {
@@ -13,11 +14,19 @@ namespace quillbrae {
 class CSVColumnTyping {
 public:
     void add(std::string_view text, bool quoted);
+    // Takes in the fields another typing of the same column has seen, so that parts of a file can
+    // be typed apart: the type is then that of all their fields.
+    void merge(const CSVColumnTyping& other);
     TabularType type() const;
 
-    // The cell of a field in a column of `type`, which must have been inferred from the same fields,
-    // so the conversion always succeeds.
-    static TabularValue coerceCSVCell(std::string_view text, bool quoted, TabularType type);
+    // Sets row `row` of `cells` (sized for filling) to the cell of a field in a column of `type`,
+    // which must have been inferred from the same fields, so the conversion always succeeds. A text
+    // is written at `textOffset`, which then moves past it.
+    static void setCSVCell(TabularColumnCells& cells, std::size_t row, std::size_t& textOffset, std::string_view text,
+                           bool quoted, TabularType type);
+
+    // The text bytes (TabularColumnCells::storedTextSize) the field takes if its column is text.
+    static std::size_t textBytes(std::string_view text, bool quoted);
 
 private:
     bool anyCandidate_ = false;

@@ -38,18 +38,26 @@ std::string describe(const Outcome& outcome)
         + std::to_string(error.expected()) + " actual " + std::to_string(error.actual());
 }
 
+// The records as the tokenizer hands them on, with the limits enforced as an importer does.
+struct RecordCollector {
+    Records records;
+    std::vector<Field> record;
+
+    void field(std::string_view text, bool quoted) { record.push_back(Field{std::string{text}, quoted}); }
+    void endRecord(std::size_t)
+    {
+        records.push_back(std::move(record));
+        record.clear();
+    }
+};
+
 Outcome tokenized(std::string_view text, const TabularImportLimits& limits = kWideLimits)
 {
     try {
-        const CSVRecords records = CSVTokenizer::parseCSVRecords(text, limits, {});
-        Records result;
-        std::size_t field = 0;
-        for (const std::size_t width : records.widths) {
-            auto& record = result.emplace_back();
-            for (std::size_t i = 0; i < width; ++i, ++field)
-                record.push_back(Field{std::string{records.fieldText(field)}, records.fields[field].quoted()});
-        }
-        return result;
+        RecordCollector collector;
+        CSVRecordLimits<RecordCollector> checked{limits, collector};
+        CSVTokenizer{text, {}}.tokenize(checked);
+        return collector.records;
     } catch (const TabularImportError& error) {
         return error;
     }
@@ -204,7 +212,8 @@ TEST(CSVTokenizer, ObservesCancellation)
 {
     std::stop_source source;
     source.request_stop();
-    EXPECT_THROW(CSVTokenizer::parseCSVRecords("a,b\n1,2\n", kWideLimits, source.get_token()), CancellationError);
+    RecordCollector collector;
+    EXPECT_THROW(CSVTokenizer("a,b\n1,2\n", source.get_token()).tokenize(collector), CancellationError);
 }
 
 } // namespace

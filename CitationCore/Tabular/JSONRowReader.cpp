@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace quillbrae {
 
@@ -94,12 +95,12 @@ public:
         row_ = &row;
         depth_ = 0;
         member_ = 0;
-        filledColumns_.clear();
     }
 
+    // Notes what the row's columns hold once its last value for each key is known.
     void endRow()
     {
-        for (const std::size_t column : filledColumns_)
+        for (std::size_t column = 0; column < row_->size(); ++column)
             contents_[column].note((*row_)[column].kind());
     }
 
@@ -151,7 +152,6 @@ private:
         if (depth_ != 1)
             return false;
         (*row_)[column_] = std::move(value);
-        filledColumns_.push_back(column_);
         return true;
     }
 
@@ -174,7 +174,6 @@ private:
     std::vector<ColumnContents>& contents_;
     TabularRow* row_ = nullptr;
     std::vector<std::pair<std::string, std::size_t>> recentKeys_;
-    std::vector<std::size_t> filledColumns_; // given a value in this row, a repeated key's more than once
     int depth_ = 0;
     std::size_t member_ = 0;
     std::size_t column_ = 0;
@@ -204,30 +203,45 @@ std::string integerText(std::int64_t value)
     return std::string{buffer.data(), result.ptr};
 }
 
-// Converts a cell to its column's inferred type: integers widen in double columns, and in string
-// columns every scalar becomes its text.
-void coerceJSONCell(TabularValue& value, TabularType type)
+// Appends a cell converted to its column's inferred type: integers widen in double columns, and in
+// string columns every scalar becomes its text.
+void appendCoerced(TabularColumnCells& cells, const TabularColumnCells& read, std::size_t row, TabularType type)
 {
-    switch (value.kind()) {
+    switch (read.kind(row)) {
     case TabularValue::Kind::integer:
         if (type == TabularType::double_)
-            value = TabularValue::double_(static_cast<double>(value.integerValue()));
+            cells.appendDouble(static_cast<double>(read.integerValue(row)));
         else if (type == TabularType::string)
-            value = TabularValue::string(integerText(value.integerValue()));
+            cells.appendString(integerText(read.integerValue(row)));
+        else
+            cells.appendInteger(read.integerValue(row));
         return;
     case TabularValue::Kind::double_:
         if (type == TabularType::string)
-            value = TabularValue::string(JSONTextWriter::numberText(value.doubleValue()));
+            cells.appendString(JSONTextWriter::numberText(read.doubleValue(row)));
+        else
+            cells.appendDouble(read.doubleValue(row));
         return;
     case TabularValue::Kind::boolean:
         if (type == TabularType::string)
-            value = TabularValue::string(value.booleanValue() ? "true" : "false");
+            cells.appendString(read.booleanValue(row) ? "true" : "false");
+        else
+            cells.appendBoolean(read.booleanValue(row));
         return;
     case TabularValue::Kind::string:
+        cells.appendString(read.stringValue(row));
+        return;
     case TabularValue::Kind::null:
+        cells.appendNull();
         return;
     }
 }
+
+// The cells one chunk of rows read, column by column, and what each column held.
+struct ChunkCells {
+    std::vector<TabularColumnCells> columns;
+    std::vector<ColumnContents> contents;
+};
 
 } // namespace
 
@@ -246,43 +260,60 @@ TabularDataset JSONRowReader::read(const JSONRowsShape& shape, const std::stop_t
         columnIndex.insert(*key);
     const std::size_t width = sortedKeys.size();
 
-    std::vector<TabularRow> rows(shape.objects.size());
-    const auto chunkContents = throwingConcurrentMap(
-        rowChunks(rows.size()), ConcurrencyLimit::forCPUWork(),
+    const std::size_t rowCount = shape.objects.size();
+    std::vector<ChunkCells> chunks = throwingConcurrentMap(
+        rowChunks(rowCount), ConcurrencyLimit::forCPUWork(),
         [&](const RowChunk& chunk, const std::stop_token& chunkToken) {
-            std::vector<ColumnContents> contents(width);
-            RowCollector collector{columnIndex, contents};
-            for (std::size_t row = chunk.begin; row < chunk.end; ++row) {
-                if ((row - chunk.begin) % kRowCancellationInterval == 0)
+            ChunkCells cells{std::vector<TabularColumnCells>(width), std::vector<ColumnContents>(width)};
+            for (TabularColumnCells& column : cells.columns)
+                column.reserve(chunk.end - chunk.begin);
+            RowCollector collector{columnIndex, cells.contents};
+            TabularRow row;
+            for (std::size_t index = chunk.begin; index < chunk.end; ++index) {
+                if ((index - chunk.begin) % kRowCancellationInterval == 0)
                     throwIfCancelled(chunkToken);
-                rows[row] = TabularRow(width);
-                collector.beginRow(rows[row]);
-                const std::string_view object = shape.objects[row];
+                row.assign(width, TabularValue::null());
+                collector.beginRow(row);
+                const std::string_view object = shape.objects[index];
                 if (!nlohmann::json::sax_parse(object.begin(), object.end(), &collector))
                     throw TabularImportError::invalidJSON();
                 collector.endRow();
+                for (std::size_t column = 0; column < width; ++column)
+                    cells.columns[column].append(row[column]);
             }
-            return contents;
+            return cells;
         },
         stopToken);
 
     std::vector<ColumnContents> contents(width);
-    for (const auto& chunk : chunkContents)
+    for (const ChunkCells& chunk : chunks)
         for (std::size_t column = 0; column < width; ++column)
-            contents[column].merge(chunk[column]);
+            contents[column].merge(chunk.contents[column]);
 
     std::vector<TabularColumn> columns;
     columns.reserve(width);
     for (std::size_t column = 0; column < width; ++column)
         columns.push_back(TabularColumn{*sortedKeys[column].second, contents[column].type()});
 
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        if (row % kRowCancellationInterval == 0)
-            throwIfCancelled(stopToken);
-        for (std::size_t column = 0; column < width; ++column)
-            coerceJSONCell(rows[row][column], columns[column].type);
-    }
-    return TabularDataset{std::move(columns), std::move(rows), stopToken};
+    // Each column gathers its chunks' cells in row order, converted to its type, and lets them go.
+    std::vector<std::size_t> columnIndexes(width);
+    std::iota(columnIndexes.begin(), columnIndexes.end(), 0);
+    std::vector<TabularColumnCells> cells = throwingConcurrentMap(
+        columnIndexes, ConcurrencyLimit::forCPUWork(),
+        [&](std::size_t column, const std::stop_token& columnToken) {
+            TabularColumnCells gathered;
+            gathered.reserve(rowCount);
+            for (ChunkCells& chunk : chunks) {
+                throwIfCancelled(columnToken);
+                const TabularColumnCells& read = chunk.columns[column];
+                for (std::size_t row = 0; row < read.size(); ++row)
+                    appendCoerced(gathered, read, row, columns[column].type);
+                chunk.columns[column] = TabularColumnCells{};
+            }
+            return gathered;
+        },
+        stopToken);
+    return TabularDataset{std::move(columns), rowCount, std::move(cells), stopToken};
 }
 
 } // namespace quillbrae

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "Tabular/TabularColumn.h"
+#include "Tabular/TabularColumnCells.h"
 #include "Tabular/TabularValue.h"
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -18,22 +21,37 @@ using TabularRow = std::vector<TabularValue>;
 // The one in-memory form of a table. A value of this type always holds its invariants (non-blank,
 // distinct column names; every row as wide as the columns; every cell fitting its column), so no
 // reader checks them again.
+//
+// The cells are kept column by column (TabularColumnCells) and shared between copies, which are
+// therefore cheap; the rows as vectors of cells are made from them only for a reader that asks for
+// rows(), once per table.
 class TabularDataset {
 public:
     // The table with no columns and no rows.
-    TabularDataset() = default;
+    TabularDataset();
 
     // Checks the columns and rows; throws TabularDatasetError for the first offence (columns first,
     // in order, then rows) or CancellationError.
     TabularDataset(std::vector<TabularColumn> columns, std::vector<TabularRow> rows, const std::stop_token& stopToken);
+
+    // A table read column by column: `cells[i]` holds the `rowCount` cells of column i (a table
+    // without columns may still have rows). Checks as the constructor from rows does, with the same
+    // errors; cells that do not add up to the table's shape throw std::invalid_argument.
+    TabularDataset(std::vector<TabularColumn> columns, std::size_t rowCount, std::vector<TabularColumnCells> cells,
+                   const std::stop_token& stopToken);
 
     // {"columns": [...], "rows": [[...], ...]}, both required. Decoding runs the same checks as the
     // constructor and fails with the same TabularDatasetError, or with JSONReadError.
     static TabularDataset fromJSON(const JSONReader& reader, const std::stop_token& stopToken);
     nlohmann::ordered_json toJSON() const;
 
-    const std::vector<TabularColumn>& columns() const { return columns_; }
-    const std::vector<TabularRow>& rows() const { return rows_; }
+    const std::vector<TabularColumn>& columns() const;
+    std::size_t rowCount() const;
+    const TabularColumnCells& cells(std::size_t column) const;
+    TabularValue value(std::size_t row, std::size_t column) const { return cells(column).value(row); }
+    // Every row as a vector of cells, made on the first call (from any thread) and kept with the
+    // table.
+    const std::vector<TabularRow>& rows() const;
 
     // Canonical JSON of the whole table: compact, sorted keys, "/" unescaped. Its SHA-256 identifies
     // a dataset version, so the bytes of a table must never change between releases.
@@ -45,11 +63,14 @@ public:
     // The rows as an array of objects keyed by column name (sorted), nulls written out.
     std::string talvikRowsJSON(const std::stop_token& stopToken) const;
 
-    friend bool operator==(const TabularDataset&, const TabularDataset&) = default;
+    // Equal columns and, cell by cell, equal values (TabularValue's equality).
+    friend bool operator==(const TabularDataset& lhs, const TabularDataset& rhs);
 
 private:
-    std::vector<TabularColumn> columns_;
-    std::vector<TabularRow> rows_;
+    struct Contents;
+    const Contents& contents() const;
+
+    std::shared_ptr<const Contents> contents_;
 };
 
 } // namespace quillbrae

@@ -269,6 +269,83 @@ TEST(TabularDataset, ObservesCancellation)
         CancellationError);
 }
 
+// A table read column by column is checked as one given row by row: the same first offence, found
+// in row order whichever column holds it.
+TEST(TabularDataset, ChecksCellsGivenByColumnAsRowsGivenByRow)
+{
+    using S = TabularType;
+    const auto byColumn = [](const std::vector<TabularColumn>& columns, const std::vector<TabularRow>& rows) {
+        std::vector<TabularColumnCells> cells(columns.size());
+        for (const TabularRow& row : rows)
+            for (std::size_t column = 0; column < columns.size(); ++column)
+                cells[column].append(row[column]);
+        try {
+            TabularDataset{columns, rows.size(), std::move(cells), {}};
+            return std::optional<TabularDatasetError>{};
+        } catch (const TabularDatasetError& error) {
+            return std::optional<TabularDatasetError>{error};
+        }
+    };
+    const std::vector<std::pair<std::vector<TabularColumn>, std::vector<TabularRow>>> cases = {
+        {{{"a", S::integer}, {"b", S::integer}}, validRowsThenOne(600, {integer(1), integer(2)})},
+        // The later column's misfit comes first in row order.
+        {{{"a", S::integer}, {"b", S::string}},
+         {{integer(1), text("x")}, {integer(2), integer(3)}, {text("y"), text("z")}}},
+        // In one row, the first column's.
+        {{{"a", S::integer}, {"b", S::string}}, {{integer(1), text("x")}, {text("y"), integer(3)}}},
+        {{{"a", S::double_}, {"b", S::boolean}}, validRowsThenOne(700, {real(INFINITY), integer(1)})},
+        {{{"a", S::double_}, {"b", S::boolean}}, {{real(std::nan("")), null}}},
+        {{{"a", S::double_}, {"b", S::boolean}}, {{integer(4), boolean(true)}, {null, null}}},
+        {{{"x", S::string}, {"x", S::string}}, {{text("1"), text("2")}}},
+    };
+    for (const auto& [columns, rows] : cases) {
+        const auto expected = checkError(columns, rows);
+        EXPECT_EQ(describe(byColumn(columns, rows)), describe(expected)) << PrintToString(rows.size());
+    }
+
+    std::vector<TabularColumnCells> tooShort(1);
+    tooShort[0].append(integer(1));
+    EXPECT_THROW((TabularDataset{{{"a", S::integer}}, 2, std::move(tooShort), {}}), std::invalid_argument);
+    EXPECT_THROW((TabularDataset{{{"a", S::integer}, {"b", S::integer}}, 0, std::vector<TabularColumnCells>(1), {}}),
+                 std::invalid_argument);
+}
+
+// A large table is written block by block on several threads; its bytes are still those of the
+// whole table written in order. Texts of four to five kilobytes give blocks of a few hundred rows, so
+// the table spans several rounds of blocks.
+TEST(TabularDataset, WritesALargeTableAsAWhole)
+{
+    using S = TabularType;
+    constexpr std::size_t kRows = 9'000;
+    std::vector<TabularRow> rows;
+    rows.reserve(kRows);
+    for (std::size_t row = 0; row < kRows; ++row) {
+        std::string note(4'000 + row % 1'000, static_cast<char>('a' + row % 26));
+        note += "\"\\/\n\x01\xC3\xA9" + std::to_string(row);
+        rows.push_back({integer(static_cast<std::int64_t>(row) - 4'500), row % 7 == 0 ? null : text(std::move(note)),
+                        row % 3 == 0 ? integer(static_cast<std::int64_t>(row)) : real(static_cast<double>(row) + 0.25),
+                        boolean(row % 2 == 0)});
+    }
+    const TabularDataset dataset{
+        {{"id", S::integer}, {"note", S::string}, {"score", S::double_}, {"open", S::boolean}}, rows, {}};
+
+    const std::string bytes = dataset.canonicalBytes({});
+    EXPECT_EQ(bytes, encodeCanonicalJSON(dataset.toJSON()));
+    EXPECT_EQ(dataset.canonicalHash({}), SHA256Hasher::hash(bytes));
+
+    nlohmann::json expected = nlohmann::json::array();
+    for (const TabularRow& row : rows) {
+        nlohmann::json object = nlohmann::json::object();
+        object["id"] = row[0].integerValue();
+        object["note"] = row[1].isNull() ? nlohmann::json(nullptr) : nlohmann::json(row[1].stringValue());
+        object["score"] = row[2].kind() == TabularValue::Kind::integer ? nlohmann::json(row[2].integerValue())
+                                                                       : nlohmann::json(row[2].doubleValue());
+        object["open"] = row[3].booleanValue();
+        expected.push_back(std::move(object));
+    }
+    EXPECT_EQ(parseJSON(dataset.talvikRowsJSON({})), expected);
+}
+
 TEST(TabularColumn, FindsTheFirstColumnWithACanonicallyEquivalentName)
 {
     const std::vector<TabularColumn> columns = {

@@ -3,8 +3,7 @@
 #include "Platform/Cancellation.h"
 #include "Platform/TextDecoding.h"
 #include "Tabular/BoundedJSONScanner.h"
-#include "Tabular/CSVColumnTyping.h"
-#include "Tabular/CSVTokenizer.h"
+#include "Tabular/CSVTableReader.h"
 #include "Tabular/JSONRowReader.h"
 #include "Tabular/TabularImportError.h"
 
@@ -12,7 +11,6 @@ namespace quillbrae {
 
 namespace {
 
-constexpr std::size_t kRowCancellationInterval = 256;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 void checkByteLimit(std::string_view data, const TabularImportLimits& limits)
@@ -57,49 +55,7 @@ TabularDataset TabularImporter::parseCSV(std::string_view data, const TabularImp
         text = normalized;
     }
 
-    const CSVRecords records = CSVTokenizer::parseCSVRecords(text, limits, stopToken);
-    throwIfCancelled(stopToken);
-    if (records.widths.empty())
-        return TabularDataset{};
-
-    // The tokenizer has refused records wider than the header; narrower ones are found here, once
-    // the whole file is known to be well-formed.
-    const std::size_t width = records.widths.front();
-    for (std::size_t record = 1; record < records.widths.size(); ++record) {
-        if (records.widths[record] != width) {
-            throw TabularImportError::raggedRow(static_cast<std::int64_t>(record) + 1, static_cast<std::int64_t>(width),
-                                                static_cast<std::int64_t>(records.widths[record]));
-        }
-    }
-
-    const std::size_t rowCount = records.widths.size() - 1;
-    std::vector<CSVColumnTyping> typings(width);
-    for (std::size_t row = 0; row < rowCount; ++row) {
-        if (row % kRowCancellationInterval == 0)
-            throwIfCancelled(stopToken);
-        for (std::size_t column = 0; column < width; ++column) {
-            const std::size_t field = (row + 1) * width + column;
-            typings[column].add(records.fieldText(field), records.fields[field].quoted());
-        }
-    }
-
-    std::vector<TabularColumn> columns;
-    columns.reserve(width);
-    for (std::size_t column = 0; column < width; ++column)
-        columns.push_back(TabularColumn{std::string{records.fieldText(column)}, typings[column].type()});
-
-    std::vector<TabularRow> rows(rowCount);
-    for (std::size_t row = 0; row < rowCount; ++row) {
-        if (row % kRowCancellationInterval == 0)
-            throwIfCancelled(stopToken);
-        rows[row].reserve(width);
-        for (std::size_t column = 0; column < width; ++column) {
-            const std::size_t field = (row + 1) * width + column;
-            rows[row].push_back(CSVColumnTyping::coerceCSVCell(records.fieldText(field), records.fields[field].quoted(),
-                                                               columns[column].type));
-        }
-    }
-    return TabularDataset{std::move(columns), std::move(rows), stopToken};
+    return CSVTableReader::read(text, limits, stopToken);
 }
 
 TabularDataset TabularImporter::parseJSON(std::string_view data, const TabularImportLimits& limits,

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <tuple>
 #include <variant>
 
 namespace quillbrae {
@@ -375,6 +376,94 @@ TEST(TabularImporterJSON, ReadsLongInputsAsAWhole)
     EXPECT_EQ(dataset.rows()[7'777][1], TabularValue::integer(7'777));
 
     EXPECT_EQ(json(rows(kRows - 2, "tru")), Outcome{TabularImportError::invalidJSON()});
+}
+
+// A long file is typed and read in parts on several threads: every cell lands in its own row, texts
+// with quotes, commas and line feeds intact, and a value far down still decides its column's type,
+// as do parts that each fit a type of their own but not a common one (booleans, then integers from
+// a row where parts of any power-of-two size begin). The bytes are compared too, as they are what a
+// version is hashed by.
+TEST(TabularImporterCSV, ReadsALongFileInPartsAsAWhole)
+{
+    constexpr std::size_t kRows = 50'000;
+    std::string data = "id,note,ratio,late,flag\n";
+    std::vector<TabularRow> rows;
+    rows.reserve(kRows);
+    for (std::size_t row = 0; row < kRows; ++row) {
+        const auto id = static_cast<std::int64_t>(row) - 20'000;
+        data += std::to_string(id) + ',';
+        TabularValue note = null;
+        switch (row % 5) {
+        case 0:
+            data += "\"say \"\"" + std::to_string(row) + "\"\", then\nstop\"";
+            note = text("say \"" + std::to_string(row) + "\", then\nstop");
+            break;
+        case 1:
+            data += "\xC3\xA9t\xC3\xA9 " + std::to_string(row);
+            note = text("\xC3\xA9t\xC3\xA9 " + std::to_string(row));
+            break;
+        case 2:
+            data += "\"\"";
+            note = text("");
+            break;
+        case 3:
+            break; // an empty field without quotes is null
+        default:
+            data += std::string(200 + row % 300, 'x');
+            note = text(std::string(200 + row % 300, 'x'));
+        }
+        const bool last = row + 1 == kRows;
+        data += ',' + std::to_string(row % 1'000) + (last ? ".5" : "");
+        data += ',' + (last ? std::string{"n/a"} : std::to_string(row));
+        const std::string flag = row < 32'768 ? (row % 2 == 0 ? "true" : "false") : std::to_string(row % 2);
+        data += ',' + flag + '\n';
+        rows.push_back({integer(id), std::move(note), last ? real(999.5) : real(static_cast<double>(row % 1'000)),
+                        text(last ? "n/a" : std::to_string(row)), text(flag)});
+    }
+    const TabularDataset expected{
+        {{"id", S::integer}, {"note", S::string}, {"ratio", S::double_}, {"late", S::string}, {"flag", S::string}},
+        rows,
+        {}};
+
+    const Outcome outcome = csv(data);
+    ASSERT_TRUE(std::holds_alternative<TabularDataset>(outcome)) << describe(outcome).substr(0, 300);
+    const TabularDataset& dataset = std::get<TabularDataset>(outcome);
+    EXPECT_EQ(dataset, expected);
+    EXPECT_EQ(dataset.canonicalHash({}), expected.canonicalHash({}));
+}
+
+// The first fault in file order decides, wherever the parts of a long file fall: a malformed record
+// after a narrow one, a wide record as soon as its extra field appears, the row limit once the row
+// beyond it ends.
+TEST(TabularImporterCSV, ReportsTheFirstFaultOfALongFile)
+{
+    constexpr std::size_t kRows = 40'000;
+    const auto file = [](std::size_t faultRow, std::string_view faultRecord, std::size_t secondRow = 0,
+                         std::string_view secondRecord = {}) {
+        std::string data = "a,b\n";
+        for (std::size_t row = 1; row <= kRows; ++row) {
+            if (row == faultRow)
+                data += std::string{faultRecord} + '\n';
+            else if (row == secondRow)
+                data += std::string{secondRecord} + '\n';
+            else
+                data += std::to_string(row) + ",x\n";
+        }
+        return data;
+    };
+    const TabularImportLimits rowLimit{.maximumBytes = 25'000'000, .maximumRows = 39'999, .maximumColumns = 10};
+    const std::vector<std::tuple<std::string, TabularImportLimits, Outcome>> cases = {
+        {file(35'000, "1"), kLimits, TabularImportError::raggedRow(35'001, 2, 1)},
+        {file(20'000, "1", 37'000, "1,\"x\"y"), kLimits, TabularImportError::malformedCSV(37'001)},
+        {file(20'000, "1", 37'000, "1,x,y"), kLimits, TabularImportError::raggedRow(37'001, 2, 3)},
+        {file(36'000, "1,\"x"), kLimits, TabularImportError::malformedCSV(36'001)},
+        {file(0, ""), rowLimit, TabularImportError::rowLimitExceeded(39'999)},
+        {file(39'000, "1,x,y"), rowLimit, TabularImportError::raggedRow(39'001, 2, 3)},
+    };
+    for (const auto& [data, limits, expected] : cases) {
+        const Outcome actual = csv(data, limits);
+        EXPECT_EQ(describe(actual), describe(expected));
+    }
 }
 
 TEST(TabularImporter, ObservesCancellation)
