@@ -107,14 +107,16 @@ RunTime spawnAndWait(const std::vector<std::string>& arguments, std::string* out
     return {wall.count(), seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
+} // namespace
+
 double median(std::vector<double> values)
 {
+    if (values.empty())
+        return 0;
     std::ranges::sort(values);
     const std::size_t middle = values.size() / 2;
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
-
-} // namespace
 
 double processCPUSeconds()
 {

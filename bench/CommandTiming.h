@@ -44,6 +44,9 @@ struct RunTime {
 // child processes it has waited for (a call that runs a helper process pays for it).
 double processCPUSeconds();
 
+// The middle value, or the mean of the two middle values of an even count; 0 for no values.
+double median(std::vector<double> values);
+
 // One call of the function in this process.
 template <typename Function>
 RunTime timeCall(Function&& function)

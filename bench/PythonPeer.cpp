@@ -3,7 +3,6 @@
 #include "ExternalProgram.h"
 #include "TemporaryDirectory.h"
 
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -24,15 +23,6 @@ long peakResidentKibibytes()
             return std::stol(line.substr(line.find_first_not_of(" \t", 6)));
     }
     throw std::runtime_error("no VmHWM in /proc/self/status");
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::ranges::sort(values);
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 } // namespace
