@@ -6,7 +6,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -78,12 +77,7 @@ ResolveSheet::ResolveSheet(std::vector<ResolutionPipeline::StageReadiness> stage
     resolve->setDefault(true);
     resolve->setEnabled(model_.isModelStageReady());
     // The one prominent button, filled with the selection colour while it can be pressed.
-    QPalette prominent = resolve->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        prominent.setColor(group, QPalette::Button, prominent.color(group, QPalette::Highlight));
-        prominent.setColor(group, QPalette::ButtonText, prominent.color(group, QPalette::HighlightedText));
-    }
-    resolve->setPalette(prominent);
+    applyProminence(*resolve);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(resolve, &QPushButton::clicked, this, &ResolveSheet::resolve);
 

@@ -1,5 +1,6 @@
 #include "Resolution/SheetStyle.h"
 
+#include <QAbstractButton>
 #include <QPalette>
 #include <QWidget>
 
@@ -60,6 +61,16 @@ void applyTone(QWidget& widget, Tone tone)
     palette.setColor(QPalette::Text, color);
     palette.setColor(QPalette::ButtonText, color);
     widget.setPalette(palette);
+}
+
+void applyProminence(QAbstractButton& button)
+{
+    QPalette prominent = button.palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        prominent.setColor(group, QPalette::Button, prominent.color(group, QPalette::Highlight));
+        prominent.setColor(group, QPalette::ButtonText, prominent.color(group, QPalette::HighlightedText));
+    }
+    button.setPalette(prominent);
 }
 
 QFont sheetTitleFont(const QFont& base)

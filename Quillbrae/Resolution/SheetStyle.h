@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 
+class QAbstractButton;
 class QPalette;
 class QWidget;
 
@@ -15,6 +16,8 @@ enum class Tone { primary, secondary, tertiary, green, orange, destructive };
 QColor toneColor(Tone tone, const QPalette& palette);
 // Gives the widget's text (and button text) the tone's colour.
 void applyTone(QWidget& widget, Tone tone);
+// Marks the one button a window offers first: filled with the selection colour.
+void applyProminence(QAbstractButton& button);
 
 // Sizes relative to the application's font: a bold sheet title, the callout of explanations and
 // notices, and the caption of secondary details.

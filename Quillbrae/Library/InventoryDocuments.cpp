@@ -1,0 +1,156 @@
+#include "Library/InventoryDocuments.h"
+
+#include "Library/RelativePathOrder.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <numeric>
+
+namespace quillbrae {
+namespace {
+
+QString sortText(const std::optional<QString>& value)
+{
+    return value ? value->toCaseFolded() : QString();
+}
+
+} // namespace
+
+int decisionRank(DocumentDecision decision)
+{
+    switch (decision) {
+    case DocumentDecision::accepted:
+        return 0;
+    case DocumentDecision::needsReview:
+        return 1;
+    case DocumentDecision::notYetAccepted:
+        return 2;
+    case DocumentDecision::dismissed:
+        break;
+    }
+    return 3;
+}
+
+InventoryDocuments::InventoryDocuments(Documents documents, std::int64_t skippedFileCount)
+    : documents_(std::move(documents))
+{
+    counts_.skipped = skippedFileCount;
+    QHash<QString, int> copiesOfHash;
+    for (const auto& document : documents_) {
+        if (document->needsReview())
+            ++counts_.needsReview;
+        if (document->isAccepted())
+            ++acceptedCount_;
+        if (document->extractedTitle())
+            ++counts_.identified;
+        if (document->isVerified()) {
+            ++counts_.verified;
+            if (!document->excludedFromLibrary() && !document->reviewedByUser())
+                hasVerifiedWaiting_ = true;
+        }
+        if (!document->excludedFromLibrary())
+            ++copiesOfHash[document->sha256()];
+    }
+    for (const int copies : std::as_const(copiesOfHash))
+        exactDuplicateCount_ += copies - 1;
+
+    std::vector<QString> pathKeys;
+    pathKeys.reserve(documents_.size());
+    for (const auto& document : documents_)
+        pathKeys.push_back(relativePathSortKey(document->relativePath()));
+    documentIndexOfRow_.resize(documents_.size());
+    std::iota(documentIndexOfRow_.begin(), documentIndexOfRow_.end(), std::size_t(0));
+    std::ranges::stable_sort(documentIndexOfRow_, [&pathKeys](std::size_t left, std::size_t right) {
+        return compareCodePoints(pathKeys[left], pathKeys[right]) < 0;
+    });
+    rows_.reserve(documents_.size());
+    for (const std::size_t index : documentIndexOfRow_)
+        rows_.push_back(rowOf(*documents_[index]));
+}
+
+InventoryDocuments::Row InventoryDocuments::rowOf(const DocumentEntity& document)
+{
+    return {&document,
+            {document.displayTitle().toCaseFolded(), sortText(document.extractedAuthor()),
+             sortText(document.extractedYear()), sortText(document.extractedDOI()),
+             document.extractionState().toCaseFolded()},
+            decisionRank(document.decision()),
+            document.needsReview()};
+}
+
+int InventoryDocuments::sortTextIndex(InventoryColumn column)
+{
+    switch (column) {
+    case InventoryColumn::proposedName:
+        return 0;
+    case InventoryColumn::author:
+        return 1;
+    case InventoryColumn::year:
+        return 2;
+    case InventoryColumn::doi:
+        return 3;
+    case InventoryColumn::status:
+        return 4;
+    case InventoryColumn::decision:
+    case InventoryColumn::library:
+        break;
+    }
+    return -1;
+}
+
+std::shared_ptr<DocumentEntity> InventoryDocuments::find(const QUuid& id) const
+{
+    const auto found = std::ranges::find_if(documents_, [&id](const auto& document) { return document->id() == id; });
+    return found == documents_.end() ? nullptr : *found;
+}
+
+InventoryDocuments::Documents InventoryDocuments::acceptedDocuments() const
+{
+    Documents accepted;
+    for (const std::size_t index : documentIndexOfRow_) {
+        if (documents_[index]->isAccepted())
+            accepted.push_back(documents_[index]);
+    }
+    return accepted;
+}
+
+InventoryDocuments::Documents InventoryDocuments::visible(bool onlyNeedsAttention, const QString& searchText,
+                                                          const std::optional<InventorySortOrder>& sortOrder) const
+{
+    std::vector<std::size_t> shown;
+    shown.reserve(rows_.size());
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        if (onlyNeedsAttention && !rows_[row].needsReview)
+            continue;
+        if (!searchText.isEmpty() && !rows_[row].document->matches(searchText))
+            continue;
+        shown.push_back(row);
+    }
+
+    if (sortOrder && sortOrder->column != InventoryColumn::library) {
+        const bool ascending = sortOrder->ascending;
+        if (sortOrder->column == InventoryColumn::decision) {
+            std::ranges::stable_sort(shown, [this, ascending](std::size_t left, std::size_t right) {
+                const int a = rows_[left].decisionRank;
+                const int b = rows_[right].decisionRank;
+                return ascending ? a < b : b < a;
+            });
+        } else {
+            const int text = sortTextIndex(sortOrder->column);
+            std::ranges::stable_sort(shown, [this, ascending, text](std::size_t left, std::size_t right) {
+                const QString& a = rows_[left].sortTexts[std::size_t(text)];
+                const QString& b = rows_[right].sortTexts[std::size_t(text)];
+                return ascending ? a < b : b < a;
+            });
+        }
+    }
+
+    Documents result;
+    result.reserve(shown.size());
+    for (const std::size_t row : shown)
+        result.push_back(documents_[documentIndexOfRow_[row]]);
+    return result;
+}
+
+} // namespace quillbrae
