@@ -80,4 +80,16 @@ std::size_t FailingFileOperations::copyRange(int source, off_t sourceOffset, int
     return system_.copyRange(source, sourceOffset, destination, length);
 }
 
+bool FailingFileOperations::lockExclusively(int descriptor, bool wait)
+{
+    countCall();
+    return system_.lockExclusively(descriptor, wait);
+}
+
+std::vector<std::string> FailingFileOperations::names(int directory)
+{
+    countCall();
+    return system_.names(directory);
+}
+
 } // namespace quillbrae

@@ -28,6 +28,8 @@ public:
     std::size_t write(int descriptor, std::span<const std::byte> bytes) override;
     void sync(int descriptor) override;
     std::size_t copyRange(int source, off_t sourceOffset, int destination, std::size_t length) override;
+    bool lockExclusively(int descriptor, bool wait) override;
+    std::vector<std::string> names(int directory) override;
 
 private:
     void countCall();

@@ -6,6 +6,7 @@
 #include "LocalAnalysisExecutor.h"
 
 #include "Platform/JSONReadError.h"
+#include "Service/LocalAnalysisLifecycleReport.h"
 #include "Service/LocalAnalysisOperation.h"
 #include "Service/LocalAnalysisProgressProtocol.h"
 #include "Service/LocalAnalysisXPCRequest.h"
@@ -60,6 +61,19 @@ inline std::string requestBlob(LocalAnalysisOperation operation, std::string_vie
                                std::vector<LocalAnalysisXPCInput> inputs = {{.data = "[]", .label = "diagnostic"}})
 {
     return requestBlob(rawValue(operation), id, std::move(inputs));
+}
+
+// The report of a lifecycle self-test whose request checks all passed; whether file access was
+// taken away depends on the sandbox the service runs in.
+inline LocalAnalysisLifecycleReport passedLifecycleReport(bool fileAccessRemoved)
+{
+    return {.duplicateRejected = true,
+            .timeoutBounded = true,
+            .cancelCleaned = true,
+            .malformedRejected = true,
+            .oversizeRejected = true,
+            .progressOrdered = true,
+            .fileAccessRemoved = fileAccessRemoved};
 }
 
 // The reply's error code; "result" for a reply with a contract and no code; "undecodable" else.

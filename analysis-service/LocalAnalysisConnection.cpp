@@ -8,6 +8,7 @@
 #include "Service/LocalAnalysisProgressProtocol.h"
 
 #include <memory>
+#include <new>
 
 namespace quillbrae {
 namespace {
@@ -70,6 +71,8 @@ bool dispatch(LocalAnalysisExecutor& executor, LocalAnalysisFrame& frame,
     case LocalAnalysisFrameKind::execute:
         if (frame.bodyTooLarge)
             reply(LocalAnalysisExecutor::failureReply(LocalAnalysisErrorCode::invalidRequest));
+        else if (frame.bodyOutOfMemory)
+            reply(LocalAnalysisExecutor::failureReply(LocalAnalysisErrorCode::analysisFailed));
         else
             executor.execute(std::move(frame.body), reply);
         return true;
@@ -81,6 +84,24 @@ bool dispatch(LocalAnalysisExecutor& executor, LocalAnalysisFrame& frame,
         break;
     }
     return false;
+}
+
+// A call that could not be taken on for want of memory. By now the memory its attempt held is
+// free again, so the small answer fits: a failed analysis for a request, the protocol's empty
+// answer for a self-test. False when not even that fits; the connection then ends, which the
+// app sees as the service going away.
+bool answerWithoutMemory(const LocalAnalysisFrame& frame, const std::shared_ptr<LocalAnalysisFrameWriter>& writer)
+{
+    const ReplySender reply(writer, frame.callNumber);
+    try {
+        if (frame.kind == LocalAnalysisFrameKind::execute)
+            reply(LocalAnalysisExecutor::failureReply(LocalAnalysisErrorCode::analysisFailed));
+        else if (frame.kind != LocalAnalysisFrameKind::cancel)
+            reply({});
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -99,7 +120,15 @@ void LocalAnalysisConnection::serve(int descriptor)
             // Once a frame is broken, nothing after it can be read reliably: the connection ends.
             break;
         }
-        if (!frame || !dispatch(*executor, *frame, writer))
+        if (!frame)
+            break;
+        bool dispatched = false;
+        try {
+            dispatched = dispatch(*executor, *frame, writer);
+        } catch (const std::bad_alloc&) {
+            dispatched = answerWithoutMemory(*frame, writer);
+        }
+        if (!dispatched)
             break;
     }
     executor->cancelAllRequests();

@@ -1,12 +1,12 @@
 #include "LocalAnalysisExecutor.h"
 
-#include "ContinuousClock.h"
 #include "LocalAnalysisLifecycleTest.h"
 #include "NetworkProbe.h"
 #include "ProgressCollector.h"
 
 #include "Analysis/LocalDatasetAnalyzer.h"
 #include "Platform/Cancellation.h"
+#include "Platform/ContinuousClock.h"
 #include "Platform/ErrorCaseName.h"
 #include "Platform/JSONReadError.h"
 #include "Platform/Text.h"
@@ -71,7 +71,13 @@ void LocalAnalysisExecutor::verifyNoNetwork(BooleanReply reply)
 void LocalAnalysisExecutor::verifyLifecycle(BlobReply reply)
 {
     WorkerPool::shared().run([self = shared_from_this(), reply = std::move(reply), entry = runningTasks_->enter()] {
-        reply(LocalAnalysisLifecycleTest::run(*self));
+        std::string report;
+        try {
+            report = LocalAnalysisLifecycleTest::run(*self);
+        } catch (const std::bad_alloc&) {
+            // Without memory for the sequence the report cannot be made: the empty answer says so.
+        }
+        reply(std::move(report));
     });
 }
 
@@ -122,7 +128,9 @@ void LocalAnalysisExecutor::execute(std::string blob, BlobReply reply)
         reply(failureReply(LocalAnalysisErrorCode::invalidRequest));
         return;
     } catch (const std::bad_alloc&) {
-        reply(failureReply(LocalAnalysisErrorCode::invalidRequest));
+        // Too little memory to read a request says nothing about the request itself.
+        blob = std::string();
+        reply(failureReply(LocalAnalysisErrorCode::analysisFailed));
         return;
     }
     blob.clear();
@@ -207,16 +215,26 @@ void LocalAnalysisExecutor::runRequest(const std::weak_ptr<LocalAnalysisExecutor
                                        const std::stop_token& stopToken)
 {
     std::string answer;
+    std::optional<LocalAnalysisErrorCode> failure;
     try {
         answer = successReply(run(request, collector, tasks, stopToken).canonicalJSON());
     } catch (const CancellationError&) {
-        answer = failureReply(LocalAnalysisErrorCode::cancelled);
-    } catch (const ServiceFailure& failure) {
-        answer = failureReply(failure.code());
+        failure = LocalAnalysisErrorCode::cancelled;
+    } catch (const ServiceFailure& serviceFailure) {
+        failure = serviceFailure.code();
     } catch (const std::exception&) {
         // The analyzer's refusals, a contract without a JSON form, and running out of memory
         // under the service's address-space limit all reach the app as this one code.
-        answer = failureReply(LocalAnalysisErrorCode::analysisFailed);
+        failure = LocalAnalysisErrorCode::analysisFailed;
+    }
+    if (failure) {
+        // Made once the failed work has let its memory go; should even this small reply not fit,
+        // the empty answer still tells the app that no result comes.
+        try {
+            answer = failureReply(*failure);
+        } catch (const std::bad_alloc&) {
+            answer.clear();
+        }
     }
 
     // The id is freed before the answer goes out, so a caller that reuses it right after the

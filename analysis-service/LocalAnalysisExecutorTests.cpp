@@ -267,13 +267,8 @@ TEST_F(LocalAnalysisExecutorTest, PassesItsOwnLifecycleTest)
     auto reply = promise->get_future();
     executor->verifyLifecycle([promise](std::string blob) { promise->set_value(std::move(blob)); });
     const auto report = LocalAnalysisLifecycleReport::decode(reply.get());
-    EXPECT_EQ(report,
-              (LocalAnalysisLifecycleReport{.duplicateRejected = true,
-                                            .timeoutBounded = true,
-                                            .cancelCleaned = true,
-                                            .malformedRejected = true,
-                                            .oversizeRejected = true,
-                                            .progressOrdered = true}));
+    // This test process runs outside the service's sandbox.
+    EXPECT_EQ(report, testing::passedLifecycleReport(false));
     // The two delayed probes report their start unless they are refused or cancelled before they
     // begin, which depends on the machine's load; the probe of ordered progress reports all of it.
     auto fractions = progress->fractions();

@@ -1,8 +1,9 @@
 #include "LocalAnalysisLifecycleTest.h"
 
-#include "ContinuousClock.h"
 #include "LocalAnalysisExecutor.h"
+#include "LocalAnalysisSandbox.h"
 
+#include "Platform/ContinuousClock.h"
 #include "Platform/JSONReadError.h"
 #include "Platform/UUID.h"
 #include "Service/LocalAnalysisLifecycleReport.h"
@@ -54,7 +55,8 @@ bool answeredWith(const std::string& blob, LocalAnalysisErrorCode code)
 
 std::string LocalAnalysisLifecycleTest::run(LocalAnalysisExecutor& executor)
 {
-    LocalAnalysisLifecycleReport report{.progressOrdered = true};
+    LocalAnalysisLifecycleReport report{.progressOrdered = true,
+                                        .fileAccessRemoved = LocalAnalysisSandbox::fileAccessRemoved()};
 
     report.malformedRejected = answeredWith(invoke(executor, "{}").get(), LocalAnalysisErrorCode::invalidRequest);
     report.oversizeRejected =

@@ -1,13 +1,15 @@
 #include "LocalAnalysisSandbox.h"
 
+#include "LandlockFileAccess.h"
 #include "LocalAnalysisSandboxError.h"
+#include "SystemCallFilter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 
 #include <fcntl.h>
-#include <seccomp.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -16,6 +18,8 @@ namespace quillbrae {
 namespace {
 
 using Kind = LocalAnalysisSandboxError::Kind;
+
+std::atomic<bool> landlockInForce{false};
 
 void closeOtherDescriptors(int connection)
 {
@@ -48,23 +52,6 @@ void limitAddressSpace()
         throw LocalAnalysisSandboxError(Kind::addressSpaceLimit, errno);
 }
 
-void refuseNetwork()
-{
-    scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ALLOW);
-    if (filter == nullptr)
-        throw LocalAnalysisSandboxError(Kind::seccompFilter, ENOMEM);
-    int result = 0;
-    for (const int call : {SCMP_SYS(socket), SCMP_SYS(socketpair), SCMP_SYS(connect)}) {
-        if (result == 0)
-            result = seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), call, 0);
-    }
-    if (result == 0)
-        result = seccomp_load(filter);
-    seccomp_release(filter);
-    if (result != 0)
-        throw LocalAnalysisSandboxError(Kind::seccompFilter, -result);
-}
-
 } // namespace
 
 void LocalAnalysisSandbox::enter(int connection)
@@ -75,7 +62,13 @@ void LocalAnalysisSandbox::enter(int connection)
     if (prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0)
         throw LocalAnalysisSandboxError(Kind::notDumpable, errno);
     limitAddressSpace();
-    refuseNetwork();
+    landlockInForce = LandlockFileAccess::removeAll();
+    SystemCallFilter::install();
+}
+
+bool LocalAnalysisSandbox::fileAccessRemoved() noexcept
+{
+    return landlockInForce;
 }
 
 } // namespace quillbrae

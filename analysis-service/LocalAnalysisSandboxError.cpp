@@ -13,6 +13,8 @@ const char* LocalAnalysisSandboxError::what() const noexcept
         return "LocalAnalysisSandboxError.notDumpable";
     case Kind::addressSpaceLimit:
         return "LocalAnalysisSandboxError.addressSpaceLimit";
+    case Kind::fileAccessRemoval:
+        return "LocalAnalysisSandboxError.fileAccessRemoval";
     case Kind::seccompFilter:
         return "LocalAnalysisSandboxError.seccompFilter";
     }

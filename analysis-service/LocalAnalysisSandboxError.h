@@ -12,6 +12,7 @@ public:
         noNewPrivileges,
         notDumpable,
         addressSpaceLimit,
+        fileAccessRemoval, // a kernel with Landlock refused to take file access away
         seccompFilter,
     };
 

@@ -3,6 +3,8 @@
 #include "LocalAnalysisSandbox.h"
 #include "LocalAnalysisSandboxError.h"
 
+#include <new>
+
 #include <sys/stat.h>
 
 namespace {
@@ -12,6 +14,7 @@ constexpr int kConnectionDescriptor = 3;
 constexpr int kExitWithoutConnection = 64; // EX_USAGE
 constexpr int kExitRefusedPeer = 77; // EX_NOPERM
 constexpr int kExitWithoutSandbox = 71; // EX_OSERR
+constexpr int kExitOutOfMemory = 70; // EX_SOFTWARE
 
 bool hasConnection()
 {
@@ -37,6 +40,12 @@ int main()
         // Without its sandbox the service does not serve; the app sees the connection close.
         return kExitWithoutSandbox;
     }
-    LocalAnalysisConnection::serve(kConnectionDescriptor);
+    try {
+        LocalAnalysisConnection::serve(kConnectionDescriptor);
+    } catch (const std::bad_alloc&) {
+        // Calls that meet a full address space are answered as failed analyses; only the
+        // connection's own upkeep is left to fail here, and the service ends instead of aborting.
+        return kExitOutOfMemory;
+    }
     return 0;
 }

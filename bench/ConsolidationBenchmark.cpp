@@ -69,7 +69,8 @@ void BM_Consolidation(benchmark::State& state)
 {
     Tree& data = tree();
     SystemFileOperations operations;
-    ConsolidationExecutor executor{operations};
+    PendingFileOperations pending{operations, data.folder / "records"};
+    ConsolidationExecutor executor{operations, pending};
     for (auto _ : state) {
         const fs::path library = data.folder / "library";
         const auto results = executor.execute(data.plan, data.sources, library, {});

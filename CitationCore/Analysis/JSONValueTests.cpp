@@ -90,7 +90,8 @@ TEST(JSONValue, RefusesValuesNestedDeeperThanTheBound)
     };
     for (const NestingCase& c : cases) {
         try {
-            JSONValue::fromJSONValue(parseJSON(nestedText(c.depth, c.objects)));
+            // Built by the library's own parser: parseJSON refuses such depths before any value exists.
+            JSONValue::fromJSONValue(nlohmann::json::parse(nestedText(c.depth, c.objects)));
             ADD_FAILURE() << "read: " << c.name;
         } catch (const TalvikContractError& error) {
             EXPECT_EQ(error.kind(), TalvikContractError::Kind::malformed) << c.name;

@@ -7,24 +7,82 @@
 #include "Platform/TextPattern.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quillbrae {
 namespace {
 
 constexpr TextPatternOptions kMarkupOptions{.caseInsensitive = true, .dotMatchesLineSeparators = true};
 
-const TextPattern& titleElementPattern()
+// Where `tag` (ASCII, lower-case) next begins at or after `from`, in any letter case.
+std::size_t findTag(std::string_view html, std::string_view tag, std::size_t from)
 {
-    static const TextPattern pattern{"<title[^>]*>(.*?)</title>", kMarkupOptions};
-    return pattern;
+    for (std::size_t at = html.find('<', from); at != std::string_view::npos; at = html.find('<', at + 1)) {
+        if (html.size() - at >= tag.size()
+            && std::equal(tag.begin(), tag.end(), html.begin() + static_cast<std::ptrdiff_t>(at),
+                          [](char wanted, char found) {
+                              return found == wanted || (wanted >= 'a' && wanted <= 'z' && found == wanted - 'a' + 'A');
+                          }))
+            return at;
+    }
+    return std::string_view::npos;
 }
 
-const TextPattern& metaElementPattern()
+// The content of the first title element, as "<title[^>]*>(.*?)</title>" (any letter case) finds
+// it, in one pass: that pattern, with no end tag after the first start tag, tried again from every
+// later one, which took time in the square of the page's length.
+std::optional<std::string_view> titleElementContent(std::string_view html)
 {
-    static const TextPattern pattern{"<meta\\b[^>]*>", kMarkupOptions};
-    return pattern;
+    const std::size_t start = findTag(html, "<title", 0);
+    if (start == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t startTagEnd = html.find('>', start);
+    if (startTagEnd == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t end = findTag(html, "</title>", startTagEnd + 1);
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    return html.substr(startTagEnd + 1, end - startTagEnd - 1);
+}
+
+// Whether the "<meta" at `start` ends a word there, as "\b" decides: an ASCII character after it
+// is judged at once, any other on the few bytes from there.
+bool startsMetaTag(std::string_view html, std::size_t start)
+{
+    constexpr std::string_view kTag = "<meta";
+    constexpr std::size_t kTagStartBytes = 16;
+    static const TextPattern tagStart{"^<meta\\b", kMarkupOptions};
+    const std::size_t next = start + kTag.size();
+    if (next == html.size())
+        return true;
+    const char following = html[next];
+    if (static_cast<unsigned char>(following) < 0x80)
+        return !((following >= 'a' && following <= 'z') || (following >= 'A' && following <= 'Z')
+                 || (following >= '0' && following <= '9') || following == '_');
+    return tagStart.firstMatch(html.substr(start, kTagStartBytes)).has_value();
+}
+
+// Every meta element, as "<meta\b[^>]*>" finds them, in one pass: an element ends at the next
+// ">", and where none follows, none follows any later "<meta" either.
+std::vector<std::string_view> metaElements(std::string_view html)
+{
+    std::vector<std::string_view> elements;
+    for (std::size_t start = findTag(html, "<meta", 0); start != std::string_view::npos;) {
+        if (!startsMetaTag(html, start)) {
+            start = findTag(html, "<meta", start + 1);
+            continue;
+        }
+        const std::size_t end = html.find('>', start);
+        if (end == std::string_view::npos)
+            break;
+        elements.push_back(html.substr(start, end - start + 1));
+        start = findTag(html, "<meta", end + 1);
+    }
+    return elements;
 }
 
 const TextPattern& nameAttributePattern()
@@ -134,14 +192,14 @@ ExtractedMetadata HTMLMetadataExtractor::extract(const std::filesystem::path& fr
 ExtractedMetadata HTMLMetadataExtractor::parse(std::string_view html)
 {
     ExtractedMetadata metadata;
-    if (const std::optional<TextMatch> title = titleElementPattern().firstMatch(html)) {
-        std::string text = trimmedWhitespaceAndNewlines(*title->group(1));
+    if (const std::optional<std::string_view> title = titleElementContent(html)) {
+        std::string text = trimmedWhitespaceAndNewlines(*title);
         if (!text.empty())
             metadata.evidence.emplace_back(CitationField::title, std::move(text), EvidenceSource::htmlMeta, "title",
                                            0.4);
     }
-    for (const TextMatch& element : metaElementPattern().allMatches(html))
-        appendMetaClaims(element.whole().text, metadata.evidence);
+    for (const std::string_view element : metaElements(html))
+        appendMetaClaims(element, metadata.evidence);
     return metadata;
 }
 

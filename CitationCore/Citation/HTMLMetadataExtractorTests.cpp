@@ -5,11 +5,14 @@
 #include "Citation/PDFTextExtractor.h"
 #include "Citation/PlainTextExtractor.h"
 #include "EvidencePrinting.h"
+#include "PeakResidentMemory.h"
 #include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillbrae {
@@ -83,12 +86,59 @@ const ParseCase kParseCases[] = {
      "<META\n name=\"citation_title\"\n content=\"Spread\"\n>",
      {meta(CitationField::title, "Spread", "citation_title", 0.85)}},
     {"visible text is not searched for identifiers", "<body>doi:10.1000/abc</body>", {}},
+    {"the first title element only, whatever its start tag holds",
+     "<TITLEbar lang=en>One</Title><title>Two</title>",
+     {meta(CitationField::title, "One", "title", 0.4)}},
+    {"a title element without its end tag", "<title>Lost<p>Text</p>", {}},
+    {"meta as a word of its own, before any character that is not part of a word",
+     "<metadata name=\"citation_title\" content=\"No\"><meta_x name=\"citation_title\" content=\"No\">"
+     "<meta\u00A0name=\"citation_title\" content=\"Yes\">",
+     {meta(CitationField::title, "Yes", "citation_title", 0.85)}},
+    {"an element left open at the end",
+     "<meta name=\"citation_title\" content=\"Kept\"><meta name=\"dc.title\"",
+     {meta(CitationField::title, "Kept", "citation_title", 0.85)}},
 };
 
 TEST(HTMLMetadataExtractor, ParsesTheDocumentedClaims)
 {
     for (const ParseCase& c : kParseCases)
         EXPECT_EQ(HTMLMetadataExtractor::parse(c.html).evidence, c.expected) << c.name;
+}
+
+// Pages of 16 MiB made to stall the reader: each is read in one pass, in a child process of its
+// own where its peak memory is measured against the page's size.
+TEST(HTMLMetadataExtractor, ReadsHostilePagesWithinTheirMemoryBound)
+{
+    constexpr std::size_t size = 16u << 20;
+    const auto repeated = [](std::string_view piece) {
+        std::string page;
+        page.reserve(size + piece.size());
+        while (page.size() < size)
+            page += piece;
+        return page;
+    };
+    const struct {
+        std::string_view name;
+        std::string html;
+        std::size_t claims;
+    } cases[] = {
+        // Once 12.7 s for 21 MB: the title pattern ran to the end of the page from every start tag.
+        {"unclosed title elements", repeated("<title>"), 0},
+        {"unclosed meta elements", repeated("<meta "), 0},
+        {"meta elements that are words of their own", repeated("<meta\u00E9"), 0},
+        {"a title as long as the page", "<title>" + repeated("x") + "</title>", 1},
+        {"meta elements without a claim", repeated("<meta name=\"x\" content=\"y\">"), 0},
+    };
+    for (const auto& c : cases) {
+        const testing::ChildMeasurement measured = testing::measureInChild(
+            [&] { return static_cast<int>(HTMLMetadataExtractor::parse(c.html).evidence.size()); });
+        EXPECT_EQ(measured.result, static_cast<int>(c.claims)) << c.name;
+        EXPECT_GE(measured.peakGrowthKilobytes, 0) << c.name;
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        // (The sanitizers' allocators pad and keep blocks: their memory says nothing of the reader's.)
+        EXPECT_LE(measured.peakGrowthKilobytes, static_cast<long>(8 * c.html.size() / 1024)) << c.name;
+#endif
+    }
 }
 
 TEST(HTMLMetadataExtractor, ParseGivesNoFullText)

@@ -34,19 +34,26 @@ ConsolidationExecutor::execute(const std::vector<PlannedCopy>& plan,
                                const std::filesystem::path& destination, std::stop_token stopToken)
 {
     const FileDescriptor library = operations_.makeFolders(destination);
+    try {
+        pending_.recover();
+    } catch (const FileOperationError&) {
+        // The records' folder cannot be read: each copy of this run, which must write its record
+        // there first, reports why.
+    }
     std::vector<ConsolidationResult> results;
     results.reserve(plan.size());
     for (const PlannedCopy& copy : plan) {
         Outcome outcome = Outcome::cancelled();
         if (!stopToken.stop_requested())
-            outcome = copyOne(copy, sources, library.get(), stopToken);
+            outcome = copyOne(copy, sources, destination, library.get(), stopToken);
         results.push_back({copy.itemID, copy.destinationFilename, copy.relativeDirectory, std::move(outcome)});
     }
     return results;
 }
 
 Outcome ConsolidationExecutor::copyOne(const PlannedCopy& copy,
-                                       const std::unordered_map<UUID, ConsolidationSource>& sources, int libraryRoot,
+                                       const std::unordered_map<UUID, ConsolidationSource>& sources,
+                                       const std::filesystem::path& libraryPath, int libraryRoot,
                                        std::stop_token stopToken)
 {
     if (copy.duplicateOfID)
@@ -77,7 +84,7 @@ Outcome ConsolidationExecutor::copyOne(const PlannedCopy& copy,
     } catch (const FileOperationError& error) {
         return Outcome::failed(describe(error));
     }
-    return copyIntoPlace(sourceFile.get(), targetFolder.get(), *target, stopToken);
+    return copyIntoPlace(libraryPath, sourceFile.get(), targetFolder.get(), *target, stopToken);
 }
 
 FileDescriptor ConsolidationExecutor::openSource(const ConsolidationSource& source)
@@ -100,29 +107,37 @@ FileDescriptor ConsolidationExecutor::openSource(const ConsolidationSource& sour
     return file;
 }
 
-Outcome ConsolidationExecutor::copyIntoPlace(int sourceFile, int targetFolder, const RelativePath& target,
-                                             std::stop_token stopToken)
+Outcome ConsolidationExecutor::copyIntoPlace(const std::filesystem::path& libraryPath, int sourceFile, int targetFolder,
+                                             const RelativePath& target, std::stop_token stopToken)
 {
     const std::string temporaryName = ".quillbrae-copy-" + UUID::random().uuidString();
+    std::optional<PendingFileOperations::Intent> intent;
     FileDescriptor temporaryFile;
     try {
+        intent.emplace(pending_.intendCopy(libraryPath, target, targetFolder, temporaryName));
         const mode_t mode = operations_.status(sourceFile).st_mode & 0777;
         temporaryFile =
             operations_.openAt(targetFolder, temporaryName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     } catch (const FileOperationError& error) {
+        if (intent)
+            intent->finish();
         return Outcome::failed(describe(error));
     }
 
     const Outcome outcome =
         writeVerifiedTemporary(sourceFile, temporaryFile.get(), targetFolder, temporaryName, target, stopToken);
-    if (outcome.kind == Outcome::Kind::copied)
+    if (outcome.kind == Outcome::Kind::copied) {
+        intent->finish();
         return outcome;
+    }
     try {
         operations_.unlinkAt(targetFolder, temporaryName);
     } catch (const FileOperationError& error) {
+        // Its record has the unfinished copy removed at the next recovery; say where it is until then.
         return Outcome::failed(describe(error) + "; the unfinished copy is left as "
                                + target.siblingText(temporaryName));
     }
+    intent->finish();
     return outcome;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileOperations/ConsolidationResult.h"
+#include "FileOperations/PendingFileOperations.h"
 #include "FileOperations/PlannedCopy.h"
 #include "Platform/SystemFileOperations.h"
 #include "Platform/UUID.h"
@@ -23,10 +24,15 @@ struct ConsolidationSource {
 // Carries out a consolidation plan: every copy is written to a hidden temporary file in its
 // destination folder, proven by SHA-256 against the source, and only then moved into place,
 // never over an existing file. A copy that fails, is cancelled or meets a full disk leaves
-// nothing behind.
+// nothing behind. Each copy is recorded in `pending` before its temporary file is made, so that
+// one cut short by a killed process is removed by the next recovery; each run recovers what
+// earlier runs left first.
 class ConsolidationExecutor {
 public:
-    explicit ConsolidationExecutor(FileOperations& operations) noexcept : operations_(operations) { }
+    ConsolidationExecutor(FileOperations& operations, PendingFileOperations& pending) noexcept
+        : operations_(operations), pending_(pending)
+    {
+    }
 
     // Creates the library folder (and its parents) first; failing that is the only failure of the
     // whole call (FileOperationError). Then one result per planned copy, in plan order, copying one
@@ -38,16 +44,18 @@ public:
 
 private:
     ConsolidationResult::Outcome copyOne(const PlannedCopy& copy,
-                                         const std::unordered_map<UUID, ConsolidationSource>& sources, int libraryRoot,
+                                         const std::unordered_map<UUID, ConsolidationSource>& sources,
+                                         const std::filesystem::path& libraryPath, int libraryRoot,
                                          std::stop_token stopToken);
     FileDescriptor openSource(const ConsolidationSource& source);
-    ConsolidationResult::Outcome copyIntoPlace(int sourceFile, int targetFolder, const RelativePath& target,
-                                               std::stop_token stopToken);
+    ConsolidationResult::Outcome copyIntoPlace(const std::filesystem::path& libraryPath, int sourceFile,
+                                               int targetFolder, const RelativePath& target, std::stop_token stopToken);
     ConsolidationResult::Outcome writeVerifiedTemporary(int sourceFile, int temporaryFile, int targetFolder,
                                                         const std::string& temporaryName, const RelativePath& target,
                                                         std::stop_token stopToken);
 
     FileOperations& operations_;
+    PendingFileOperations& pending_;
 };
 
 } // namespace quillbrae

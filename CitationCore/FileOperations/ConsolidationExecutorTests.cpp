@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <stop_token>
 #include <string_view>
 #include <sys/resource.h>
@@ -45,6 +44,16 @@ std::string content(char seed, std::size_t size)
     return bytes;
 }
 
+// A run whose intent records go to a folder of their own, out of the trees the test looks at.
+std::vector<ConsolidationResult> executeCopies(FileOperations& operations, const std::vector<PlannedCopy>& plan,
+                                               const Sources& sources, const std::filesystem::path& destination,
+                                               std::stop_token stopToken)
+{
+    const TemporaryDirectory records;
+    PendingFileOperations pending{operations, records.path()};
+    return ConsolidationExecutor{operations, pending}.execute(plan, sources, destination, std::move(stopToken));
+}
+
 class ConsolidationExecutorTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -76,7 +85,7 @@ TEST_F(ConsolidationExecutorTest, CopiesVerifiedFilesIntoTheirFoldersAndReportsI
         {testID(4), "Alpha.pdf", std::nullopt, testID(1)},
         {testID(3), "Empty.pdf", "Doe", std::nullopt},
     };
-    const auto results = ConsolidationExecutor{operations}.execute(plan, sources(), library(), {});
+    const auto results = executeCopies(operations, plan, sources(), library(), {});
     EXPECT_EQ(results,
               (std::vector<ConsolidationResult>{
                   {testID(2), "Doe – Beta.pdf", "Doe/2020", ConsolidationResult::Outcome::copied()},
@@ -92,16 +101,16 @@ TEST_F(ConsolidationExecutorTest, CopiesVerifiedFilesIntoTheirFoldersAndReportsI
 
 TEST_F(ConsolidationExecutorTest, AnEmptyPlanStillCreatesTheLibraryFolder)
 {
-    EXPECT_TRUE(ConsolidationExecutor{operations}.execute({}, {}, library() / "deep", {}).empty());
+    EXPECT_TRUE(executeCopies(operations, {}, {}, library() / "deep", {}).empty());
     EXPECT_TRUE(std::filesystem::is_directory(library() / "deep"));
 }
 
 TEST_F(ConsolidationExecutorTest, FailsAsAWholeWhenTheLibraryFolderCannotBeCreated)
 {
     writeFiles(target.path(), {{"Library", "a file"}});
-    EXPECT_THROW(ConsolidationExecutor{operations}.execute({{testID(1), "Alpha.pdf", std::nullopt, std::nullopt}},
-                                                           sources(), library(), {}),
-                 FileOperationError);
+    EXPECT_THROW(
+        executeCopies(operations, {{testID(1), "Alpha.pdf", std::nullopt, std::nullopt}}, sources(), library(), {}),
+        FileOperationError);
     EXPECT_EQ(filesBelow(target.path()), (Files{{"Library", "a file"}}));
 }
 
@@ -148,7 +157,7 @@ TEST_F(ConsolidationExecutorTest, RefusesEscapesAndNeverTouchesWhatExists)
         {{testID(14), "x.pdf", std::nullopt, std::nullopt}, "failed: No such file or directory"},
     };
     for (const RefusalCase& c : cases) {
-        const auto results = ConsolidationExecutor{operations}.execute({c.copy}, sources, library(), {});
+        const auto results = executeCopies(operations, {c.copy}, sources, library(), {});
         EXPECT_EQ(results.front().outcome.label(), c.label) << c.copy.destinationRelativePath();
     }
     EXPECT_EQ(filesBelow(target.path()), (Files{{"Library/Existing.pdf", "kept"}}));
@@ -159,7 +168,7 @@ TEST_F(ConsolidationExecutorTest, ASecondCopyToTheSameDestinationFindsItTaken)
 {
     const std::vector<PlannedCopy> plan = {{testID(1), "Same.pdf", std::nullopt, std::nullopt},
                                            {testID(2), "Same.pdf", std::nullopt, std::nullopt}};
-    EXPECT_EQ(labels(ConsolidationExecutor{operations}.execute(plan, sources(), library(), {})),
+    EXPECT_EQ(labels(executeCopies(operations, plan, sources(), library(), {})),
               (std::vector<std::string>{"copied", "exists"}));
     EXPECT_EQ(filesBelow(target.path()), (Files{{"Library/Same.pdf", readFile(source.path() / "a.pdf")}}));
 }
@@ -171,13 +180,14 @@ TEST_F(ConsolidationExecutorTest, KeepsADestinationCreatedDuringTheCopy)
         std::filesystem::path library;
         void renameAtNoReplace(int from, const std::string& source, int to, const std::string& destination) override
         {
-            writeFiles(library, {{destination, "someone else's"}});
+            if (destination == "A.pdf")
+                writeFiles(library, {{destination, "someone else's"}});
             SystemFileOperations::renameAtNoReplace(from, source, to, destination);
         }
     } racing;
     racing.library = library();
-    const auto results = ConsolidationExecutor{racing}.execute({{testID(1), "A.pdf", std::nullopt, std::nullopt}},
-                                                               sources(), library(), {});
+    const auto results =
+        executeCopies(racing, {{testID(1), "A.pdf", std::nullopt, std::nullopt}}, sources(), library(), {});
     EXPECT_EQ(results.front().outcome.label(), "exists");
     EXPECT_EQ(filesBelow(target.path()), (Files{{"Library/A.pdf", "someone else's"}}));
 }
@@ -197,8 +207,8 @@ TEST_F(ConsolidationExecutorTest, RemovesACopyThatDoesNotMatchItsSource)
             return SystemFileOperations::write(descriptor, changed);
         }
     } corrupting;
-    const auto results = ConsolidationExecutor{corrupting}.execute({{testID(1), "A.pdf", std::nullopt, std::nullopt}},
-                                                                   sources(), library(), {});
+    const auto results =
+        executeCopies(corrupting, {{testID(1), "A.pdf", std::nullopt, std::nullopt}}, sources(), library(), {});
     EXPECT_EQ(results.front().outcome.label(), "failed: verification mismatch");
     EXPECT_TRUE(filesBelow(target.path()).empty());
 }
@@ -215,7 +225,7 @@ TEST_F(ConsolidationExecutorTest, ACancelledCopyLeavesNothingBehind)
     } stopping;
     const std::vector<PlannedCopy> plan = {{testID(1), "A.pdf", std::nullopt, std::nullopt},
                                            {testID(2), "B.pdf", std::nullopt, std::nullopt}};
-    const auto results = ConsolidationExecutor{stopping}.execute(plan, sources(), library(), stopping.stop.get_token());
+    const auto results = executeCopies(stopping, plan, sources(), library(), stopping.stop.get_token());
     EXPECT_EQ(labels(results), (std::vector<std::string>{"cancelled", "cancelled"}));
     EXPECT_TRUE(filesBelow(target.path()).empty());
 }
@@ -232,7 +242,7 @@ TEST_F(ConsolidationExecutorTest, FailingAnyOneCallLeavesOnlyCompleteCopies)
     {
         const TemporaryDirectory library;
         FailingFileOperations counting{0};
-        ConsolidationExecutor{counting}.execute(plan, sources(), library.path() / "L", {});
+        executeCopies(counting, plan, sources(), library.path() / "L", {});
         callCount = counting.calls();
     }
     ASSERT_GT(callCount, plan.size());
@@ -244,7 +254,7 @@ TEST_F(ConsolidationExecutorTest, FailingAnyOneCallLeavesOnlyCompleteCopies)
         FailingFileOperations failing{failAt};
         std::vector<ConsolidationResult> results;
         try {
-            results = ConsolidationExecutor{failing}.execute(plan, sources(), library.path() / "L", {});
+            results = executeCopies(failing, plan, sources(), library.path() / "L", {});
         } catch (const FileOperationError&) {
             EXPECT_TRUE(filesBelow(library.path()).empty());
             continue;
@@ -264,7 +274,8 @@ TEST_F(ConsolidationExecutorTest, FailingAnyOneCallLeavesOnlyCompleteCopies)
 }
 
 // The disk fills up halfway through a copy: that copy fails, no partial file stays behind, and
-// the run goes on with the next file. A child process runs it under a file-size limit.
+// the run goes on with the next file. A child process runs it under a file-size limit, whose
+// signal would end it unless the file operations ignore it (they do, from their making).
 TEST_F(ConsolidationExecutorTest, AFullDiskLeavesNoPartialFile)
 {
     const std::vector<PlannedCopy> plan = {{testID(1), "Big.pdf", "Smith", std::nullopt},
@@ -274,11 +285,10 @@ TEST_F(ConsolidationExecutorTest, AFullDiskLeavesNoPartialFile)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{.rlim_cur = 1'000'000, .rlim_max = 1'000'000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         SystemFileOperations system;
-        const auto results = ConsolidationExecutor{system}.execute(plan, sources, library, {});
+        const auto results = executeCopies(system, plan, sources, library, {});
         const bool expected = results.size() == 2 && results[0].outcome.label() == "failed: File too large"
             && results[1].outcome.label() == "copied";
         ::_exit(expected ? 0 : 1);

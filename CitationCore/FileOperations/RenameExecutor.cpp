@@ -25,6 +25,12 @@ std::vector<RenameResult> RenameExecutor::execute(const std::vector<PlannedRenam
     results.reserve(plan.size());
     if (plan.empty())
         return results;
+    try {
+        pending_.recover();
+    } catch (const FileOperationError&) {
+        // The records' folder cannot be read: a case-only rename of this run, which must write
+        // its record there first, reports why; the other renames need no record.
+    }
 
     FileDescriptor rootFolder;
     std::optional<Outcome> rootFailure;
@@ -37,13 +43,13 @@ std::vector<RenameResult> RenameExecutor::execute(const std::vector<PlannedRenam
     for (const PlannedRename& rename : plan) {
         Outcome outcome = Outcome::cancelled();
         if (!stopToken.stop_requested())
-            outcome = rootFailure ? *rootFailure : renameOne(rename, rootFolder.get());
+            outcome = rootFailure ? *rootFailure : renameOne(rename, root, rootFolder.get());
         results.push_back({rename.itemID, rename.oldRelativePath, rename.newRelativePath, std::move(outcome)});
     }
     return results;
 }
 
-Outcome RenameExecutor::renameOne(const PlannedRename& rename, int root)
+Outcome RenameExecutor::renameOne(const PlannedRename& rename, const std::filesystem::path& rootPath, int root)
 {
     // The destination is checked first: an entry that would leave the root is refused before
     // anything else is looked at.
@@ -81,7 +87,7 @@ Outcome RenameExecutor::renameOne(const PlannedRename& rename, int root)
     if (destinationFolderError)
         return Outcome::failed(describe(*destinationFolderError));
     if (rename.isCaseOnly())
-        return renameCaseOnly(sourceFolder.get(), *source, destinationFolder.get(), *destination);
+        return renameCaseOnly(rootPath, sourceFolder.get(), *source, destinationFolder.get(), *destination);
 
     try {
         operations_.moveNoReplace(sourceFolder.get(), source->name(), destinationFolder.get(), destination->name());
@@ -94,14 +100,20 @@ Outcome RenameExecutor::renameOne(const PlannedRename& rename, int root)
 }
 
 // On a case-insensitive volume the file already answers to its new spelling, so it is moved
-// aside first; whatever then holds the new spelling is another file, which is left alone.
-Outcome RenameExecutor::renameCaseOnly(int sourceFolder, const RelativePath& source, int destinationFolder,
+// aside first; whatever then holds the new spelling is another file, which is left alone. The
+// record of the move aside stays until the file is under a name of its own again.
+Outcome RenameExecutor::renameCaseOnly(const std::filesystem::path& rootPath, int sourceFolder,
+                                       const RelativePath& source, int destinationFolder,
                                        const RelativePath& destination)
 {
     const std::string temporaryName = ".quillbrae-rename-" + UUID::random().uuidString();
+    std::optional<PendingFileOperations::Intent> intent;
     try {
+        intent.emplace(pending_.intendRename(rootPath, source, sourceFolder, temporaryName));
         operations_.moveNoReplace(sourceFolder, source.name(), sourceFolder, temporaryName);
     } catch (const FileOperationError& error) {
+        if (intent)
+            intent->finish();
         return Outcome::failed(describe(error));
     }
 
@@ -111,6 +123,7 @@ Outcome RenameExecutor::renameCaseOnly(int sourceFolder, const RelativePath& sou
             outcome = Outcome::skippedExisting();
         } else {
             operations_.moveNoReplace(sourceFolder, temporaryName, destinationFolder, destination.name());
+            intent->finish();
             return Outcome::renamed();
         }
     } catch (const FileOperationError& error) {
@@ -120,9 +133,11 @@ Outcome RenameExecutor::renameCaseOnly(int sourceFolder, const RelativePath& sou
     try {
         operations_.moveNoReplace(sourceFolder, temporaryName, sourceFolder, source.name());
     } catch (const FileOperationError& error) {
-        // The file is safe under its temporary name; say where, so that it can be found.
+        // The file is safe under its temporary name, and its record puts it back at the next
+        // recovery; say where it is until then.
         return Outcome::failed(describe(error) + "; the file is kept as " + source.siblingText(temporaryName));
     }
+    intent->finish();
     return outcome;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileOperations/PendingFileOperations.h"
 #include "FileOperations/PlannedRename.h"
 #include "FileOperations/RenameResult.h"
 #include "Platform/SystemFileOperations.h"
@@ -14,9 +15,16 @@ namespace quillbrae {
 // exists, or appears between planning and the move, is kept and reported. Both paths of every
 // entry must stay inside the root, walked without following symbolic links. Never fails as a
 // whole: one result per entry, in plan order.
+//
+// A case-only rename passes through a hidden temporary name; it is recorded in `pending` before
+// it starts, so that a process killed halfway leaves the file to be put back under its name by
+// the next recovery. Each run recovers what earlier runs left first.
 class RenameExecutor {
 public:
-    explicit RenameExecutor(FileOperations& operations) noexcept : operations_(operations) { }
+    RenameExecutor(FileOperations& operations, PendingFileOperations& pending) noexcept
+        : operations_(operations), pending_(pending)
+    {
+    }
 
     // Checks the stop token before each entry; once it is triggered, the remaining entries are
     // reported as cancelled and left alone, so the results still tell which files were renamed.
@@ -24,11 +32,13 @@ public:
                                       std::stop_token stopToken);
 
 private:
-    RenameResult::Outcome renameOne(const PlannedRename& rename, int root);
-    RenameResult::Outcome renameCaseOnly(int sourceFolder, const RelativePath& source, int destinationFolder,
+    RenameResult::Outcome renameOne(const PlannedRename& rename, const std::filesystem::path& rootPath, int root);
+    RenameResult::Outcome renameCaseOnly(const std::filesystem::path& rootPath, int sourceFolder,
+                                         const RelativePath& source, int destinationFolder,
                                          const RelativePath& destination);
 
     FileOperations& operations_;
+    PendingFileOperations& pending_;
 };
 
 } // namespace quillbrae

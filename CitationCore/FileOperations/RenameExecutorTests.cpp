@@ -47,6 +47,15 @@ Scenario renameScenario()
     };
 }
 
+// A run whose intent records go to a folder of their own, out of the trees the test looks at.
+std::vector<RenameResult> executeRenames(FileOperations& operations, const std::vector<PlannedRename>& plan,
+                                         const std::filesystem::path& root, std::stop_token stopToken)
+{
+    const TemporaryDirectory records;
+    PendingFileOperations pending{operations, records.path()};
+    return RenameExecutor{operations, pending}.execute(plan, root, std::move(stopToken));
+}
+
 // The journal the app records from a run: one entry for every file that was renamed.
 RenameJournal journalOf(const std::vector<RenameResult>& results)
 {
@@ -64,7 +73,9 @@ TEST(RenameExecutor, RenameThenUndoRestoresEveryName)
     const TemporaryDirectory tree;
     writeFiles(tree.path(), scenario.before);
     SystemFileOperations operations;
-    RenameExecutor executor{operations};
+    const TemporaryDirectory records;
+    PendingFileOperations pending{operations, records.path()};
+    RenameExecutor executor{operations, pending};
 
     const std::vector<RenameResult> results = executor.execute(scenario.plan, tree.path(), {});
     std::vector<std::string> labels;
@@ -93,13 +104,13 @@ TEST(RenameExecutor, ReportsOneResultPerEntryInPlanOrderWithThePlansFields)
     writeFiles(tree.path(), Files{{"a.pdf", "A"}});
     SystemFileOperations operations;
     const std::vector<PlannedRename> plan = {{testID(9), "missing.pdf", "x.pdf"}, {testID(3), "a.pdf", "a.pdf"}};
-    const std::vector<RenameResult> results = RenameExecutor{operations}.execute(plan, tree.path(), {});
+    const std::vector<RenameResult> results = executeRenames(operations, plan, tree.path(), {});
     EXPECT_EQ(results,
               (std::vector<RenameResult>{
                   {testID(9), "missing.pdf", "x.pdf", RenameResult::Outcome::failed("missing source")},
                   {testID(3), "a.pdf", "a.pdf", RenameResult::Outcome::renamed()},
               }));
-    EXPECT_TRUE(RenameExecutor{operations}.execute({}, tree.path() / "nowhere", {}).empty());
+    EXPECT_TRUE(executeRenames(operations, {}, tree.path() / "nowhere", {}).empty());
 }
 
 // The destination is taken after planning, right before the move: it is kept, and reported.
@@ -117,7 +128,7 @@ TEST(RenameExecutor, KeepsADestinationCreatedJustBeforeTheMove)
     } operations;
     operations.tree = &tree;
 
-    const auto results = RenameExecutor{operations}.execute({{testID(1), "a.pdf", "b.pdf"}}, tree.path(), {});
+    const auto results = executeRenames(operations, {{testID(1), "a.pdf", "b.pdf"}}, tree.path(), {});
     EXPECT_EQ(results.front().outcome.label(), "exists");
     EXPECT_EQ(filesBelow(tree.path()), (Files{{"a.pdf", "A"}, {"b.pdf", "someone else's"}}));
 }
@@ -150,7 +161,9 @@ TEST(RenameExecutor, RefusesSourcesAndDestinationsOutsideTheRoot)
     writeFiles(tree.path(), Files{{"a.pdf", "A"}, {"sub/b.pdf", "B"}});
     std::filesystem::create_directory_symlink(outside.path(), tree.path() / "link");
     SystemFileOperations operations;
-    RenameExecutor executor{operations};
+    const TemporaryDirectory records;
+    PendingFileOperations pending{operations, records.path()};
+    RenameExecutor executor{operations, pending};
     for (const EscapeCase& c : kEscapeCases) {
         const auto results =
             executor.execute({{testID(1), std::string(c.oldPath), std::string(c.newPath)}}, tree.path(), {});
@@ -166,7 +179,7 @@ TEST(RenameExecutor, CaseOnlyRenameGoesThroughATemporaryNameAndLeavesNoneBehind)
     const TemporaryDirectory tree;
     writeFiles(tree.path(), Files{{"paper.pdf", "P"}});
     SystemFileOperations operations;
-    const auto results = RenameExecutor{operations}.execute({{testID(1), "paper.pdf", "Paper.pdf"}}, tree.path(), {});
+    const auto results = executeRenames(operations, {{testID(1), "paper.pdf", "Paper.pdf"}}, tree.path(), {});
     EXPECT_EQ(results.front().outcome.label(), "renamed");
     EXPECT_EQ(filesBelow(tree.path()), (Files{{"Paper.pdf", "P"}}));
 }
@@ -176,12 +189,12 @@ TEST(RenameExecutor, CaseOnlyRenameOntoAnotherFilesSpellingIsSkipped)
     const TemporaryDirectory tree;
     writeFiles(tree.path(), Files{{"paper.pdf", "mine"}, {"Paper.pdf", "other"}});
     SystemFileOperations operations;
-    const auto results = RenameExecutor{operations}.execute({{testID(1), "paper.pdf", "Paper.pdf"}}, tree.path(), {});
+    const auto results = executeRenames(operations, {{testID(1), "paper.pdf", "Paper.pdf"}}, tree.path(), {});
     EXPECT_EQ(results.front().outcome.label(), "exists");
     EXPECT_EQ(filesBelow(tree.path()), (Files{{"paper.pdf", "mine"}, {"Paper.pdf", "other"}}));
 }
 
-TEST(RenameExecutor, ACaseOnlyRenameWhoseMoveBackFailsNamesTheTemporaryFile)
+TEST(RenameExecutor, ACaseOnlyRenameWhoseMoveBackFailsNamesTheTemporaryFileUntilRecoveryPutsItBack)
 {
     const Files before = {{"sub/paper.pdf", "mine"}, {"sub/Paper.pdf", "other"}};
     const std::vector<PlannedRename> plan = {{testID(1), "sub/paper.pdf", "sub/Paper.pdf"}};
@@ -190,14 +203,16 @@ TEST(RenameExecutor, ACaseOnlyRenameWhoseMoveBackFailsNamesTheTemporaryFile)
         const TemporaryDirectory tree;
         writeFiles(tree.path(), before);
         FailingFileOperations counting{0};
-        RenameExecutor{counting}.execute(plan, tree.path(), {});
+        executeRenames(counting, plan, tree.path(), {});
         callCount = counting.calls();
     }
-    // The last call is the move back to the old name.
+    // The last call removes the intent record; the one before it is the move back to the old name.
     const TemporaryDirectory tree;
     writeFiles(tree.path(), before);
-    FailingFileOperations operations{callCount};
-    const auto results = RenameExecutor{operations}.execute(plan, tree.path(), {});
+    const TemporaryDirectory records;
+    FailingFileOperations operations{callCount - 1};
+    PendingFileOperations pending{operations, records.path()};
+    const auto results = RenameExecutor{operations, pending}.execute(plan, tree.path(), {});
     ASSERT_EQ(results.front().outcome.kind, Kind::failed);
     const std::string& message = results.front().outcome.message;
     const std::string prefix = "Input/output error; the file is kept as sub/.quillbrae-rename-";
@@ -205,6 +220,11 @@ TEST(RenameExecutor, ACaseOnlyRenameWhoseMoveBackFailsNamesTheTemporaryFile)
     const std::string temporaryPath =
         message.substr(message.size() - std::string("sub/.quillbrae-rename-").size() - 36);
     EXPECT_EQ(filesBelow(tree.path()), (Files{{temporaryPath, "mine"}, {"sub/Paper.pdf", "other"}}));
+
+    SystemFileOperations system;
+    EXPECT_EQ(PendingFileOperations(system, records.path()).recover(), 0u);
+    EXPECT_EQ(filesBelow(tree.path()), before);
+    EXPECT_TRUE(std::filesystem::is_empty(records.path()));
 }
 
 // Every call of a run fails in turn: whatever happened, each file is still there exactly once,
@@ -217,7 +237,7 @@ TEST(RenameExecutor, FailingAnyOneCallLosesNoFile)
         const TemporaryDirectory tree;
         writeFiles(tree.path(), scenario.before);
         FailingFileOperations counting{0};
-        RenameExecutor{counting}.execute(scenario.plan, tree.path(), {});
+        executeRenames(counting, scenario.plan, tree.path(), {});
         callCount = counting.calls();
     }
     ASSERT_GT(callCount, scenario.plan.size());
@@ -227,7 +247,7 @@ TEST(RenameExecutor, FailingAnyOneCallLosesNoFile)
         const TemporaryDirectory tree;
         writeFiles(tree.path(), scenario.before);
         FailingFileOperations operations{failAt};
-        const auto results = RenameExecutor{operations}.execute(scenario.plan, tree.path(), {});
+        const auto results = executeRenames(operations, scenario.plan, tree.path(), {});
         ASSERT_EQ(results.size(), scenario.plan.size());
 
         Files expected = scenario.before;
@@ -242,7 +262,7 @@ TEST(RenameExecutor, FailingAnyOneCallLosesNoFile)
         EXPECT_EQ(filesBelow(tree.path()), expected);
 
         SystemFileOperations system;
-        RenameExecutor{system}.execute(journalOf(results).reversePlan(0), tree.path(), {});
+        executeRenames(system, journalOf(results).reversePlan(0), tree.path(), {});
         EXPECT_EQ(filesBelow(tree.path()), scenario.before);
     }
 }
@@ -262,8 +282,8 @@ TEST(RenameExecutor, ACancelledRunLeavesTheRemainingEntriesAlone)
     std::stop_source stop;
     operations.stop = &stop;
 
-    const auto results = RenameExecutor{operations}.execute(
-        {{testID(1), "a.pdf", "x.pdf"}, {testID(2), "b.pdf", "y.pdf"}}, tree.path(), stop.get_token());
+    const auto results = executeRenames(operations, {{testID(1), "a.pdf", "x.pdf"}, {testID(2), "b.pdf", "y.pdf"}},
+                                        tree.path(), stop.get_token());
     EXPECT_EQ(results.at(0).outcome.label(), "renamed");
     EXPECT_EQ(results.at(1).outcome.label(), "cancelled");
     EXPECT_EQ(filesBelow(tree.path()), (Files{{"x.pdf", "A"}, {"b.pdf", "B"}}));

@@ -315,22 +315,23 @@ TEST(FolderInventory, AFolderThatCannotBeOpenedIsListedWithItsReason)
     testing::writeFile(folder / "below" / "inner.txt", "inner");
     testing::writeFile(folder / "top.txt", "at the top");
 
-    FolderScanResult result;
+    // The walk alone, as above: classifying files needs descriptors of its own (the sanitizers'
+    // type checks open a pipe), so only the opening of folders runs starved.
+    FolderWalk walk;
     {
         // The chosen folder takes the one descriptor left; its subfolder finds none.
         const DescriptorLimit limit(1);
-        result = FolderInventory{}.scanIncludingSkipped(folder.path(), {});
+        walk = FolderWalk::below(folder.path());
     }
-    ASSERT_EQ(result.documents.size(), 1u);
-    EXPECT_EQ(result.documents[0].relativePath, "top.txt");
-    EXPECT_EQ(result.skippedPaths, (std::vector<SkippedPath>{{"below", SkipReason::folderUnreadable, EMFILE}}));
+    EXPECT_EQ(walk.regularFiles, std::vector<std::string>{"top.txt"});
+    EXPECT_EQ(walk.skippedPaths, (std::vector<SkippedPath>{{"below", SkipReason::folderUnreadable, EMFILE}}));
 
     {
         const DescriptorLimit limit(0);
-        result = FolderInventory{}.scanIncludingSkipped(folder.path(), {});
+        walk = FolderWalk::below(folder.path());
     }
-    EXPECT_TRUE(result.documents.empty());
-    EXPECT_EQ(result.skippedPaths, (std::vector<SkippedPath>{{".", SkipReason::folderUnreadable, EMFILE}}));
+    EXPECT_TRUE(walk.regularFiles.empty());
+    EXPECT_EQ(walk.skippedPaths, (std::vector<SkippedPath>{{".", SkipReason::folderUnreadable, EMFILE}}));
 }
 
 TEST(FolderInventory, AFolderWithoutPermissionIsListedWithItsReason)

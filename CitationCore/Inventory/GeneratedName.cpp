@@ -9,7 +9,10 @@ namespace quillbrae::GeneratedName {
 
 std::string cleaned(std::string_view text)
 {
-    static const TextPattern deleted("[/:?\\n\\r\\t]");
+    // The bidirectional controls would make the rest of a name read backwards, a known way to
+    // disguise a file's type ("report\u202Efdp.exe"): the embeddings, overrides and isolates, the
+    // marks of direction and the Arabic letter mark.
+    static const TextPattern deleted("[/:?\\n\\r\\t\\u202A-\\u202E\\u2066-\\u2069\\u200E\\u200F\\u061C]");
     static const TextPattern whitespace("\\s+");
     static const TextPattern controls("\\p{Cc}");
     const std::string kept = deleted.replacingAll(normalizedNFC(text), "");

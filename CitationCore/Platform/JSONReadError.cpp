@@ -27,6 +27,10 @@ const char* JSONReadError::what() const noexcept
         return "JSONReadError.unknownOrMissingKeys";
     case Kind::duplicateKey:
         return "JSONReadError.duplicateKey";
+    case Kind::nestingTooDeep:
+        return "JSONReadError.nestingTooDeep";
+    case Kind::tooLarge:
+        return "JSONReadError.tooLarge";
     }
     return "JSONReadError";
 }

@@ -18,6 +18,8 @@ public:
         invalidValue, // right JSON type, but no value of the field (bad UUID text, number out of range)
         unknownOrMissingKeys, // a strictly read object's key set differs from the expected one
         duplicateKey, // an object names one key twice (parseJSONWithUniqueKeys)
+        nestingTooDeep, // arrays and objects nested deeper than parseJSON reads
+        tooLarge, // the parsed document would take more memory than its text's size allows
     };
 
     JSONReadError(Kind kind, std::string path);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <concepts>
+#include <cstddef>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -21,9 +22,19 @@
 
 namespace quillbrae {
 
-// Parses JSON text. Malformed text, and strings holding invalid UTF-8, fail with
-// JSONReadError::Kind::malformedJSON; a number literal beyond the double range (1e400) fails with
-// numberOutOfRange, so that callers can tell it apart.
+// The bounds of every JSON document read from outside: arrays and objects nested at most this
+// deep, and a parsed form (with the parser's own buffers) of at most this many bytes of memory per
+// byte of text, above a fixed allowance that lets any small document through.
+inline constexpr std::size_t maximumJSONNesting = 512;
+inline constexpr std::size_t maximumJSONMemoryPerTextByte = 8;
+inline constexpr std::size_t jsonMemoryAllowanceBytes = 1 << 20;
+
+// Parses JSON text, in time and memory in proportion to its length. Malformed text, and strings
+// holding invalid UTF-8, fail with JSONReadError::Kind::malformedJSON; a number literal beyond the
+// double range (1e400) fails with numberOutOfRange, so that callers can tell it apart. Text past
+// the bounds above fails with nestingTooDeep or tooLarge as soon as it gets there, so a hostile
+// document costs no more than its bound: many tiny values ("[[],[],...]") cost far more memory
+// than their text.
 nlohmann::json parseJSON(std::string_view text);
 
 // As parseJSON, and an object that names one key twice fails with duplicateKey at that key's path,

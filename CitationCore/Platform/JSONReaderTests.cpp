@@ -192,10 +192,12 @@ TEST(JSONReader, ParsingWithUniqueKeysRefusesARepeatedKeyAtItsPath)
 }
 
 // Stored records come from outside; a deeply nested one must cost memory in proportion to its
-// size (the check once kept every open container's whole path: gigabytes at this depth).
+// size (the check once kept every open container's whole path: gigabytes at 100,000 levels,
+// which are now refused before that).
 TEST(JSONReader, ParsingWithUniqueKeysNamesARepeatedKeyDeepInside)
 {
-    constexpr std::size_t depth = 100'000;
+    // The arrays and the object holding the repeated key fill the nesting bound exactly.
+    constexpr std::size_t depth = maximumJSONNesting - 1;
     std::string text(depth, '[');
     text += R"({"k":1,"k":2})";
     text += std::string(depth, ']');

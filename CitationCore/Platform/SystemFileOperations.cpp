@@ -1,8 +1,13 @@
 #include "Platform/SystemFileOperations.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <stdio.h>
+#include <sys/file.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -223,6 +228,16 @@ FileDescriptor FileOperations::openContainingFolder(int root, const RelativePath
     return current;
 }
 
+void ignoreFileSizeLimitSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+SystemFileOperations::SystemFileOperations()
+{
+    ignoreFileSizeLimitSignal();
+}
+
 FileDescriptor SystemFileOperations::openAt(int directory, const std::string& name, int flags, mode_t mode)
 {
     const int descriptor = ::openat(directory, name.c_str(), flags, mode);
@@ -309,6 +324,44 @@ std::size_t SystemFileOperations::copyRange(int source, off_t sourceOffset, int 
             return static_cast<std::size_t>(count);
         if (errno != EINTR)
             throwLastError();
+    }
+}
+
+bool SystemFileOperations::lockExclusively(int descriptor, bool wait)
+{
+    while (::flock(descriptor, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+        if (errno == EWOULDBLOCK && !wait)
+            return false;
+        if (errno != EINTR)
+            throwLastError();
+    }
+    return true;
+}
+
+std::vector<std::string> SystemFileOperations::names(int directory)
+{
+    // A descriptor of its own, so that the listing starts at the beginning and leaves the
+    // caller's descriptor as it was.
+    const int listed = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
+        throwLastError();
+    const std::unique_ptr<DIR, int (*)(DIR*)> stream(::fdopendir(listed), ::closedir);
+    if (!stream) {
+        const int error = errno;
+        ::close(listed);
+        throwSystemError(error);
+    }
+    std::vector<std::string> found;
+    while (true) {
+        errno = 0;
+        const dirent* entry = ::readdir(stream.get());
+        if (entry == nullptr) {
+            if (errno != 0)
+                throwLastError();
+            return found;
+        }
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            found.emplace_back(entry->d_name);
     }
 }
 

@@ -98,6 +98,11 @@ public:
     // copy_file_range: copies up to `length` bytes from the source at its offset to the
     // destination at the destination's current offset, inside the kernel; 0 at the end of the source.
     virtual std::size_t copyRange(int source, off_t sourceOffset, int destination, std::size_t length) = 0;
+    // flock(LOCK_EX) on the open file: held until the descriptor is closed, also against other
+    // descriptors of this process. Without `wait`, false when someone else holds it.
+    virtual bool lockExclusively(int descriptor, bool wait) = 0;
+    // The names in the folder, "." and ".." left out, in no particular order.
+    virtual std::vector<std::string> names(int directory) = 0;
 
     // Copies up to `length` bytes as copyRange does, or where the file systems cannot copy between
     // them, through a buffer; says how many bytes were copied, 0 at the end of the source.
@@ -120,9 +125,16 @@ public:
     FileDescriptor openContainingFolder(int root, const RelativePath& path, bool createMissing);
 };
 
-// The real system calls.
+// A write past the process's file-size limit (RLIMIT_FSIZE) ends the process with SIGXFSZ unless
+// the signal is ignored; ignored, the write fails with EFBIG, which the caller reports like a full
+// disk, and a half-written copy is removed instead of left behind. Process-wide.
+void ignoreFileSizeLimitSignal();
+
+// The real system calls. Making one ignores the file-size limit signal, for the writes it makes.
 class SystemFileOperations : public FileOperations {
 public:
+    SystemFileOperations();
+
     FileDescriptor openAt(int directory, const std::string& name, int flags, mode_t mode = 0) override;
     void renameAtNoReplace(int fromDirectory, const std::string& from, int toDirectory, const std::string& to) override;
     void linkAt(int fromDirectory, const std::string& from, int toDirectory, const std::string& to) override;
@@ -134,6 +146,8 @@ public:
     std::size_t write(int descriptor, std::span<const std::byte> bytes) override;
     void sync(int descriptor) override;
     std::size_t copyRange(int source, off_t sourceOffset, int destination, std::size_t length) override;
+    bool lockExclusively(int descriptor, bool wait) override;
+    std::vector<std::string> names(int directory) override;
 };
 
 } // namespace quillbrae

@@ -46,10 +46,10 @@ bool isHeaderValue(std::string_view text)
 }
 
 // Refuses, before anything is sent, what the HTTP stack would send in another form than built or
-// what must not be sent at all.
-void validate(const HTTPRequest& request)
+// what must not be sent at all; gives the parts of the URL the exchange is decided on.
+HTTPURL validate(const HTTPRequest& request)
 {
-    const auto url = HTTPURL::parse(request.url);
+    auto url = HTTPURL::parse(request.url);
     if (!url || !isToken(request.method) || request.timeout.count() <= 0)
         throw HTTPTransportError(Kind::invalidRequest);
     for (const auto& header : request.headers) {
@@ -58,6 +58,7 @@ void validate(const HTTPRequest& request)
     }
     if (request.carriesSecret && url->scheme != "https" && !isLoopbackHost(url->host))
         throw HTTPTransportError(Kind::secretNotProtected);
+    return std::move(*url);
 }
 
 struct EasyDeleter {
@@ -195,7 +196,7 @@ void setOption(CURL* handle, CURLoption option, T value)
 Exchanged perform(const HTTPRequest& request, const std::stop_token& stopToken,
                   const URLSessionFetcher::BodyReceiver& receive, std::optional<std::size_t> announcedBodyLimit)
 {
-    validate(request);
+    const HTTPURL url = validate(request);
     throwIfCancelled(stopToken);
 
     // Declared before the handles that point at them, so they outlive the handles.
@@ -216,6 +217,11 @@ Exchanged perform(const HTTPRequest& request, const std::stop_token& stopToken,
     setOption(handle, CURLOPT_HTTPHEADER, headers.get());
     setOption(handle, CURLOPT_FOLLOWLOCATION, request.followsRedirects() ? 1L : 0L);
     setOption(handle, CURLOPT_MAXREDIRS, kMaximumRedirects);
+    // A proxy named in the environment sees what it forwards. This computer's own servers are
+    // reached directly, so a key over plain http (allowed only to a loopback host) never meets a
+    // proxy; https always passes a proxy inside a tunnel (CONNECT), TLS from end to end.
+    if (isLoopbackHost(url.host))
+        setOption(handle, CURLOPT_PROXY, "");
     if (announcedBodyLimit)
         setOption(handle, CURLOPT_MAXFILESIZE_LARGE,
                   static_cast<curl_off_t>(

@@ -15,8 +15,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
+#include <mutex>
+#include <string_view>
 #include <thread>
 
 namespace quillbrae {
@@ -29,6 +33,35 @@ using testing::LoopbackHTTPServer;
 using testing::RecordedRequest;
 using Clock = std::chrono::steady_clock;
 
+// A socket listening on 127.0.0.1 at a port the system chooses, which it gives.
+int listenOnLoopback(int& port)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener, 8) != 0
+        || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("the test peer could not listen");
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
+// What a client sends on the connection up to the end of its request's header (or until it stops).
+std::string receiveHeader(int connection)
+{
+    std::string received;
+    char buffer[4096];
+    while (received.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t count = recv(connection, buffer, sizeof buffer, 0);
+        if (count <= 0)
+            break;
+        received.append(buffer, static_cast<std::size_t>(count));
+    }
+    return received;
+}
+
 // A one-connection HTTP peer on 127.0.0.1 that writes a scripted reply byte for byte, for what
 // cpp-httplib will not send: a final 1xx status, a body that trickles in, a body without a length.
 class ScriptedPeer {
@@ -38,17 +71,8 @@ public:
         std::string bytes;
     };
 
-    explicit ScriptedPeer(std::vector<Step> steps)
+    explicit ScriptedPeer(std::vector<Step> steps) : listener_(listenOnLoopback(port_))
     {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0
-            || listen(listener_, 1) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("scripted peer could not listen");
-        port_ = ntohs(address.sin_port);
         thread_ = std::thread([this, steps = std::move(steps)] { run(steps); });
     }
 
@@ -69,14 +93,7 @@ private:
         const int connection = accept(listener_, nullptr, nullptr);
         if (connection < 0)
             return;
-        std::string received;
-        char buffer[4096];
-        while (received.find("\r\n\r\n") == std::string::npos) {
-            const ssize_t count = recv(connection, buffer, sizeof buffer, 0);
-            if (count <= 0)
-                break;
-            received.append(buffer, static_cast<std::size_t>(count));
-        }
+        receiveHeader(connection);
         for (const auto& step : steps) {
             std::this_thread::sleep_for(step.pauseBefore);
             if (send(connection, step.bytes.data(), step.bytes.size(), MSG_NOSIGNAL) < 0)
@@ -86,9 +103,87 @@ private:
         close(connection);
     }
 
+    int port_ = 0; // set while the listener is made, so declared before it
     int listener_ = -1;
-    int port_ = 0;
     std::thread thread_;
+};
+
+// A proxy on 127.0.0.1 that keeps every byte it is sent and forwards nothing: each connection
+// gets its request read up to the end of the header and a refusal.
+class RecordingProxy {
+public:
+    RecordingProxy() : listener_(listenOnLoopback(port_))
+    {
+        thread_ = std::thread([this] { run(); });
+    }
+
+    ~RecordingProxy()
+    {
+        stopping_ = true;
+        thread_.join();
+        close(listener_);
+    }
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+    std::string received() const
+    {
+        std::lock_guard lock(mutex_);
+        return received_;
+    }
+
+private:
+    void run()
+    {
+        while (!stopping_) {
+            pollfd waiting{listener_, POLLIN, 0};
+            if (poll(&waiting, 1, 20) != 1)
+                continue;
+            const int connection = accept(listener_, nullptr, nullptr);
+            if (connection < 0)
+                continue;
+            const std::string request = receiveHeader(connection);
+            {
+                std::lock_guard lock(mutex_);
+                received_ += request;
+            }
+            constexpr std::string_view kRefusal = "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n";
+            send(connection, kRefusal.data(), kRefusal.size(), MSG_NOSIGNAL);
+            shutdown(connection, SHUT_RDWR);
+            close(connection);
+        }
+    }
+
+    int port_ = 0; // set while the listener is made, so declared before it
+    int listener_ = -1;
+    std::atomic<bool> stopping_{false};
+    mutable std::mutex mutex_;
+    std::string received_;
+    std::thread thread_;
+};
+
+// Names the proxy in the variables libcurl reads, as a user's environment would, for the life of
+// the value.
+class ProxyEnvironment {
+public:
+    explicit ProxyEnvironment(const std::string& proxy)
+    {
+        for (const char* name : kProxyNames)
+            setenv(name, proxy.c_str(), 1);
+        for (const char* name : kBypassNames)
+            unsetenv(name);
+    }
+    ~ProxyEnvironment()
+    {
+        for (const char* name : kProxyNames)
+            unsetenv(name);
+    }
+    ProxyEnvironment(const ProxyEnvironment&) = delete;
+    ProxyEnvironment& operator=(const ProxyEnvironment&) = delete;
+
+private:
+    static constexpr const char* kProxyNames[] = {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY"};
+    static constexpr const char* kBypassNames[] = {"no_proxy", "NO_PROXY"};
 };
 
 template <typename Call>
@@ -335,6 +430,54 @@ TEST_F(URLSessionFetcherTest, APortWithNobodyListeningCannotConnect)
 
     HTTPRequest closed("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/works");
     EXPECT_EQ(transportFailure([&] { (void)fetcher.data(closed, {}); }), HTTPTransportError::Kind::cannotConnect);
+}
+
+TEST_F(URLSessionFetcherTest, AKeyNeverReachesAProxyInClear)
+{
+    server.serve("GET", "/works", CannedReply{.body = "ok"});
+    RecordingProxy proxy;
+    const ProxyEnvironment environment(proxy.url());
+    const std::string key = "Bearer sk-kept-from-the-proxy";
+    const std::string loopbackPort = std::to_string(server.port());
+
+    struct Case {
+        std::string name;
+        std::string url;
+        bool keyed;
+        bool reachesTheServer; // else the exchange fails at the proxy
+    };
+    const Case cases[] = {
+        {"keyed, to 127.0.0.1", "http://127.0.0.1:" + loopbackPort + "/works", true, true},
+        {"keyed, to localhost", "http://localhost:" + loopbackPort + "/works", true, true},
+        {"without a key, to 127.0.0.1", "http://127.0.0.1:" + loopbackPort + "/works", false, true},
+        {"keyed, over https elsewhere", "https://catalog.invalid/v1/models", true, false},
+    };
+    for (const Case& c : cases) {
+        HTTPRequest request(c.url);
+        if (c.keyed)
+            request.setSecretHeader("Authorization", key);
+        if (c.reachesTheServer)
+            EXPECT_EQ(fetcher.data(request, {}), "ok") << c.name;
+        else
+            EXPECT_THROW((void)fetcher.data(request, {}), HTTPTransportError) << c.name;
+    }
+    EXPECT_EQ(server.requests().size(), 3u);
+    for (const RecordedRequest& received : server.requests())
+        EXPECT_EQ(received.path, "/works");
+    // Only the tunnel was asked for: the host and port, never the request inside it.
+    EXPECT_EQ(proxy.received().rfind("CONNECT catalog.invalid:443 HTTP/1.1\r\n", 0), 0u) << proxy.received();
+    EXPECT_EQ(proxy.received().find("sk-kept-from-the-proxy"), std::string::npos);
+    EXPECT_EQ(proxy.received().find("/v1/models"), std::string::npos);
+}
+
+// Without a key, a request to another host goes through the proxy as the environment asks: the
+// proxy above was really in the way.
+TEST_F(URLSessionFetcherTest, ARequestWithoutAKeyToAnotherHostUsesTheProxy)
+{
+    RecordingProxy proxy;
+    const ProxyEnvironment environment(proxy.url());
+    EXPECT_THROW((void)fetcher.data(HTTPRequest("http://catalog.invalid/works"), {}), AcademicClientError);
+    EXPECT_EQ(proxy.received().rfind("GET http://catalog.invalid/works HTTP/1.1\r\n", 0), 0u) << proxy.received();
 }
 
 } // namespace

@@ -38,6 +38,9 @@ struct LocalAnalysisFrame {
     // An execute whose blob is longer than LocalAnalysisXPCRequest::maximumBlobBytes: its bytes
     // were read and dropped, so that it can be answered as an invalid request; `body` is empty.
     bool bodyTooLarge = false;
+    // An execute whose blob did not fit in the memory left to the reader: its bytes were read and
+    // dropped, so that it can be answered as a failed analysis; `body` is empty.
+    bool bodyOutOfMemory = false;
 
     static LocalAnalysisFrame call(LocalAnalysisFrameKind kind, std::uint32_t callNumber, std::string body = {});
     static LocalAnalysisFrame cancel(std::string requestID);

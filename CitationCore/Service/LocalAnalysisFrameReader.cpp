@@ -8,6 +8,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include <unistd.h>
 
@@ -98,7 +99,17 @@ std::optional<LocalAnalysisFrame> LocalAnalysisFrameReader::read()
     // more memory than the bytes that came.
     while (frame.body.size() < remaining) {
         const std::size_t offset = frame.body.size();
-        frame.body.resize(offset + std::min(kReadPieceBytes, remaining - offset));
+        try {
+            frame.body.resize(offset + std::min(kReadPieceBytes, remaining - offset));
+        } catch (const std::bad_alloc&) {
+            if (frame.kind != LocalAnalysisFrameKind::execute)
+                throw;
+            // The call still wants its answer; what was read so far is let go to make room for it.
+            std::string().swap(frame.body);
+            discard(remaining - offset);
+            frame.bodyOutOfMemory = true;
+            return frame;
+        }
         readExactly(frame.body.data() + offset, frame.body.size() - offset, false);
     }
     return frame;

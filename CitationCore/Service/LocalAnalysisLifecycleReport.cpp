@@ -12,7 +12,8 @@ LocalAnalysisLifecycleReport LocalAnalysisLifecycleReport::fromJSON(const JSONRe
             .cancelCleaned = reader.required<bool>("cancelCleaned"),
             .malformedRejected = reader.required<bool>("malformedRejected"),
             .oversizeRejected = reader.required<bool>("oversizeRejected"),
-            .progressOrdered = reader.required<bool>("progressOrdered")};
+            .progressOrdered = reader.required<bool>("progressOrdered"),
+            .fileAccessRemoved = reader.required<bool>("fileAccessRemoved")};
 }
 
 LocalAnalysisLifecycleReport LocalAnalysisLifecycleReport::decode(std::string_view blob)
@@ -30,7 +31,8 @@ void to_json(nlohmann::ordered_json& json, const LocalAnalysisLifecycleReport& r
 {
     json = {{"duplicateRejected", report.duplicateRejected}, {"timeoutBounded", report.timeoutBounded},
             {"cancelCleaned", report.cancelCleaned},         {"malformedRejected", report.malformedRejected},
-            {"oversizeRejected", report.oversizeRejected},   {"progressOrdered", report.progressOrdered}};
+            {"oversizeRejected", report.oversizeRejected},   {"progressOrdered", report.progressOrdered},
+            {"fileAccessRemoved", report.fileAccessRemoved}};
 }
 
 } // namespace quillbrae

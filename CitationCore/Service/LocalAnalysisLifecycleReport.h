@@ -18,8 +18,11 @@ struct LocalAnalysisLifecycleReport {
     bool oversizeRejected = false; // a blob one byte over the limit was an invalid request
     // Sent as true; the app sets it from the progress it received during the test.
     bool progressOrdered = false;
+    // The service runs without file access under the kernel's file-system sandbox (Landlock); false
+    // on a kernel without it, so that a weaker sandbox is reported instead of passing unnoticed.
+    bool fileAccessRemoved = false;
 
-    // All six keys are required.
+    // All seven keys are required.
     static LocalAnalysisLifecycleReport fromJSON(const JSONReader& reader);
 
     // Throws JSONReadError when the blob is not this record.

@@ -33,21 +33,23 @@ TEST(LocalAnalysisXPCResponse, RefusesAResultThatIsNotBase64)
     EXPECT_EQ(readFailure<LocalAnalysisXPCResponse>(R"({"errorCode":1})"), JSONReadError::Kind::typeMismatch);
 }
 
-TEST(LocalAnalysisLifecycleReport, WritesItsSixFlagsInOrderAndNeedsAllOfThem)
+TEST(LocalAnalysisLifecycleReport, WritesItsFlagsInOrderAndNeedsAllOfThem)
 {
     const LocalAnalysisLifecycleReport report{.duplicateRejected = true,
                                               .timeoutBounded = false,
                                               .cancelCleaned = true,
                                               .malformedRejected = true,
                                               .oversizeRejected = false,
-                                              .progressOrdered = true};
+                                              .progressOrdered = true,
+                                              .fileAccessRemoved = false};
     EXPECT_EQ(report.encoded(),
               R"({"duplicateRejected":true,"timeoutBounded":false,"cancelCleaned":true,)"
-              R"("malformedRejected":true,"oversizeRejected":false,"progressOrdered":true})");
+              R"("malformedRejected":true,"oversizeRejected":false,"progressOrdered":true,)"
+              R"("fileAccessRemoved":false})");
     EXPECT_EQ(LocalAnalysisLifecycleReport::decode(report.encoded()), report);
     EXPECT_EQ(readFailure<LocalAnalysisLifecycleReport>(
                   R"({"duplicateRejected":true,"timeoutBounded":true,"cancelCleaned":true,)"
-                  R"("malformedRejected":true,"oversizeRejected":true})"),
+                  R"("malformedRejected":true,"oversizeRejected":true,"progressOrdered":true})"),
               JSONReadError::Kind::keyNotFound);
 }
 

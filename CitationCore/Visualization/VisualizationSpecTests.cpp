@@ -252,39 +252,46 @@ std::string allOf(std::size_t count, std::string_view element)
 struct OversizedFilterCase {
     std::string_view name;
     std::string json;
+    Kind kind;
 };
 
 // Stored filters are read recursively, so a filter far over the size of any valid chart's filter
-// must fail before its nesting can exhaust the stack or its nodes the memory.
+// must fail before its nesting can exhaust the stack or its nodes the memory: the JSON parser
+// refuses nesting deeper than it allows and more values than the text's size allows, the filter's
+// reader more nodes than its reading bound. Filters over the size a valid chart may have, but within
+// those bounds, are read and left to validation.
 TEST(VisualizationFilter, ReadingRefusesAFilterOverTheReadingBound)
 {
     constexpr std::size_t kBound = VisualizationFilter::maximumReadNodeCount;
     const OversizedFilterCase cases[] = {
-        {"100,000 nested not", nestedNot(100'000)},
-        {"100,000 nested all", nested(R"({"all":{"_0":[)", "]}}", 100'000, kYearIsNull)},
-        {"100,000 nested any around an empty any", nested(R"({"any":{"_0":[)", "]}}", 100'000, R"({"any":{"_0":[]}})")},
-        {"one node over the bound in a chain", nestedNot(kBound)},
-        {"all of as many comparisons as the bound", allOf(kBound, kYearIsNull)},
+        {"100,000 nested not", nestedNot(100'000), Kind::nestingTooDeep},
+        {"100,000 nested all", nested(R"({"all":{"_0":[)", "]}}", 100'000, kYearIsNull), Kind::nestingTooDeep},
+        {"100,000 nested any around an empty any", nested(R"({"any":{"_0":[)", "]}}", 100'000, R"({"any":{"_0":[]}})"),
+         Kind::nestingTooDeep},
+        {"all of as many comparisons as the bound", allOf(kBound, kYearIsNull), Kind::invalidValue},
         // Too many to be nodes, however malformed the elements are.
-        {"all of 1,000,000 empty objects", allOf(1'000'000, "{}")},
+        {"all of 10,000 empty objects", allOf(10'000, "{}"), Kind::invalidValue},
+        {"all of 1,000,000 empty objects", allOf(1'000'000, "{}"), Kind::tooLarge},
     };
     for (const OversizedFilterCase& c : cases)
-        EXPECT_EQ(readFailure<VisualizationFilter>(c.json), Kind::invalidValue) << c.name;
+        EXPECT_EQ(readFailure<VisualizationFilter>(c.json), c.kind) << c.name;
 
+    // A chain of 200 nodes nests within the parser's limit and is read, beyond the 100 nodes that
+    // validation allows.
     VisualizationFilter chain = VisualizationFilter::comparison("year", Operation::equal, VisualizationScalar::null());
-    for (std::size_t node = 1; node < kBound; ++node)
+    for (std::size_t node = 1; node < 200; ++node)
         chain = VisualizationFilter::not_(std::move(chain));
-    EXPECT_EQ(readRecord<VisualizationFilter>(nestedNot(kBound - 1)), chain);
+    EXPECT_EQ(readRecord<VisualizationFilter>(nestedNot(199)), chain);
     EXPECT_EQ(readRecord<VisualizationFilter>(allOf(kBound - 1, kYearIsNull)).nodeCount(), kBound);
 
-    // Put together as text: writing so deep a document would recurse as deep.
-    const std::string chart = R"({"filters":)" + nestedNot(100'000) + "," + minimalChart().canonicalData().substr(1);
+    const std::string chart =
+        R"({"filters":)" + allOf(kBound, kYearIsNull) + "," + minimalChart().canonicalData().substr(1);
     try {
         readRecord<VisualizationSpec>(chart);
-        ADD_FAILURE() << "a chart with a filter of 100,001 nodes was read";
+        ADD_FAILURE() << "a chart with a filter over the reading bound was read";
     } catch (const JSONReadError& error) {
         EXPECT_EQ(error.kind(), Kind::invalidValue);
-        EXPECT_TRUE(error.path().starts_with("filters.not._0")) << error.path();
+        EXPECT_TRUE(error.path().starts_with("filters.all._0")) << error.path();
     }
 }
 
@@ -303,7 +310,7 @@ TEST(VisualizationSpec, AStoredFilterOverTheValidSizeIsReadAndThenRefused)
         {"101 nodes in a chain", nestedNot(100), 101},
         {"all of 100 comparisons", allOf(100, kYearIsNull), 101},
         {"all of 150 comparisons", allOf(150, kYearIsNull), 151},
-        {"a chain as long as the reading bound", nestedNot(VisualizationFilter::maximumReadNodeCount - 1),
+        {"all of as many nodes as the reading bound", allOf(VisualizationFilter::maximumReadNodeCount - 1, kYearIsNull),
          VisualizationFilter::maximumReadNodeCount},
     };
     VisualizationSpec unfiltered = venueChart();

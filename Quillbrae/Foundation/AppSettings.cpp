@@ -1,5 +1,7 @@
 #include "Foundation/AppSettings.h"
 
+#include "Providers/CorvaneClient.h"
+
 #include <QSettings>
 
 namespace quillbrae {
@@ -15,6 +17,7 @@ constexpr char kDirectModelCompatibleKey[] = "directModelCompatible";
 constexpr char kDirectCompatibleBaseURLKey[] = "directCompatibleBaseURL";
 constexpr char kNamingTemplateKey[] = "namingTemplate";
 constexpr char kFolderSchemeKey[] = "folderScheme";
+constexpr char kCorvaneEndpointKey[] = "corvaneEndpoint";
 
 // A boolean written by us comes back from an INI file as the text "true" or "false"; a number
 // counts as true when it is not zero. Anything else (a list, a stray word) reads as false.
@@ -72,7 +75,8 @@ AppSettings::AppSettings(QSettings& store, QObject* parent)
       directModelCompatible_(readText(store, kDirectModelCompatibleKey, QString())),
       directCompatibleBaseURL_(readText(store, kDirectCompatibleBaseURLKey, QString())),
       namingTemplateRawValue_(readText(store, kNamingTemplateKey, QString())),
-      folderSchemeRawValue_(readText(store, kFolderSchemeKey, QString()))
+      folderSchemeRawValue_(readText(store, kFolderSchemeKey, QString())),
+      corvaneEndpoint_(readText(store, kCorvaneEndpointKey, QString::fromUtf8(CorvaneClient::defaultEndpoint)))
 {
 }
 
@@ -142,6 +146,11 @@ void AppSettings::setNamingTemplateRawValue(const QString& value)
 void AppSettings::setFolderSchemeRawValue(const QString& value)
 {
     assign(folderSchemeRawValue_, value, kFolderSchemeKey, &AppSettings::folderSchemeRawValueChanged);
+}
+
+void AppSettings::setCorvaneEndpoint(const QString& value)
+{
+    assign(corvaneEndpoint_, value, kCorvaneEndpointKey, &AppSettings::corvaneEndpointChanged);
 }
 
 } // namespace quillbrae

@@ -35,6 +35,7 @@ class AppSettings : public QObject {
                    namingTemplateRawValueChanged)
     Q_PROPERTY(QString folderSchemeRawValue READ folderSchemeRawValue WRITE setFolderSchemeRawValue NOTIFY
                    folderSchemeRawValueChanged)
+    Q_PROPERTY(QString corvaneEndpoint READ corvaneEndpoint WRITE setCorvaneEndpoint NOTIFY corvaneEndpointChanged)
 
 public:
     // Reads every setting from `store` at once and writes nothing to it. The store must outlive
@@ -54,6 +55,8 @@ public:
     const QString& directCompatibleBaseURL() const { return directCompatibleBaseURL_; }
     const QString& namingTemplateRawValue() const { return namingTemplateRawValue_; }
     const QString& folderSchemeRawValue() const { return folderSchemeRawValue_; }
+    // The hosted gateway's citation-extraction address; the maker's own unless changed.
+    const QString& corvaneEndpoint() const { return corvaneEndpoint_; }
 
     // Every setter writes the value to the store at once, even an equal one; only a different
     // value emits the setting's change signal.
@@ -67,6 +70,7 @@ public:
     void setDirectCompatibleBaseURL(const QString& value);
     void setNamingTemplateRawValue(const QString& value);
     void setFolderSchemeRawValue(const QString& value);
+    void setCorvaneEndpoint(const QString& value);
 
 signals:
     void allowOnlineLookupsChanged(bool value);
@@ -79,6 +83,7 @@ signals:
     void directCompatibleBaseURLChanged(const QString& value);
     void namingTemplateRawValueChanged(const QString& value);
     void folderSchemeRawValueChanged(const QString& value);
+    void corvaneEndpointChanged(const QString& value);
 
 private:
     template <typename Value, typename Signal>
@@ -95,6 +100,7 @@ private:
     QString directCompatibleBaseURL_;
     QString namingTemplateRawValue_;
     QString folderSchemeRawValue_;
+    QString corvaneEndpoint_;
 };
 
 } // namespace quillbrae

@@ -37,6 +37,7 @@ TEST_F(AppSettingsTest, AFreshStoreGivesTheDefaultsAndIsNotWritten)
     EXPECT_EQ(settings.directCompatibleBaseURL(), "");
     EXPECT_EQ(settings.namingTemplateRawValue(), "");
     EXPECT_EQ(settings.folderSchemeRawValue(), "");
+    EXPECT_EQ(settings.corvaneEndpoint(), "https://gateway.quillbrae.example/v1/citations/extract");
 
     store->sync();
     EXPECT_TRUE(store->allKeys().isEmpty());
@@ -98,6 +99,9 @@ std::vector<SettingCase> settingCases()
         row("folderScheme", "authorYear",
             text(&AppSettings::setFolderSchemeRawValue, &AppSettings::folderSchemeRawValue),
             SIGNAL(folderSchemeRawValueChanged(QString))),
+        row("corvaneEndpoint", "http://127.0.0.1:8080/v1/citations/extract",
+            text(&AppSettings::setCorvaneEndpoint, &AppSettings::corvaneEndpoint),
+            SIGNAL(corvaneEndpointChanged(QString))),
     };
 }
 

@@ -271,7 +271,7 @@ TEST(LocalAnalysisBlockingClient, ProgressIsOrderedOnlyForThreeOrMoreRisingFract
 
 TEST(LocalAnalysisBlockingClient, RecomputesProgressOrderFromWhatReachedTheApp)
 {
-    const std::string allTrue = LocalAnalysisLifecycleReport{true, true, true, true, true, true}.encoded();
+    const std::string allTrue = LocalAnalysisLifecycleReport{true, true, true, true, true, true, true}.encoded();
     struct Case {
         std::vector<double> progress;
         bool ordered;
@@ -280,7 +280,8 @@ TEST(LocalAnalysisBlockingClient, RecomputesProgressOrderFromWhatReachedTheApp)
     for (const auto& c : cases) {
         ScriptedClient scripted(answering(allTrue, c.progress));
         const auto report = scripted.client.verifyLifecycle();
-        EXPECT_EQ(report, (LocalAnalysisLifecycleReport{true, true, true, true, true, c.ordered})) << c.progress.size();
+        EXPECT_EQ(report, (LocalAnalysisLifecycleReport{true, true, true, true, true, c.ordered, true}))
+            << c.progress.size();
     }
 }
 

@@ -42,7 +42,7 @@ bool LocalAnalysisServiceCalls::verifyLifecycle()
 {
     const LocalAnalysisLifecycleReport report = translatingFailures([&] { return client_.verifyLifecycle(); });
     return report.duplicateRejected && report.timeoutBounded && report.cancelCleaned && report.malformedRejected
-        && report.oversizeRejected && report.progressOrdered;
+        && report.oversizeRejected && report.progressOrdered && report.fileAccessRemoved;
 }
 
 } // namespace quillbrae

@@ -5,6 +5,7 @@
 #include "Foundation/OffMainThread.h"
 #include "Resolution/CatalogExchangeTally.h"
 #include "Resolution/CurrentBatch.h"
+#include "Resolution/OptionalText.h"
 #include "Store/StoreContext.h"
 
 #include "Catalogs/Reconciler.h"
@@ -22,13 +23,6 @@
 
 namespace quillbrae {
 namespace {
-
-std::optional<std::string> utf8(const std::optional<QString>& text)
-{
-    if (!text)
-        return std::nullopt;
-    return text->toStdString();
-}
 
 bool hasIdentifier(const DocumentEntity& document)
 {

@@ -1,14 +1,20 @@
 #include "Resolution/ResolutionPipeline.h"
 
+#include "Foundation/APIKeyStore.h"
 #include "Foundation/AppSettings.h"
 #include "Foundation/BatchEntity.h"
 #include "Foundation/FailureDescription.h"
+#include "Resolution/CorvaneCoordinator.h"
 #include "Resolution/CurrentBatch.h"
+#include "Resolution/DirectLLMCoordinator.h"
 #include "Resolution/EnrichmentCoordinator.h"
+#include "Resolution/IncompleteResolutionError.h"
 
 #include "Platform/AcademicClientError.h"
 #include "Platform/Cancellation.h"
 #include "Platform/HTTPTransportError.h"
+#include "Platform/URLSessionFetcher.h"
+#include "Providers/LLMProviderFactory.h"
 
 #include <QUuid>
 
@@ -42,6 +48,37 @@ QCoro::Task<int> enrichFromCatalogs(StoreContext& context, CatalogClients catalo
     EnrichmentCoordinator coordinator(context, std::move(catalogs));
     auto enriching = coordinator.enrich(std::move(batch), std::move(stopToken));
     co_return co_await enriching;
+}
+
+QCoro::Task<int> resolveThroughGateway(StoreContext& context, const AppSettings& settings, CorvaneFreeTier freeTier,
+                                       std::shared_ptr<BatchEntity> batch, std::stop_token stopToken)
+{
+    CorvaneClient client(std::make_shared<URLSessionFetcher>(), settings.corvaneEndpoint().toStdString());
+    CorvaneCoordinator coordinator(context, std::move(client), QString::fromUtf8(CorvaneClient::defaultModel),
+                                   CorvaneCoordinator::storedKey, std::move(freeTier));
+    // The gateway is asked for citations from the documents alone, without a search of its own.
+    auto resolving = coordinator.resolve(std::move(batch), settings.allowOnlineLookups(), false, std::move(stopToken));
+    co_return co_await resolving;
+}
+
+QCoro::Task<int> resolveThroughProvider(StoreContext& context, const AppSettings& settings,
+                                        ResolutionPipeline::DirectTarget target, std::shared_ptr<BatchEntity> batch,
+                                        std::stop_token stopToken)
+{
+    const auto fetcher = std::make_shared<URLSessionFetcher>();
+    std::optional<std::string> baseURL;
+    if (target.baseURL)
+        baseURL = target.baseURL->toStdString();
+    std::shared_ptr<const CitationLLMProviding> client = LLMProviderFactory::makeClient(
+        LLMProviderConfiguration(target.id, target.model.toStdString(), std::move(baseURL)), fetcher);
+    DirectLLMCoordinator coordinator(
+        context, target.id, std::move(client), target.model,
+        [provider = target.id] { return DirectLLMCoordinator::storedKey(provider); },
+        DirectLLMCoordinator::allowsKeylessRequests(target.id, target.baseURL),
+        DirectLLMCoordinator::standardRetryDelay,
+        DirectLLMCoordinator::localModelPreparer(target.id, target.baseURL, fetcher));
+    auto resolving = coordinator.resolve(std::move(batch), settings.allowOnlineLookups(), std::move(stopToken));
+    co_return co_await resolving;
 }
 
 // The placeholder stage is never available, so this is never run.
@@ -156,6 +193,79 @@ ResolutionPipeline ResolutionPipeline::standard(StoreContext& context, const App
          catalogStage(context, settings, CatalogClients::standard()), std::move(modelStage)});
 }
 
+ResolutionPipeline ResolutionPipeline::standard(StoreContext& context, const AppSettings& settings,
+                                                std::function<bool()> hasCorvaneKey, CorvaneFreeTier freeTier)
+{
+    return standard(context, settings, modelStage(context, settings, std::move(hasCorvaneKey), std::move(freeTier)));
+}
+
+ResolutionPipeline ResolutionPipeline::standard(StoreContext& context, const AppSettings& settings, QSettings& defaults)
+{
+    return standard(context, settings, CorvaneCoordinator::hasStoredKey, CorvaneFreeTier::standard(defaults));
+}
+
+ResolutionPipeline::Stage ResolutionPipeline::modelStage(StoreContext& context, const AppSettings& settings,
+                                                         std::function<bool()> hasCorvaneKey, CorvaneFreeTier freeTier)
+{
+    const QString& chosen = settings.directProviderRawValue();
+    if (chosen == corvaneStageID)
+        return corvaneStage(context, settings, std::move(hasCorvaneKey), std::move(freeTier));
+    if (const auto provider = fromRawValue<LLMProviderID>(chosen.toStdString()))
+        return directStage(context, settings,
+                           {*provider, DirectLLMCoordinator::model(*provider, settings),
+                            DirectLLMCoordinator::baseURL(*provider, settings)});
+    return resolverStage(settings);
+}
+
+ResolutionPipeline::Stage ResolutionPipeline::corvaneStage(StoreContext& context, const AppSettings& settings,
+                                                           std::function<bool()> hasCorvaneKey,
+                                                           CorvaneFreeTier freeTier)
+{
+    return {corvaneStageID, QStringLiteral("Quillbrae hosted"),
+            [&settings, hasCorvaneKey, freeTier]() -> std::optional<QString> {
+                if (!settings.allowOnlineLookups())
+                    return offlineReason;
+                if (hasCorvaneKey())
+                    return std::nullopt;
+                // Names the day's limit, not what is left of it.
+                if (freeTier.limit() - freeTier.usedToday() < 1)
+                    return QStringLiteral(
+                               "You've used today's %1 free lookups — add a hosted-service key in Settings for more")
+                        .arg(freeTier.limit());
+                return std::nullopt;
+            },
+            [&context, &settings, freeTier](std::shared_ptr<BatchEntity> batch, std::stop_token stopToken) {
+                return resolveThroughGateway(context, settings, freeTier, std::move(batch), std::move(stopToken));
+            }};
+}
+
+ResolutionPipeline::Stage ResolutionPipeline::directStage(StoreContext& context, const AppSettings& settings,
+                                                          DirectTarget target)
+{
+    return {directStagePrefix + QString::fromUtf8(rawValue(target.id)), directStageName(target),
+            [&settings, target]() -> std::optional<QString> {
+                if (!settings.allowOnlineLookups())
+                    return offlineReason;
+                if (target.id == LLMProviderID::openAICompatible) {
+                    // The stored setting itself: a compatible server has no model to fall back on.
+                    if (settings.directModelCompatible().trimmed().isEmpty())
+                        return QStringLiteral("Choose a model for the OpenAI-compatible server");
+                    if (!target.baseURL)
+                        return QStringLiteral("Enter a valid base URL for the OpenAI-compatible server");
+                }
+                if (DirectLLMCoordinator::allowsKeylessRequests(target.id, target.baseURL))
+                    return std::nullopt;
+                const std::optional<APIKeyStore> keys =
+                    APIKeyStore::forProvider(QString::fromUtf8(rawValue(target.id)));
+                if (keys && keys->hasStoredKey())
+                    return std::nullopt;
+                return QStringLiteral("No key stored for ") + QString::fromUtf8(displayName(target.id));
+            },
+            [&context, &settings, target](std::shared_ptr<BatchEntity> batch, std::stop_token stopToken) {
+                return resolveThroughProvider(context, settings, target, std::move(batch), std::move(stopToken));
+            }};
+}
+
 ResolutionPipeline::Stage ResolutionPipeline::onDeviceStage(StoreContext& context,
                                                             std::function<FoundationModelGate::Status()> status,
                                                             OnDeviceResolver::Extractor extractor)
@@ -220,6 +330,11 @@ QCoro::Task<std::vector<ResolutionPipeline::StageOutcome>> ResolutionPipeline::r
             outcomes.push_back({stage.id, stage.name, Status::completed(), resolved});
         } catch (const CancellationError&) {
             throw CancellationError();
+        } catch (const IncompleteResolutionError& incomplete) {
+            // What the stage saved before it failed counts with the documents resolved.
+            outcomes.push_back({stage.id, stage.name,
+                                Status::failed(stage.name + QStringLiteral(": ") + message(incomplete)),
+                                incomplete.resolvedCount()});
         } catch (const std::exception& error) {
             // One stage's failure is shown, and the stages after it still get their turn.
             outcomes.push_back(
@@ -241,8 +356,30 @@ ResolutionPipeline::failedOutcomes(const std::vector<StageOutcome>& outcomes)
     return failed;
 }
 
+bool ResolutionPipeline::hasReadyModelStage(const std::vector<StageReadiness>& stages)
+{
+    return std::ranges::any_of(stages, [](const StageReadiness& stage) {
+        return stage.isEnabled && (stage.id == corvaneStageID || stage.id.startsWith(directStagePrefix));
+    });
+}
+
+QString ResolutionPipeline::directStageName(const DirectTarget& target)
+{
+    QString name = QString::fromUtf8(displayName(target.id)) + QStringLiteral(" (") + target.model.trimmed();
+    if (DirectLLMCoordinator::allowsKeylessRequests(target.id, target.baseURL))
+        name += QStringLiteral(" at ") + DirectLLMCoordinator::host(*target.baseURL).value_or(QString());
+    return name + QLatin1Char(')');
+}
+
 QString ResolutionPipeline::message(const std::exception& error)
 {
+    if (const auto* incomplete = dynamic_cast<const IncompleteResolutionError*>(&error)) {
+        try {
+            std::rethrow_exception(incomplete->failure());
+        } catch (const std::exception& failure) {
+            return message(failure);
+        }
+    }
     if (const auto* client = dynamic_cast<const AcademicClientError*>(&error)) {
         switch (client->kind()) {
         case AcademicClientError::Kind::notFound:

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Resolution/CatalogClients.h"
+#include "Resolution/CorvaneFreeTier.h"
 #include "Resolution/OnDeviceResolver.h"
 
 #include "Citation/FoundationModelGate.h"
+#include "Providers/LLMProviderID.h"
 
 #include <QString>
 
@@ -15,6 +17,8 @@
 #include <optional>
 #include <stop_token>
 #include <vector>
+
+class QSettings;
 
 namespace quillbrae {
 
@@ -67,13 +71,27 @@ public:
         QString id;
         QString name;
         Status status;
-        int resolvedCount = 0; // 0 unless completed
+        int resolvedCount = 0; // 0 when skipped; what a failed stage saved before it failed
 
         friend bool operator==(const StageOutcome&, const StageOutcome&) = default;
     };
 
+    // The direct provider stage: the provider, its model and, for an OpenAI-compatible server,
+    // its base URL.
+    struct DirectTarget {
+        LLMProviderID id = LLMProviderID::anthropic;
+        QString model;
+        std::optional<QString> baseURL;
+
+        friend bool operator==(const DirectTarget&, const DirectTarget&) = default;
+    };
+
     // The reason the online stages give while online lookups are off.
     static inline const QString offlineReason = QStringLiteral("Online lookups are off in Settings");
+    // The hosted gateway stage's id; a direct provider stage's id is the prefix and the provider's
+    // raw value.
+    static inline const QString corvaneStageID = QStringLiteral("corvane");
+    static inline const QString directStagePrefix = QStringLiteral("direct-");
 
     // The context must outlive the pipeline: a run finds its batch there again after each stage.
     ResolutionPipeline(StoreContext& context, std::vector<Stage> stages);
@@ -81,6 +99,28 @@ public:
     // The on-device stage, the catalog stage over the public catalogs, then `modelStage`. The
     // settings must outlive the pipeline; each availability and run reads them when called.
     static ResolutionPipeline standard(StoreContext& context, const AppSettings& settings, Stage modelStage);
+    // The same, with the model stage that `directProviderRawValue` chooses now (modelStage).
+    static ResolutionPipeline standard(StoreContext& context, const AppSettings& settings,
+                                       std::function<bool()> hasCorvaneKey, CorvaneFreeTier freeTier);
+    // What the batch screen builds, to show in the resolve sheet and to run: the standard
+    // pipeline, with the gateway key looked for in the Secret Service and today's allowance kept
+    // in `defaults`, the app's settings store, which must outlive the pipeline. Judging a model
+    // stage asks the Secret Service whether its key is stored: a D-Bus round trip on the main
+    // thread, without any prompt.
+    static ResolutionPipeline standard(StoreContext& context, const AppSettings& settings, QSettings& defaults);
+
+    // The model stage the setting chooses: exactly "corvane" the hosted gateway, a provider's raw
+    // value that direct provider, anything else the placeholder. The hosted stage can run without
+    // a key (`hasCorvaneKey`, called on the main thread) while `freeTier` has documents left today.
+    static Stage modelStage(StoreContext& context, const AppSettings& settings, std::function<bool()> hasCorvaneKey,
+                            CorvaneFreeTier freeTier);
+    // "corvane": the hosted gateway, to the address the settings name, with the gateway key from
+    // the Secret Service or else `freeTier`'s allowance.
+    static Stage corvaneStage(StoreContext& context, const AppSettings& settings, std::function<bool()> hasCorvaneKey,
+                              CorvaneFreeTier freeTier);
+    // "direct-" and the provider's raw value: the provider, with its key from the Secret Service
+    // unless it is a server on this computer.
+    static Stage directStage(StoreContext& context, const AppSettings& settings, DirectTarget target);
 
     // "on-device": available when the gate reports the model ready, else the gate's reason; runs
     // the on-device title pass with `extractor`.
@@ -102,6 +142,14 @@ public:
                                                std::stop_token stopToken = {}) const;
 
     static std::vector<StageOutcome> failedOutcomes(const std::vector<StageOutcome>& outcomes);
+
+    // Whether some enabled stage is a model stage (the hosted gateway or a direct provider): the
+    // resolve sheet offers to resolve only then. The placeholder stage never counts.
+    static bool hasReadyModelStage(const std::vector<StageReadiness>& stages);
+
+    // The provider's name and the model, with the host for a server on this computer:
+    // "Anthropic (claude-sonnet-5)", "OpenAI-compatible server (llama3.1 at localhost)".
+    static QString directStageName(const DirectTarget& target);
 
     // The sentence a user is shown for a failure of a stage: HTTP statuses by class, failed
     // exchanges by what went wrong, and every other failure by its own description.

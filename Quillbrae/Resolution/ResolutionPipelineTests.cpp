@@ -14,6 +14,7 @@
 #include "Platform/Cancellation.h"
 #include "Platform/HTTPTransportError.h"
 #include "Platform/URLSessionFetcher.h"
+#include "StageOutcomePrinting.h"
 #include "TaskWaiting.h"
 #include "TemporaryDirectory.h"
 
@@ -22,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ostream>
 #include <stdexcept>
 #include <stop_token>
 
@@ -30,14 +30,6 @@ namespace quillbrae {
 
 using Outcome = ResolutionPipeline::StageOutcome;
 using Status = Outcome::Status;
-
-static void PrintTo(const Outcome& outcome, std::ostream* stream)
-{
-    const char* kinds[] = {"skipped", "failed", "completed"};
-    *stream << outcome.id.toStdString() << " (" << outcome.name.toStdString()
-            << "): " << kinds[int(outcome.status.kind)] << " \"" << outcome.status.text.toStdString() << "\", "
-            << outcome.resolvedCount;
-}
 
 namespace {
 

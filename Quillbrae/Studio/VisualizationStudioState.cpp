@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <set>
 
 namespace quillbrae {
@@ -38,11 +37,6 @@ std::optional<std::string> unlessBlank(const std::string& text)
     if (trimmedWhitespaceAndNewlines(text).empty())
         return std::nullopt;
     return text;
-}
-
-bool isListed(Comparison comparison, std::initializer_list<Comparison> supported)
-{
-    return std::ranges::find(supported, comparison) != supported.end();
 }
 
 } // namespace
@@ -216,24 +210,25 @@ VisualizationSpec VisualizationStudioState::makeSpecification() const
 VisualizationComparison VisualizationStudioState::supportedComparison(VisualizationComparison comparison,
                                                                       TabularType type, bool isNull)
 {
-    bool supported = false;
-    if (isNull) {
-        supported = isListed(comparison, {Comparison::equal, Comparison::notEqual});
-    } else {
-        switch (type) {
-        case TabularType::string:
-            supported = isListed(comparison, {Comparison::equal, Comparison::notEqual, Comparison::contains});
-            break;
-        case TabularType::integer:
-        case TabularType::double_:
-            supported = comparison != Comparison::contains;
-            break;
-        case TabularType::boolean:
-            supported = isListed(comparison, {Comparison::equal, Comparison::notEqual});
-            break;
-        }
+    const std::vector<Comparison> supported = supportedComparisons(type, isNull);
+    return std::ranges::find(supported, comparison) != supported.end() ? comparison : Comparison::equal;
+}
+
+std::vector<VisualizationComparison> VisualizationStudioState::supportedComparisons(TabularType type, bool isNull)
+{
+    if (isNull)
+        return {Comparison::equal, Comparison::notEqual};
+    switch (type) {
+    case TabularType::string:
+        return {Comparison::equal, Comparison::notEqual, Comparison::contains};
+    case TabularType::integer:
+    case TabularType::double_:
+        return {Comparison::equal,           Comparison::notEqual,    Comparison::lessThan,
+                Comparison::lessThanOrEqual, Comparison::greaterThan, Comparison::greaterThanOrEqual};
+    case TabularType::boolean:
+        return {Comparison::equal, Comparison::notEqual};
     }
-    return supported ? comparison : Comparison::equal;
+    return {Comparison::equal, Comparison::notEqual};
 }
 
 VisualizationScalar VisualizationStudioState::parseFilterValue(std::string_view text, TabularType type, bool boolean,

@@ -87,6 +87,9 @@ struct VisualizationStudioState {
     // The comparison when the filter's value can be compared that way, else equal.
     static VisualizationComparison supportedComparison(VisualizationComparison comparison, TabularType type,
                                                        bool isNull);
+    // The comparisons a filter may use, in the order the filter editor offers them: those of a
+    // missing value when `isNull`, else those of the column's type.
+    static std::vector<VisualizationComparison> supportedComparisons(TabularType type, bool isNull);
 
     // The filter value of a typed text for a column of the type; `boolean` is the true/false
     // toggle's value and `isNull` the missing-value choice. Numbers are read as in the C locale,

@@ -1,4 +1,4 @@
-#include "ContinuousClock.h"
+#include "Platform/ContinuousClock.h"
 
 #include "Platform/Cancellation.h"
 

@@ -1,0 +1,281 @@
+#include "DataWorkbench/ResearchDataWorkbenchModel.h"
+
+#include "DataWorkbench/AnalysisFailureDescription.h"
+#include "DataWorkbench/TabularImportMessages.h"
+#include "Store/StoreContext.h"
+
+#include "Platform/Cancellation.h"
+#include "Tabular/TabularImportLimits.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMetaObject>
+
+#include <filesystem>
+#include <utility>
+
+namespace quillbrae {
+namespace {
+
+bool sameProject(const std::shared_ptr<ResearchProject>& owner, const ResearchProject& project)
+{
+    return owner && owner->id() == project.id();
+}
+
+// Accepted tabular data of the project's own, as opposed to the citation records its analyses
+// store as versions too.
+bool isAcceptedTable(const DatasetVersionEntity& version)
+{
+    return version.isAccepted() == true && version.format() != DatasetVersionFormat::citationRecords;
+}
+
+std::filesystem::path localPath(const QUrl& file)
+{
+    return std::filesystem::path(QFile::encodeName(file.toLocalFile()).toStdString());
+}
+
+} // namespace
+
+ResearchDataWorkbenchModel::ResearchDataWorkbenchModel(std::shared_ptr<ResearchProject> project, StoreContext& context,
+                                                       StoreChangeNotifier& changes, Services services, QObject* parent)
+    : QObject(parent), project_(std::move(project)), context_(context), services_(std::move(services)),
+      allVersions_(context, changes,
+                   [](const auto& left, const auto& right) { return left.createdAt() > right.createdAt(); }),
+      allCandidates_(context, changes,
+                     [](const auto& left, const auto& right) { return left.pageNumber() < right.pageNumber(); }),
+      allVisualizations_(context, changes,
+                         [](const auto& left, const auto& right) { return left.updatedAt() > right.updatedAt(); })
+{
+    connect(&allVersions_, &LiveStoreQueryBase::changed, this, &ResearchDataWorkbenchModel::acceptedVersionsChanged);
+    connect(&allCandidates_, &LiveStoreQueryBase::changed, this, &ResearchDataWorkbenchModel::currentCandidatesChanged);
+    connect(&allVisualizations_, &LiveStoreQueryBase::changed, this,
+            &ResearchDataWorkbenchModel::savedVisualizationsChanged);
+    for (LiveStoreQueryBase* query :
+         std::initializer_list<LiveStoreQueryBase*>{&allVersions_, &allCandidates_, &allVisualizations_})
+        connect(query, &LiveStoreQueryBase::failed, this, &ResearchDataWorkbenchModel::setMessage);
+    allVersions_.start();
+    allCandidates_.start();
+    allVisualizations_.start();
+}
+
+ResearchDataWorkbenchModel::~ResearchDataWorkbenchModel()
+{
+    if (importTask_)
+        importTask_->request_stop();
+}
+
+std::vector<std::shared_ptr<DatasetVersionEntity>> ResearchDataWorkbenchModel::acceptedVersions() const
+{
+    std::vector<std::shared_ptr<DatasetVersionEntity>> versions;
+    for (const auto& version : allVersions_.objects()) {
+        if (version->dataset() && sameProject(version->dataset()->project(), *project_) && isAcceptedTable(*version))
+            versions.push_back(version);
+    }
+    return versions;
+}
+
+std::vector<std::shared_ptr<StudyArtifactCandidateEntity>> ResearchDataWorkbenchModel::currentCandidates() const
+{
+    std::vector<std::shared_ptr<StudyArtifactCandidateEntity>> candidates;
+    for (const auto& candidate : allCandidates_.objects()) {
+        if (sameProject(candidate->project(), *project_) && candidate->isCurrent())
+            candidates.push_back(candidate);
+    }
+    return candidates;
+}
+
+std::vector<std::shared_ptr<VisualizationSpecEntity>> ResearchDataWorkbenchModel::savedVisualizations() const
+{
+    std::vector<std::shared_ptr<VisualizationSpecEntity>> visualizations;
+    for (const auto& visualization : allVisualizations_.objects()) {
+        if (sameProject(visualization->project(), *project_))
+            visualizations.push_back(visualization);
+    }
+    return visualizations;
+}
+
+void ResearchDataWorkbenchModel::setMessage(const QString& message)
+{
+    message_ = message;
+    emit messageChanged();
+}
+
+void ResearchDataWorkbenchModel::dismissMessage()
+{
+    if (!message_)
+        return;
+    message_.reset();
+    emit messageChanged();
+}
+
+void ResearchDataWorkbenchModel::startImport()
+{
+    const std::optional<QUuid> operationID = importOperation_.begin();
+    if (!operationID)
+        return;
+    setPreview(std::nullopt);
+    importTask_.emplace();
+    emit importChanged();
+    // The run ends on its own; its frame is released when it does.
+    runImport(this, *operationID,
+              TabularImportCoordinator{services_.choose, TabularImportService(context_, services_.importWorker)},
+              importTask_->get_token());
+}
+
+QCoro::Task<> ResearchDataWorkbenchModel::runImport(QPointer<ResearchDataWorkbenchModel> model, QUuid operationID,
+                                                    TabularImportCoordinator coordinator, std::stop_token stopToken)
+{
+    // Nobody awaits this task: every outcome ends here.
+    std::optional<TabularImportPreview> preview;
+    std::optional<QString> failure;
+    try {
+        auto choosing = coordinator.choose();
+        const std::optional<QUrl> file = co_await choosing;
+        if (file) {
+            auto previewing = coordinator.service.worker().preview(
+                localPath(*file), kStandardTabularImportLimits,
+                [model, operationID](TabularImportPhase phase) { reportImportProgress(model, phase, operationID); },
+                stopToken);
+            preview.emplace(co_await previewing);
+        }
+    } catch (const CancellationError&) {
+        // Stopped by cancelImport() or by the view going away: nothing to tell.
+    } catch (const std::exception& error) {
+        failure = localizedImportDescription(error);
+    }
+    if (!model)
+        co_return;
+    const bool current = model->importOperation_.operationID() == operationID;
+    if (failure && current)
+        model->setMessage(*failure);
+    else if (current)
+        model->setPreview(std::move(preview));
+    model->finishImport(operationID);
+}
+
+void ResearchDataWorkbenchModel::reportImportProgress(const QPointer<ResearchDataWorkbenchModel>& model,
+                                                      TabularImportPhase phase, const QUuid& operationID)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [model, phase, operationID] {
+            if (model)
+                model->advanceImport(phase, operationID);
+        },
+        Qt::QueuedConnection);
+}
+
+void ResearchDataWorkbenchModel::advanceImport(TabularImportPhase phase, const QUuid& operationID)
+{
+    const auto before = importOperation_.progress();
+    if (importOperation_.advance(phase, operationID) && importOperation_.progress() != before)
+        emit importChanged();
+}
+
+bool ResearchDataWorkbenchModel::finishImport(const QUuid& operationID)
+{
+    if (!importOperation_.finish(operationID))
+        return false;
+    importTask_.reset();
+    emit importChanged();
+    return true;
+}
+
+void ResearchDataWorkbenchModel::cancelImport()
+{
+    const std::optional<QUuid> operationID = importOperation_.operationID();
+    if (!operationID)
+        return;
+    // Cleared before the stop is asked for, so that nothing the run still delivers is taken.
+    std::optional<std::stop_source> task = importTask_;
+    if (finishImport(*operationID) && task)
+        task->request_stop();
+}
+
+void ResearchDataWorkbenchModel::acceptPreview()
+{
+    if (!preview_)
+        return;
+    // The task ends on its own; its frame is released when it does.
+    runAcceptance(this, TabularImportService(context_, services_.importWorker), *preview_, previewID_, project_);
+}
+
+QCoro::Task<> ResearchDataWorkbenchModel::runAcceptance(QPointer<ResearchDataWorkbenchModel> model,
+                                                        TabularImportService service, TabularImportPreview preview,
+                                                        QUuid previewID, std::shared_ptr<ResearchProject> project)
+{
+    // Nobody awaits this task: every outcome ends here.
+    std::optional<QString> failure;
+    try {
+        auto accepting = service.accept(std::move(preview), std::move(project));
+        co_await accepting;
+    } catch (const std::exception& error) {
+        failure = localizedImportDescription(error);
+    }
+    if (!model)
+        co_return;
+    if (failure)
+        model->setMessage(*failure);
+    else if (model->preview_ && model->previewID_ == previewID)
+        model->setPreview(std::nullopt);
+}
+
+void ResearchDataWorkbenchModel::discardPreview()
+{
+    setPreview(std::nullopt);
+}
+
+void ResearchDataWorkbenchModel::setPreview(std::optional<TabularImportPreview> preview)
+{
+    if (!preview && !preview_)
+        return;
+    preview_ = std::move(preview);
+    previewID_ = preview_ ? QUuid::createUuid() : QUuid();
+    emit previewChanged();
+}
+
+void ResearchDataWorkbenchModel::profileVersion(const std::shared_ptr<DatasetVersionEntity>& version)
+{
+    if (analyzingID_)
+        return;
+    setAnalyzingID(version->id());
+    // The task ends on its own; its frame is released when it does.
+    runProfile(this, services_.profile, version, context_);
+}
+
+QCoro::Task<> ResearchDataWorkbenchModel::runProfile(QPointer<ResearchDataWorkbenchModel> model,
+                                                     DatasetAnalysisController::Execute execute,
+                                                     std::shared_ptr<DatasetVersionEntity> version,
+                                                     StoreContext& context)
+{
+    // Nobody awaits this task: every outcome ends here. The controller lives as long as the
+    // analysis; what it announces reaches the model only while the model is there.
+    DatasetAnalysisController controller(std::move(execute));
+    QObject::connect(&controller, &DatasetAnalysisController::storeFailed, model.data(),
+                     &ResearchDataWorkbenchModel::setMessage);
+    std::optional<QString> failure;
+    try {
+        auto analyzing = controller.analyze(std::move(version), context);
+        co_await analyzing;
+    } catch (const std::exception& error) {
+        failure = localizedAnalysisDescription(error);
+    }
+    if (!model)
+        co_return;
+    if (failure)
+        model->setMessage(*failure);
+    model->setAnalyzingID(std::nullopt);
+}
+
+void ResearchDataWorkbenchModel::setAnalyzingID(std::optional<QUuid> versionID)
+{
+    analyzingID_ = versionID;
+    emit analyzingChanged();
+}
+
+void ResearchDataWorkbenchModel::disappeared()
+{
+    cancelImport();
+}
+
+} // namespace quillbrae

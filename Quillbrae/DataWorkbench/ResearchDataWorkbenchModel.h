@@ -1,0 +1,153 @@
+#pragma once
+
+#include "DataWorkbench/DatasetAnalysisController.h"
+#include "DataWorkbench/LiveStoreQuery.h"
+#include "DataWorkbench/TabularImportCoordinator.h"
+#include "DataWorkbench/TabularImportOperationState.h"
+#include "DataWorkbench/TabularImportPreview.h"
+#include "DataWorkbench/TabularImportWorker.h"
+#include "Research/DatasetVersionEntity.h"
+#include "Research/ResearchProject.h"
+#include "Research/StudyArtifactCandidateEntity.h"
+#include "Research/VisualizationSpecEntity.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+namespace quillbrae {
+
+class StoreChangeNotifier;
+class StoreContext;
+
+// The data workbench of one research project without its widgets: the store's lists the sections
+// show, the state they share, and the import and profile runs with their rules. The view binds to
+// it and keeps no state of its own.
+//
+// Main thread only, like the store context. Runs that outlive the model (an import being
+// previewed or accepted, a profile) hold it through a guard pointer: once the model is gone they
+// change nothing here and go on, or stop, on their own. Going away ends the import in flight; an
+// acceptance or a profile already started runs on to its end and is stored.
+class ResearchDataWorkbenchModel : public QObject {
+    Q_OBJECT
+
+public:
+    // What the workbench works with, so that tests can stand in for the panel, the file system and
+    // the service.
+    struct Services {
+        // Asks the user for the file to import (the view's open panel); none when cancelled.
+        TabularImportCoordinator::Choose choose;
+        TabularImportWorker importWorker = TabularImportWorker::live();
+        // The profile analysis; absent, the local-analysis service is asked.
+        DatasetAnalysisController::Execute profile;
+    };
+
+    // The context and the notifier must outlive the model; they are the window's.
+    ResearchDataWorkbenchModel(std::shared_ptr<ResearchProject> project, StoreContext& context,
+                               StoreChangeNotifier& changes, Services services, QObject* parent = nullptr);
+    // Stops the import in flight, if any, at its next checkpoint.
+    ~ResearchDataWorkbenchModel() override;
+
+    const std::shared_ptr<ResearchProject>& project() const { return project_; }
+
+    // The project's accepted tabular versions (accepted, and not the citation records of its
+    // analyses), newest first.
+    std::vector<std::shared_ptr<DatasetVersionEntity>> acceptedVersions() const;
+    // The project's current table and figure candidates, by page, first page first.
+    std::vector<std::shared_ptr<StudyArtifactCandidateEntity>> currentCandidates() const;
+    // The project's saved visualizations, most recently changed first.
+    std::vector<std::shared_ptr<VisualizationSpecEntity>> savedVisualizations() const;
+
+    // The message the alert shows; none while there is nothing to tell.
+    const std::optional<QString>& message() const { return message_; }
+    // Shows the text, in place of one shown already.
+    void setMessage(const QString& message);
+    // The alert was dismissed.
+    void dismissMessage();
+
+    // The import in flight and its last phase; no operation while none runs.
+    const TabularImportOperationState& importOperation() const { return importOperation_; }
+    // While true, the import can be stopped.
+    bool isImporting() const { return importTask_.has_value(); }
+    // The preview under review; nothing is stored until it is accepted.
+    const std::optional<TabularImportPreview>& preview() const { return preview_; }
+
+    // Drops the preview under review and starts an import: the user chooses a file, which is read
+    // and parsed off the main thread into a new preview. Does nothing while an import runs.
+    void startImport();
+    // Ends the import in flight at once: its phase is gone, and whatever it still delivers (a
+    // preview, a phase, an error) changes nothing. Does nothing while none runs.
+    void cancelImport();
+    // Stores the preview under review as an accepted dataset version of the project. On success,
+    // that preview leaves the review, unless another has taken its place meanwhile; on failure it
+    // stays and the message tells why. Does nothing without a preview.
+    void acceptPreview();
+    // Drops the preview under review; nothing is written.
+    void discardPreview();
+
+    // The version whose profile runs; none while none does.
+    const std::optional<QUuid>& analyzingID() const { return analyzingID_; }
+    // Profiles the version through the local-analysis service; the run is recorded in the store.
+    // A failure is shown in the message. Does nothing while a profile runs.
+    void profileVersion(const std::shared_ptr<DatasetVersionEntity>& version);
+
+    // The view was taken off the page: the import in flight ends.
+    void disappeared();
+
+    // The progress of an import run, called by its worker on the worker's thread: the phase is
+    // applied on the main thread, if the model is still there, as long as the run is the current
+    // one and the phase is not earlier than the one shown.
+    static void reportImportProgress(const QPointer<ResearchDataWorkbenchModel>& model, TabularImportPhase phase,
+                                     const QUuid& operationID);
+
+signals:
+    void acceptedVersionsChanged();
+    void currentCandidatesChanged();
+    void savedVisualizationsChanged();
+    void messageChanged();
+    // The import's operation or its task changed.
+    void importChanged();
+    void previewChanged();
+    void analyzingChanged();
+
+private:
+    static QCoro::Task<> runImport(QPointer<ResearchDataWorkbenchModel> model, QUuid operationID,
+                                   TabularImportCoordinator coordinator, std::stop_token stopToken);
+    static QCoro::Task<> runAcceptance(QPointer<ResearchDataWorkbenchModel> model, TabularImportService service,
+                                       TabularImportPreview preview, QUuid previewID,
+                                       std::shared_ptr<ResearchProject> project);
+    static QCoro::Task<> runProfile(QPointer<ResearchDataWorkbenchModel> model,
+                                    DatasetAnalysisController::Execute execute,
+                                    std::shared_ptr<DatasetVersionEntity> version, StoreContext& context);
+
+    void advanceImport(TabularImportPhase phase, const QUuid& operationID);
+    // Ends the run's operation; true when it was still the current one, whose task is then gone too.
+    bool finishImport(const QUuid& operationID);
+    void setPreview(std::optional<TabularImportPreview> preview);
+    void setAnalyzingID(std::optional<QUuid> versionID);
+
+    std::shared_ptr<ResearchProject> project_;
+    StoreContext& context_;
+    Services services_;
+
+    LiveStoreQuery<DatasetVersionEntity> allVersions_;
+    LiveStoreQuery<StudyArtifactCandidateEntity> allCandidates_;
+    LiveStoreQuery<VisualizationSpecEntity> allVisualizations_;
+
+    std::optional<QString> message_;
+    TabularImportOperationState importOperation_;
+    // The running import, stopped through it; present from its start until its operation ends.
+    std::optional<std::stop_source> importTask_;
+    std::optional<TabularImportPreview> preview_;
+    // Which preview is under review, so that an acceptance that ends late takes away only its own.
+    QUuid previewID_;
+    std::optional<QUuid> analyzingID_;
+};
+
+} // namespace quillbrae
