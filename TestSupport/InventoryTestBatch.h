@@ -49,7 +49,8 @@ public:
     // Adds a document to the batch, not yet saved.
     std::shared_ptr<DocumentEntity> add(const InventoryFields& fields)
     {
-        const QString sha = fields.sha256.isEmpty() ? QString::number(++added_).rightJustified(64, u'0') : fields.sha256;
+        const QString sha =
+            fields.sha256.isEmpty() ? QString::number(++added_).rightJustified(64, u'0') : fields.sha256;
         auto document = std::make_shared<DocumentEntity>(fields.path, "com.adobe.pdf", "pdf", 1000, sha, 0);
         document->setExtractedTitle(fields.title);
         document->setExtractedAuthor(fields.author);
@@ -71,6 +72,7 @@ public:
         return {.context = context(),
                 .storeChanges = store.store().changeNotifier(),
                 .settings = settings,
+                .defaults = defaults,
                 .sheets = std::move(sheets)};
     }
 

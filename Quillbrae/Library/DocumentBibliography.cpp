@@ -32,8 +32,8 @@ DocumentBibliography bibliographyOf(const DocumentEntity& document)
 
 BibliographicItem bibliographicItem(const DocumentBibliography& document)
 {
-    BibliographicItem item{uuidOf(document.id), utf8(document.doi), utf8(document.arxiv), utf8(document.isbn),
-                           utf8(document.title), std::nullopt, std::nullopt};
+    BibliographicItem item{uuidOf(document.id),  utf8(document.doi), utf8(document.arxiv), utf8(document.isbn),
+                           utf8(document.title), std::nullopt,       std::nullopt};
     // The same parser that makes the document's citation, so both name the same first author.
     if (document.author) {
         const std::vector<CitationAuthor> authors = AuthorParser::parse(document.author->toStdString());

@@ -33,21 +33,16 @@ QPushButton* actionButton(const QString& text, QWidget* parent)
     return button;
 }
 
-
 } // namespace
 
 InventoryHeaderBar::InventoryHeaderBar(InventoryViewModel& model, QWidget* parent)
-    : QWidget(parent),
-      model_(model),
-      name_(makeNameField()),
-      spinner_(new ActivitySpinner(this)),
+    : QWidget(parent), model_(model), name_(makeNameField()), spinner_(new ActivitySpinner(this)),
       stopResolution_(makeIconButton(tr("Stop Resolution"), tr("Stop resolving after the current request"))),
       lookupProgress_(new QProgressBar(this)),
       cancelLookup_(makeIconButton(tr("Cancel Lookup"), tr("Cancel catalog lookups"))),
       rename_(actionButton(tr("Rename in Place\u2026"), this)),
       consolidate_(actionButton(tr("Consolidate to Library"), this)),
-      resolve_(actionButton(tr("Resolve Remaining\u2026"), this)),
-      exportMenu_(new QMenu(tr("Export"), this)),
+      resolve_(actionButton(tr("Resolve Remaining\u2026"), this)), exportMenu_(new QMenu(tr("Export"), this)),
       moreMenu_(new QMenu(tr("More"), this))
 {
     spinner_->setAccessibleName(tr("Working"));
@@ -162,8 +157,7 @@ void InventoryHeaderBar::showState()
     lookupProgress_->setVisible(model_.isEnriching());
     cancelLookup_->setVisible(model_.isEnriching());
     lookupProgress_->setValue(int(model_.enrichmentProgress() * kProgressSteps));
-    lookupProgress_->setAccessibleDescription(
-        tr("%1 percent").arg(int(std::trunc(model_.enrichmentProgress() * 100))));
+    lookupProgress_->setAccessibleDescription(tr("%1 percent").arg(int(std::trunc(model_.enrichmentProgress() * 100))));
 
     const auto apply = [](QWidget& control, const InventoryViewModel::Control& state) {
         control.setEnabled(state.isEnabled);

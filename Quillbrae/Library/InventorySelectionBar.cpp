@@ -21,8 +21,7 @@ constexpr int kDividerHeight = 16;
 } // namespace
 
 InventorySelectionBar::InventorySelectionBar(InventoryViewModel& model, QWidget* parent)
-    : QWidget(parent),
-      model_(model),
+    : QWidget(parent), model_(model),
       accept_(makeButton("accept", tr("Accept"), tr("Accept the selected documents as citations"))),
       dismiss_(makeButton("dismiss", tr("Dismiss"),
                           tr("Not citations \u2014 dismissed files never appear in the library or exports"))),
@@ -32,10 +31,8 @@ InventorySelectionBar::InventorySelectionBar(InventoryViewModel& model, QWidget*
       acceptAllVerified_(makeButton("acceptAllVerified", tr("Accept All Verified"),
                                     tr("Accept every citation an online catalog confirmed \u2014 you can still "
                                        "dismiss any of them later"))),
-      resultCount_(new QLabel(this)),
-      selectedCount_(new QLabel(this)),
-      deselect_(makeButton("deselect", tr("Deselect"), {})),
-      selectAll_(makeButton("selectAll", tr("Select All"), {}))
+      resultCount_(new QLabel(this)), selectedCount_(new QLabel(this)),
+      deselect_(makeButton("deselect", tr("Deselect"), {})), selectAll_(makeButton("selectAll", tr("Select All"), {}))
 {
     // A size smaller than the header's controls.
     setFont(calloutFont(font()));
@@ -49,8 +46,7 @@ InventorySelectionBar::InventorySelectionBar(InventoryViewModel& model, QWidget*
 
     connect(accept_, &QPushButton::clicked, this, [this] { model_.acceptDocuments(model_.selectedDocuments()); });
     connect(dismiss_, &QPushButton::clicked, this, [this] { model_.dismissDocuments(model_.selectedDocuments()); });
-    connect(reinstate_, &QPushButton::clicked, this,
-            [this] { model_.reinstateDocuments(model_.selectedDocuments()); });
+    connect(reinstate_, &QPushButton::clicked, this, [this] { model_.reinstateDocuments(model_.selectedDocuments()); });
     connect(review_, &QPushButton::clicked, this, [this] { model_.openEditor(model_.selectedDocuments()); });
     connect(acceptAllVerified_, &QPushButton::clicked, &model_, &InventoryViewModel::acceptAllVerified);
     connect(deselect_, &QPushButton::clicked, &model_, &InventoryViewModel::clearSelection);

@@ -80,10 +80,7 @@ struct InventorySheets {
 
     bool offersRename() const { return bool(makeRenameSheet); }
     bool offersDuplicates() const { return bool(makeDuplicatesSheet); }
-    bool offersConsolidation() const
-    {
-        return makeConsolidateSheet && chooseConsolidationFolder && consolidate;
-    }
+    bool offersConsolidation() const { return makeConsolidateSheet && chooseConsolidationFolder && consolidate; }
     bool offersExport() const { return bool(exportCitations); }
 };
 

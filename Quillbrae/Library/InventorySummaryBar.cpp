@@ -14,19 +14,15 @@ namespace {
 
 constexpr int kSpacing = 16;
 
-
 } // namespace
 
 InventorySummaryBar::InventorySummaryBar(InventoryViewModel& model, QWidget* parent)
-    : QWidget(parent),
-      model_(model),
+    : QWidget(parent), model_(model),
       identified_(new SymbolLabel(SystemSymbol::textBadgeCheckmark, Tone::secondary, this)),
       verified_(new SymbolLabel(SystemSymbol::checkmarkSeal, Tone::secondary, this)),
-      needsAttention_(makeFlatButton("needsAttention")),
-      showAll_(makeFlatButton("showAll")),
+      needsAttention_(makeFlatButton("needsAttention")), showAll_(makeFlatButton("showAll")),
       skipped_(new SymbolLabel(SystemSymbol::questionmarkFolder, Tone::secondary, this)),
-      exactDuplicates_(makeFlatButton("exactDuplicates")),
-      likelyDuplicates_(makeFlatButton("likelyDuplicates"))
+      exactDuplicates_(makeFlatButton("exactDuplicates")), likelyDuplicates_(makeFlatButton("likelyDuplicates"))
 {
     identified_->setObjectName(QStringLiteral("identifiedCount"));
     verified_->setObjectName(QStringLiteral("verifiedCount"));

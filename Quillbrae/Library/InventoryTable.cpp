@@ -46,8 +46,8 @@ InventoryTable::InventoryTable(InventoryViewModel& model, QWidget* parent)
     header->resizeSection(int(InventoryColumn::author), 11 * em);
     header->resizeSection(int(InventoryColumn::year), 4 * em);
     header->resizeSection(int(InventoryColumn::doi), 11 * em);
-    header->resizeSection(int(InventoryColumn::decision), 9 * em);
-    header->resizeSection(int(InventoryColumn::status), 7 * em);
+    header->resizeSection(int(InventoryColumn::decision), 12 * em);
+    header->resizeSection(int(InventoryColumn::status), 9 * em);
     header->resizeSection(int(InventoryColumn::library), 5 * em);
     header->setSortIndicator(-1, Qt::AscendingOrder);
     setSortingEnabled(true);
@@ -174,4 +174,3 @@ void InventoryTable::changeEvent(QEvent* event)
 }
 
 } // namespace quillbrae
-

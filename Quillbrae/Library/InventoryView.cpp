@@ -40,15 +40,11 @@ InventoryView::InventoryView(std::shared_ptr<BatchEntity> batch, std::function<v
                              InventoryEnvironment environment, QWidget* parent)
     : QWidget(parent),
       model_(new InventoryViewModel(std::move(batch), std::move(onOpenReviewQueue), std::move(environment), this)),
-      header_(new InventoryHeaderBar(*model_, this)),
-      summaryBar_(new InventorySummaryBar(*model_, this)),
-      search_(new QLineEdit(this)),
-      note_(makeNote()),
+      header_(new InventoryHeaderBar(*model_, this)), summaryBar_(new InventorySummaryBar(*model_, this)),
+      search_(new QLineEdit(this)), note_(makeNote()),
       summary_(new SymbolLabel(SystemSymbol::checkmarkSeal, Tone::green, this)),
-      selectionBar_(new InventorySelectionBar(*model_, this)),
-      table_(new InventoryTable(*model_, this)),
-      noResults_(makeNoResults()),
-      documentArea_(new QStackedWidget(this))
+      selectionBar_(new InventorySelectionBar(*model_, this)), table_(new InventoryTable(*model_, this)),
+      noResults_(makeNoResults()), documentArea_(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("InventoryView"));
     summary_->setObjectName(QStringLiteral("summary"));
@@ -233,27 +229,39 @@ void InventoryView::showAlert()
 void InventoryView::showSheets()
 {
     const InventorySheets& sheets = model_->sheets();
-    present(editor_, model_->reviewingDocument() != nullptr, [this]() -> QDialog* {
-        auto* editor = new ReviewEditorView(model_->reviewingDocument(), model_->context(), this);
-        editor->setMinimumSize(kEditorMinimumSide, kEditorMinimumSide);
-        return editor;
-    }, &InventoryViewModel::editorClosed);
-    present(resolveSheet_, model_->showRemoteConsent(), [this]() -> QDialog* {
-        QPointer<InventoryViewModel> model(model_);
-        return new ResolveSheet(model_->resolutionStages(), model_->needsReviewCount(), [model] {
-            if (model)
-                model->onResolve();
-        }, this);
-    }, &InventoryViewModel::resolveSheetClosed);
-    present(renameSheet_, model_->showRenameSheet() && sheets.offersRename(),
-            [this, &sheets] { return sheets.makeRenameSheet(model_->renameSheetRequest(), this); },
-            &InventoryViewModel::renameSheetClosed);
-    present(duplicatesSheet_, model_->showDuplicatesSheet() && sheets.offersDuplicates(),
-            [this, &sheets] { return sheets.makeDuplicatesSheet(model_->batch(), this); },
-            &InventoryViewModel::duplicatesSheetClosed);
-    present(consolidateSheet_, model_->showConsolidateSheet() && sheets.offersConsolidation(),
-            [this, &sheets] { return sheets.makeConsolidateSheet(model_->consolidateSheetRequest(), this); },
-            &InventoryViewModel::consolidateSheetClosed);
+    present(
+        editor_, model_->reviewingDocument() != nullptr,
+        [this]() -> QDialog* {
+            auto* editor = new ReviewEditorView(model_->reviewingDocument(), model_->context(), this);
+            editor->setMinimumSize(kEditorMinimumSide, kEditorMinimumSide);
+            return editor;
+        },
+        &InventoryViewModel::editorClosed);
+    present(
+        resolveSheet_, model_->showRemoteConsent(),
+        [this]() -> QDialog* {
+            QPointer<InventoryViewModel> model(model_);
+            return new ResolveSheet(
+                model_->resolutionStages(), model_->needsReviewCount(),
+                [model] {
+                    if (model)
+                        model->onResolve();
+                },
+                this);
+        },
+        &InventoryViewModel::resolveSheetClosed);
+    present(
+        renameSheet_, model_->showRenameSheet() && sheets.offersRename(),
+        [this, &sheets] { return sheets.makeRenameSheet(model_->renameSheetRequest(), this); },
+        &InventoryViewModel::renameSheetClosed);
+    present(
+        duplicatesSheet_, model_->showDuplicatesSheet() && sheets.offersDuplicates(),
+        [this, &sheets] { return sheets.makeDuplicatesSheet(model_->batch(), this); },
+        &InventoryViewModel::duplicatesSheetClosed);
+    present(
+        consolidateSheet_, model_->showConsolidateSheet() && sheets.offersConsolidation(),
+        [this, &sheets] { return sheets.makeConsolidateSheet(model_->consolidateSheetRequest(), this); },
+        &InventoryViewModel::consolidateSheetClosed);
 }
 
 void InventoryView::present(QPointer<QDialog>& slot, bool wanted, const std::function<QDialog*()>& make,

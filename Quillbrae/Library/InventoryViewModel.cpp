@@ -40,11 +40,6 @@ void cancelHeldRun(BatchBoundTaskController& controller)
 
 } // namespace
 
-ResolutionPipeline InventoryEnvironment::standardPipeline(StoreContext& context, const AppSettings& settings)
-{
-    return ResolutionPipeline::standard(context, settings, ResolutionPipeline::resolverStage(settings));
-}
-
 InventoryViewModel::RunFlag::RunFlag(QPointer<InventoryViewModel> model, bool InventoryViewModel::*flag)
     : model_(std::move(model)), flag_(flag)
 {
@@ -60,11 +55,8 @@ InventoryViewModel::RunFlag::~RunFlag()
 
 InventoryViewModel::InventoryViewModel(std::shared_ptr<BatchEntity> batch, std::function<void()> onOpenReviewQueue,
                                        InventoryEnvironment environment, QObject* parent)
-    : QObject(parent),
-      batch_(std::move(batch)),
-      onOpenReviewQueue_(std::move(onOpenReviewQueue)),
-      environment_(std::move(environment)),
-      likelyDuplicates_([this](int) { emit changed(); })
+    : QObject(parent), batch_(std::move(batch)), onOpenReviewQueue_(std::move(onOpenReviewQueue)),
+      environment_(std::move(environment)), likelyDuplicates_([this](int) { emit changed(); })
 {
     connect(&environment_.storeChanges, &StoreChangeNotifier::entitiesChanged, this,
             [this](const QString& entityTypeName) {
@@ -244,11 +236,11 @@ void InventoryViewModel::rerunLookups()
     // Nothing goes to the catalogs while online lookups are off, however the run is asked for.
     if (!environment_.settings.allowOnlineLookups())
         return;
-    enrichmentController_.start(batch_->id(), [model = QPointer(this), &context = environment_.context,
-                                               catalogs = environment_.catalogs,
-                                               batch = batch_](std::stop_token stopToken) {
-        return runCatalogLookups(model, context, catalogs, batch, std::move(stopToken));
-    });
+    enrichmentController_.start(batch_->id(),
+                                [model = QPointer(this), &context = environment_.context,
+                                 catalogs = environment_.catalogs, batch = batch_](std::stop_token stopToken) {
+                                    return runCatalogLookups(model, context, catalogs, batch, std::move(stopToken));
+                                });
 }
 
 void InventoryViewModel::cancelLookup()
@@ -343,8 +335,8 @@ QString InventoryViewModel::trimmedSearchText() const
 
 InventoryViewModel::DecisionChoices InventoryViewModel::choicesFor(const Documents& documents)
 {
-    const bool dismissedAmongThem = std::ranges::any_of(
-        documents, [](const auto& document) { return document->excludedFromLibrary(); });
+    const bool dismissedAmongThem =
+        std::ranges::any_of(documents, [](const auto& document) { return document->excludedFromLibrary(); });
     return {!documents.empty(), !documents.empty(), dismissedAmongThem, documents.size() == 1};
 }
 
@@ -530,12 +522,13 @@ void InventoryViewModel::onUndo(int count)
 
 void InventoryViewModel::onResolve()
 {
-    resolutionController_.start(batch_->id(), [model = QPointer(this), makePipeline = environment_.makePipeline,
-                                                &context = environment_.context, &settings = environment_.settings,
-                                                batch = batch_](std::stop_token stopToken) {
-        // Built from the settings as they are now, when the run starts.
-        return resolveRemainingDocuments(model, makePipeline(context, settings), batch, std::move(stopToken));
-    });
+    resolutionController_.start(
+        batch_->id(),
+        [model = QPointer(this), makePipeline = environment_.makePipeline, &context = environment_.context,
+         &settings = environment_.settings, batch = batch_](std::stop_token stopToken) {
+            // Built from the settings as they are now, when the run starts.
+            return resolveRemainingDocuments(model, makePipeline(context, settings), batch, std::move(stopToken));
+        });
 }
 
 void InventoryViewModel::onReviewFirst()

@@ -23,6 +23,8 @@
 #include <stop_token>
 #include <vector>
 
+class QSettings;
+
 namespace quillbrae {
 
 class AppSettings;
@@ -33,21 +35,25 @@ class StoreContext;
 // What the window that hosts an inventory screen provides: its store context (the screen saves
 // through it after every decision), the store's change signal (the screen reads the batch again
 // after every save), the user settings, the sheets other parts of the app build, and the services
-// the runs use. The context, the notifier and the settings must outlive the screen and its runs.
+// the runs use. The context, the notifier, the settings and their store must outlive the screen
+// and its runs.
 struct InventoryEnvironment {
     StoreContext& context;
     StoreChangeNotifier& storeChanges;
     AppSettings& settings;
+    // The app's settings store, which keeps the hosted gateway's daily allowance; the one the
+    // settings are read from.
+    QSettings& defaults;
     InventorySheets sheets = {};
     // Where the catalog lookups go.
     CatalogClients catalogs = CatalogClients::standard();
     // The resolution pipeline, built from the settings as they are when asked.
-    std::function<ResolutionPipeline(StoreContext&, const AppSettings&)> makePipeline = standardPipeline;
+    std::function<ResolutionPipeline(StoreContext&, const AppSettings&)> makePipeline =
+        [&defaults = defaults](StoreContext& context, const AppSettings& settings) {
+            return ResolutionPipeline::standard(context, settings, defaults);
+        };
     // Asked anew each time the screen decides whether to show the on-device note.
     std::function<FoundationModelGate::Status()> modelStatus = [] { return FoundationModelGate::status(); };
-
-    // The on-device, catalog and model stages; the model stage is the one the settings choose.
-    static ResolutionPipeline standardPipeline(StoreContext& context, const AppSettings& settings);
 };
 
 // The state and logic of the inventory screen of one batch, without a widget: what it shows (the

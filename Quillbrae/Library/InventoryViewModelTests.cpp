@@ -5,6 +5,7 @@
 #include "Foundation/DocumentEntity.h"
 #include "Library/DocumentBibliography.h"
 #include "Library/InventoryTexts.h"
+#include "Resolution/CorvaneFreeTier.h"
 #include "Store/ObjectStore.h"
 #include "Store/StoreContext.h"
 
@@ -143,7 +144,9 @@ TEST_F(InventoryViewModelTest, CountsAndHelpTextsForNoneOneAndThreeDocumentsOfEa
             // One accepted and verified document, one that needs review with its exact copy, and
             // a dismissed copy that does not count.
             const QString hash = QString(64, QChar(u'a' + i));
-            fresh.add({.path = "accepted-" + n + ".pdf", .title = "Accepted " + n, .source = "crossref",
+            fresh.add({.path = "accepted-" + n + ".pdf",
+                       .title = "Accepted " + n,
+                       .source = "crossref",
                        .reviewedByUser = true});
             fresh.add({.path = "review-" + n + ".pdf", .needsReview = true, .sha256 = hash});
             fresh.add({.path = "copy-" + n + ".pdf", .sha256 = hash});
@@ -154,15 +157,16 @@ TEST_F(InventoryViewModelTest, CountsAndHelpTextsForNoneOneAndThreeDocumentsOfEa
 
         EXPECT_EQ(screen.acceptedCount(), c.n);
         EXPECT_EQ(screen.needsReviewCount(), c.n);
-        EXPECT_EQ(screen.inventoryCounts(), (InventoryCounts{.identified = 2 * c.n, .verified = c.n,
-                                                             .needsReview = c.n, .skipped = 0}));
+        EXPECT_EQ(screen.inventoryCounts(),
+                  (InventoryCounts{.identified = 2 * c.n, .verified = c.n, .needsReview = c.n, .skipped = 0}));
         EXPECT_EQ(screen.exactDuplicateCount(), c.n);
         EXPECT_EQ(screen.acceptedBatchDocuments().size(), std::size_t(c.n));
         EXPECT_EQ(screen.renameControl().help, QString::fromUtf8(c.rename));
         EXPECT_EQ(screen.consolidateControl().help, QString::fromUtf8(c.consolidate));
         EXPECT_EQ(screen.resolveControl().help, QString::fromUtf8(c.resolve));
         EXPECT_EQ(screen.exportControl().help, QString::fromUtf8(c.exporting));
-        EXPECT_EQ(InventoryTexts::needAttentionCount(screen.inventoryCounts().needsReview), QString::fromUtf8(c.attention));
+        EXPECT_EQ(InventoryTexts::needAttentionCount(screen.inventoryCounts().needsReview),
+                  QString::fromUtf8(c.attention));
         EXPECT_EQ(InventoryTexts::exactDuplicates(screen.exactDuplicateCount()), QString::fromUtf8(c.exact));
         EXPECT_EQ(screen.resolveControl().isEnabled, c.n > 0);
         EXPECT_EQ(screen.needsAttentionControl().isEnabled, c.n > 0);
@@ -234,12 +238,18 @@ TEST(DocumentBibliography, ReadsTheYearAsAWholeDecimalNumberAndTheFirstAuthorsFa
         std::optional<std::int64_t> expected;
     };
     const Case cases[] = {
-        {"2021", 2021},       {" 2021", std::nullopt}, {"2021a", std::nullopt}, {"", std::nullopt},
-        {std::nullopt, std::nullopt}, {"+12", 12},     {"-5", -5},              {"99999999999999999999", std::nullopt},
+        {"2021", 2021},
+        {" 2021", std::nullopt},
+        {"2021a", std::nullopt},
+        {"", std::nullopt},
+        {std::nullopt, std::nullopt},
+        {"+12", 12},
+        {"-5", -5},
+        {"99999999999999999999", std::nullopt},
     };
     for (const Case& c : cases) {
-        DocumentBibliography document{QUuid::createUuid(), {}, {}, {}, "Title", "Lovelace, Ada; Babbage, Charles",
-                                      c.year};
+        DocumentBibliography document{
+            QUuid::createUuid(), {}, {}, {}, "Title", "Lovelace, Ada; Babbage, Charles", c.year};
         const BibliographicItem item = bibliographicItem(document);
         EXPECT_EQ(item.year, c.expected) << c.year.value_or("(absent)").toStdString();
         EXPECT_EQ(item.firstAuthorFamily, std::optional<std::string>("Lovelace"));
@@ -313,12 +323,8 @@ TEST_F(InventoryViewModelTest, SearchTrimsBlanksAndCountsItsResults)
         std::optional<QString> resultText;
     };
     const Case cases[] = {
-        {"", 3, std::nullopt},
-        {"  \t ", 3, std::nullopt},
-        {"  quill  ", 2, "2 results"},
-        {"PAPER", 1, "1 result"},
-        {"nothing", 0, "0 results"},
-        {"\nquill", 0, "0 results"},
+        {"", 3, std::nullopt},    {"  \t ", 3, std::nullopt},  {"  quill  ", 2, "2 results"},
+        {"PAPER", 1, "1 result"}, {"nothing", 0, "0 results"}, {"\nquill", 0, "0 results"},
     };
     for (const Case& c : cases) {
         screen.setSearchText(QString::fromUtf8(c.search));
@@ -389,25 +395,52 @@ TEST_F(InventoryViewModelTest, EachDecisionSetsItsFlagsSavesThemAndKeepsTheSelec
         DocumentDecision decision;
     };
     const Case cases[] = {
-        {"accept", "T", {true, false, false}, &InventoryViewModel::acceptDocuments, {false, true, false},
+        {"accept",
+         "T",
+         {true, false, false},
+         &InventoryViewModel::acceptDocuments,
+         {false, true, false},
          DocumentDecision::accepted},
-        {"accept a dismissed document", "T", {true, false, true}, &InventoryViewModel::acceptDocuments,
-         {false, true, true}, DocumentDecision::dismissed},
-        {"dismiss", "T", {true, false, false}, &InventoryViewModel::dismissDocuments, {false, true, true},
+        {"accept a dismissed document",
+         "T",
+         {true, false, true},
+         &InventoryViewModel::acceptDocuments,
+         {false, true, true},
          DocumentDecision::dismissed},
-        {"reinstate a dismissed document", "T", {false, true, true}, &InventoryViewModel::reinstateDocuments,
-         {false, true, false}, DocumentDecision::accepted},
-        {"reinstate one without a title", std::nullopt, {false, true, true}, &InventoryViewModel::reinstateDocuments,
-         {false, true, false}, DocumentDecision::notYetAccepted},
-        {"reinstate keeps the review flags", "T", {true, false, true}, &InventoryViewModel::reinstateDocuments,
-         {true, false, false}, DocumentDecision::needsReview},
+        {"dismiss",
+         "T",
+         {true, false, false},
+         &InventoryViewModel::dismissDocuments,
+         {false, true, true},
+         DocumentDecision::dismissed},
+        {"reinstate a dismissed document",
+         "T",
+         {false, true, true},
+         &InventoryViewModel::reinstateDocuments,
+         {false, true, false},
+         DocumentDecision::accepted},
+        {"reinstate one without a title",
+         std::nullopt,
+         {false, true, true},
+         &InventoryViewModel::reinstateDocuments,
+         {false, true, false},
+         DocumentDecision::notYetAccepted},
+        {"reinstate keeps the review flags",
+         "T",
+         {true, false, true},
+         &InventoryViewModel::reinstateDocuments,
+         {true, false, false},
+         DocumentDecision::needsReview},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing::InventoryBatch fresh;
         const auto [needsReview, reviewed, excluded] = c.before;
-        auto document = fresh.add({.path = "a.pdf", .title = c.title, .needsReview = needsReview,
-                                   .reviewedByUser = reviewed, .excluded = excluded});
+        auto document = fresh.add({.path = "a.pdf",
+                                   .title = c.title,
+                                   .needsReview = needsReview,
+                                   .reviewedByUser = reviewed,
+                                   .excluded = excluded});
         auto other = fresh.add({.path = "b.pdf", .title = "Other", .needsReview = true});
         fresh.context().save();
         InventoryViewModel screen(fresh.batch, {}, fresh.environment());
@@ -561,8 +594,7 @@ TEST_F(InventoryViewModelTest, ReviewFirstFiltersAndAsksForTheReviewQueue)
 TEST_F(InventoryViewModelTest, TheConsolidateSheetGetsTheTemplateAndSchemeOfTheSettings)
 {
     InventoryViewModel& screen = open();
-    EXPECT_EQ(screen.consolidateSheetRequest().namingTemplate, NamingTemplate::authorTitleYear)
-        << "no template chosen";
+    EXPECT_EQ(screen.consolidateSheetRequest().namingTemplate, NamingTemplate::authorTitleYear) << "no template chosen";
     batch.settings.setNamingTemplateRawValue("citekey");
     batch.settings.setFolderSchemeRawValue("year");
     const ConsolidateSheetRequest request = screen.consolidateSheetRequest();
@@ -618,16 +650,24 @@ TEST_F(InventoryViewModelTest, AConsolidationReportsItsCountsAndItsFailures)
     };
     const std::optional<QString> before = QStringLiteral("Earlier result");
     const std::vector<Case> cases = {
-        {"nothing to copy", true, {}, false, "0 copied, 0 duplicates collapsed, 0 already present, 0 failed",
+        {"nothing to copy",
+         true,
+         {},
+         false,
+         "0 copied, 0 duplicates collapsed, 0 already present, 0 failed",
          std::nullopt},
-        {"two copies and a failure", true,
-         {result(Outcome::copied()), result(Outcome::failed("missing source")), result(Outcome::copied())}, false,
+        {"two copies and a failure",
+         true,
+         {result(Outcome::copied()), result(Outcome::failed("missing source")), result(Outcome::copied())},
+         false,
          "2 copied, 0 duplicates collapsed, 0 already present, 1 failed",
          "Quillbrae couldn't copy 1 file. Completed copies were kept; failed items remain available to retry."},
-        {"every kind", true,
+        {"every kind",
+         true,
          {result(Outcome::skippedDuplicate()), result(Outcome::skippedExisting()), result(Outcome::failed("a")),
           result(Outcome::failed("b")), result(Outcome::cancelled())},
-         false, "0 copied, 1 duplicates collapsed, 1 already present, 3 failed",
+         false,
+         "0 copied, 1 duplicates collapsed, 1 already present, 3 failed",
          "Quillbrae couldn't copy 3 files. Completed copies were kept; failed items remain available to retry."},
         {"the folder panel cancelled", false, {result(Outcome::copied())}, false, before, std::nullopt},
         {"the run fails", true, {}, true, before, "The operation couldn't be completed."},
@@ -757,9 +797,9 @@ protected:
 
     void serveRecord(const std::string& doi)
     {
-        server.serve("GET", "/works/" + doi,
-                     testing::crossrefRecord({.title = "Quill Feathers", .family = "Lovelace", .year = 1843,
-                                              .doi = doi}));
+        server.serve(
+            "GET", "/works/" + doi,
+            testing::crossrefRecord({.title = "Quill Feathers", .family = "Lovelace", .year = 1843, .doi = doi}));
     }
 
     static bool waitUntilIdle(InventoryViewModel& screen)
@@ -920,13 +960,19 @@ TEST_F(InventoryViewModelTest, AResolutionRunReportsWhatItsStagesIdentifiedAndTh
     const QString none = "Couldn't confidently identify any of the remaining documents";
     const QString failed = "Model: The operation couldn't be completed.";
     const std::vector<Case> cases = {
-        {"two and one", {scriptedStage("Catalogs", 2), scriptedStage("Model", 1)}, "Identified 3 more documents",
+        {"two and one",
+         {scriptedStage("Catalogs", 2), scriptedStage("Model", 1)},
+         "Identified 3 more documents",
          std::nullopt},
         {"one", {scriptedStage("Catalogs", 1), skippedStage("Model")}, "Identified 1 more document", std::nullopt},
-        {"none, and the model fails", {scriptedStage("Catalogs", 0), scriptedStage("Model", 0, "broken")}, none,
+        {"none, and the model fails",
+         {scriptedStage("Catalogs", 0), scriptedStage("Model", 0, "broken")},
+         none,
          failed},
-        {"two failures show the first", {scriptedStage("Model", 0, "first"), scriptedStage("Other", 0, "second")},
-         none, failed},
+        {"two failures show the first",
+         {scriptedStage("Model", 0, "first"), scriptedStage("Other", 0, "second")},
+         none,
+         failed},
         {"every stage skipped", {skippedStage("Catalogs"), skippedStage("Model")}, none, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -981,6 +1027,21 @@ TEST_F(InventoryViewModelTest, TheResolveSheetListsTheStagesOfTheStandardPipelin
     EXPECT_FALSE(stages[0].isEnabled) << "no on-device model here";
     EXPECT_EQ(stages[1].id, "catalogs");
     EXPECT_EQ(stages[2].id, "resolver");
+}
+
+TEST_F(InventoryViewModelTest, TheHostedStageCountsItsAllowanceInTheAppsSettingsStore)
+{
+    add({.path = "a.pdf", .needsReview = true});
+    batch.settings.setAllowOnlineLookups(true);
+    batch.settings.setDirectProviderRawValue("corvane");
+    InventoryViewModel& screen = open();
+    ASSERT_EQ(screen.resolutionStages().at(2).id, "corvane");
+    EXPECT_TRUE(screen.resolutionStages().at(2).isEnabled) << "nothing sent today";
+
+    CorvaneFreeTier::standard(batch.defaults).record(CorvaneFreeTier::standardLimit);
+    const auto stage = screen.resolutionStages().at(2);
+    EXPECT_FALSE(stage.isEnabled);
+    EXPECT_EQ(stage.whyNot, "You've used today's 100 free lookups — add a hosted-service key in Settings for more");
 }
 
 } // namespace

@@ -48,7 +48,8 @@ protected:
         batch.context().save();
         InventoryEnvironment environment = batch.environment(std::move(sheets));
         environment.catalogs = testing::loopbackCatalogs(server);
-        view = std::make_unique<InventoryView>(batch.batch, [] {}, std::move(environment));
+        view = std::make_unique<InventoryView>(
+            batch.batch, [] {}, std::move(environment));
         view->resize(1100, 700);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -74,9 +75,9 @@ protected:
     {
         QHeaderView* header = table().horizontalHeader();
         const int section = int(column);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
-                                 header->height() / 2));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2));
     }
     QString cell(int row, InventoryColumn column, int role = Qt::DisplayRole) const
     {
@@ -134,9 +135,16 @@ protected:
 
 TEST_F(InventoryViewTest, TheTableShowsSevenColumnsWithTheCellsOfEachDocument)
 {
-    add({.path = "papers/quills.pdf", .title = "On Quills", .author = "Lovelace, Ada", .year = "1843",
-         .doi = "10.1/q", .reviewedByUser = true, .consolidationOutcome = "copied"});
-    add({.path = "scan.png", .needsReview = true, .extractionState = DocumentExtractionState::failed,
+    add({.path = "papers/quills.pdf",
+         .title = "On Quills",
+         .author = "Lovelace, Ada",
+         .year = "1843",
+         .doi = "10.1/q",
+         .reviewedByUser = true,
+         .consolidationOutcome = "copied"});
+    add({.path = "scan.png",
+         .needsReview = true,
+         .extractionState = DocumentExtractionState::failed,
          .consolidationOutcome = "exists"});
     add({.path = "waiting.txt", .extractionState = DocumentExtractionState::pending});
     open();
@@ -144,7 +152,8 @@ TEST_F(InventoryViewTest, TheTableShowsSevenColumnsWithTheCellsOfEachDocument)
     std::vector<QString> titles;
     for (int section = 0; section < rows().columnCount(); ++section)
         titles.push_back(rows().headerData(section, Qt::Horizontal).toString());
-    EXPECT_EQ(titles, (std::vector<QString>{"Proposed name", "Author", "Year", "DOI", "Decision", "Status", "Library"}));
+    EXPECT_EQ(titles,
+              (std::vector<QString>{"Proposed name", "Author", "Year", "DOI", "Decision", "Status", "Library"}));
 
     ASSERT_EQ(rows().rowCount(), 3);
     EXPECT_EQ(cell(0, InventoryColumn::proposedName), "Lovelace, Ada \u2013 On Quills (1843)");
@@ -242,12 +251,13 @@ TEST_F(InventoryViewTest, TheContextMenuActsOnTheRowsItWasOpenedOver)
     QMenu* menu = openMenuAt(rowCentre(0));
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible());
-    EXPECT_EQ(itemsOf(*menu), (std::vector<MenuItem>{{"Accept", true},
-                                                     {"Dismiss \u2014 Not a Citation", true},
-                                                     {"Reinstate", false},
-                                                     {"Review\u2026", false},
-                                                     {"Select All", true},
-                                                     {"Deselect", true}}));
+    EXPECT_EQ(itemsOf(*menu),
+              (std::vector<MenuItem>{{"Accept", true},
+                                     {"Dismiss \u2014 Not a Citation", true},
+                                     {"Reinstate", false},
+                                     {"Review\u2026", false},
+                                     {"Select All", true},
+                                     {"Deselect", true}}));
     item(*menu, "Dismiss \u2014 Not a Citation")->trigger();
     closeMenu(menu);
     EXPECT_TRUE(rows().document(0)->excludedFromLibrary());
@@ -266,12 +276,13 @@ TEST_F(InventoryViewTest, TheContextMenuActsOnTheRowsItWasOpenedOver)
     EXPECT_EQ(view->model().reviewingDocument(), nullptr);
 
     menu = openMenuAt(QPoint(5, table().viewport()->height() - 5));
-    EXPECT_EQ(itemsOf(*menu), (std::vector<MenuItem>{{"Accept", false},
-                                                     {"Dismiss \u2014 Not a Citation", false},
-                                                     {"Reinstate", false},
-                                                     {"Review\u2026", false},
-                                                     {"Select All", true},
-                                                     {"Deselect", true}}))
+    EXPECT_EQ(itemsOf(*menu),
+              (std::vector<MenuItem>{{"Accept", false},
+                                     {"Dismiss \u2014 Not a Citation", false},
+                                     {"Reinstate", false},
+                                     {"Review\u2026", false},
+                                     {"Select All", true},
+                                     {"Deselect", true}}))
         << "below the last row";
     closeMenu(menu);
 }
@@ -312,7 +323,8 @@ TEST_F(InventoryViewTest, ASearchWithoutResultsShowsThePlaceholderInsteadOfTheTa
     EXPECT_TRUE(placeholder->isVisible());
     EXPECT_FALSE(table().isVisible());
     const auto labels = placeholder->findChildren<QLabel*>();
-    EXPECT_TRUE(std::ranges::any_of(labels, [](QLabel* label) { return label->text() == "No Results for \u201czz\u201d"; }));
+    EXPECT_TRUE(
+        std::ranges::any_of(labels, [](QLabel* label) { return label->text() == "No Results for \u201czz\u201d"; }));
     EXPECT_EQ(child<QLabel>("resultCount")->text(), "0 results");
     search->clear();
     EXPECT_TRUE(table().isVisible());

@@ -18,8 +18,7 @@ constexpr int kLineSpacing = 2;
 
 int ProposedNameDelegate::rowHeight(const QFont& font)
 {
-    return QFontMetrics(font).height() + kLineSpacing + QFontMetrics(captionFont(font)).height()
-        + 2 * kVerticalPadding;
+    return QFontMetrics(font).height() + kLineSpacing + QFontMetrics(captionFont(font)).height() + 2 * kVerticalPadding;
 }
 
 QSize ProposedNameDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -29,8 +28,7 @@ QSize ProposedNameDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
     return size;
 }
 
-void ProposedNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                 const QModelIndex& index) const
+void ProposedNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
