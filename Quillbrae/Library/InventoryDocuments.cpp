@@ -15,6 +15,22 @@ QString sortText(const std::optional<QString>& value)
     return value ? value->toCaseFolded() : QString();
 }
 
+QString sortText(const DocumentEntity& document, int index)
+{
+    switch (index) {
+    case 0:
+        return document.displayTitle().toCaseFolded();
+    case 1:
+        return sortText(document.extractedAuthor());
+    case 2:
+        return sortText(document.extractedYear());
+    case 3:
+        return sortText(document.extractedDOI());
+    default:
+        return document.extractionState().toCaseFolded();
+    }
+}
+
 } // namespace
 
 int decisionRank(DocumentDecision decision)
@@ -37,6 +53,7 @@ InventoryDocuments::InventoryDocuments(Documents documents, std::int64_t skipped
 {
     counts_.skipped = skippedFileCount;
     QHash<QString, int> copiesOfHash;
+    copiesOfHash.reserve(qsizetype(documents_.size()));
     for (const auto& document : documents_) {
         if (document->needsReview())
             ++counts_.needsReview;
@@ -65,18 +82,21 @@ InventoryDocuments::InventoryDocuments(Documents documents, std::int64_t skipped
         return compareCodePoints(pathKeys[left], pathKeys[right]) < 0;
     });
     rows_.reserve(documents_.size());
-    for (const std::size_t index : documentIndexOfRow_)
-        rows_.push_back(rowOf(*documents_[index]));
+    for (const std::size_t index : documentIndexOfRow_) {
+        const DocumentEntity& document = *documents_[index];
+        rows_.push_back({&document, decisionRank(document.decision()), document.needsReview()});
+    }
 }
 
-InventoryDocuments::Row InventoryDocuments::rowOf(const DocumentEntity& document)
+const std::vector<QString>& InventoryDocuments::sortTexts(int index) const
 {
-    return {&document,
-            {document.displayTitle().toCaseFolded(), sortText(document.extractedAuthor()),
-             sortText(document.extractedYear()), sortText(document.extractedDOI()),
-             document.extractionState().toCaseFolded()},
-            decisionRank(document.decision()),
-            document.needsReview()};
+    std::vector<QString>& texts = sortTexts_[std::size_t(index)];
+    if (texts.empty() && !rows_.empty()) {
+        texts.reserve(rows_.size());
+        for (const Row& row : rows_)
+            texts.push_back(sortText(*row.document, index));
+    }
+    return texts;
 }
 
 int InventoryDocuments::sortTextIndex(InventoryColumn column)
@@ -137,11 +157,9 @@ InventoryDocuments::Documents InventoryDocuments::visible(bool onlyNeedsAttentio
                 return ascending ? a < b : b < a;
             });
         } else {
-            const int text = sortTextIndex(sortOrder->column);
-            std::ranges::stable_sort(shown, [this, ascending, text](std::size_t left, std::size_t right) {
-                const QString& a = rows_[left].sortTexts[std::size_t(text)];
-                const QString& b = rows_[right].sortTexts[std::size_t(text)];
-                return ascending ? a < b : b < a;
+            const std::vector<QString>& texts = sortTexts(sortTextIndex(sortOrder->column));
+            std::ranges::stable_sort(shown, [&texts, ascending](std::size_t left, std::size_t right) {
+                return ascending ? texts[left] < texts[right] : texts[right] < texts[left];
             });
         }
     }

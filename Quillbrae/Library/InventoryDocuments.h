@@ -41,10 +41,10 @@ int decisionRank(DocumentDecision decision);
 // The documents of one batch as the inventory screen reads them, taken at one moment: the counts
 // its bars show and the rows its table lists under a filter, a search and a sort order.
 //
-// Everything the screen asks for while the user merely filters or sorts is prepared here once,
-// when the documents are taken (the counts, the order of their paths, the texts the columns sort
-// by), so that a batch of ten thousand documents still answers within one frame. A change to the
-// documents is picked up by taking them again.
+// What the screen asks for while the user merely filters or sorts is prepared here so that a
+// batch of ten thousand documents still answers within one frame: the counts and the order of
+// the paths when the documents are taken, the texts a column sorts by the first time the table
+// is sorted by it. A change to the documents is picked up by taking them again.
 class InventoryDocuments {
 public:
     using Documents = std::vector<std::shared_ptr<DocumentEntity>>;
@@ -79,14 +79,14 @@ public:
 private:
     struct Row {
         const DocumentEntity* document;
-        // What the sortable text columns compare, folded to one letter case.
-        std::array<QString, 5> sortTexts;
         int decisionRank;
         bool needsReview;
     };
 
-    static Row rowOf(const DocumentEntity& document);
     static int sortTextIndex(InventoryColumn column);
+    // What a sortable text column compares for each row, folded to one letter case; made when
+    // first asked for.
+    const std::vector<QString>& sortTexts(int index) const;
 
     Documents documents_;
     // The rows in the order of their paths.
@@ -96,6 +96,7 @@ private:
     int acceptedCount_ = 0;
     int exactDuplicateCount_ = 0;
     bool hasVerifiedWaiting_ = false;
+    mutable std::array<std::vector<QString>, 5> sortTexts_;
 };
 
 } // namespace quillbrae
