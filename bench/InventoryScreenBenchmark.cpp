@@ -4,8 +4,8 @@
 
 #include "Foundation/BatchEntity.h"
 #include "Library/InventoryDocuments.h"
-#include "Library/InventoryView.h"
 #include "Library/InventoryTableModel.h"
+#include "Library/InventoryView.h"
 #include "Library/InventoryViewModel.h"
 
 #include "InventoryTestBatch.h"
@@ -62,9 +62,9 @@ public:
             fields.excluded = kind == 9 && i % 3 == 0;
             if (kind == 5 || kind == 6)
                 fields.source = "crossref";
-            fields.extractionState = kind == 0   ? DocumentExtractionState::failed
-                                     : kind == 1 ? DocumentExtractionState::pending
-                                                 : DocumentExtractionState::extracted;
+            fields.extractionState = kind == 0 ? DocumentExtractionState::failed
+                : kind == 1                    ? DocumentExtractionState::pending
+                                               : DocumentExtractionState::extracted;
             if (kind == 8)
                 fields.consolidationOutcome = "copied";
             if (i % 50 == 49)
@@ -72,7 +72,8 @@ public:
             batch.add(fields);
         }
         batch.context().save();
-        view = std::make_unique<InventoryView>(batch.batch, [] {}, batch.environment());
+        view = std::make_unique<InventoryView>(
+            batch.batch, [] {}, batch.environment());
         view->resize(1200, 800);
         view->show();
         settle();
@@ -126,8 +127,9 @@ void BM_SortByColumn(benchmark::State& state)
     }
     screen.model().setSortOrder(std::nullopt);
 }
-BENCHMARK(BM_SortByColumn)->DenseRange(int(InventoryColumn::proposedName), int(InventoryColumn::status))->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_SortByColumn)
+    ->DenseRange(int(InventoryColumn::proposedName), int(InventoryColumn::status))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BackToPathOrder(benchmark::State& state)
 {

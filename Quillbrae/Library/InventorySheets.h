@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Citation/Citation.h"
 #include "Citation/CitationExportFormat.h"
 #include "FileOperations/ConsolidationResult.h"
 #include "Inventory/NamingTemplate.h"
@@ -49,13 +48,6 @@ struct ConsolidationRequest {
     QString folderSchemeRawValue;
 };
 
-// The accepted citations of a batch to export, in their order, and what the save panel suggests.
-struct CitationExportRequest {
-    std::vector<Citation> citations;
-    QString suggestedName;
-    CitationExportFormat format = CitationExportFormat::bibtex;
-};
-
 // The sheets and file work the inventory screen opens but other parts of the app build: renaming
 // in place, the duplicate groups, consolidation into the library and the export's save panel. The
 // window that hosts the screen fills in what it has. Whatever is left empty is not offered: its
@@ -74,14 +66,16 @@ struct InventorySheets {
     // Copies the batch's accepted files into its library folder; one result per planned copy.
     std::function<QCoro::Task<std::vector<ConsolidationResult>>(ConsolidationRequest request)> consolidate;
 
-    // Asks where to save the export and writes it there: the chosen file's name once written,
-    // nothing when the user cancelled. Throws when the file cannot be written.
-    std::function<QCoro::Task<std::optional<QString>>(CitationExportRequest request)> exportCitations;
+    // The export's save panel, run application-modally, suggesting `suggestedName` for a file in
+    // `format`; it asks before the user picks a file that exists. The chosen file's path, or
+    // nothing when the user cancelled.
+    std::function<QCoro::Task<std::optional<QString>>(QString suggestedName, CitationExportFormat format)>
+        chooseExportDestination;
 
     bool offersRename() const { return bool(makeRenameSheet); }
     bool offersDuplicates() const { return bool(makeDuplicatesSheet); }
     bool offersConsolidation() const { return makeConsolidateSheet && chooseConsolidationFolder && consolidate; }
-    bool offersExport() const { return bool(exportCitations); }
+    bool offersExport() const { return bool(chooseExportDestination); }
 };
 
 } // namespace quillbrae

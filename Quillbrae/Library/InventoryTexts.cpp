@@ -1,5 +1,7 @@
 #include "Library/InventoryTexts.h"
 
+#include "Foundation/FailureDescription.h"
+
 #include "Citation/CitationExportFormat.h"
 
 namespace quillbrae {
@@ -51,6 +53,11 @@ QString InventoryTexts::noVerifiedWaiting()
 QString InventoryTexts::exported(const CitationExportFormat& format, const QString& fileName)
 {
     return tr("Exported %1 as %2").arg(QString::fromUtf8(format.displayName()), fileName);
+}
+
+QString InventoryTexts::exportNotWritten(const QString& fileName, int errorNumber)
+{
+    return withReason(tr("Quillbrae couldn't write the export to \u201c%1\u201d").arg(fileName), errorNumber);
 }
 
 QString InventoryTexts::confirmedAgainstCatalogs(int count)

@@ -22,6 +22,8 @@ public:
     static QString acceptedVerified(int count);
     static QString noVerifiedWaiting();
     static QString exported(const CitationExportFormat& format, const QString& fileName);
+    // The export's file could not be written; `errorNumber` is the failed call's errno.
+    static QString exportNotWritten(const QString& fileName, int errorNumber);
     static QString confirmedAgainstCatalogs(int count);
     static QString lookupCancelled();
     static QString identifiedMore(int count);

@@ -12,11 +12,17 @@
 #include "Store/StoreContext.h"
 
 #include "Platform/Cancellation.h"
+#include "Platform/SystemFileOperations.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <numeric>
+#include <span>
+#include <string>
 #include <utility>
 
 namespace quillbrae {
@@ -36,6 +42,16 @@ NamingTemplate namingTemplateOf(const AppSettings& settings)
 void cancelHeldRun(BatchBoundTaskController& controller)
 {
     controller.cancel(QUuid());
+}
+
+// Creates the file or replaces what it held, in one plain write: the save panel has asked before an
+// existing file was chosen.
+void writeReplacingContents(const QString& path, const std::string& text)
+{
+    SystemFileOperations files;
+    const FileDescriptor file =
+        files.openAt(AT_FDCWD, QFile::encodeName(path).toStdString(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    files.writeAll(file.get(), std::as_bytes(std::span(text)));
 }
 
 } // namespace
@@ -255,26 +271,38 @@ void InventoryViewModel::stopResolution()
 
 QCoro::Task<> InventoryViewModel::exportAccepted(CitationExportFormat format)
 {
-    CitationExportRequest request{{}, batch_->name(), format};
+    std::vector<Citation> citations;
     for (const auto& document : acceptedBatchDocuments())
-        request.citations.push_back(document->citation());
-    return runExport(QPointer(this), environment_.sheets, std::move(request));
+        citations.push_back(document->citation());
+    return runExport(QPointer(this), environment_.sheets, batch_->name(), format, std::move(citations));
 }
 
 QCoro::Task<> InventoryViewModel::runExport(QPointer<InventoryViewModel> model, InventorySheets sheets,
-                                            CitationExportRequest request)
+                                            QString suggestedName, CitationExportFormat format,
+                                            std::vector<Citation> citations)
 {
-    const CitationExportFormat format = request.format;
+    std::optional<QString> path;
     try {
-        auto exporting = sheets.exportCitations(std::move(request));
-        const std::optional<QString> fileName = co_await exporting;
-        if (model && fileName)
-            model->setSummary(InventoryTexts::exported(format, *fileName));
+        auto choosing = sheets.chooseExportDestination(std::move(suggestedName), format);
+        path = co_await choosing;
     } catch (const std::exception& error) {
         // Nobody awaits the export but the screen, which shows its failure here.
         if (model)
             model->setErrorMessage(localizedDescription(error));
+        co_return;
     }
+    if (!path)
+        co_return;
+    const QString fileName = QFileInfo(*path).fileName();
+    try {
+        writeReplacingContents(*path, format.render(citations));
+    } catch (const FileOperationError& error) {
+        if (model)
+            model->setErrorMessage(InventoryTexts::exportNotWritten(fileName, error.errorNumber()));
+        co_return;
+    }
+    if (model)
+        model->setSummary(InventoryTexts::exported(format, fileName));
 }
 
 // The summary filter bar and the note.

@@ -7,6 +7,7 @@
 #include "Resolution/CatalogClients.h"
 #include "Resolution/ResolutionPipeline.h"
 
+#include "Citation/Citation.h"
 #include "Citation/FoundationModelGate.h"
 
 #include <QObject>
@@ -166,8 +167,9 @@ public:
     void rerunLookups();
     void cancelLookup();
     void stopResolution();
-    // Exports the accepted citations through the save panel. Its outcome shows only in the result
-    // line or the alert.
+    // Exports the accepted citations, in the order of their paths, to the file the save panel
+    // names: the rendered text as UTF-8 in one plain write that replaces what the file held. Its
+    // outcome shows only in the result line or the alert.
     QCoro::Task<> exportAccepted(CitationExportFormat format);
 
     // The summary filter bar and the note.
@@ -252,8 +254,8 @@ private:
                                                    std::shared_ptr<BatchEntity> batch, std::stop_token stopToken);
     static QCoro::Task<> runConsolidation(QPointer<InventoryViewModel> model, InventorySheets sheets,
                                           std::shared_ptr<BatchEntity> batch, AppSettings& settings);
-    static QCoro::Task<> runExport(QPointer<InventoryViewModel> model, InventorySheets sheets,
-                                   CitationExportRequest request);
+    static QCoro::Task<> runExport(QPointer<InventoryViewModel> model, InventorySheets sheets, QString suggestedName,
+                                   CitationExportFormat format, std::vector<Citation> citations);
 
     void setFlag(bool InventoryViewModel::*flag, bool value);
     void setSummary(QString text);

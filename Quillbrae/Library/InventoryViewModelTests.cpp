@@ -16,6 +16,7 @@
 #include "Platform/Cancellation.h"
 #include "QStringPrinting.h"
 #include "TaskWaiting.h"
+#include "TemporaryDirectory.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -706,42 +708,74 @@ TEST_F(InventoryViewModelTest, AConsolidationKeepsTheScreenBusyUntilItEndsAndRea
     EXPECT_EQ(script.requests.front().batch, batch.batch);
 }
 
-TEST_F(InventoryViewModelTest, ExportHandsOverTheAcceptedCitationsInPathOrderAndReportsTheFile)
+TEST_F(InventoryViewModelTest, ExportWritesTheAcceptedCitationsInPathOrderToTheChosenFile)
 {
-    add({.path = "b/x.pdf", .title = "X", .reviewedByUser = true});
-    add({.path = "a/y.pdf", .title = "Y", .reviewedByUser = true});
-    add({.path = "a/z.pdf", .title = "Z"});
-    std::vector<CitationExportRequest> requests;
+    add({.path = "b/x.pdf", .title = "Xylem transport", .author = "Roe, Rita", .reviewedByUser = true});
+    add({.path = "a/y.pdf", .title = "Yeast genetics", .author = "Doe, Jane", .reviewedByUser = true});
+    add({.path = "a/z.pdf", .title = "Not accepted"});
+    const testing::TemporaryDirectory folder;
+    const auto destination = folder / "batch.ris";
+    testing::writeFile(destination, std::string(5000, '#'));
+    std::vector<std::pair<QString, CitationExportFormat>> asked;
     std::optional<QString> answer;
-    bool writeFails = false;
     InventorySheets sheets;
-    sheets.exportCitations = [&](CitationExportRequest request) -> QCoro::Task<std::optional<QString>> {
-        requests.push_back(request);
-        if (writeFails)
-            throw std::runtime_error("disk full");
+    sheets.chooseExportDestination = [&](QString suggestedName,
+                                         CitationExportFormat format) -> QCoro::Task<std::optional<QString>> {
+        asked.emplace_back(suggestedName, format);
         co_return answer;
     };
     InventoryViewModel& screen = open(sheets);
     ASSERT_TRUE(screen.exportControl().isEnabled);
 
     waitFor(screen.exportAccepted(CitationExportFormat::ris));
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].suggestedName, "Spring papers");
-    EXPECT_EQ(requests[0].format, CitationExportFormat::ris);
-    ASSERT_EQ(requests[0].citations.size(), 2u);
-    EXPECT_EQ(requests[0].citations[0].title, std::optional<std::string>("Y"));
-    EXPECT_EQ(requests[0].citations[1].title, std::optional<std::string>("X"));
-    EXPECT_FALSE(screen.summary().has_value()) << "a cancelled panel changes nothing";
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, "Spring papers");
+    EXPECT_EQ(asked[0].second, CitationExportFormat::ris);
+    EXPECT_EQ(testing::readFile(destination), std::string(5000, '#')) << "a cancelled panel writes nothing";
+    EXPECT_FALSE(screen.summary().has_value());
     EXPECT_FALSE(screen.errorMessage().has_value());
 
-    answer = "batch.ris";
+    answer = QString::fromStdString(destination.string());
     waitFor(screen.exportAccepted(CitationExportFormat::ris));
+    const std::string written = testing::readFile(destination);
+    const std::vector<Citation> expected = {screen.acceptedBatchDocuments()[0]->citation(),
+                                            screen.acceptedBatchDocuments()[1]->citation()};
+    EXPECT_EQ(written, CitationExportFormat(CitationExportFormat::ris).render(expected))
+        << "the whole file replaced, nothing of the longer old content left";
+    EXPECT_LT(written.find("Yeast genetics"), written.find("Xylem transport")) << "a/y.pdf before b/x.pdf";
+    EXPECT_EQ(written.find("Not accepted"), std::string::npos);
     EXPECT_EQ(screen.summary(), "Exported RIS as batch.ris");
+}
 
-    writeFails = true;
-    waitFor(screen.exportAccepted(CitationExportFormat::cslJSON));
-    EXPECT_EQ(screen.summary(), "Exported RIS as batch.ris");
-    EXPECT_EQ(screen.errorMessage(), "The operation couldn't be completed.");
+TEST_F(InventoryViewModelTest, AnExportThatCannotBeWrittenShowsWhyAndKeepsTheResultLine)
+{
+    add({.path = "a.pdf", .title = "A", .reviewedByUser = true});
+    const testing::TemporaryDirectory folder;
+    std::filesystem::create_directory(folder / "refs.bib");
+    const struct {
+        std::filesystem::path destination;
+        QString message;
+    } cases[] = {
+        {folder / "missing" / "refs.json",
+         "Quillbrae couldn't write the export to \u201crefs.json\u201d (No such file or directory)."},
+        {folder / "refs.bib", "Quillbrae couldn't write the export to \u201crefs.bib\u201d (Is a directory)."},
+    };
+    QString answer;
+    InventorySheets sheets;
+    sheets.chooseExportDestination = [&](QString, CitationExportFormat) -> QCoro::Task<std::optional<QString>> {
+        co_return answer;
+    };
+    InventoryViewModel& screen = open(sheets);
+    screen.onUndo(2);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.destination.string());
+        answer = QString::fromStdString(row.destination.string());
+        waitFor(screen.exportAccepted(CitationExportFormat::cslJSON));
+        EXPECT_EQ(screen.errorMessage(), row.message);
+        EXPECT_EQ(screen.summary(), "Restored 2 original filenames");
+        screen.dismissError();
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 }
 
 TEST_F(InventoryViewModelTest, TheOnDeviceNoteShowsUntilClosedWhileTheModelIsNotReady)
