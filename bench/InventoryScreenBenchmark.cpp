@@ -11,6 +11,7 @@
 #include "InventoryTestBatch.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QRandomGenerator>
@@ -67,8 +68,11 @@ public:
                                                : DocumentExtractionState::extracted;
             if (kind == 8)
                 fields.consolidationOutcome = "copied";
-            if (i % 50 == 49)
-                fields.sha256 = QString(64, u'e');
+            // Content hashes as a scan records them; one document in fifty repeats the content of
+            // the one before it.
+            const int content = i % 50 == 49 ? i - 1 : i;
+            fields.sha256 = QString::fromLatin1(
+                QCryptographicHash::hash(QByteArray::number(content), QCryptographicHash::Sha256).toHex());
             batch.add(fields);
         }
         batch.context().save();

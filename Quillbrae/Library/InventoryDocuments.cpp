@@ -2,8 +2,6 @@
 
 #include "Library/RelativePathOrder.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <numeric>
 
@@ -52,8 +50,9 @@ InventoryDocuments::InventoryDocuments(Documents documents, std::int64_t skipped
     : documents_(std::move(documents))
 {
     counts_.skipped = skippedFileCount;
-    QHash<QString, int> copiesOfHash;
-    copiesOfHash.reserve(qsizetype(documents_.size()));
+    // Equal hashes end up side by side once sorted; each run of them repeats its first one.
+    std::vector<QStringView> hashes;
+    hashes.reserve(documents_.size());
     for (const auto& document : documents_) {
         if (document->needsReview())
             ++counts_.needsReview;
@@ -67,19 +66,22 @@ InventoryDocuments::InventoryDocuments(Documents documents, std::int64_t skipped
                 hasVerifiedWaiting_ = true;
         }
         if (!document->excludedFromLibrary())
-            ++copiesOfHash[document->sha256()];
+            hashes.emplace_back(document->sha256());
     }
-    for (const int copies : std::as_const(copiesOfHash))
-        exactDuplicateCount_ += copies - 1;
+    std::ranges::sort(hashes);
+    for (std::size_t i = 1; i < hashes.size(); ++i) {
+        if (hashes[i] == hashes[i - 1])
+            ++exactDuplicateCount_;
+    }
 
-    std::vector<QString> pathKeys;
+    std::vector<RelativePathSortKey> pathKeys;
     pathKeys.reserve(documents_.size());
     for (const auto& document : documents_)
-        pathKeys.push_back(relativePathSortKey(document->relativePath()));
+        pathKeys.emplace_back(document->relativePath());
     documentIndexOfRow_.resize(documents_.size());
     std::iota(documentIndexOfRow_.begin(), documentIndexOfRow_.end(), std::size_t(0));
     std::ranges::stable_sort(documentIndexOfRow_, [&pathKeys](std::size_t left, std::size_t right) {
-        return compareCodePoints(pathKeys[left], pathKeys[right]) < 0;
+        return pathKeys[left] < pathKeys[right];
     });
     rows_.reserve(documents_.size());
     for (const std::size_t index : documentIndexOfRow_) {

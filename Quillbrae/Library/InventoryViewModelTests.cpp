@@ -268,10 +268,16 @@ TEST_F(InventoryViewModelTest, RowsAreInCodePointOrderOfTheirPathsUntilTheUserSo
     add({.path = "a.pdf"});
     add({.path = "\u00e9.pdf"});
     add({.path = "e\u0301z.pdf"});
+    add({.path = "\U0001F600.pdf"});
+    add({.path = "\uFF21.pdf"});
+    add({.path = "\u00e9\U0001F600.pdf"});
+    add({.path = "\u00e9\uFF21.pdf"});
     InventoryViewModel& screen = open();
     EXPECT_EQ(pathsOf(screen.visibleDocuments()),
-              (std::vector<QString>{"B.pdf", "a.pdf", "b.pdf", "\u00e9.pdf", "e\u0301z.pdf"}))
-        << "upper-case initials first; a decomposed accent compares as its composed form";
+              (std::vector<QString>{"B.pdf", "a.pdf", "b.pdf", "\u00e9.pdf", "e\u0301z.pdf", "\u00e9\uFF21.pdf",
+                                    "\u00e9\U0001F600.pdf", "\uFF21.pdf", "\U0001F600.pdf"}))
+        << "upper-case initials first; a decomposed accent compares as its composed form; a character "
+           "beyond U+FFFF after U+FF21, as its code point says, though its UTF-16 units come first";
 }
 
 TEST_F(InventoryViewModelTest, SortingByDecisionUsesItsRank)

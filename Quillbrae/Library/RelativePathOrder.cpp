@@ -16,13 +16,6 @@ char16_t inCodePointOrder(char16_t unit)
     return unit;
 }
 
-} // namespace
-
-QString relativePathSortKey(const QString& relativePath)
-{
-    return relativePath.normalized(QString::NormalizationForm_C);
-}
-
 int compareCodePoints(QStringView left, QStringView right)
 {
     const qsizetype common = std::min(left.size(), right.size());
@@ -33,6 +26,21 @@ int compareCodePoints(QStringView left, QStringView right)
             return int(inCodePointOrder(a)) - int(inCodePointOrder(b));
     }
     return int(left.size() > right.size()) - int(left.size() < right.size());
+}
+
+} // namespace
+
+RelativePathSortKey::RelativePathSortKey(const QString& relativePath)
+    : text_(relativePath.normalized(QString::NormalizationForm_C)),
+      hasSurrogates_(std::ranges::any_of(text_, [](QChar unit) { return unit.isSurrogate(); }))
+{
+}
+
+int RelativePathSortKey::compare(const RelativePathSortKey& left, const RelativePathSortKey& right)
+{
+    if (left.hasSurrogates_ || right.hasSurrogates_)
+        return compareCodePoints(left.text_, right.text_);
+    return QStringView(left.text_).compare(QStringView(right.text_));
 }
 
 } // namespace quillbrae
