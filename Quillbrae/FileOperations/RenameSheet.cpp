@@ -131,7 +131,7 @@ RenameSheet::RenameSheet(std::shared_ptr<BatchEntity> batch, const AppSettings& 
     undo_->setAutoDefault(false);
     rename_->setAutoDefault(false);
     rename_->setDefault(true);
-    makeProminent(*rename_);
+    applyProminence(*rename_);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(undo_, &QPushButton::clicked, this, &RenameSheet::undoRename);
     connect(rename_, &QPushButton::clicked, this, &RenameSheet::runRename);

@@ -124,12 +124,21 @@ QString DocumentEntity::displayTitle() const
 {
     if (!values_.extractedTitle || values_.extractedTitle->isEmpty())
         return lastPathComponent(values_.relativePath);
+    const auto& author = values_.extractedAuthor;
+    const auto& year = values_.extractedYear;
+    // Sized once: the inventory makes this text for every document it sorts by title.
     QString result;
-    if (values_.extractedAuthor)
-        result += *values_.extractedAuthor + QStringLiteral(" \u2013 ");
+    result.reserve((author ? author->size() + 3 : 0) + values_.extractedTitle->size() + (year ? year->size() + 3 : 0));
+    if (author) {
+        result += *author;
+        result += u" \u2013 ";
+    }
     result += *values_.extractedTitle;
-    if (values_.extractedYear)
-        result += QStringLiteral(" (") + *values_.extractedYear + ')';
+    if (year) {
+        result += u" (";
+        result += *year;
+        result += u')';
+    }
     return result;
 }
 

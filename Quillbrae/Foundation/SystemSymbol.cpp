@@ -246,6 +246,173 @@ bool drawWindowSymbol(QPainter& painter, SystemSymbol symbol, const QColor& colo
     }
 }
 
+// A circle outline around the inventory's marks that sit inside one.
+void drawRing(QPainter& painter, const QColor& color)
+{
+    painter.setPen(strokePen(color, 1.3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QPointF(8, 8), 6.4, 6.4);
+}
+
+// Clears a stroke of `width` along the line, so a mark drawn over another stands apart from it.
+void cutLine(QPainter& painter, QPointF from, QPointF to, qreal width)
+{
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    painter.setPen(strokePen(Qt::black, width));
+    painter.drawLine(from, to);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+QPainterPath smallDocument(qreal left, qreal top)
+{
+    QPainterPath path;
+    path.moveTo(left, top);
+    path.lineTo(left + 5.2, top);
+    path.lineTo(left + 8.2, top + 3);
+    path.lineTo(left + 8.2, top + 10.5);
+    path.lineTo(left, top + 10.5);
+    path.closeSubpath();
+    return path;
+}
+
+// Draws one of the inventory's marks on the sheets' grid; false for any other symbol.
+bool drawInventorySymbol(QPainter& painter, SystemSymbol symbol, const QColor& color)
+{
+    switch (symbol) {
+    case SystemSymbol::checkmarkSeal:
+        painter.setPen(strokePen(color, 1.2));
+        painter.drawPolygon(star(QPointF(8, 8), 10, 7.1, 5.9));
+        painter.setPen(strokePen(color, 1.5));
+        painter.drawPolyline(QPolygonF({{5.2, 8.2}, {7.2, 10.2}, {10.9, 6}}));
+        return true;
+    case SystemSymbol::arrowUturnBackwardCircle: {
+        drawRing(painter, color);
+        painter.setPen(strokePen(color, 1.4));
+        QPainterPath turn;
+        turn.moveTo(5.3, 6.7);
+        turn.lineTo(8.9, 6.7);
+        turn.arcTo(QRectF(6.9, 6.7, 4.2, 4.2), 90, -180);
+        turn.lineTo(6.4, 10.9);
+        painter.drawPath(turn);
+        painter.drawPolyline(QPolygonF({{6.9, 5.1}, {5.3, 6.7}, {6.9, 8.3}}));
+        return true;
+    }
+    case SystemSymbol::squareAndPencil:
+        painter.setPen(strokePen(color, 1.2));
+        painter.drawRoundedRect(QRectF(2.4, 3.6, 10, 10), 2, 2);
+        cutLine(painter, QPointF(6.8, 9.2), QPointF(13.6, 2.4), 4.2);
+        painter.setPen(strokePen(color, 1.9));
+        painter.drawLine(QPointF(7.4, 8.6), QPointF(13.2, 2.8));
+        painter.setPen(strokePen(color, 1.1));
+        painter.drawLine(QPointF(6.3, 9.7), QPointF(6.9, 9.1));
+        return true;
+    case SystemSymbol::xmarkCircle:
+        drawRing(painter, color);
+        painter.setPen(strokePen(color, 1.4));
+        painter.drawLine(QPointF(5.8, 5.8), QPointF(10.2, 10.2));
+        painter.drawLine(QPointF(10.2, 5.8), QPointF(5.8, 10.2));
+        return true;
+    case SystemSymbol::xmarkCircleFill:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(QPointF(8, 8), 7.2, 7.2);
+        cutLine(painter, QPointF(5.6, 5.6), QPointF(10.4, 10.4), 1.6);
+        cutLine(painter, QPointF(10.4, 5.6), QPointF(5.6, 10.4), 1.6);
+        return true;
+    case SystemSymbol::folderBadgePlus: {
+        painter.setPen(strokePen(color, 1.2));
+        QPainterPath folder;
+        folder.moveTo(1.8, 4.2);
+        folder.quadTo(1.8, 3.2, 2.8, 3.2);
+        folder.lineTo(6, 3.2);
+        folder.lineTo(7.4, 4.6);
+        folder.lineTo(13.2, 4.6);
+        folder.quadTo(14.2, 4.6, 14.2, 5.6);
+        folder.lineTo(14.2, 8.4);
+        folder.moveTo(9.2, 13.2);
+        folder.lineTo(2.8, 13.2);
+        folder.quadTo(1.8, 13.2, 1.8, 12.2);
+        folder.closeSubpath();
+        painter.drawPath(folder);
+        painter.setPen(strokePen(color, 1.4));
+        painter.drawLine(QPointF(12.4, 9.6), QPointF(12.4, 14.6));
+        painter.drawLine(QPointF(9.9, 12.1), QPointF(14.9, 12.1));
+        return true;
+    }
+    case SystemSymbol::ellipsisCircle:
+        drawRing(painter, color);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        for (const qreal x : {5.0, 8.0, 11.0})
+            painter.drawEllipse(QPointF(x, 8), 0.95, 0.95);
+        return true;
+    case SystemSymbol::textBadgeCheckmark:
+        painter.setPen(strokePen(color, 1.3));
+        painter.drawLine(QPointF(2, 4), QPointF(13, 4));
+        painter.drawLine(QPointF(2, 7.6), QPointF(10, 7.6));
+        painter.drawLine(QPointF(2, 11.2), QPointF(6.4, 11.2));
+        painter.setPen(strokePen(color, 1.5));
+        painter.drawPolyline(QPolygonF({{8.6, 11.6}, {10.6, 13.6}, {14.2, 9.4}}));
+        return true;
+    case SystemSymbol::squareOnSquare: {
+        painter.setPen(strokePen(color, 1.2));
+        const QRectF front(2.2, 5.6, 8.4, 8.4);
+        QPainterPath back;
+        back.addRoundedRect(QRectF(5.4, 2.2, 8.4, 8.4), 1.6, 1.6);
+        QPainterPath frontArea;
+        frontArea.addRect(front.adjusted(-1, -1, 1, 1));
+        painter.drawPath(back.subtracted(frontArea));
+        painter.drawRoundedRect(front, 1.6, 1.6);
+        return true;
+    }
+    case SystemSymbol::docOnDocFill: {
+        painter.setPen(strokePen(color, 1.1));
+        QPainterPath frontArea = smallDocument(2.4, 4.2);
+        QPainterPath clearance;
+        clearance.addRect(QRectF(1.4, 3.2, 10.2, 12.5));
+        painter.drawPath(smallDocument(5.6, 1.2).subtracted(clearance));
+        painter.setPen(strokePen(color, 0.8));
+        painter.setBrush(color);
+        painter.drawPath(frontArea);
+        return true;
+    }
+    case SystemSymbol::infoCircle:
+        drawRing(painter, color);
+        painter.setPen(strokePen(color, 1.5));
+        painter.drawLine(QPointF(8, 7.3), QPointF(8, 11.2));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(QPointF(8, 5), 0.95, 0.95);
+        return true;
+    case SystemSymbol::questionmarkCircle: {
+        drawRing(painter, color);
+        painter.setPen(strokePen(color, 1.35));
+        QPainterPath mark;
+        mark.moveTo(6.1, 6.5);
+        mark.cubicTo(6.1, 4.3, 9.9, 4.3, 9.9, 6.5);
+        mark.cubicTo(9.9, 8, 8, 8.1, 8, 9.5);
+        painter.drawPath(mark);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(QPointF(8, 11.5), 0.9, 0.9);
+        return true;
+    }
+    case SystemSymbol::clock:
+        drawRing(painter, color);
+        painter.setPen(strokePen(color, 1.3));
+        painter.drawPolyline(QPolygonF({{8, 4.6}, {8, 8}, {10.6, 9.6}}));
+        return true;
+    case SystemSymbol::magnifyingglass:
+        painter.setPen(strokePen(color, 1.5));
+        painter.drawEllipse(QPointF(6.8, 6.8), 4.6, 4.6);
+        painter.setPen(strokePen(color, 2));
+        painter.drawLine(QPointF(10.3, 10.3), QPointF(14.2, 14.2));
+        return true;
+    default:
+        return false;
+    }
+}
+
 constexpr qreal kShelfGrid = 24;
 
 QPainterPath documentOutline()
@@ -397,7 +564,8 @@ void paintSymbol(QPainter& painter, SystemSymbol symbol, const QRectF& box, cons
     painter.translate(box.topLeft());
     painter.setBrush(Qt::NoBrush);
     painter.scale(box.width() / kSheetGrid, box.height() / kSheetGrid);
-    if (drawSheetSymbol(painter, symbol, colour) || drawWindowSymbol(painter, symbol, colour)) {
+    if (drawSheetSymbol(painter, symbol, colour) || drawWindowSymbol(painter, symbol, colour)
+        || drawInventorySymbol(painter, symbol, colour)) {
         painter.restore();
         return;
     }

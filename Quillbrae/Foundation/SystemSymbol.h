@@ -52,6 +52,21 @@ enum class SystemSymbol {
     lockShield,
     lockLaptopcomputer,
     cloud,
+    // the batch inventory: its actions, counts, notices and table
+    checkmarkSeal,
+    arrowUturnBackwardCircle,
+    squareAndPencil,
+    xmarkCircle,
+    xmarkCircleFill,
+    folderBadgePlus,
+    ellipsisCircle,
+    textBadgeCheckmark,
+    squareOnSquare,
+    docOnDocFill,
+    infoCircle,
+    questionmarkCircle,
+    clock,
+    magnifyingglass,
 };
 
 // Draws the symbol into `box` in `colour`. The filled marks of the sheets (checkmarkCircleFill,

@@ -6,7 +6,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -54,7 +53,8 @@ ResolveSheet::ResolveSheet(std::vector<ResolutionPipeline::StageReadiness> stage
     resolve->setAutoDefault(false);
     resolve->setDefault(true);
     resolve->setEnabled(model_.isModelStageReady());
-    makeProminent(*resolve);
+    // The one prominent button, filled with the selection colour while it can be pressed.
+    applyProminence(*resolve);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(resolve, &QPushButton::clicked, this, &ResolveSheet::resolve);
 

@@ -15,6 +15,14 @@ void markAccepted(DocumentEntity& document)
     document.setReviewedByUser(true);
 }
 
+// Dismissing is a decision of the user like accepting; restoring lifts only the exclusion.
+void markExcluded(DocumentEntity& document, bool excluded)
+{
+    document.setExcludedFromLibrary(excluded);
+    if (excluded)
+        markAccepted(document);
+}
+
 } // namespace
 
 void ReviewCoordinator::accept(const std::vector<std::shared_ptr<DocumentEntity>>& documents, StoreContext& context)
@@ -45,9 +53,15 @@ int ReviewCoordinator::acceptVerified(const std::vector<std::shared_ptr<Document
 
 void ReviewCoordinator::setExcluded(DocumentEntity& document, bool excluded, StoreContext& context)
 {
-    document.setExcludedFromLibrary(excluded);
-    if (excluded)
-        markAccepted(document);
+    markExcluded(document, excluded);
+    context.save();
+}
+
+void ReviewCoordinator::setExcluded(const std::vector<std::shared_ptr<DocumentEntity>>& documents, bool excluded,
+                                    StoreContext& context)
+{
+    for (const auto& document : documents)
+        markExcluded(*document, excluded);
     context.save();
 }
 

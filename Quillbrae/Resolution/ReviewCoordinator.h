@@ -29,6 +29,9 @@ public:
     // Dismisses the document (`excluded` true: kept out of the library, decided by the user) or
     // restores it (`excluded` false: only the exclusion is lifted), then saves.
     static void setExcluded(DocumentEntity& document, bool excluded, StoreContext& context);
+    // The same for each document in list order, with one save at the end.
+    static void setExcluded(const std::vector<std::shared_ptr<DocumentEntity>>& documents, bool excluded,
+                            StoreContext& context);
 };
 
 } // namespace quillbrae

@@ -1,9 +1,9 @@
 #include "Resolution/SheetStyle.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
-#include <QPushButton>
 #include <QWidget>
 
 namespace quillbrae {
@@ -65,6 +65,16 @@ void applyTone(QWidget& widget, Tone tone)
     widget.setPalette(palette);
 }
 
+void applyProminence(QAbstractButton& button)
+{
+    QPalette prominent = button.palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        prominent.setColor(group, QPalette::Button, prominent.color(group, QPalette::Highlight));
+        prominent.setColor(group, QPalette::ButtonText, prominent.color(group, QPalette::HighlightedText));
+    }
+    button.setPalette(prominent);
+}
+
 QFont sheetTitleFont(const QFont& base)
 {
     QFont font = scaled(base, 1.3);
@@ -101,16 +111,6 @@ QWidget* symbolBeside(SystemSymbol symbol, Tone symbolTone, QWidget* text, QWidg
     layout->addWidget(symbolLabel(symbol, toneColor(symbolTone, row->palette()), text->font(), row), 0, Qt::AlignTop);
     layout->addWidget(text, 1);
     return row;
-}
-
-void makeProminent(QPushButton& button)
-{
-    QPalette prominent = button.palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        prominent.setColor(group, QPalette::Button, prominent.color(group, QPalette::Highlight));
-        prominent.setColor(group, QPalette::ButtonText, prominent.color(group, QPalette::HighlightedText));
-    }
-    button.setPalette(prominent);
 }
 
 } // namespace quillbrae

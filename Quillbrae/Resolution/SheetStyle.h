@@ -5,9 +5,9 @@
 #include <QColor>
 #include <QFont>
 
+class QAbstractButton;
 class QLabel;
 class QPalette;
-class QPushButton;
 class QString;
 class QWidget;
 
@@ -20,6 +20,8 @@ enum class Tone { primary, secondary, tertiary, green, orange, destructive };
 QColor toneColor(Tone tone, const QPalette& palette);
 // Gives the widget's text (and button text) the tone's colour.
 void applyTone(QWidget& widget, Tone tone);
+// Marks the one button a window offers first: filled with the selection colour.
+void applyProminence(QAbstractButton& button);
 
 // Sizes relative to the application's font: a bold sheet title, the callout of explanations and
 // notices, and the caption of secondary details.
@@ -32,7 +34,5 @@ QFont captionFont(const QFont& base);
 QLabel* plainLabel(const QString& text, const QFont& font, Tone tone, QWidget* parent);
 // A symbol beside a text, the symbol level with the text's first line.
 QWidget* symbolBeside(SystemSymbol symbol, Tone symbolTone, QWidget* text, QWidget* parent);
-// The one prominent button of a sheet, filled with the selection colour while it can be pressed.
-void makeProminent(QPushButton& button);
 
 } // namespace quillbrae

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "Foundation/DocumentEntity.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quillbrae {
+
+// The inventory table's columns, in their order.
+enum class InventoryColumn { proposedName, author, year, doi, decision, status, library };
+inline constexpr int kInventoryColumnCount = 7;
+
+// The column the user sorted the table by, and which way.
+struct InventorySortOrder {
+    InventoryColumn column = InventoryColumn::proposedName;
+    bool ascending = true;
+
+    friend bool operator==(const InventorySortOrder&, const InventorySortOrder&) = default;
+};
+
+// What the summary filter bar counts.
+struct InventoryCounts {
+    int identified = 0; // a title is present, an empty one included
+    int verified = 0; // a catalog confirmed it and it needs no review
+    int needsReview = 0;
+    std::int64_t skipped = 0; // files the scan passed over as unsupported
+
+    friend bool operator==(const InventoryCounts&, const InventoryCounts&) = default;
+};
+
+// A document's place when the table sorts by its decision: accepted first, dismissed last.
+int decisionRank(DocumentDecision decision);
+
+// The documents of one batch as the inventory screen reads them, taken at one moment: the counts
+// its bars show and the rows its table lists under a filter, a search and a sort order.
+//
+// What the screen asks for while the user merely filters or sorts is prepared here so that a
+// batch of ten thousand documents still answers within one frame: the counts and the order of
+// the paths when the documents are taken, the texts a column sorts by the first time the table
+// is sorted by it. A change to the documents is picked up by taking them again.
+class InventoryDocuments {
+public:
+    using Documents = std::vector<std::shared_ptr<DocumentEntity>>;
+
+    InventoryDocuments() = default;
+    // The documents in the batch's order, and the batch's count of skipped files.
+    InventoryDocuments(Documents documents, std::int64_t skippedFileCount);
+
+    // In the batch's order.
+    const Documents& all() const { return documents_; }
+    std::shared_ptr<DocumentEntity> find(const QUuid& id) const;
+
+    int needsReviewCount() const { return counts_.needsReview; }
+    int acceptedCount() const { return acceptedCount_; }
+    const InventoryCounts& counts() const { return counts_; }
+    // Copies whose content repeats another document's (equal SHA-256): for each group of equal
+    // hashes, its size less one. Dismissed documents are left out, so that dismissing the extra
+    // copies clears the notice.
+    int exactDuplicateCount() const { return exactDuplicateCount_; }
+    // Some document a catalog confirmed is waiting for the user to accept it.
+    bool hasVerifiedWaiting() const { return hasVerifiedWaiting_; }
+
+    // The accepted documents in the order of their paths.
+    Documents acceptedDocuments() const;
+
+    // The table's rows: only the documents that need review when `onlyNeedsAttention`, only
+    // those that match `searchText` when it is not empty (the caller trims it), sorted by
+    // `sortOrder`, or by path when there is none. Equal sort keys keep the order of the paths.
+    Documents visible(bool onlyNeedsAttention, const QString& searchText,
+                      const std::optional<InventorySortOrder>& sortOrder) const;
+
+private:
+    struct Row {
+        const DocumentEntity* document;
+        int decisionRank;
+        bool needsReview;
+    };
+
+    static int sortTextIndex(InventoryColumn column);
+    // What a sortable text column compares for each row, folded to one letter case; made when
+    // first asked for.
+    const std::vector<QString>& sortTexts(int index) const;
+
+    Documents documents_;
+    // The rows in the order of their paths.
+    std::vector<Row> rows_;
+    std::vector<std::size_t> documentIndexOfRow_;
+    InventoryCounts counts_;
+    int acceptedCount_ = 0;
+    int exactDuplicateCount_ = 0;
+    bool hasVerifiedWaiting_ = false;
+    mutable std::array<std::vector<QString>, 5> sortTexts_;
+};
+
+} // namespace quillbrae

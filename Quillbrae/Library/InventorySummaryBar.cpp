@@ -1,0 +1,115 @@
+#include "Library/InventorySummaryBar.h"
+
+#include "Library/ControlHelp.h"
+#include "Library/InventoryTexts.h"
+#include "Library/InventoryViewModel.h"
+#include "Library/SymbolLabel.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace quillbrae {
+namespace {
+
+constexpr int kSpacing = 16;
+
+} // namespace
+
+InventorySummaryBar::InventorySummaryBar(InventoryViewModel& model, QWidget* parent)
+    : QWidget(parent), model_(model),
+      identified_(new SymbolLabel(SystemSymbol::textBadgeCheckmark, Tone::secondary, this)),
+      verified_(new SymbolLabel(SystemSymbol::checkmarkSeal, Tone::secondary, this)),
+      needsAttention_(makeFlatButton("needsAttention")), showAll_(makeFlatButton("showAll")),
+      skipped_(new SymbolLabel(SystemSymbol::questionmarkFolder, Tone::secondary, this)),
+      exactDuplicates_(makeFlatButton("exactDuplicates")), likelyDuplicates_(makeFlatButton("likelyDuplicates"))
+{
+    identified_->setObjectName(QStringLiteral("identifiedCount"));
+    verified_->setObjectName(QStringLiteral("verifiedCount"));
+    skipped_->setObjectName(QStringLiteral("skippedNotice"));
+
+    // "Show All" reads as a link.
+    showAll_->setText(tr("Show All"));
+    showAll_->setAccessibleName(tr("Show All"));
+    showAll_->setFont(calloutFont(font()));
+    QPalette link = showAll_->palette();
+    link.setColor(QPalette::ButtonText, link.color(QPalette::Link));
+    showAll_->setPalette(link);
+    showAll_->setCursor(Qt::PointingHandCursor);
+
+    connect(needsAttention_, &QPushButton::clicked, &model_, &InventoryViewModel::toggleNeedsAttention);
+    connect(showAll_, &QPushButton::clicked, &model_, &InventoryViewModel::showAllDocuments);
+    connect(exactDuplicates_, &QPushButton::clicked, &model_, &InventoryViewModel::requestDuplicates);
+    connect(likelyDuplicates_, &QPushButton::clicked, &model_, &InventoryViewModel::requestDuplicates);
+    setHelpText(*exactDuplicates_, InventoryTexts::duplicatesHelp());
+    setHelpText(*likelyDuplicates_, InventoryTexts::duplicatesHelp());
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kSpacing);
+    for (QWidget* item : std::initializer_list<QWidget*>{identified_, verified_, needsAttention_, showAll_, skipped_,
+                                                         exactDuplicates_, likelyDuplicates_})
+        layout->addWidget(item);
+    layout->addStretch(1);
+
+    connect(&model_, &InventoryViewModel::changed, this, &InventorySummaryBar::showState);
+    showState();
+}
+
+QPushButton* InventorySummaryBar::makeFlatButton(const char* name)
+{
+    auto* button = new QPushButton(this);
+    button->setObjectName(QLatin1String(name));
+    button->setFlat(true);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void InventorySummaryBar::setButtonLook(QPushButton& button, SystemSymbol symbol, Tone tone)
+{
+    applyTone(button, tone);
+    button.setIcon(symbolIcon(symbol, toneColor(tone, palette())));
+}
+
+void InventorySummaryBar::showState()
+{
+    const InventoryCounts counts = model_.inventoryCounts();
+    identified_->setText(InventoryTexts::identifiedCount(counts.identified));
+    verified_->setText(InventoryTexts::verifiedCount(counts.verified));
+
+    const QString attention = InventoryTexts::needAttentionCount(counts.needsReview);
+    needsAttention_->setText(attention);
+    needsAttention_->setAccessibleName(attention);
+    setButtonLook(*needsAttention_, SystemSymbol::exclamationmarkTriangle,
+                  counts.needsReview >= 1 ? Tone::orange : Tone::secondary);
+    const InventoryViewModel::Control control = model_.needsAttentionControl();
+    needsAttention_->setEnabled(control.isEnabled);
+    setHelpText(*needsAttention_, control.help);
+    showAll_->setVisible(model_.showOnlyNeedsAttention());
+
+    skipped_->setVisible(counts.skipped >= 1);
+    skipped_->setText(InventoryTexts::skippedCount(counts.skipped));
+
+    const int exact = model_.exactDuplicateCount();
+    exactDuplicates_->setVisible(exact >= 1);
+    exactDuplicates_->setText(InventoryTexts::exactDuplicates(exact));
+    exactDuplicates_->setAccessibleName(exactDuplicates_->text());
+    exactDuplicates_->setEnabled(model_.offersDuplicates());
+    setButtonLook(*exactDuplicates_, SystemSymbol::squareOnSquare, Tone::secondary);
+
+    const int likely = model_.likelyDuplicateGroupCount();
+    likelyDuplicates_->setVisible(likely >= 1);
+    likelyDuplicates_->setText(InventoryTexts::likelyDuplicateGroups(likely));
+    likelyDuplicates_->setAccessibleName(likelyDuplicates_->text());
+    likelyDuplicates_->setEnabled(model_.offersDuplicates());
+    setButtonLook(*likelyDuplicates_, SystemSymbol::docOnDocFill, Tone::secondary);
+}
+
+void InventorySummaryBar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        showState();
+}
+
+} // namespace quillbrae

@@ -1,0 +1,291 @@
+#include "Library/InventoryView.h"
+
+#include "Foundation/BatchEntity.h"
+#include "Foundation/SystemSymbol.h"
+#include "Library/InventoryHeaderBar.h"
+#include "Library/InventorySelectionBar.h"
+#include "Library/InventorySummaryBar.h"
+#include "Library/InventoryTable.h"
+#include "Library/InventoryTexts.h"
+#include "Library/SymbolLabel.h"
+#include "Resolution/ResolveSheet.h"
+#include "Resolution/ReviewEditorView.h"
+#include "Resolution/SheetStyle.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quillbrae {
+namespace {
+
+constexpr int kPadding = 16;
+constexpr int kRegionSpacing = 12;
+constexpr int kNoteSpacing = 8;
+constexpr int kSearchWidth = 260;
+constexpr int kEditorMinimumSide = 480;
+constexpr int kPlaceholderSymbolSize = 44;
+
+} // namespace
+
+InventoryView::InventoryView(std::shared_ptr<BatchEntity> batch, std::function<void()> onOpenReviewQueue,
+                             InventoryEnvironment environment, QWidget* parent)
+    : QWidget(parent),
+      model_(new InventoryViewModel(std::move(batch), std::move(onOpenReviewQueue), std::move(environment), this)),
+      header_(new InventoryHeaderBar(*model_, this)), summaryBar_(new InventorySummaryBar(*model_, this)),
+      search_(new QLineEdit(this)), note_(makeNote()),
+      summary_(new SymbolLabel(SystemSymbol::checkmarkSeal, Tone::green, this)),
+      selectionBar_(new InventorySelectionBar(*model_, this)), table_(new InventoryTable(*model_, this)),
+      noResults_(makeNoResults()), documentArea_(new QStackedWidget(this))
+{
+    setObjectName(QStringLiteral("InventoryView"));
+    summary_->setObjectName(QStringLiteral("summary"));
+    summary_->setFont(calloutFont(font()));
+    summary_->setWordWrap(true);
+    documentArea_->addWidget(table_);
+    documentArea_->addWidget(noResults_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    layout->setSpacing(kRegionSpacing);
+    layout->addWidget(header_);
+    layout->addWidget(makeSummaryRow());
+    layout->addWidget(note_);
+    layout->addWidget(summary_);
+    layout->addWidget(selectionBar_);
+    layout->addWidget(documentArea_, 1);
+
+    connect(table_, &InventoryTable::menuRequested, this, &InventoryView::showMenu);
+    connect(model_, &InventoryViewModel::changed, this, &InventoryView::showState);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        search_->setFocus(Qt::ShortcutFocusReason);
+        search_->selectAll();
+    });
+    showState();
+}
+
+void InventoryView::setBatch(std::shared_ptr<BatchEntity> batch)
+{
+    model_->setBatch(std::move(batch));
+}
+
+QWidget* InventoryView::makeSummaryRow()
+{
+    search_->setObjectName(QStringLiteral("search"));
+    search_->setAccessibleName(tr("Search"));
+    search_->setPlaceholderText(tr("Search titles, authors, DOIs"));
+    search_->setClearButtonEnabled(true);
+    search_->addAction(symbolIcon(SystemSymbol::magnifyingglass, toneColor(Tone::secondary, palette())),
+                       QLineEdit::LeadingPosition);
+    search_->setFixedWidth(kSearchWidth);
+    connect(search_, &QLineEdit::textChanged, model_, &InventoryViewModel::setSearchText);
+
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(summaryBar_, 1);
+    layout->addWidget(search_);
+    return row;
+}
+
+QWidget* InventoryView::makeNote()
+{
+    auto* note = new QWidget(this);
+    note->setObjectName(QStringLiteral("onDeviceNote"));
+    auto* text = new SymbolLabel(SystemSymbol::infoCircle, Tone::secondary, note);
+    text->setFont(calloutFont(font()));
+    text->setWordWrap(true);
+    text->setText(InventoryTexts::onDeviceModelNote());
+    auto* close = new QToolButton(note);
+    close->setObjectName(QStringLiteral("dismissNote"));
+    close->setAutoRaise(true);
+    close->setIcon(symbolIcon(SystemSymbol::xmarkCircleFill, toneColor(Tone::secondary, palette())));
+    close->setAccessibleName(tr("Dismiss"));
+    close->setToolTip(tr("Dismiss"));
+    connect(close, &QToolButton::clicked, this, [this] { model_->dismissModelNote(); });
+
+    auto* layout = new QHBoxLayout(note);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kNoteSpacing);
+    layout->addWidget(text, 1);
+    layout->addWidget(close, 0, Qt::AlignTop);
+    return note;
+}
+
+QWidget* InventoryView::makeNoResults()
+{
+    auto* placeholder = new QWidget(this);
+    placeholder->setObjectName(QStringLiteral("noResults"));
+    auto* symbol = new QLabel(placeholder);
+    symbol->setPixmap(symbolPixmap(SystemSymbol::magnifyingglass, toneColor(Tone::tertiary, palette()),
+                                   kPlaceholderSymbolSize, devicePixelRatioF()));
+    noResultsTitle_ = new QLabel(placeholder);
+    noResultsTitle_->setTextFormat(Qt::PlainText);
+    noResultsTitle_->setFont(sheetTitleFont(font()));
+    auto* hint = new QLabel(tr("Check the spelling or try a new search."), placeholder);
+    applyTone(*hint, Tone::secondary);
+
+    auto* layout = new QVBoxLayout(placeholder);
+    layout->addStretch(1);
+    layout->addWidget(symbol, 0, Qt::AlignHCenter);
+    layout->addSpacing(8);
+    layout->addWidget(noResultsTitle_, 0, Qt::AlignHCenter);
+    layout->addWidget(hint, 0, Qt::AlignHCenter);
+    layout->addStretch(2);
+    return placeholder;
+}
+
+void InventoryView::showMenu(const QSet<QUuid>& ids, const QPoint& globalPosition)
+{
+    const InventoryViewModel::Documents targets = model_->menuTargets(ids);
+    const InventoryViewModel::DecisionChoices choices = InventoryViewModel::choicesFor(targets);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("documentMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto add = [menu](const QString& text, bool enabled, std::function<void()> action) {
+        QAction* item = menu->addAction(text);
+        item->setEnabled(enabled);
+        connect(item, &QAction::triggered, menu, std::move(action));
+    };
+    QPointer<InventoryViewModel> model(model_);
+    add(tr("Accept"), choices.accept, [model, targets] {
+        if (model)
+            model->acceptDocuments(targets);
+    });
+    add(tr("Dismiss \u2014 Not a Citation"), choices.dismiss, [model, targets] {
+        if (model)
+            model->dismissDocuments(targets);
+    });
+    add(tr("Reinstate"), choices.reinstate, [model, targets] {
+        if (model)
+            model->reinstateDocuments(targets);
+    });
+    menu->addSeparator();
+    add(tr("Review\u2026"), choices.review, [model, targets] {
+        if (model)
+            model->openEditor(targets);
+    });
+    menu->addSeparator();
+    add(tr("Select All"), true, [model] {
+        if (model)
+            model->selectAllVisible();
+    });
+    add(tr("Deselect"), !model_->selection().isEmpty(), [model] {
+        if (model)
+            model->clearSelection();
+    });
+    menu->popup(globalPosition);
+}
+
+void InventoryView::showState()
+{
+    note_->setVisible(model_->showsModelNote());
+    summary_->setVisible(model_->summary().has_value());
+    summary_->setText(model_->summary().value_or(QString()));
+
+    const bool noResults = model_->visibleDocuments().empty() && !model_->searchText().isEmpty();
+    if (noResults)
+        noResultsTitle_->setText(tr("No Results for \u201c%1\u201d").arg(model_->searchText()));
+    documentArea_->setCurrentWidget(noResults ? noResults_ : static_cast<QWidget*>(table_));
+    if (search_->text() != model_->searchText())
+        search_->setText(model_->searchText());
+
+    showAlert();
+    showSheets();
+}
+
+void InventoryView::showAlert()
+{
+    if (!model_->errorMessage())
+        return;
+    const QString message = model_->errorMessage()->isEmpty() ? tr("Unknown error") : *model_->errorMessage();
+    if (alert_) {
+        alert_->setText(message);
+        return;
+    }
+    alert_ = new QMessageBox(QMessageBox::Warning, tr("Couldn\u2019t Complete"), message, QMessageBox::Ok, this);
+    alert_->setObjectName(QStringLiteral("couldNotComplete"));
+    alert_->setTextFormat(Qt::PlainText);
+    alert_->setWindowModality(Qt::WindowModal);
+    alert_->button(QMessageBox::Ok)->setAccessibleName(tr("OK"));
+    QMessageBox* shown = alert_;
+    connect(shown, &QMessageBox::finished, this, [this, shown] {
+        alert_ = nullptr;
+        shown->deleteLater();
+        model_->dismissError();
+    });
+    alert_->open();
+}
+
+void InventoryView::showSheets()
+{
+    const InventorySheets& sheets = model_->sheets();
+    present(
+        editor_, model_->reviewingDocument() != nullptr,
+        [this]() -> QDialog* {
+            auto* editor = new ReviewEditorView(model_->reviewingDocument(), model_->context(), this);
+            editor->setMinimumSize(kEditorMinimumSide, kEditorMinimumSide);
+            return editor;
+        },
+        &InventoryViewModel::editorClosed);
+    present(
+        resolveSheet_, model_->showRemoteConsent(),
+        [this]() -> QDialog* {
+            QPointer<InventoryViewModel> model(model_);
+            return new ResolveSheet(
+                model_->resolutionStages(), model_->needsReviewCount(),
+                [model] {
+                    if (model)
+                        model->onResolve();
+                },
+                this);
+        },
+        &InventoryViewModel::resolveSheetClosed);
+    present(
+        renameSheet_, model_->showRenameSheet() && sheets.offersRename(),
+        [this, &sheets] { return sheets.makeRenameSheet(model_->renameSheetRequest(), this); },
+        &InventoryViewModel::renameSheetClosed);
+    present(
+        duplicatesSheet_, model_->showDuplicatesSheet() && sheets.offersDuplicates(),
+        [this, &sheets] { return sheets.makeDuplicatesSheet(model_->batch(), this); },
+        &InventoryViewModel::duplicatesSheetClosed);
+    present(
+        consolidateSheet_, model_->showConsolidateSheet() && sheets.offersConsolidation(),
+        [this, &sheets] { return sheets.makeConsolidateSheet(model_->consolidateSheetRequest(), this); },
+        &InventoryViewModel::consolidateSheetClosed);
+}
+
+void InventoryView::present(QPointer<QDialog>& slot, bool wanted, const std::function<QDialog*()>& make,
+                            SheetClosed closed)
+{
+    if (!wanted) {
+        // The model closed the sheet (a rename that finished, for one).
+        if (slot)
+            slot->accept();
+        return;
+    }
+    if (slot)
+        return;
+    QDialog* sheet = make();
+    slot = sheet;
+    sheet->setWindowModality(Qt::WindowModal);
+    QPointer<QDialog>* held = &slot;
+    connect(sheet, &QDialog::finished, this, [this, sheet, held, closed] {
+        // Forgotten first, so that what the model does on the close cannot close it once more.
+        *held = nullptr;
+        sheet->deleteLater();
+        (model_->*closed)();
+    });
+    sheet->open();
+}
+
+} // namespace quillbrae
