@@ -41,6 +41,13 @@ public:
 private:
     static std::string_view text(const xmlChar* characters) { return reinterpret_cast<const char*>(characters); }
 
+    // Begins with "on" in any case. Only the ASCII letters lower-case to "o" and "n", so the first
+    // two bytes decide without lower-casing the name.
+    static bool namesAHandler(std::string_view name)
+    {
+        return name.size() >= 2 && (name[0] | 0x20) == 'o' && (name[1] | 0x20) == 'n';
+    }
+
     void didStartElement(const xmlChar* name, const xmlChar** attributes)
     {
         if (!allowedElements().contains(text(name))) {
@@ -52,7 +59,7 @@ private:
             const std::string_view attributeName = text(*attribute);
             // An event handler fails even where the allowlist would admit its name, so that widening
             // the list can never let one through.
-            if (!allowedAttributes().contains(attributeName) || lowercased(attributeName).starts_with("on")) {
+            if (!allowedAttributes().contains(attributeName) || namesAHandler(attributeName)) {
                 refuse();
                 return;
             }
