@@ -6,6 +6,7 @@
 
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <memory>
@@ -100,9 +101,33 @@ struct ParserContextFreer {
     void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
 };
 
+// The document lower-cased for the fragment search: ASCII bytes directly, each run of other
+// characters through the full Unicode mapping, which turns the Kelvin sign into "k" and a dotted
+// capital I into "i" and a combining dot. Only the choice between the two small sigmas, which looks
+// at the letters around a capital sigma, can differ from lower-casing the whole text at once, and
+// no fragment holds a sigma. A chart's texts are mostly ASCII, so this spares a round trip of the
+// whole document through UTF-16.
+std::string lowercasedForSearch(std::string_view svg)
+{
+    std::string lower;
+    lower.reserve(svg.size());
+    const auto isASCII = [](char byte) { return static_cast<unsigned char>(byte) < 0x80; };
+    for (auto at = svg.begin(); at != svg.end();) {
+        if (isASCII(*at)) {
+            lower.push_back(*at >= 'A' && *at <= 'Z' ? static_cast<char>(*at - 'A' + 'a') : *at);
+            ++at;
+            continue;
+        }
+        const auto runEnd = std::find_if(at, svg.end(), isASCII);
+        lower.append(lowercased(std::string_view(&*at, static_cast<std::size_t>(runEnd - at))));
+        at = runEnd;
+    }
+    return lower;
+}
+
 bool hasSafeFrameAndText(const std::string& svg)
 {
-    const std::string lower = lowercased(svg);
+    const std::string lower = lowercasedForSearch(svg);
     if (!lower.starts_with("<svg") || !lower.ends_with("</svg>"))
         return false;
     // The SVG namespace name is the one address a document may hold.
