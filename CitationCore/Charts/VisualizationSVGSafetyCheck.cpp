@@ -10,7 +10,6 @@
 #include <array>
 #include <climits>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -122,7 +121,9 @@ std::string lowercasedForSearch(std::string_view svg)
     const auto isASCII = [](char byte) { return static_cast<unsigned char>(byte) < 0x80; };
     for (auto at = svg.begin(); at != svg.end();) {
         const auto asciiEnd = std::find_if_not(at, svg.end(), isASCII);
-        std::transform(at, asciiEnd, std::back_inserter(lower), [](char byte) {
+        const std::size_t written = lower.size();
+        lower.resize(written + static_cast<std::size_t>(asciiEnd - at));
+        std::transform(at, asciiEnd, lower.begin() + static_cast<std::ptrdiff_t>(written), [](char byte) {
             return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
         });
         const auto otherEnd = std::find_if(asciiEnd, svg.end(), isASCII);
