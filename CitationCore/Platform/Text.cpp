@@ -294,16 +294,6 @@ std::string trimmedSpacesAndTabs(std::string_view text)
 
 std::string lowercased(std::string_view text)
 {
-    // ASCII maps to itself with A to Z shifted, without a round trip through UTF-16; a whole SVG
-    // document is lower-cased this way before it is drawn.
-    if (isAllASCII(text)) {
-        std::string lower(text);
-        for (char& byte : lower) {
-            if (byte >= 'A' && byte <= 'Z')
-                byte = static_cast<char>(byte - 'A' + 'a');
-        }
-        return lower;
-    }
     return utf8FromUnicode(unicodeFromUTF8(text).toLower(icu::Locale::getRoot()));
 }
 
