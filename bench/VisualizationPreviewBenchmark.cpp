@@ -1,5 +1,9 @@
+#include "Charts/VisualizationSVGSafetyCheck.h"
+#include "Charts/VisualizationSVGWriter.h"
+#include "Charts/VisualizationSceneBuilder.h"
 #include "Research/DatasetVersionEntity.h"
 #include "Studio/VisualizationDataTable.h"
+#include "Studio/VisualizationSVGRasterizer.h"
 #include "Studio/VisualizationStudioPreview.h"
 
 #include <QGuiApplication>
@@ -102,6 +106,43 @@ void BM_PreviewOfTenThousandPointsAfterMappingChange(benchmark::State& state)
                           {{VisualizationChannel::x, "year"}}, std::nullopt, 10'000);
 }
 BENCHMARK(BM_PreviewOfTenThousandPointsAfterMappingChange)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The SVG document of the point chart above, written once: about 2 MB, one element per point.
+std::string tenThousandPointsSVG()
+{
+    OpenedStudio studio;
+    studio.state->selectedTemplate = VisualizationTemplate::scatter;
+    studio.state->mappings = {{VisualizationChannel::x, "year"}, {VisualizationChannel::y, "citations"}};
+    studio.state->limit = 10'000;
+    const VisualizationStudioPreview preview = VisualizationStudioPreviewBuilder{}.preview(
+        *studio.state, studio.dataset, studio.hash, VisualizationRenderAppearance{});
+    if (!preview.payload)
+        return {};
+    return VisualizationRenderer::svg(VisualizationRenderer::scene(*preview.payload, {}));
+}
+
+// Two steps of that redraw on their own, the two that read the whole document: the safety check,
+// and the raster drawn by Qt SVG, which parses the document again and paints every mark.
+void BM_SafetyCheckOfTenThousandPoints(benchmark::State& state)
+{
+    const std::string svg = tenThousandPointsSVG();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VisualizationExportService::validatedSVG(svg));
+    state.counters["bytes"] = static_cast<double>(svg.size());
+}
+BENCHMARK(BM_SafetyCheckOfTenThousandPoints)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_RasterOfTenThousandPoints(benchmark::State& state)
+{
+    const std::string svg = VisualizationExportService::validatedSVG(tenThousandPointsSVG());
+    for (auto _ : state) {
+        const QImage image =
+            VisualizationExportService::rasterizedImage(QByteArrayView(svg.data(), static_cast<qsizetype>(svg.size())),
+                                                        960, 560, 1, VisualizationExportBackground::white);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_RasterOfTenThousandPoints)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace
 

@@ -9,5 +9,7 @@ namespace quillbrae {
 // files must not depend on the user's region settings. Meant for finite values: the scene builder
 // places no others.
 std::string threeDecimalText(double value);
+// The same text appended to `out`, for writers of many numbers.
+void appendThreeDecimalText(std::string& out, double value);
 
 } // namespace quillbrae

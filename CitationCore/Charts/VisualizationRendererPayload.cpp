@@ -1,31 +1,22 @@
 #include "Charts/VisualizationRendererPayload.h"
 
-#include "Platform/JSONWriter.h"
-
-#include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace quillbrae {
-
-namespace {
-
-// The texts parsed here were written a moment ago from values in memory, so the bounds that guard
-// against documents from outside do not apply: they would refuse a chart of a few thousand rows.
-nlohmann::json parseOwnJSON(const std::string& text)
-{
-    return nlohmann::json::parse(text);
-}
-
-} // namespace
 
 VisualizationRendererPayload::VisualizationRendererPayload(VisualizationSpec specification, TabularDataset dataset,
                                                            const std::stop_token& stopToken)
     : specification_(std::move(specification)), dataset_(std::move(dataset))
 {
     specification_.validateOutputMappings(dataset_.columns());
-    nlohmann::json payload = nlohmann::json::object();
-    payload["spec"] = parseOwnJSON(specification_.canonicalData());
-    payload["data"] = parseOwnJSON(dataset_.talvikRowsJSON(stopToken));
-    json_ = encodeCanonicalJSON(payload);
+    // Both parts are canonical JSON as written, so the document is joined from their text rather than
+    // read into a tree and written again: "data" sorts before "spec".
+    const std::string spec = specification_.canonicalData();
+    const std::string data = dataset_.talvikRowsJSON(stopToken);
+    constexpr std::string_view kDataKey = "{\"data\":";
+    constexpr std::string_view kSpecKey = ",\"spec\":";
+    json_.reserve(kDataKey.size() + data.size() + kSpecKey.size() + spec.size() + 1);
+    json_.append(kDataKey).append(data).append(kSpecKey).append(spec).append("}");
 }
 
 } // namespace quillbrae

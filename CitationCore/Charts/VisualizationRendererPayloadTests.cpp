@@ -40,8 +40,8 @@ TEST(RendererPayload, JoinsTheRowsAndTheCanonicalSpecificationUnderSortedKeys)
     chart.title = "Counts/venue";
     const VisualizationRendererPayload payload{chart, kVenues, {}};
 
-    // Both documents are read and written again; their numbers and texts come out as they went in,
-    // slashes included, and "data" sorts before "spec".
+    // Both documents keep their numbers and texts as written, slashes included, and "data" sorts
+    // before "spec".
     EXPECT_EQ(payload.json(), "{\"data\":" + kVenues.talvikRowsJSON({}) + ",\"spec\":" + chart.canonicalData() + "}");
     EXPECT_NE(payload.json().find("\"Nature/Science\""), std::string::npos);
     EXPECT_EQ(payload.specification(), chart);

@@ -6,10 +6,11 @@
 
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <memory>
-#include <set>
 #include <string_view>
 
 namespace quillbrae::VisualizationExportService {
@@ -41,9 +42,16 @@ public:
 private:
     static std::string_view text(const xmlChar* characters) { return reinterpret_cast<const char*>(characters); }
 
+    // Begins with "on" in any case. Only the ASCII letters lower-case to "o" and "n", so the first
+    // two bytes decide without lower-casing the name.
+    static bool namesAHandler(std::string_view name)
+    {
+        return name.size() >= 2 && (name[0] | 0x20) == 'o' && (name[1] | 0x20) == 'n';
+    }
+
     void didStartElement(const xmlChar* name, const xmlChar** attributes)
     {
-        if (!allowedElements().contains(text(name))) {
+        if (!isAmong(kAllowedElements, text(name))) {
             refuse();
             return;
         }
@@ -52,7 +60,7 @@ private:
             const std::string_view attributeName = text(*attribute);
             // An event handler fails even where the allowlist would admit its name, so that widening
             // the list can never let one through.
-            if (!allowedAttributes().contains(attributeName) || lowercased(attributeName).starts_with("on")) {
+            if (!isAmong(kAllowedAttributes, attributeName) || namesAHandler(attributeName)) {
                 refuse();
                 return;
             }
@@ -65,24 +73,21 @@ private:
         xmlStopParser(parser_);
     }
 
-    // The vocabulary of the SVG writer; a change there needs the same change here.
-    static const std::set<std::string_view, std::less<>>& allowedElements()
-    {
-        static const std::set<std::string_view, std::less<>> names{"svg",      "title",  "rect", "text",
-                                                                   "polyline", "circle", "line"};
-        return names;
-    }
+    // The vocabulary of the SVG writer; a change there needs the same change here. Searched in
+    // order, attribute names most used first: a comparison of views compares the lengths first.
+    static constexpr std::array<std::string_view, 7> kAllowedElements{"circle", "rect",  "line", "polyline",
+                                                                      "text",   "title", "svg"};
+    static constexpr std::array<std::string_view, 24> kAllowedAttributes{
+        "class",   "data-cue", "fill",   "stroke",     "stroke-width", "stroke-dasharray",
+        "opacity", "cx",       "cy",     "r",          "data-label",   "x",
+        "y",       "width",    "height", "x1",         "y1",           "x2",
+        "y2",      "points",   "xmlns",  "aria-label", "viewBox",      "role",
+    };
 
-    static const std::set<std::string_view, std::less<>>& allowedAttributes()
+    template <std::size_t N>
+    static bool isAmong(const std::array<std::string_view, N>& names, std::string_view name)
     {
-        static const std::set<std::string_view, std::less<>> names{
-            "xmlns",    "role", "aria-label", "viewBox",      "class",
-            "x",        "y",    "width",      "height",       "points",
-            "cx",       "cy",   "r",          "opacity",      "data-label",
-            "data-cue", "fill", "stroke",     "stroke-width", "stroke-dasharray",
-            "x1",       "y1",   "x2",         "y2",
-        };
-        return names;
+        return std::find(names.begin(), names.end(), name) != names.end();
     }
 
     xmlParserCtxt* parser_;
@@ -93,25 +98,59 @@ struct ParserContextFreer {
     void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
 };
 
+// The first place of `fragment` in `text` at or after `from`, or npos. The C library's search
+// skips ahead where the standard string's tries every occurrence of the first character, and most
+// fragments begin with a blank, which a document holds every few bytes.
+std::size_t find(std::string_view text, std::string_view fragment, std::size_t from)
+{
+    const void* found = memmem(text.data() + from, text.size() - from, fragment.data(), fragment.size());
+    return found == nullptr ? std::string::npos
+                            : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+}
+
+// The document lower-cased for the fragment search: ASCII bytes directly, each run of other
+// characters through the full Unicode mapping, which turns the Kelvin sign into "k" and a dotted
+// capital I into "i" and a combining dot. Only the choice between the two small sigmas, which looks
+// at the letters around a capital sigma, can differ from lower-casing the whole text at once, and
+// no fragment holds a sigma. A chart's texts are mostly ASCII, so this spares a round trip of the
+// whole document through UTF-16.
+std::string lowercasedForSearch(std::string_view svg)
+{
+    std::string lower;
+    lower.reserve(svg.size());
+    const auto isASCII = [](char byte) { return static_cast<unsigned char>(byte) < 0x80; };
+    for (auto at = svg.begin(); at != svg.end();) {
+        const auto asciiEnd = std::find_if_not(at, svg.end(), isASCII);
+        const std::size_t written = lower.size();
+        lower.resize(written + static_cast<std::size_t>(asciiEnd - at));
+        std::transform(at, asciiEnd, lower.begin() + static_cast<std::ptrdiff_t>(written), [](char byte) {
+            return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+        });
+        const auto otherEnd = std::find_if(asciiEnd, svg.end(), isASCII);
+        if (otherEnd != asciiEnd)
+            lower.append(lowercased(std::string_view(&*asciiEnd, static_cast<std::size_t>(otherEnd - asciiEnd))));
+        at = otherEnd;
+    }
+    return lower;
+}
+
 bool hasSafeFrameAndText(const std::string& svg)
 {
-    const std::string lower = lowercased(svg);
+    const std::string lower = lowercasedForSearch(svg);
     if (!lower.starts_with("<svg") || !lower.ends_with("</svg>"))
         return false;
     // The SVG namespace name is the one address a document may hold.
     std::string searched;
+    searched.reserve(lower.size());
     std::size_t start = 0;
-    for (std::size_t found = lower.find(kSVGNamespace); found != std::string::npos;
-         found = lower.find(kSVGNamespace, start)) {
+    for (std::size_t found = find(lower, kSVGNamespace, 0); found != std::string::npos;
+         found = find(lower, kSVGNamespace, start)) {
         searched.append(lower, start, found - start).append(kNamespacePlaceholder);
         start = found + kSVGNamespace.size();
     }
     searched.append(lower, start);
-    for (const std::string_view fragment : kForbiddenFragments) {
-        if (searched.find(fragment) != std::string::npos)
-            return false;
-    }
-    return true;
+    return std::none_of(kForbiddenFragments.begin(), kForbiddenFragments.end(),
+                        [&](std::string_view fragment) { return find(searched, fragment, 0) != std::string::npos; });
 }
 
 bool parsesWithAllowedNamesOnly(const std::string& svg)

@@ -52,6 +52,7 @@ const SVGCase kSafeDocuments[] = {
     {"white space inside tags", "<svg\n  role=\"img\"\t></svg>"},
     {"an internal paint reference", document(R"svg(<rect fill="url(#gradient)"/>)svg")},
     {"a word that merely contains on", document(R"(<text x="1">onload is a word</text>)")},
+    {"texts in other scripts", document("<title>\u00C4rger \u00B7 \u6771\u4EAC \u03A3\u0391\u03A3</title>")},
 };
 
 TEST(SVGSafetyCheck, ReturnsSafeDocumentsUnchanged)
@@ -85,6 +86,8 @@ const SVGCase kUnsafeDocuments[] = {
     // External references and links.
     {"an http address in a label", document(R"(<rect data-label="see http://example.org"/>)")},
     {"an https address in a title", document("<title>HTTPS://example.org</title>")},
+    {"an address after other scripts", document("<title>\u00C4rger \u00B7 HTTP://example.org</title>")},
+    {"a Kelvin sign completing a handler", document("<title>\u00E9 onclic\u212A=alert(1)</title>")},
     {"an address in a comment", document("<!-- http://example.org -->")},
     {"a script in a CDATA section", document("<text><![CDATA[<script>]]></text>")},
     {"an href", document(R"(<a href="#x"><text>x</text></a>)")},

@@ -46,7 +46,9 @@ void appendAttribute(std::string& out, std::string_view name, std::string_view v
 
 void appendNumber(std::string& out, std::string_view name, double value)
 {
-    appendAttribute(out, name, threeDecimalText(value));
+    out.append(" ").append(name).append("=\"");
+    appendThreeDecimalText(out, value);
+    out.append("\"");
 }
 
 void appendLabel(std::string& out, const std::optional<std::string>& label)
@@ -58,18 +60,8 @@ void appendLabel(std::string& out, const std::optional<std::string>& label)
     out.append("\"");
 }
 
-template <typename... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <typename... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-} // namespace
-
-std::string styleAttributes(const VisualizationSceneStyle& style)
+void appendStyleAttributes(std::string& out, const VisualizationSceneStyle& style)
 {
-    std::string out;
     appendAttribute(out, "class", style.cue ? "mark" : "label");
     if (style.cue)
         appendAttribute(out, "data-cue", *style.cue);
@@ -77,20 +69,31 @@ std::string styleAttributes(const VisualizationSceneStyle& style)
     if (style.stroke)
         appendAttribute(out, "stroke", *style.stroke);
     appendNumber(out, "stroke-width", style.strokeWidth);
-    std::string dash;
-    for (const double length : style.dash)
-        dash.append(dash.empty() ? "" : " ").append(threeDecimalText(length));
-    appendAttribute(out, "stroke-dasharray", style.dash.empty() ? "none" : dash);
+    out.append(" stroke-dasharray=\"");
+    if (style.dash.empty())
+        out.append("none");
+    for (std::size_t i = 0; i < style.dash.size(); ++i) {
+        if (i != 0)
+            out.append(" ");
+        appendThreeDecimalText(out, style.dash[i]);
+    }
+    out.append("\"");
     appendNumber(out, "opacity", style.opacity);
-    return out;
 }
 
-std::string svgElement(const VisualizationSceneMark& mark)
+template <typename... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <typename... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+void appendSVGElement(std::string& out, const VisualizationSceneMark& mark)
 {
-    std::string out;
     std::visit(Overloaded{
                    [&](const VisualizationSceneMark::Rect& rect) {
-                       out.append("<rect").append(styleAttributes(rect.style));
+                       out.append("<rect");
+                       appendStyleAttributes(out, rect.style);
                        appendNumber(out, "x", rect.x);
                        appendNumber(out, "y", rect.y);
                        appendNumber(out, "width", rect.width);
@@ -99,7 +102,8 @@ std::string svgElement(const VisualizationSceneMark& mark)
                        out.append("/>");
                    },
                    [&](const VisualizationSceneMark::Circle& circle) {
-                       out.append("<circle").append(styleAttributes(circle.style));
+                       out.append("<circle");
+                       appendStyleAttributes(out, circle.style);
                        appendNumber(out, "cx", circle.x);
                        appendNumber(out, "cy", circle.y);
                        appendNumber(out, "r", circle.radius);
@@ -107,7 +111,8 @@ std::string svgElement(const VisualizationSceneMark& mark)
                        out.append("/>");
                    },
                    [&](const VisualizationSceneMark::Line& line) {
-                       out.append("<line").append(styleAttributes(line.style));
+                       out.append("<line");
+                       appendStyleAttributes(out, line.style);
                        appendNumber(out, "x1", line.x1);
                        appendNumber(out, "y1", line.y1);
                        appendNumber(out, "x2", line.x2);
@@ -115,19 +120,21 @@ std::string svgElement(const VisualizationSceneMark& mark)
                        out.append("/>");
                    },
                    [&](const VisualizationSceneMark::Polyline& polyline) {
-                       std::string points;
-                       for (const VisualizationScenePoint& point : polyline.points) {
-                           points.append(points.empty() ? "" : " ")
-                               .append(threeDecimalText(point.x))
-                               .append(",")
-                               .append(threeDecimalText(point.y));
+                       out.append("<polyline");
+                       appendStyleAttributes(out, polyline.style);
+                       out.append(" points=\"");
+                       for (std::size_t i = 0; i < polyline.points.size(); ++i) {
+                           if (i != 0)
+                               out.append(" ");
+                           appendThreeDecimalText(out, polyline.points[i].x);
+                           out.append(",");
+                           appendThreeDecimalText(out, polyline.points[i].y);
                        }
-                       out.append("<polyline").append(styleAttributes(polyline.style));
-                       appendAttribute(out, "points", points);
-                       out.append("/>");
+                       out.append("\"/>");
                    },
                    [&](const VisualizationSceneMark::Text& text) {
-                       out.append("<text").append(styleAttributes(text.style));
+                       out.append("<text");
+                       appendStyleAttributes(out, text.style);
                        appendNumber(out, "x", text.x);
                        appendNumber(out, "y", text.y);
                        out.append(">");
@@ -136,6 +143,21 @@ std::string svgElement(const VisualizationSceneMark& mark)
                    },
                },
                mark.shape);
+}
+
+} // namespace
+
+std::string styleAttributes(const VisualizationSceneStyle& style)
+{
+    std::string out;
+    appendStyleAttributes(out, style);
+    return out;
+}
+
+std::string svgElement(const VisualizationSceneMark& mark)
+{
+    std::string out;
+    appendSVGElement(out, mark);
     return out;
 }
 
@@ -151,8 +173,10 @@ std::string svg(const VisualizationScene& scene)
     out.append("><title>");
     appendEscaped(out, scene.title);
     out.append("</title>");
+    // A mark's element takes about 200 bytes; one reservation spares the copies of growing.
+    out.reserve(out.size() + scene.marks.size() * 200);
     for (const VisualizationSceneMark& mark : scene.marks)
-        out.append(svgElement(mark));
+        appendSVGElement(out, mark);
     out.append("</svg>");
     return out;
 }

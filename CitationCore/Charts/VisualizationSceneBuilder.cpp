@@ -346,6 +346,7 @@ private:
         const std::vector<double> ys = numbers(yField);
         const ValueDomain xDomain = ValueDomain::of(xs);
         const ValueDomain yDomain = ValueDomain::of(ys);
+        marks_.reserve(marks_.size() + xs.size() + 1); // and the provenance line
         for (std::size_t i = 0; i < xs.size(); ++i) {
             marks_.push_back({VisualizationSceneMark::Circle{
                 placed(70 + xDomain.fraction(xs[i]) * 830, xField), placed(480 - yDomain.fraction(ys[i]) * 420, yField),

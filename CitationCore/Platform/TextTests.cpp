@@ -245,6 +245,7 @@ constexpr CaseMappingCase kCaseMappingCases[] = {
     {"\u0130", "i\u0307", "\u0130"}, // no Turkish rules in the root locale
     {"\u039F\u0394\u039F\u03A3", "\u03BF\u03B4\u03BF\u03C2", "\u039F\u0394\u039F\u03A3"}, // final sigma
     {"080442957x", "080442957x", "080442957X"},
+    {"\u212A", "k", "\u212A"}, // the Kelvin sign lower-cases to a Latin letter
     {"", "", ""},
 };
 

@@ -363,17 +363,24 @@ TabularDataset VisualizationDataPipeline::projectChecked(const TabularDataset& d
     if (datasetContentHash != chart.datasetContentHash)
         throw VisualizationPipelineError::invalidDatasetHash();
 
+    // Without an aggregation or a sort, a limit keeps the first rows that pass the filter, so none
+    // after them is copied. The filter still sees every row: a comparison that cannot be made fails
+    // the projection wherever its row is.
+    const std::size_t kept = !chart.aggregation && chart.sort.empty() && chart.limit
+        ? static_cast<std::size_t>(*chart.limit)
+        : dataset.rows().size();
     std::vector<TabularRow> rows;
     if (chart.filters) {
         ColumnNameIndex columns;
         for (const TabularColumn& column : dataset.columns())
             columns.insert(column.name);
         for (const TabularRow& row : dataset.rows()) {
-            if (evaluate(*chart.filters, row, columns))
+            if (evaluate(*chart.filters, row, columns) && rows.size() < kept)
                 rows.push_back(row);
         }
     } else {
-        rows = dataset.rows();
+        rows.assign(dataset.rows().begin(),
+                    dataset.rows().begin() + static_cast<std::ptrdiff_t>(std::min(kept, dataset.rows().size())));
     }
 
     TabularDataset table = chart.aggregation ? aggregate(rows, dataset.columns(), *chart.aggregation, stopToken)

@@ -337,6 +337,13 @@ TEST(VisualizationDataPipeline, SortsStablyWithNullsFirstThenLimits)
          "name:string score:double | 'a' 2.0 | 'b' 5"},
         {"limit 10 on fewer rows", sortedBy({}, 10),
          "name:string score:double | 'd' 2.0 | 'b' 5 | 'a' 2.0 | 'e' null | 'c' 5.0"},
+        {"limit 2 without a sort keeps the first rows", sortedBy({}, 2), "name:string score:double | 'd' 2.0 | 'b' 5"},
+        {"limit 2 counts the rows the filter keeps",
+         [](VisualizationSpec& chart) {
+             chart.filters = compare("name", Operation::notEqual, Scalar::string("d"));
+             chart.limit = 2;
+         },
+         "name:string score:double | 'b' 5 | 'a' 2.0"},
     };
     for (const ProjectionCase& c : cases)
         EXPECT_EQ(project(dataset, c.change), c.expected) << c.name;

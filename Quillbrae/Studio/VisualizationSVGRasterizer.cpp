@@ -19,10 +19,11 @@ namespace {
 
 } // namespace
 
-QByteArray rasterizedPNG(QByteArrayView svg, int width, int height, int scale, VisualizationExportBackground background)
+QImage rasterizedImage(QByteArrayView svg, int width, int height, int scale, VisualizationExportBackground background)
 {
     QSvgRenderer renderer;
-    if (!renderer.load(svg.toByteArray()) || !renderer.isValid())
+    // The renderer reads the bytes during the call only, so they need no copy of their own.
+    if (!renderer.load(QByteArray::fromRawData(svg.data(), svg.size())) || !renderer.isValid())
         throwRenderingFailed();
     QImage image(width * scale, height * scale, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -36,6 +37,12 @@ QByteArray rasterizedPNG(QByteArrayView svg, int width, int height, int scale, V
         // The document's view box is stretched over the whole image.
         renderer.render(&painter, QRectF(0, 0, image.width(), image.height()));
     }
+    return image;
+}
+
+QByteArray rasterizedPNG(QByteArrayView svg, int width, int height, int scale, VisualizationExportBackground background)
+{
+    const QImage image = rasterizedImage(svg, width, height, scale, background);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !QImageWriter(&buffer, "png").write(image))

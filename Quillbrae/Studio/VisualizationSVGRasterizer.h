@@ -4,13 +4,17 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QImage>
 
 namespace quillbrae::VisualizationExportService {
 
-// The studio's preview: an SVG document that passed the safety check, drawn over the whole of an
-// image of (width × scale) by (height × scale) pixels and encoded as PNG. Throws
+// An SVG document that passed the safety check, drawn over the whole of an image of
+// (width × scale) by (height × scale) pixels, premultiplied ARGB. Throws
 // VisualizationExportError::Kind::renderingFailed when the document cannot be read or the image
-// cannot be made or encoded. Runs where its caller runs.
+// cannot be made. Runs where its caller runs.
+QImage rasterizedImage(QByteArrayView svg, int width, int height, int scale, VisualizationExportBackground background);
+
+// The same image encoded as PNG; a failure to encode is renderingFailed too.
 QByteArray rasterizedPNG(QByteArrayView svg, int width, int height, int scale,
                          VisualizationExportBackground background);
 

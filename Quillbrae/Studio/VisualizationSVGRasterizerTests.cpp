@@ -62,12 +62,30 @@ TEST(VisualizationSVGRasterizer, LeavesATransparentImageClearWhereNothingIsDrawn
     EXPECT_EQ(preview.pixelColor(245, 400), QColor(0x39, 0x76, 0xa8));
 }
 
+// The PNG is the image encoded: the same pixels, whatever the background.
+TEST(VisualizationSVGRasterizer, ThePNGHoldsThePixelsOfTheImage)
+{
+    for (const Background background : {Background::white, Background::transparent}) {
+        const QImage image = VisualizationExportService::rasterizedImage(checkedSVG(), 480, 280, 2, background);
+        ASSERT_EQ(image.size(), QSize(960, 560));
+        EXPECT_EQ(image.convertToFormat(QImage::Format_ARGB32),
+                  rasterized(480, 280, 2, background).convertToFormat(QImage::Format_ARGB32))
+            << (background == Background::white ? "white" : "transparent");
+    }
+}
+
 TEST(VisualizationSVGRasterizer, RefusesWhatIsNoSVGDocument)
 {
     for (const QByteArray& bytes : {QByteArray(), QByteArray("not svg at all"), QByteArray("<svg><rect")}) {
         try {
             VisualizationExportService::rasterizedPNG(bytes, 960, 560, 1, Background::white);
             ADD_FAILURE() << bytes.toStdString() << ": rasterized";
+        } catch (const VisualizationExportError& error) {
+            EXPECT_EQ(error.kind(), VisualizationExportError::Kind::renderingFailed) << bytes.toStdString();
+        }
+        try {
+            VisualizationExportService::rasterizedImage(bytes, 960, 560, 1, Background::white);
+            ADD_FAILURE() << bytes.toStdString() << ": drawn";
         } catch (const VisualizationExportError& error) {
             EXPECT_EQ(error.kind(), VisualizationExportError::Kind::renderingFailed) << bytes.toStdString();
         }

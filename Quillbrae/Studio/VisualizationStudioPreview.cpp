@@ -33,10 +33,9 @@ QImage previewImage(const VisualizationRendererPayload& payload, const Visualiza
     try {
         const std::string svg = VisualizationExportService::validatedSVG(
             VisualizationRenderer::svg(VisualizationRenderer::scene(payload, appearance)));
-        const QByteArray png = VisualizationExportService::rasterizedPNG(
+        return VisualizationExportService::rasterizedImage(
             QByteArrayView(svg.data(), static_cast<qsizetype>(svg.size())), kPreviewWidth, kPreviewHeight, 1,
             VisualizationExportBackground::white);
-        return QImage::fromData(png, "PNG");
     } catch (const std::exception&) {
         // The preview says it is unavailable; the export reports the same failure in its own words.
         return {};
