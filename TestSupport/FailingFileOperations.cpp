@@ -26,6 +26,12 @@ void FailingFileOperations::renameAtNoReplace(int fromDirectory, const std::stri
     system_.renameAtNoReplace(fromDirectory, from, toDirectory, to);
 }
 
+void FailingFileOperations::renameAt(int fromDirectory, const std::string& from, int toDirectory, const std::string& to)
+{
+    countCall();
+    system_.renameAt(fromDirectory, from, toDirectory, to);
+}
+
 void FailingFileOperations::linkAt(int fromDirectory, const std::string& from, int toDirectory, const std::string& to)
 {
     countCall();

@@ -19,6 +19,7 @@ public:
 
     FileDescriptor openAt(int directory, const std::string& name, int flags, mode_t mode = 0) override;
     void renameAtNoReplace(int fromDirectory, const std::string& from, int toDirectory, const std::string& to) override;
+    void renameAt(int fromDirectory, const std::string& from, int toDirectory, const std::string& to) override;
     void linkAt(int fromDirectory, const std::string& from, int toDirectory, const std::string& to) override;
     void unlinkAt(int directory, const std::string& name) override;
     void makeDirectoryAt(int directory, const std::string& name, mode_t mode) override;

@@ -56,12 +56,12 @@ private:
 } // namespace
 
 void writeSafely(FileOperations& operations, std::string_view bytes, const std::filesystem::path& destination,
-                 const std::stop_token& stopToken)
+                 const std::stop_token& stopToken, ExistingDestination existing)
 {
     const FileDescriptor folder =
         operations.openFolder(destination.parent_path().empty() ? "." : destination.parent_path());
     const std::string name = destination.filename().string();
-    if (operations.exists(folder.get(), name))
+    if (existing == ExistingDestination::refused && operations.exists(folder.get(), name))
         throw VisualizationExportLifecycleError(VisualizationExportLifecycleError::Kind::destinationExists);
 
     // Beside the destination, so that the final move is a rename within one file system.
@@ -75,7 +75,10 @@ void writeSafely(FileOperations& operations, std::string_view bytes, const std::
     // add is not reported by the descriptor.
     file = FileDescriptor{};
     throwIfCancelled(stopToken);
-    operations.moveNoReplace(folder.get(), partialName, folder.get(), name);
+    if (existing == ExistingDestination::replaced)
+        operations.renameAt(folder.get(), partialName, folder.get(), name);
+    else
+        operations.moveNoReplace(folder.get(), partialName, folder.get(), name);
     removal.markMoved();
 }
 

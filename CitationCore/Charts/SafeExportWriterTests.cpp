@@ -111,6 +111,41 @@ TEST(SafeExportWriter, NeverReplacesWhatIsAtTheDestination)
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.svg"));
 }
 
+TEST(SafeExportWriter, ReplacesWhatIsAtTheDestinationWhenAskedTo)
+{
+    const TemporaryDirectory folder;
+    writeFile(folder / "chart.svg", "the user's older and longer file");
+    writeFile(folder / "target.svg", "what the link leads to");
+    std::filesystem::create_symlink(folder / "target.svg", folder / "link.svg");
+    for (const char* name : {"chart.svg", "link.svg"}) {
+        SCOPED_TRACE(name);
+        SystemFileOperations operations;
+        VisualizationExportService::writeSafely(operations, "new", folder / name, {},
+                                                VisualizationExportService::ExistingDestination::replaced);
+    }
+    // The link itself is replaced; the file it led to is not written through it.
+    EXPECT_EQ(filesBelow(folder.path()),
+              (FileTree{{"chart.svg", "new"}, {"link.svg", "new"}, {"target.svg", "what the link leads to"}}));
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "link.svg"));
+
+    // A folder is never replaced by a file.
+    std::filesystem::create_directory(folder / "folder.svg");
+    writeFile(folder / "folder.svg" / "inside", "kept");
+    SystemFileOperations operations;
+    try {
+        VisualizationExportService::writeSafely(operations, "new", folder / "folder.svg", {},
+                                                VisualizationExportService::ExistingDestination::replaced);
+        ADD_FAILURE() << "replaced a folder";
+    } catch (const FileOperationError& error) {
+        EXPECT_EQ(error.errorNumber(), EISDIR);
+    }
+    EXPECT_EQ(filesBelow(folder.path()),
+              (FileTree{{"chart.svg", "new"},
+                        {"folder.svg/inside", "kept"},
+                        {"link.svg", "new"},
+                        {"target.svg", "what the link leads to"}}));
+}
+
 TEST(SafeExportWriter, KeepsAFileThatAppearsBeforeTheMove)
 {
     // Another program saves to the same name while the export is being flushed.
@@ -210,6 +245,39 @@ TEST(SafeExportWriter, FailingAnyOneCallLeavesNoFile)
             EXPECT_EQ(error.errorNumber(), ENOSPC);
         }
         EXPECT_EQ(filesBelow(folder.path()), (FileTree{{"other.pdf", "unrelated"}}));
+    }
+}
+
+// Every call of a write that would replace a file fails in turn: the old file stays as it was.
+TEST(SafeExportWriter, FailingAnyOneCallOfAReplacementKeepsTheOldFile)
+{
+    const std::string bytes = bytesOf(65536 + 7);
+    std::size_t callCount = 0;
+    {
+        const TemporaryDirectory folder;
+        writeFile(folder / "chart.pdf", "old");
+        FailingFileOperations counting{0};
+        VisualizationExportService::writeSafely(counting, bytes, folder / "chart.pdf", {},
+                                                VisualizationExportService::ExistingDestination::replaced);
+        EXPECT_EQ(filesBelow(folder.path()), (FileTree{{"chart.pdf", bytes}}));
+        callCount = counting.calls();
+    }
+    // Open the folder, open the partial file, two writes, flush, rename.
+    ASSERT_EQ(callCount, 6U);
+
+    for (std::size_t failAt = 1; failAt <= callCount; ++failAt) {
+        SCOPED_TRACE("failing call " + std::to_string(failAt) + " of " + std::to_string(callCount));
+        const TemporaryDirectory folder;
+        writeFile(folder / "chart.pdf", "old");
+        FailingFileOperations operations{failAt, ENOSPC};
+        try {
+            VisualizationExportService::writeSafely(operations, bytes, folder / "chart.pdf", {},
+                                                    VisualizationExportService::ExistingDestination::replaced);
+            ADD_FAILURE() << "the write reported success";
+        } catch (const FileOperationError& error) {
+            EXPECT_EQ(error.errorNumber(), ENOSPC);
+        }
+        EXPECT_EQ(filesBelow(folder.path()), (FileTree{{"chart.pdf", "old"}}));
     }
 }
 

@@ -253,6 +253,12 @@ void SystemFileOperations::renameAtNoReplace(int fromDirectory, const std::strin
         throwLastError();
 }
 
+void SystemFileOperations::renameAt(int fromDirectory, const std::string& from, int toDirectory, const std::string& to)
+{
+    if (::renameat(fromDirectory, from.c_str(), toDirectory, to.c_str()) != 0)
+        throwLastError();
+}
+
 void SystemFileOperations::linkAt(int fromDirectory, const std::string& from, int toDirectory, const std::string& to)
 {
     if (::linkat(fromDirectory, from.c_str(), toDirectory, to.c_str(), 0) != 0)

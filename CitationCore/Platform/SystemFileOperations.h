@@ -84,6 +84,9 @@ public:
     // renameat2 with RENAME_NOREPLACE: an existing destination fails with EEXIST and stays as it is.
     virtual void renameAtNoReplace(int fromDirectory, const std::string& from, int toDirectory,
                                    const std::string& to) = 0;
+    // renameat: an existing destination is replaced in one step, so that its name always leads to
+    // either the old file or the new one.
+    virtual void renameAt(int fromDirectory, const std::string& from, int toDirectory, const std::string& to) = 0;
     virtual void linkAt(int fromDirectory, const std::string& from, int toDirectory, const std::string& to) = 0;
     virtual void unlinkAt(int directory, const std::string& name) = 0;
     virtual void makeDirectoryAt(int directory, const std::string& name, mode_t mode) = 0;
@@ -137,6 +140,7 @@ public:
 
     FileDescriptor openAt(int directory, const std::string& name, int flags, mode_t mode = 0) override;
     void renameAtNoReplace(int fromDirectory, const std::string& from, int toDirectory, const std::string& to) override;
+    void renameAt(int fromDirectory, const std::string& from, int toDirectory, const std::string& to) override;
     void linkAt(int fromDirectory, const std::string& from, int toDirectory, const std::string& to) override;
     void unlinkAt(int directory, const std::string& name) override;
     void makeDirectoryAt(int directory, const std::string& name, mode_t mode) override;

@@ -1,5 +1,6 @@
 #include "App/WindowContentFactory.h"
 
+#include "App/AppDetailScreens.h"
 #include "Capture/DropShelfDesignLabView.h"
 #include "Foundation/AppModel.h"
 #include "MainWindow/RootView.h"
@@ -22,7 +23,8 @@ QWidget* makeRootView(const WindowServices& services)
     return new RootView(
         services.settings, services.context, services.changes, services.localAnalysis,
         std::make_unique<AppModel>(services.defaults, services.folderChooser, services.scanPasses),
-        std::make_unique<StoreSummaryScreens>(services.context, services.changes, &makeSettingsContent));
+        std::make_unique<AppDetailScreens>(
+            services, std::make_unique<StoreSummaryScreens>(services.context, services.changes, &makeSettingsContent)));
 }
 
 } // namespace

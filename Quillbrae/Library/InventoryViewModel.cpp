@@ -11,17 +11,16 @@
 #include "Store/StoreChangeNotifier.h"
 #include "Store/StoreContext.h"
 
+#include "Charts/SafeExportWriter.h"
 #include "Platform/Cancellation.h"
-#include "Platform/SystemFileOperations.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
-#include <fcntl.h>
+#include <filesystem>
 #include <numeric>
-#include <span>
 #include <string>
 #include <utility>
 
@@ -42,16 +41,6 @@ NamingTemplate namingTemplateOf(const AppSettings& settings)
 void cancelHeldRun(BatchBoundTaskController& controller)
 {
     controller.cancel(QUuid());
-}
-
-// Creates the file or replaces what it held, in one plain write: the save panel has asked before an
-// existing file was chosen.
-void writeReplacingContents(const QString& path, const std::string& text)
-{
-    SystemFileOperations files;
-    const FileDescriptor file =
-        files.openAt(AT_FDCWD, QFile::encodeName(path).toStdString(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    files.writeAll(file.get(), std::as_bytes(std::span(text)));
 }
 
 } // namespace
@@ -274,12 +263,13 @@ QCoro::Task<> InventoryViewModel::exportAccepted(CitationExportFormat format)
     std::vector<Citation> citations;
     for (const auto& document : acceptedBatchDocuments())
         citations.push_back(document->citation());
-    return runExport(QPointer(this), environment_.sheets, batch_->name(), format, std::move(citations));
+    return runExport(QPointer(this), environment_.sheets, environment_.fileOperations, batch_->name(), format,
+                     std::move(citations));
 }
 
 QCoro::Task<> InventoryViewModel::runExport(QPointer<InventoryViewModel> model, InventorySheets sheets,
-                                            QString suggestedName, CitationExportFormat format,
-                                            std::vector<Citation> citations)
+                                            std::shared_ptr<FileOperations> files, QString suggestedName,
+                                            CitationExportFormat format, std::vector<Citation> citations)
 {
     std::optional<QString> path;
     try {
@@ -295,7 +285,11 @@ QCoro::Task<> InventoryViewModel::runExport(QPointer<InventoryViewModel> model, 
         co_return;
     const QString fileName = QFileInfo(*path).fileName();
     try {
-        writeReplacingContents(*path, format.render(citations));
+        // The save panel has asked before an existing file was chosen; the old file is replaced
+        // only once the new one is complete, so a failed write keeps it.
+        VisualizationExportService::writeSafely(*files, format.render(citations),
+                                                std::filesystem::path(QFile::encodeName(*path).toStdString()), {},
+                                                VisualizationExportService::ExistingDestination::replaced);
     } catch (const FileOperationError& error) {
         if (model)
             model->setErrorMessage(InventoryTexts::exportNotWritten(fileName, error.errorNumber()));

@@ -9,6 +9,7 @@
 
 #include "Citation/Citation.h"
 #include "Citation/FoundationModelGate.h"
+#include "Platform/SystemFileOperations.h"
 
 #include <QObject>
 #include <QPointer>
@@ -55,6 +56,8 @@ struct InventoryEnvironment {
         };
     // Asked anew each time the screen decides whether to show the on-device note.
     std::function<FoundationModelGate::Status()> modelStatus = [] { return FoundationModelGate::status(); };
+    // What the export writes its file through.
+    std::shared_ptr<FileOperations> fileOperations = std::make_shared<SystemFileOperations>();
 };
 
 // The state and logic of the inventory screen of one batch, without a widget: what it shows (the
@@ -168,8 +171,9 @@ public:
     void cancelLookup();
     void stopResolution();
     // Exports the accepted citations, in the order of their paths, to the file the save panel
-    // names: the rendered text as UTF-8 in one plain write that replaces what the file held. Its
-    // outcome shows only in the result line or the alert.
+    // names: the rendered text as UTF-8, written beside the file and renamed over it once
+    // complete, so that a failed export leaves the file as it was. Its outcome shows only in the
+    // result line or the alert.
     QCoro::Task<> exportAccepted(CitationExportFormat format);
 
     // The summary filter bar and the note.
@@ -254,7 +258,8 @@ private:
                                                    std::shared_ptr<BatchEntity> batch, std::stop_token stopToken);
     static QCoro::Task<> runConsolidation(QPointer<InventoryViewModel> model, InventorySheets sheets,
                                           std::shared_ptr<BatchEntity> batch, AppSettings& settings);
-    static QCoro::Task<> runExport(QPointer<InventoryViewModel> model, InventorySheets sheets, QString suggestedName,
+    static QCoro::Task<> runExport(QPointer<InventoryViewModel> model, InventorySheets sheets,
+                                   std::shared_ptr<FileOperations> files, QString suggestedName,
                                    CitationExportFormat format, std::vector<Citation> citations);
 
     void setFlag(bool InventoryViewModel::*flag, bool value);

@@ -10,6 +10,7 @@
 #include "Store/StoreContext.h"
 
 #include "CatalogFakes.h"
+#include "FailingFileOperations.h"
 #include "HeldReply.h"
 #include "InventoryTestBatch.h"
 #include "LoopbackHTTPServer.h"
@@ -77,6 +78,8 @@ protected:
             environment.makePipeline = pipeline;
         if (modelStatus)
             environment.modelStatus = modelStatus;
+        if (fileOperations)
+            environment.fileOperations = fileOperations;
         model = std::make_unique<InventoryViewModel>(
             batch.batch, [this] { ++reviewQueueRequests; }, std::move(environment));
         return *model;
@@ -106,6 +109,7 @@ protected:
     testing::LoopbackHTTPServer server;
     std::function<ResolutionPipeline(StoreContext&, const AppSettings&)> pipeline;
     std::function<FoundationModelGate::Status()> modelStatus;
+    std::shared_ptr<FileOperations> fileOperations;
     int reviewQueueRequests = 0;
     std::unique_ptr<InventoryViewModel> model;
 };
@@ -782,6 +786,40 @@ TEST_F(InventoryViewModelTest, AnExportThatCannotBeWrittenShowsWhyAndKeepsTheRes
         screen.dismissError();
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+}
+
+// Each call of the export's write fails in turn: the file chosen keeps what it held, and nothing
+// is left beside it.
+TEST_F(InventoryViewModelTest, AnExportThatFailsPartWayKeepsTheOldFile)
+{
+    add({.path = "a.pdf", .title = "A", .reviewedByUser = true});
+    const testing::TemporaryDirectory folder;
+    const auto destination = folder / "refs.bib";
+    const std::string old = "the export of last week, which the user keeps";
+    InventorySheets sheets;
+    sheets.chooseExportDestination = [&](QString, CitationExportFormat) -> QCoro::Task<std::optional<QString>> {
+        co_return QString::fromStdString(destination.string());
+    };
+
+    testing::writeFile(destination, old);
+    auto counting = std::make_shared<FailingFileOperations>(0);
+    fileOperations = counting;
+    waitFor(open(sheets).exportAccepted(CitationExportFormat::bibtex));
+    ASSERT_FALSE(model->errorMessage().has_value());
+    EXPECT_NE(testing::readFile(destination), old);
+    const std::size_t callCount = counting->calls();
+    ASSERT_GT(callCount, 0u);
+
+    for (std::size_t failAt = 1; failAt <= callCount; ++failAt) {
+        SCOPED_TRACE("failing call " + std::to_string(failAt) + " of " + std::to_string(callCount));
+        testing::writeFile(destination, old);
+        fileOperations = std::make_shared<FailingFileOperations>(failAt, ENOSPC);
+        waitFor(open(sheets).exportAccepted(CitationExportFormat::bibtex));
+        EXPECT_EQ(model->errorMessage(),
+                  "Quillbrae couldn't write the export to \u201crefs.bib\u201d (No space left on device).");
+        EXPECT_FALSE(model->summary().has_value());
+        EXPECT_EQ(testing::filesBelow(folder.path()), (testing::FileTree{{"refs.bib", old}}));
+    }
 }
 
 TEST_F(InventoryViewModelTest, TheOnDeviceNoteShowsUntilClosedWhileTheModelIsNotReady)

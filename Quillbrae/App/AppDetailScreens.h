@@ -1,0 +1,31 @@
+#pragma once
+
+#include "App/WindowContentFactory.h"
+#include "MainWindow/ClassicDetailScreens.h"
+
+#include <memory>
+
+namespace quillbrae {
+
+struct InventorySheets;
+
+// The classic window's detail screens as far as the app has them: a batch's row shows its
+// inventory, with the sheets the app can offer; every other row is shown by `others`.
+class AppDetailScreens final : public ClassicDetailScreens {
+public:
+    AppDetailScreens(const WindowServices& services, std::unique_ptr<ClassicDetailScreens> others);
+
+    QWidget* newBatchScreen(AppModel& model, std::function<void(std::shared_ptr<BatchEntity>)> onScanned) override;
+    QWidget* batchScreen(std::shared_ptr<BatchEntity> batch, std::function<void()> onOpenReviewQueue) override;
+    QWidget* libraryScreen(SidebarSelection::Kind row) override;
+    QWidget* projectScreen(std::shared_ptr<ResearchProject> project) override;
+    QWidget* settingsScreen() override;
+
+private:
+    InventorySheets inventorySheets() const;
+
+    WindowServices services_;
+    std::unique_ptr<ClassicDetailScreens> others_;
+};
+
+} // namespace quillbrae

@@ -1,0 +1,175 @@
+#include "App/QuillbraeApp.h"
+
+#include "FileOperations/RenameSheet.h"
+#include "Foundation/AppSettings.h"
+#include "Foundation/BatchEntity.h"
+#include "Foundation/BookmarkRecord.h"
+#include "Foundation/DocumentEntity.h"
+#include "Foundation/SourceBookmarkArchive.h"
+#include "Library/InventoryTable.h"
+#include "Library/InventoryTableModel.h"
+#include "Library/InventoryView.h"
+#include "Library/SymbolLabel.h"
+#include "MainWindow/MainWindow.h"
+#include "MainWindow/RootView.h"
+#include "Research/LocalAnalysisServiceCalls.h"
+#include "Resolution/ResolutionScanPasses.h"
+#include "Store/StoreContext.h"
+
+#include "QStringPrinting.h"
+#include "TemporaryDirectory.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace quillbrae {
+namespace {
+
+// The app in a home of its own, past its welcome, with a batch of one accepted paper whose file
+// lies in a real folder.
+class ClassicWindowScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+        for (const char* name : {"QUILLBRAE_LOCAL_ANALYSIS_CLI_ACCEPTANCE", "QUILLBRAE_LOCAL_ANALYSIS_ACCEPTANCE",
+                                 "QUILLBRAE_DROP_SHELF_DESIGN_LAB", "QUILLBRAE_WORKBENCH_DESIGN_LAB",
+                                 "QUILLBRAE_TALVIK_WORKBENCH", "QUILLBRAE_TALVIK_DROP_SHELF"})
+            qunsetenv(name);
+        app.settings().setHasCompletedWelcome(true);
+        ASSERT_TRUE(app.start());
+        window = app.mainWindows().first();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        root = window->findChild<RootView*>();
+        ASSERT_NE(root, nullptr);
+    }
+
+    void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
+
+    void addBatch()
+    {
+        std::filesystem::create_directories(papers);
+        QFile file(QFile::decodeName((papers / "scan.pdf").c_str()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4");
+        file.close();
+        auto batch = std::make_shared<BatchEntity>(
+            "Spring papers", SourceBookmarkArchive::encode({BookmarkRecord::make(QFile::decodeName(papers.c_str()))}),
+            QByteArray());
+        auto document = std::make_shared<DocumentEntity>("scan.pdf", "com.adobe.pdf", "pdf", 8, QString(64, 'a'), 0);
+        document->setExtractedTitle(QStringLiteral("Speech Models"));
+        document->setExtractedAuthor(QStringLiteral("Chen"));
+        document->setExtractedYear(QStringLiteral("2019"));
+        document->setReviewedByUser(true);
+        document->setBatch(batch);
+        app.context()->insert(batch);
+        app.context()->insert(document);
+        app.context()->save();
+    }
+
+    QTreeWidget* sidebar() const { return root->findChild<QTreeWidget*>(QStringLiteral("sidebar")); }
+    QTreeWidgetItem* row(const QString& text) const
+    {
+        const auto found = sidebar()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive, 0);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    InventoryView* inventory() const { return qobject_cast<InventoryView*>(root->detail()); }
+    QAbstractButton* control(const char* name) const
+    {
+        return inventory()->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    }
+    QString summary() const { return inventory()->findChild<SymbolLabel*>(QStringLiteral("summary"))->text(); }
+    std::vector<std::string> namesInPapers() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(papers))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    // Opens the rename sheet from the screen's Rename action and waits until it has counted.
+    RenameSheet* openRenameSheet() const
+    {
+        QAbstractButton* rename = control("renameInPlace");
+        EXPECT_TRUE(rename->isEnabled());
+        QTest::mouseClick(rename, Qt::LeftButton);
+        RenameSheet* sheet = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            sheet = inventory()->findChild<RenameSheet*>();
+            return sheet && sheet->isVisible() && !sheet->findChild<QProgressBar*>()->isVisible();
+        }));
+        return sheet;
+    }
+
+    QTemporaryDir home;
+    testing::TemporaryDirectory files;
+    const std::filesystem::path papers = files / "papers";
+    QSettings defaults{home.filePath("settings.ini"), QSettings::IniFormat};
+    LocalAnalysisServiceCalls localAnalysis;
+    ResolutionScanPasses scanPasses;
+    QuillbraeApp app{defaults, localAnalysis, scanPasses};
+    MainWindow* window = nullptr;
+    RootView* root = nullptr;
+};
+
+TEST_F(ClassicWindowScreensTest, ABatchRowShowsItsInventoryAndItsRenameSheetRenamesAndUndoes)
+{
+    addBatch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row("Spring papers") != nullptr; }));
+    QTreeWidgetItem* batchRow = row("Spring papers");
+    sidebar()->scrollToItem(batchRow);
+    QTest::mouseClick(sidebar()->viewport(), Qt::LeftButton, {}, sidebar()->visualItemRect(batchRow).center());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inventory() != nullptr; }));
+    auto* table = inventory()->findChild<InventoryTable*>(QStringLiteral("inventoryTable"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return table->isVisible(); }));
+    ASSERT_EQ(table->tableModel().rowCount(), 1);
+    EXPECT_EQ(table->tableModel().document(0)->relativePath(), "scan.pdf");
+    // What the window cannot offer yet stays disabled rather than opening nothing.
+    EXPECT_FALSE(control("consolidateToLibrary")->isEnabled());
+    EXPECT_FALSE(control("export")->isEnabled());
+
+    QPointer<RenameSheet> sheet = openRenameSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->parentWidget(), inventory());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("rename")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); })) << "a finished rename closes the sheet";
+    EXPECT_EQ(summary(), "Renamed 1 file in place");
+    const std::vector<std::string> renamed = namesInPapers();
+    ASSERT_EQ(renamed.size(), 1u);
+    EXPECT_NE(renamed.front(), "scan.pdf");
+    EXPECT_EQ(table->tableModel().document(0)->relativePath(), QString::fromStdString(renamed.front()));
+
+    sheet = openRenameSheet();
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("undo")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return summary() == "Restored 1 original filename"; }));
+    EXPECT_EQ(namesInPapers(), std::vector<std::string>{"scan.pdf"});
+    sheet->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }));
+}
+
+TEST_F(ClassicWindowScreensTest, RowsOtherThanBatchesKeepTheirOwnScreens)
+{
+    sidebar()->setCurrentItem(row("Review Queue"));
+    ASSERT_NE(root->detail(), nullptr);
+    EXPECT_EQ(inventory(), nullptr);
+    EXPECT_EQ(root->detail()->findChild<QLabel*>(QStringLiteral("summaryHeading"))->text(), "Review Queue");
+}
+
+} // namespace
+} // namespace quillbrae
