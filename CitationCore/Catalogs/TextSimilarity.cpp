@@ -49,8 +49,7 @@ std::vector<std::string> titleWords(std::string_view title)
         start = space + 1;
     }
     std::ranges::sort(words);
-    const auto repeated = std::ranges::unique(words);
-    words.erase(repeated.begin(), repeated.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
     return words;
 }
 

@@ -117,8 +117,7 @@ public:
         if (keys.item->year && keys.family)
             addLater(metadata_.at({*keys.item->year, *keys.family}));
         std::ranges::sort(partners);
-        const auto repeated = std::ranges::unique(partners);
-        partners.erase(repeated.begin(), repeated.end());
+        partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
         return partners;
     }
 
