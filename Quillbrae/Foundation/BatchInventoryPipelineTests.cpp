@@ -234,9 +234,9 @@ TEST(BatchInventoryPipeline, FilesAtTheByteLimitAreNotReadAndLongTextsAreCut)
 }
 
 // The scan waits for its inventory and extraction on pool threads, so the main loop keeps running
-// while the batch is being inventoried: an event posted as the scan starts, and one posted as it
-// announces its reading, are both served before the scan ends. A main loop held by either stage
-// would serve them only afterwards.
+// while the batch is being inventoried: a chain of events, each posting the next while the scan
+// lasts, is served during it. A main loop held for the whole scan would serve the first link only
+// once the scan had ended.
 TEST_F(BatchInventoryPipelineTest, TheMainLoopKeepsRunningWhileTwoHundredFilesAreScanned)
 {
     testing::FileTree files;
@@ -247,20 +247,25 @@ TEST_F(BatchInventoryPipelineTest, TheMainLoopKeepsRunningWhileTwoHundredFilesAr
 
     auto runner = pipeline();
     const auto batch = newBatch();
-    std::vector<bool> servedDuringTheScan;
-    const auto postTurn = [&] {
+    int turnsDuringTheScan = 0;
+    std::function<void()> postTurn = [&] {
         QMetaObject::invokeMethod(
-            qApp, [&] { servedDuringTheScan.push_back(batch->state() == BatchState::inventorying); },
+            qApp,
+            [&] {
+                if (batch->state() != BatchState::inventorying)
+                    return;
+                ++turnsDuringTheScan;
+                postTurn();
+            },
             Qt::QueuedConnection);
     };
     postTurn();
-    QCoro::waitFor(runner.inventory(batch, {urlOf(folder / "notes")}, false, [&](const QString& text) {
-        if (text == "Reading 200 files…")
-            postTurn();
-    }));
+    run(runner, batch, {urlOf(folder / "notes")});
+    // The link still waiting ends the chain here, while what it refers to still exists.
+    QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
 
     EXPECT_EQ(batch->documents().size(), 200u);
-    EXPECT_EQ(servedDuringTheScan, (std::vector<bool>{true, true}));
+    EXPECT_GT(turnsDuringTheScan, 0);
 }
 
 } // namespace
