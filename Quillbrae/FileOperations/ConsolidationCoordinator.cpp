@@ -94,7 +94,8 @@ QString failureText(const std::string& message)
         return tr("The original file couldn't be found.");
     if (message == ConsolidationResult::verificationMismatchMessage)
         return tr("The copy didn't match the original, so it was removed.");
-    if (message == ConsolidationResult::destinationEscapesMessage || message == ConsolidationResult::sourceEscapesMessage)
+    if (message == ConsolidationResult::destinationEscapesMessage
+        || message == ConsolidationResult::sourceEscapesMessage)
         return tr("The path left its folder through a link, so nothing was copied.");
     if (message == ConsolidationResult::sourceNotRegularFileMessage)
         return tr("The original is not a regular file.");
@@ -293,7 +294,8 @@ ConsolidationCoordinator::consolidate(std::shared_ptr<BatchEntity> batch, Naming
     std::vector<ConsolidationItem> items;
     for (const auto& document : accepted) {
         ConsolidationItem item = consolidationItem(*document);
-        sources.try_emplace(item.id, *rootAt(roots, document->sourceRootIndex()), document->relativePath().toStdString());
+        sources.try_emplace(item.id, *rootAt(roots, document->sourceRootIndex()),
+                            document->relativePath().toStdString());
         contents.try_emplace(item.id, item.sha256);
         items.push_back(std::move(item));
     }
@@ -313,11 +315,11 @@ ConsolidationCoordinator::consolidate(std::shared_ptr<BatchEntity> batch, Naming
     std::vector<ConsolidationResult> results = co_await offMainThread(std::move(copying));
 
     const DocumentsByID documents = documentsByID(*batch);
-    const SidecarWriter write =
-        sidecarWriter ? std::move(sidecarWriter)
-                      : SidecarWriter([this](std::span<const std::uint8_t> bytes, const std::filesystem::path& location) {
-                            writeSidecarAtomically(bytes, location);
-                        });
+    const SidecarWriter write = sidecarWriter
+        ? std::move(sidecarWriter)
+        : SidecarWriter([this](std::span<const std::uint8_t> bytes, const std::filesystem::path& location) {
+              writeSidecarAtomically(bytes, location);
+          });
     for (ConsolidationResult& result : results) {
         const auto document = documents.find(result.itemID);
         if (result.outcome.kind != Outcome::Kind::copied || document == documents.end())
@@ -326,10 +328,10 @@ ConsolidationCoordinator::consolidate(std::shared_ptr<BatchEntity> batch, Naming
             writeSidecar(*document->second, result.destinationFilename, result.relativeDirectory, library, write);
         } catch (const std::exception& failure) {
             // The copy stays in the library; the record's failure is this document's outcome.
-            result.outcome = Outcome::failed(
-                ConsolidationError(ConsolidationError::Kind::sidecarFailed, writingFailureText(failure))
-                    .message()
-                    .toStdString());
+            result.outcome =
+                Outcome::failed(ConsolidationError(ConsolidationError::Kind::sidecarFailed, writingFailureText(failure))
+                                    .message()
+                                    .toStdString());
         }
     }
 
@@ -375,11 +377,11 @@ QCoro::Task<bool> ConsolidationCoordinator::chooseConsolidationFolder(std::share
         co_return true;
     }
 
-    auto choosing = chooser.chooseFolders(
-        {.allowsMultipleSelection = false,
-         .canCreateDirectories = true,
-         .prompt = tr("Use This Folder"),
-         .message = tr("Quillbrae copies organized documents here. You can change it later.")});
+    auto choosing =
+        chooser.chooseFolders({.allowsMultipleSelection = false,
+                               .canCreateDirectories = true,
+                               .prompt = tr("Use This Folder"),
+                               .message = tr("Quillbrae copies organized documents here. You can change it later.")});
     const QList<QUrl> chosen = co_await choosing;
     if (chosen.isEmpty() || chosen.first().toLocalFile().isEmpty())
         co_return false;

@@ -59,8 +59,8 @@ struct ConsolidationFixture {
 
     std::vector<ConsolidationResult> consolidate(ConsolidationCoordinator::SidecarWriter writer = {})
     {
-        return testing::waitForTask(coordinator.consolidate(fixture.batchPointer(), kTemplate, kByYear,
-                                                            fixture.context(), std::move(writer)));
+        return testing::waitForTask(
+            coordinator.consolidate(fixture.batchPointer(), kTemplate, kByYear, fixture.context(), std::move(writer)));
     }
 
     // Each stored document's file name and outcome, by its root and its path there ("0:a.pdf").
@@ -307,7 +307,8 @@ TEST_F(ConsolidationCoordinatorTest, ARecordThatCannotBeWrittenFailsItsDocumentA
     const ConsolidationRunReport report(results, batch());
     EXPECT_EQ(report.failed, 1);
     ASSERT_TRUE(report.errorMessage);
-    EXPECT_TRUE(report.errorMessage->startsWith("Quillbrae couldn't copy 1 document.")) << report.errorMessage->toStdString();
+    EXPECT_TRUE(report.errorMessage->startsWith("Quillbrae couldn't copy 1 document."))
+        << report.errorMessage->toStdString();
 }
 
 TEST_F(ConsolidationCoordinatorTest, ADocumentBecomesAnItemOfItsStoredFields)
@@ -316,9 +317,9 @@ TEST_F(ConsolidationCoordinatorTest, ADocumentBecomesAnItemOfItsStoredFields)
         const char* year;
         std::optional<std::int64_t> value;
     };
-    const Case years[] = {{"2021", 2021}, {"+2021", 2021}, {"-44", -44},          {" 2021", std::nullopt},
-                          {"2021 ", std::nullopt}, {"2021a", std::nullopt}, {"", std::nullopt},
-                          {"99999999999999999999", std::nullopt}};
+    const Case years[] = {
+        {"2021", 2021},          {"+2021", 2021},         {"-44", -44},       {" 2021", std::nullopt},
+        {"2021 ", std::nullopt}, {"2021a", std::nullopt}, {"", std::nullopt}, {"99999999999999999999", std::nullopt}};
     fixture.addRoot("papers");
     for (const Case& test : years) {
         auto document = fixture.addDocument(0, "dir.v2/Report", {" Title ", std::nullopt, test.year});
