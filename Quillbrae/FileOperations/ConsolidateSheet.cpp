@@ -71,10 +71,7 @@ std::filesystem::path localPath(const QString& path)
 
 ConsolidateSheet::ConsolidateSheet(std::shared_ptr<BatchEntity> batch, NamingTemplate namingTemplate,
                                    FolderScheme folderScheme, QSettings& defaults, QWidget* parent)
-    : QDialog(parent),
-      batch_(std::move(batch)),
-      template_(namingTemplate),
-      folderScheme_(std::move(folderScheme)),
+    : QDialog(parent), batch_(std::move(batch)), template_(namingTemplate), folderScheme_(std::move(folderScheme)),
       defaults_(defaults)
 {
     setWindowModality(Qt::WindowModal);
@@ -167,12 +164,11 @@ ConsolidateSheet::ConsolidateSheet(std::shared_ptr<BatchEntity> batch, NamingTem
 ConsolidateSheet* ConsolidateSheet::present(std::shared_ptr<BatchEntity> batch, const AppSettings& settings,
                                             QSettings& defaults, QWidget* parent)
 {
-    const NamingTemplate namingTemplate =
-        NamingTemplate::fromRawValue(settings.namingTemplateRawValue().toStdString())
-            .value_or(NamingTemplate::defaultTemplate());
-    auto* sheet = new ConsolidateSheet(std::move(batch), namingTemplate,
-                                       ConsolidationCoordinator::folderScheme(settings.folderSchemeRawValue()),
-                                       defaults, parent);
+    const NamingTemplate namingTemplate = NamingTemplate::fromRawValue(settings.namingTemplateRawValue().toStdString())
+                                              .value_or(NamingTemplate::defaultTemplate());
+    auto* sheet =
+        new ConsolidateSheet(std::move(batch), namingTemplate,
+                             ConsolidationCoordinator::folderScheme(settings.folderSchemeRawValue()), defaults, parent);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
     return sheet;
@@ -217,8 +213,8 @@ void ConsolidateSheet::loadSummary()
         destinationExists_ = false;
     }
 
-    const std::vector<PlannedCopy> plan = ConsolidationPlanner::plan(
-        ConsolidationCoordinator::consolidationItems(*batch_), template_, folderScheme_);
+    const std::vector<PlannedCopy> plan =
+        ConsolidationPlanner::plan(ConsolidationCoordinator::consolidationItems(*batch_), template_, folderScheme_);
     ConsolidatePlanSummary summary;
     for (const auto& document : batch_->documents()) {
         if (!document->isAccepted() && !document->excludedFromLibrary())
@@ -263,11 +259,10 @@ void ConsolidateSheet::refresh()
                                 ? tr("%1 duplicate collapsed").arg(summary_->duplicatesCollapsed)
                                 : tr("%1 duplicates collapsed").arg(summary_->duplicatesCollapsed));
         present_->setText(tr("%1 already present").arg(summary_->alreadyPresent));
-        warning_->setText(summary_->needsReviewCount == 1
-                              ? tr("%1 document hasn't been accepted yet and will be skipped.")
-                                    .arg(summary_->needsReviewCount)
-                              : tr("%1 documents haven't been accepted yet and will be skipped.")
-                                    .arg(summary_->needsReviewCount));
+        warning_->setText(
+            summary_->needsReviewCount == 1
+                ? tr("%1 document hasn't been accepted yet and will be skipped.").arg(summary_->needsReviewCount)
+                : tr("%1 documents haven't been accepted yet and will be skipped.").arg(summary_->needsReviewCount));
     }
     warningLine_->setVisible(warns);
 

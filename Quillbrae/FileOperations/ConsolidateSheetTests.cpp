@@ -180,8 +180,9 @@ TEST_F(ConsolidateSheetTest, WithoutALibraryFolderTheSuggestedOneIsShownAndEvery
     const auto shown = openSheet();
 
     const auto documents = AppModel::userDocumentsDirectory();
-    EXPECT_EQ(destination(*shown), documents ? QDir(documents->toLocalFile()).filePath("Quillbrae Library")
-                                             : QString("~/Documents/Quillbrae Library"));
+    EXPECT_EQ(destination(*shown),
+              documents ? QDir(documents->toLocalFile()).filePath("Quillbrae Library")
+                        : QString("~/Documents/Quillbrae Library"));
     EXPECT_TRUE(shownTexts(*shown).contains(kFolderNote));
     EXPECT_EQ(shown->summary(), (ConsolidatePlanSummary{2, 0, 0, 0}));
 }
