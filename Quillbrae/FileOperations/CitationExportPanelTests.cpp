@@ -170,7 +170,8 @@ TEST(CitationExportPanel, PandocReadsEveryFieldBackFromTheSavedFiles)
                                                                      {CitationExportFormat::cslJSON, "csljson"}};
     for (const auto& [format, reader] : readable) {
         chooseInPanel(folder / "refs");
-        const std::optional<QString> saved = CitationExportPanel::exportCitations(nullptr, "Papers", format, kCitations);
+        const std::optional<QString> saved =
+            CitationExportPanel::exportCitations(nullptr, "Papers", format, kCitations);
         ASSERT_TRUE(saved);
         const nlohmann::json entries =
             parseJSON(testing::programOutput({"pandoc", "-f", reader, "-t", "csljson", saved->toStdString()}));
@@ -253,8 +254,9 @@ TEST(CitationExportPanel, ADeviceOrPipeIsNeverReplacedByTheExport)
         EXPECT_EQ(CitationExportPanel::exportCitations(nullptr, "Papers", CitationExportFormat::bibtex, kCitations),
                   std::nullopt);
         ASSERT_EQ(answers.said.size(), 2) << answers.said.join(" / ").toStdString();
-        EXPECT_EQ(answers.said[1], "Couldn’t Complete | “" + QString::fromStdString(special.filename().string())
-                                       + "” isn't a regular file, so the export wasn't saved there. Choose another name.");
+        EXPECT_EQ(answers.said[1],
+                  "Couldn’t Complete | “" + QString::fromStdString(special.filename().string())
+                      + "” isn't a regular file, so the export wasn't saved there. Choose another name.");
         EXPECT_FALSE(std::filesystem::is_regular_file(special)) << special;
         EXPECT_TRUE(std::filesystem::exists(special)) << special;
     }
@@ -284,8 +286,9 @@ TEST(CitationExportPanel, AFailedWriteKeepsTheOldFile)
 
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->kind(), CitationExportError::Kind::writeFailed);
-    EXPECT_EQ(failure->message(), "Quillbrae couldn't save the export as “refs.json”: File too large. Any file that "
-                                  "was there is unchanged.");
+    EXPECT_EQ(failure->message(),
+              "Quillbrae couldn't save the export as “refs.json”: File too large. Any file that "
+              "was there is unchanged.");
     EXPECT_EQ(testing::filesBelow(folder.path()), (FileTree{{"refs.json", "the old export"}}));
 }
 

@@ -192,9 +192,10 @@ ConsolidationCoordinator::ConsolidationCoordinator(FileOperations& operations, s
 {
 }
 
-ConsolidationCoordinator& ConsolidationCoordinator::standard(QSettings& defaults)
+ConsolidationCoordinator& ConsolidationCoordinator::standard()
 {
     static SystemFileOperations operations;
+    static QSettings defaults;
     static ConsolidationCoordinator coordinator(
         operations, localPath(QFileInfo(ObjectStore::defaultLocation()).path()) / PendingFileOperations::folderName,
         defaults);

@@ -87,8 +87,9 @@ public:
     // `defaults` holds the library folder's bookmark; it and `operations` must outlive this object.
     ConsolidationCoordinator(FileOperations& operations, std::filesystem::path pendingFolder, QSettings& defaults);
 
-    // The coordinator of the app: the system's calls, its records in the app's data folder.
-    static ConsolidationCoordinator& standard(QSettings& defaults);
+    // The coordinator of the app: the system's calls, its records in the app's data folder, the
+    // app's standard settings store.
+    static ConsolidationCoordinator& standard();
 
     // Throws ConsolidationError (noDestination, unreachableSource), SourceBookmarkArchiveError,
     // BookmarkError (stale) or BookmarkRecordError for the library bookmark, FileOperationError
