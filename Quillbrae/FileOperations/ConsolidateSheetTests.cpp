@@ -205,6 +205,27 @@ TEST_F(ConsolidateSheetTest, ALastFolderThatIsGoneIsShownWithTheFolderNote)
     EXPECT_EQ(shown->summary(), (ConsolidatePlanSummary{1, 0, 0, 0}));
 }
 
+TEST_F(ConsolidateSheetTest, ALongPathIsShortenedInTheMiddleToTwoLines)
+{
+    fixture.addRoot("papers");
+    library = folders / std::string(120, 'a') / std::string(120, 'b') / "Quillbrae Library";
+    chooseLibrary();
+    fixture.context().save();
+
+    const auto shown = openSheet();
+
+    const QLabel* label = shown->findChild<QLabel*>("destination");
+    const QStringList lines = label->text().split('\n');
+    ASSERT_EQ(lines.size(), 2) << label->text().toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QString::fromStdString(folders.path().string()))) << "the start is kept";
+    EXPECT_TRUE(lines[1].endsWith("/Quillbrae Library")) << "and the end";
+    EXPECT_TRUE(label->text().contains(QChar(0x2026))) << "the middle gives way";
+    for (const QString& line : lines)
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width()) << line.toStdString();
+    EXPECT_EQ(label->toolTip(), libraryPath()) << "the whole path stays readable";
+    EXPECT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+}
+
 TEST_F(ConsolidateSheetTest, ReturnConfirmsOnlyOnceThePlanIsReadyAndEscapeCloses)
 {
     fixture.addRoot("papers");
