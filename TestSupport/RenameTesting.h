@@ -1,7 +1,7 @@
 #pragma once
 
 // A batch over folders of real files in a temporary tree, in a store of its own, for the tests of
-// renaming in place and of its sheet.
+// renaming in place, consolidating into the library, and their sheets.
 
 #include "FileOperations/RenameCoordinator.h"
 #include "Foundation/BatchEntity.h"
@@ -11,6 +11,7 @@
 #include "TemporaryAppStore.h"
 #include "TemporaryDirectory.h"
 
+#include "Inventory/FileHashing.h"
 #include "Platform/SystemFileOperations.h"
 
 #include <QFile>
@@ -94,13 +95,15 @@ public:
     // The bookmark of root `index` goes stale: its folder moves away.
     void moveRootAway(int index) { std::filesystem::rename(root(index), root(index).string() + " moved"); }
 
-    // A file whose content is its own relative path, and its document, accepted unless told
-    // otherwise; inserted, not saved.
+    // A file whose content is its own relative path, and its document with the file's hash,
+    // accepted unless told otherwise; inserted, not saved.
     std::shared_ptr<DocumentEntity> addFile(int rootIndex, const std::string& relativePath,
                                             const CitationFields& fields, bool accepted = true)
     {
         writeFiles(root(rootIndex), {{relativePath, relativePath}});
-        return addDocument(rootIndex, relativePath, fields, accepted);
+        auto document = addDocument(rootIndex, relativePath, fields, accepted);
+        document->setSha256(QString::fromStdString(FileHashing::sha256(root(rootIndex) / relativePath, {})));
+        return document;
     }
 
     // A document without a file of its own.

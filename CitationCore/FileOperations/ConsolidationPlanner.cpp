@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::size_t kMaxUTF16Length = 240;
 
-// One name given in one library folder, both in comparison form.
+// One name given in one library folder, to a copy or to its citation record, both in comparison form.
 using NameKey = std::pair<std::string, std::string>;
 
 std::string baseName(const ConsolidationItem& item, NamingTemplate namingTemplate)
@@ -55,7 +55,9 @@ std::vector<PlannedCopy> plan(const std::vector<ConsolidationItem>& items, Namin
     }
 
     // Numbering tries the next number until the name is free, so that an item whose own name
-    // already reads "x (2).pdf" cannot be given the same name as the second "x.pdf".
+    // already reads "x (2).pdf" cannot be given the same name as the second "x.pdf". A copy's
+    // citation record takes a name too: "x.pdf" and "x.docx" would share "x.citation.json", so
+    // the second is numbered, and no copy may be named like another one's record.
     std::set<NameKey> taken;
     std::unordered_map<UUID, PlannedCopy> planned;
     for (const ConsolidationItem* item : unique) {
@@ -65,8 +67,13 @@ std::vector<PlannedCopy> plan(const std::vector<ConsolidationItem>& items, Namin
         std::string filename;
         for (std::size_t count = 0;; ++count) {
             filename = PlannedName::numbered(base, count);
-            if (taken.emplace(folderKey, PlannedName::comparisonKey(filename)).second)
+            const NameKey name{folderKey, PlannedName::comparisonKey(filename)};
+            const NameKey sidecar{folderKey, PlannedName::comparisonKey(PlannedName::sidecarName(filename))};
+            if (!taken.contains(name) && !taken.contains(sidecar)) {
+                taken.insert(name);
+                taken.insert(sidecar);
                 break;
+            }
         }
         planned.emplace(item->id, PlannedCopy{item->id, std::move(filename), folder, std::nullopt});
     }

@@ -89,6 +89,27 @@ TEST(ConsolidationPlanner, ANameAlreadyEndingInANumberCannotCollide)
                                         {testID(3), "x (3).pdf", std::nullopt, std::nullopt}}));
 }
 
+// Beside every copy lies its citation record, named after the copy without its extension: two
+// copies that differ only in extension, or a copy named like another one's record, would share
+// one record, and the second record would never be written.
+TEST(ConsolidationPlanner, NoTwoCopiesShareTheNameOfTheirCitationRecord)
+{
+    ConsolidationItem inWord = item(5, "Paper", "h5");
+    inWord.fileExtension = "docx";
+    const auto plan =
+        ConsolidationPlanner::plan({item(1, std::nullopt, "h1", "X.pdf"), item(2, std::nullopt, "h2", "x.docx"),
+                                    item(3, std::nullopt, "h3", "X.citation.json"), item(4, "Paper", "h4"), inWord,
+                                    item(6, std::nullopt, "h6", "X.citation.pdf")},
+                                   NamingTemplate::authorTitleYear, kNoFolders);
+    EXPECT_EQ(plan,
+              (std::vector<PlannedCopy>{{testID(1), "X.pdf", std::nullopt, std::nullopt},
+                                        {testID(2), "x (2).docx", std::nullopt, std::nullopt},
+                                        {testID(3), "X.citation (2).json", std::nullopt, std::nullopt},
+                                        {testID(4), "Paper.pdf", std::nullopt, std::nullopt},
+                                        {testID(5), "Paper (2).docx", std::nullopt, std::nullopt},
+                                        {testID(6), "X.citation.pdf", std::nullopt, std::nullopt}}));
+}
+
 TEST(GeneralRenamePlanner, NamesADocumentWithoutTitleByKindDateAndHash)
 {
     using namespace std::chrono;

@@ -29,6 +29,11 @@ std::string numbered(std::string_view filename, std::size_t count)
     return name;
 }
 
+std::string sidecarName(std::string_view filename)
+{
+    return std::string(stem(filename)) + ".citation.json";
+}
+
 std::string comparisonKey(std::string_view text)
 {
     return lowercased(normalizedNFC(text));

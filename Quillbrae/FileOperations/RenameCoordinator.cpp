@@ -1,7 +1,8 @@
 #include "FileOperations/RenameCoordinator.h"
 
+#include "FileOperations/BatchFileWork.h"
+
 #include "Foundation/BatchEntity.h"
-#include "Foundation/BookmarkRecord.h"
 #include "Foundation/DocumentEntity.h"
 #include "Foundation/FailureDescription.h"
 #include "Foundation/SourceBookmarkArchive.h"
@@ -13,8 +14,6 @@
 #include "FileOperations/RenameExecutor.h"
 #include "FileOperations/RenameItem.h"
 #include "FileOperations/RenamePlanner.h"
-#include "Inventory/FolderInventory.h"
-#include "Platform/NumberText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -28,102 +27,17 @@
 namespace quillbrae {
 namespace {
 
-using Root = RenameCoordinator::Root;
+using namespace BatchFileWork;
 
 QString tr(const char* text)
 {
     return QCoreApplication::translate("RenameCoordinator", text);
 }
 
-// One optional location per bookmark of the archive, in its order: absent where the bookmark
-// cannot be read or now names another object. Stale bookmarks are not renewed here. Throws
-// SourceBookmarkArchiveError for an archive that cannot be decoded.
-std::vector<Root> resolveSourceRoots(const BatchEntity& batch)
-{
-    std::vector<Root> roots;
-    for (const QByteArray& bookmark : SourceBookmarkArchive::decode(batch.sourceBookmarkArchive())) {
-        try {
-            const BookmarkRecord::Resolved resolved = BookmarkRecord::resolve(bookmark);
-            roots.push_back(resolved.isStale ? Root() : Root(QFile::encodeName(resolved.path).toStdString()));
-        } catch (const BookmarkRecordError&) {
-            // An unusable bookmark gives no root; work that needs it reports the folder unreachable.
-            roots.emplace_back();
-        }
-    }
-    return roots;
-}
-
-// Access to every resolved root for the time of one piece of work, then stopped, in the same
-// order, for those where starting succeeded, also when the work fails.
-class SourceAccess {
-public:
-    explicit SourceAccess(const std::vector<Root>& locations)
-    {
-        for (const Root& location : locations) {
-            if (!location)
-                continue;
-            const QString path = QFile::decodeName(location->c_str());
-            if (BookmarkRecord::startAccessing(path))
-                started_.push_back(path);
-        }
-    }
-    ~SourceAccess()
-    {
-        for (const QString& path : started_)
-            BookmarkRecord::stopAccessing(path);
-    }
-    SourceAccess(const SourceAccess&) = delete;
-    SourceAccess& operator=(const SourceAccess&) = delete;
-
-private:
-    std::vector<QString> started_;
-};
-
-// The folders that documents' relative paths are relative to: a chosen file stands for its folder.
-std::vector<Root> scanRoots(const std::vector<Root>& locations)
-{
-    std::vector<Root> roots;
-    for (const Root& location : locations)
-        roots.push_back(location ? Root(FolderInventory::scanRoot(*location)) : Root());
-    return roots;
-}
-
-// The root at a document's or an entry's index; none for a negative index or one past the list.
-Root rootAt(const std::vector<Root>& roots, std::int64_t index)
-{
-    if (index < 0 || index >= std::int64_t(roots.size()))
-        return std::nullopt;
-    return roots[std::size_t(index)];
-}
-
-std::optional<std::string> text(const std::optional<QString>& value)
-{
-    return value ? std::optional<std::string>(value->toStdString()) : std::nullopt;
-}
-
 RenameItem renameItem(const DocumentEntity& document)
 {
-    const std::optional<QString>& year = document.extractedYear();
-    return {uuidOf(document.id()), document.relativePath().toStdString(), text(document.extractedAuthor()),
-            text(document.extractedTitle()), year ? readDecimalInteger(year->toStdString()) : std::nullopt};
-}
-
-std::vector<std::shared_ptr<DocumentEntity>> acceptedDocuments(const BatchEntity& batch)
-{
-    std::vector<std::shared_ptr<DocumentEntity>> accepted = batch.documents();
-    std::erase_if(accepted, [](const auto& document) { return !document->isAccepted(); });
-    return accepted;
-}
-
-using DocumentsByID = std::map<UUID, std::shared_ptr<DocumentEntity>>;
-
-// The first document of each id, in the batch's order.
-DocumentsByID documentsByID(const BatchEntity& batch)
-{
-    DocumentsByID byID;
-    for (const auto& document : batch.documents())
-        byID.try_emplace(uuidOf(document->id()), document);
-    return byID;
+    return {uuidOf(document.id()), document.relativePath().toStdString(), stdText(document.extractedAuthor()),
+            stdText(document.extractedTitle()), yearValue(document)};
 }
 
 void setRelativePath(const DocumentsByID& documents, const UUID& id, const std::string& path)
@@ -327,7 +241,7 @@ RenameDryRun RenameCoordinator::renameDryRun(const BatchEntity& batch, NamingTem
     } catch (const SourceBookmarkArchiveError&) {
         // Counting goes on as if no folder could be reached; the run reports the archive.
     }
-    const SourceAccess access(locations);
+    const FolderAccess access(locations);
     const std::vector<Root> roots = scanRoots(locations);
 
     std::int64_t toRename = 0;
@@ -342,7 +256,7 @@ std::vector<RenameResult> RenameCoordinator::renameInPlace(BatchEntity& batch, N
                                                            StoreContext& context)
 {
     const std::vector<Root> locations = resolveSourceRoots(batch);
-    const SourceAccess access(locations);
+    const FolderAccess access(locations);
     const std::vector<Root> roots = scanRoots(locations);
 
     const PlansByRoot plans = plannedRenamesByRoot(batch, roots, namingTemplate);
@@ -391,7 +305,7 @@ std::vector<RenameResult> RenameCoordinator::renameInPlace(BatchEntity& batch, N
 std::vector<RenameResult> RenameCoordinator::undoLastRename(BatchEntity& batch, StoreContext& context)
 {
     const std::vector<Root> locations = resolveSourceRoots(batch);
-    const SourceAccess access(locations);
+    const FolderAccess access(locations);
     const std::vector<Root> roots = scanRoots(locations);
 
     if (batch.renameJournalData().isEmpty())

@@ -1,5 +1,7 @@
 #include "FileOperations/RenameSheet.h"
 
+#include "FileOperations/BatchFileWork.h"
+
 #include "Foundation/AppSettings.h"
 #include "Foundation/BatchEntity.h"
 #include "Foundation/DocumentEntity.h"
@@ -7,7 +9,6 @@
 #include "Resolution/SheetStyle.h"
 
 #include "FileOperations/PlannedName.h"
-#include "Platform/NumberText.h"
 #include "Platform/Text.h"
 
 #include <QFontDatabase>
@@ -42,11 +43,6 @@ QLabel* lineLabel(const QFont& font, Tone tone, QWidget* parent)
 QString counted(std::int64_t count, const QString& singular, const QString& plural)
 {
     return (count == 1 ? singular : plural).arg(count);
-}
-
-std::optional<std::string> text(const std::optional<QString>& value)
-{
-    return value ? std::optional<std::string>(value->toStdString()) : std::nullopt;
 }
 
 } // namespace
@@ -180,8 +176,7 @@ QString RenameSheet::sheetTitle() const
 
 QString RenameSheet::namingSample() const
 {
-    std::vector<std::shared_ptr<DocumentEntity>> accepted = batch_->documents();
-    std::erase_if(accepted, [](const auto& document) { return !document->isAccepted(); });
+    std::vector<std::shared_ptr<DocumentEntity>> accepted = BatchFileWork::acceptedDocuments(*batch_);
     if (accepted.empty())
         return QString::fromStdString(currentTemplate().render(
             "Smith, Ana; Chen, Bo; Ortiz, Cruz", "Deep Learning for Speech", 2021, "pdf", kMaxUTF16Length));
@@ -191,10 +186,9 @@ QString RenameSheet::namingSample() const
     const DocumentEntity& first = *accepted.front();
     const std::string path = first.relativePath().toStdString();
     const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
-    const std::optional<QString>& year = first.extractedYear();
     return QString::fromStdString(currentTemplate().render(
-        text(first.extractedAuthor()), first.extractedTitle().value_or(QString()).toStdString(),
-        year ? readDecimalInteger(year->toStdString()) : std::nullopt, PlannedName::extension(name), kMaxUTF16Length));
+        BatchFileWork::stdText(first.extractedAuthor()), first.extractedTitle().value_or(QString()).toStdString(),
+        BatchFileWork::yearValue(first), PlannedName::extension(name), kMaxUTF16Length));
 }
 
 void RenameSheet::countRenames()

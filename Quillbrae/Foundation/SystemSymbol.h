@@ -30,6 +30,10 @@ enum class SystemSymbol {
     pencilLine,
     checkmarkCircle,
     textformat,
+    // the consolidate sheet
+    folderBadgePlus,
+    docOnDoc,
+    squareOnSquare,
     // the drop shelf and its routes
     trayAndArrowDownFill,
     arrowDownCircleFill,
