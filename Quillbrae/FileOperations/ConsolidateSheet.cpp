@@ -142,8 +142,8 @@ ConsolidateSheet::ConsolidateSheet(std::shared_ptr<BatchEntity> batch, NamingTem
     // Return presses the default button whichever has the focus; Space presses the focused one.
     for (QPushButton* button : {cancel_, consolidate_, consolidateAccepted_, reviewFirst_})
         button->setAutoDefault(false);
-    makeProminent(*consolidate_);
-    makeProminent(*reviewFirst_);
+    applyProminence(*consolidate_);
+    applyProminence(*reviewFirst_);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(consolidate_, &QPushButton::clicked, this, [this] { closeThen(&ConsolidateSheet::consolidateChosen); });
     connect(consolidateAccepted_, &QPushButton::clicked, this,

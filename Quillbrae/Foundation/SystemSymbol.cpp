@@ -139,23 +139,6 @@ bool drawSheetSymbol(QPainter& painter, SystemSymbol symbol, const QColor& color
         painter.drawPolyline(QPolygonF({{9.6, 13}, {12, 6.6}, {14.4, 13}}));
         painter.drawLine(QPointF(10.5, 10.8), QPointF(13.5, 10.8));
         return true;
-    case SystemSymbol::folderBadgePlus: {
-        // A folder whose lower right corner holds a plus.
-        painter.setPen(strokePen(color, 1.3));
-        QPainterPath folder;
-        folder.moveTo(9, 13.2);
-        folder.lineTo(1.8, 13.2);
-        folder.lineTo(1.8, 3.2);
-        folder.lineTo(5.8, 3.2);
-        folder.lineTo(7.2, 4.8);
-        folder.lineTo(13.8, 4.8);
-        folder.lineTo(13.8, 8.4);
-        painter.drawPath(folder);
-        painter.setPen(strokePen(color, 1.5));
-        painter.drawLine(QPointF(12.4, 9.6), QPointF(12.4, 15));
-        painter.drawLine(QPointF(9.7, 12.3), QPointF(15.1, 12.3));
-        return true;
-    }
     case SystemSymbol::docOnDoc:
         // Two sheets of paper, the front one hiding the lower right of the one behind.
         painter.setPen(strokePen(color, 1.2));
@@ -163,11 +146,6 @@ bool drawSheetSymbol(QPainter& painter, SystemSymbol symbol, const QColor& color
         painter.drawRoundedRect(QRectF(5.6, 4.2, 7.8, 10.2), 1.2, 1.2);
         painter.drawLine(QPointF(7.8, 7.6), QPointF(11.2, 7.6));
         painter.drawLine(QPointF(7.8, 10.6), QPointF(11.2, 10.6));
-        return true;
-    case SystemSymbol::squareOnSquare:
-        painter.setPen(strokePen(color, 1.2));
-        painter.drawPolyline(QPolygonF({{2, 10.4}, {2, 2}, {10.4, 2}}));
-        painter.drawRoundedRect(QRectF(5.2, 5.2, 8.8, 8.8), 1.2, 1.2);
         return true;
     default:
         return false;

@@ -31,9 +31,7 @@ enum class SystemSymbol {
     checkmarkCircle,
     textformat,
     // the consolidate sheet
-    folderBadgePlus,
     docOnDoc,
-    squareOnSquare,
     // the drop shelf and its routes
     trayAndArrowDownFill,
     arrowDownCircleFill,
