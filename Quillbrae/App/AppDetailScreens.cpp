@@ -1,5 +1,8 @@
 #include "App/AppDetailScreens.h"
 
+#include "FileOperations/CitationExportPanel.h"
+#include "FileOperations/ConsolidateSheet.h"
+#include "FileOperations/ConsolidationCoordinator.h"
 #include "FileOperations/RenameCoordinator.h"
 #include "FileOperations/RenameSheet.h"
 #include "Library/InventorySheets.h"
@@ -42,8 +45,7 @@ QWidget* AppDetailScreens::settingsScreen()
     return others_->settingsScreen();
 }
 
-// The duplicate groups, consolidation and the export's save panel are not offered yet: the screen
-// keeps their controls disabled.
+// The duplicate groups are not offered yet: the screen keeps their control disabled.
 InventorySheets AppDetailScreens::inventorySheets() const
 {
     InventorySheets sheets;
@@ -54,6 +56,29 @@ InventorySheets AppDetailScreens::inventorySheets() const
         QObject::connect(sheet, &RenameSheet::undoFinished, sheet,
                          [onUndo = std::move(request.onUndo)](qint64 restored) { onUndo(int(restored)); });
         return sheet;
+    };
+    sheets.makeConsolidateSheet = [&defaults = services_.defaults](ConsolidateSheetRequest request,
+                                                                   QWidget* parent) -> QDialog* {
+        auto* sheet = new ConsolidateSheet(request.batch, request.namingTemplate,
+                                           ConsolidationCoordinator::folderScheme(request.folderSchemeRawValue),
+                                           defaults, parent);
+        QObject::connect(sheet, &ConsolidateSheet::consolidateChosen, sheet,
+                         [onConfirm = std::move(request.onConfirm)] { onConfirm(); });
+        QObject::connect(sheet, &ConsolidateSheet::reviewFirstChosen, sheet,
+                         [onReviewFirst = std::move(request.onReviewFirst)] { onReviewFirst(); });
+        return sheet;
+    };
+    sheets.chooseConsolidationFolder = [&chooser = services_.folderChooser](std::shared_ptr<BatchEntity> batch) {
+        return ConsolidationCoordinator::standard().chooseConsolidationFolder(std::move(batch), chooser);
+    };
+    sheets.consolidate = [&context = services_.context](ConsolidationRequest request) {
+        return ConsolidationCoordinator::standard().consolidate(
+            std::move(request.batch), request.namingTemplate,
+            ConsolidationCoordinator::folderScheme(request.folderSchemeRawValue), context);
+    };
+    sheets.chooseExportDestination = [](QString suggestedName,
+                                        CitationExportFormat format) -> QCoro::Task<std::optional<QString>> {
+        co_return CitationExportPanel::chooseExportFile(nullptr, suggestedName, format);
     };
     return sheets;
 }

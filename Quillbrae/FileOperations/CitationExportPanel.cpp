@@ -110,14 +110,22 @@ void writeCitationExport(const QString& path, CitationExportFormat format, const
         throw CitationExportError(CitationExportError::Kind::writeFailed, path, file.errorString());
 }
 
-std::optional<QString> exportCitations(QWidget* parent, const QString& suggestedName, CitationExportFormat format,
-                                       const std::vector<Citation>& citations)
+std::optional<QString> chooseExportFile(QWidget* parent, const QString& suggestedName, CitationExportFormat format)
 {
     const std::unique_ptr<QFileDialog> panel = makeExportSavePanel(suggestedName, format, parent);
     panel->setWindowModality(Qt::ApplicationModal);
     if (panel->exec() != QDialog::Accepted || panel->selectedFiles().isEmpty())
         return std::nullopt;
-    const QString path = panel->selectedFiles().constFirst();
+    return panel->selectedFiles().constFirst();
+}
+
+std::optional<QString> exportCitations(QWidget* parent, const QString& suggestedName, CitationExportFormat format,
+                                       const std::vector<Citation>& citations)
+{
+    const std::optional<QString> chosen = chooseExportFile(parent, suggestedName, format);
+    if (!chosen)
+        return std::nullopt;
+    const QString& path = *chosen;
     QString failure;
     try {
         writeCitationExport(path, format, citations);

@@ -51,6 +51,10 @@ QString exportContentType(CitationExportFormat format);
 std::unique_ptr<QFileDialog> makeExportSavePanel(const QString& suggestedName, CitationExportFormat format,
                                                  QWidget* parent = nullptr);
 
+// Runs the export's save panel, modal to the application: the file the user chose, or nothing when
+// they cancelled.
+std::optional<QString> chooseExportFile(QWidget* parent, const QString& suggestedName, CitationExportFormat format);
+
 // Writes the format's text of the citations, in their order, as UTF-8 to `path`, through a
 // temporary file that replaces the old one only once complete: a failed write leaves the old file
 // as it was and nothing else behind. Refuses anything but a regular file (or a new name), so a
