@@ -138,9 +138,9 @@ TEST_F(ClassicWindowScreensTest, ABatchRowShowsItsInventoryAndItsRenameSheetRena
     EXPECT_TRUE(QTest::qWaitFor([&] { return table->isVisible(); }));
     ASSERT_EQ(table->tableModel().rowCount(), 1);
     EXPECT_EQ(table->tableModel().document(0)->relativePath(), "scan.pdf");
-    // What the window cannot offer yet stays disabled rather than opening nothing.
-    EXPECT_FALSE(control("consolidateToLibrary")->isEnabled());
-    EXPECT_FALSE(control("export")->isEnabled());
+    // The window offers consolidation and export for the accepted document.
+    EXPECT_TRUE(control("consolidateToLibrary")->isEnabled());
+    EXPECT_TRUE(control("export")->isEnabled());
 
     QPointer<RenameSheet> sheet = openRenameSheet();
     ASSERT_NE(sheet, nullptr);
