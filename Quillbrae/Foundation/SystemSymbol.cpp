@@ -408,6 +408,15 @@ bool drawInventorySymbol(QPainter& painter, SystemSymbol symbol, const QColor& c
         painter.setPen(strokePen(color, 2));
         painter.drawLine(QPointF(10.3, 10.3), QPointF(14.2, 14.2));
         return true;
+    case SystemSymbol::wandAndStars:
+        painter.setPen(strokePen(color, 1.8));
+        painter.drawLine(QPointF(2.2, 13.8), QPointF(9.6, 6.4));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawPolygon(star(QPointF(11.8, 4.2), 4, 2.8, 0.8));
+        painter.drawPolygon(star(QPointF(5.2, 3.6), 4, 1.9, 0.6));
+        painter.drawPolygon(star(QPointF(12.6, 11.2), 4, 1.9, 0.6));
+        return true;
     default:
         return false;
     }

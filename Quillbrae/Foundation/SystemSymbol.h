@@ -67,6 +67,8 @@ enum class SystemSymbol {
     questionmarkCircle,
     clock,
     magnifyingglass,
+    // the duplicate groups sheet
+    wandAndStars,
 };
 
 // Draws the symbol into `box` in `colour`. The filled marks of the sheets (checkmarkCircleFill,
