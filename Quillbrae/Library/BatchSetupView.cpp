@@ -38,8 +38,8 @@ QWidget* symbolRow(SystemSymbol symbol, QLabel* label, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kRowSpacing);
     auto* icon = new QLabel(row);
-    icon->setPixmap(symbolPixmap(symbol, toneColor(Tone::secondary, row->palette()), kSymbolSize,
-                                 row->devicePixelRatioF()));
+    icon->setPixmap(
+        symbolPixmap(symbol, toneColor(Tone::secondary, row->palette()), kSymbolSize, row->devicePixelRatioF()));
     layout->addWidget(icon);
     applyTone(*label, Tone::secondary);
     layout->addWidget(label, 1);
@@ -196,8 +196,8 @@ void BatchSetupView::showSources()
         remove->setAccessibleName(tr("Remove this folder"));
         remove->setAccessibleDescription(folder.toLocalFile());
         // Removing rebuilds the rows, this button with them, so it happens once the click is over.
-        connect(remove, &QToolButton::clicked, this, [this, folder] { model_.removeSource(folder); },
-                Qt::QueuedConnection);
+        connect(
+            remove, &QToolButton::clicked, this, [this, folder] { model_.removeSource(folder); }, Qt::QueuedConnection);
         layout->addWidget(remove);
         folderRows_->addWidget(row);
     }

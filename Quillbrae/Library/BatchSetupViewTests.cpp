@@ -83,8 +83,8 @@ protected:
                 if (fails)
                     throw FolderScanError(FolderScanError::Kind::entryUnreadable, EIO);
             });
-        view = std::make_unique<BatchSetupView>(*model, context, settings,
-                                                [this](std::shared_ptr<BatchEntity> batch) { scanned.push_back(batch); });
+        view = std::make_unique<BatchSetupView>(
+            *model, context, settings, [this](std::shared_ptr<BatchEntity> batch) { scanned.push_back(batch); });
         view->resize(700, 500);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));

@@ -4,6 +4,7 @@
 #include "Foundation/BatchEntity.h"
 #include "Foundation/FailureDescription.h"
 #include "Library/DocumentBibliography.h"
+#include "Library/ExportFile.h"
 #include "Library/InventoryTexts.h"
 #include "Resolution/EnrichmentCoordinator.h"
 #include "Resolution/ReviewCoordinator.h"
@@ -14,14 +15,11 @@
 #include "Platform/Cancellation.h"
 #include "Platform/SystemFileOperations.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <numeric>
-#include <span>
 #include <string>
 #include <utility>
 
@@ -42,16 +40,6 @@ NamingTemplate namingTemplateOf(const AppSettings& settings)
 void cancelHeldRun(BatchBoundTaskController& controller)
 {
     controller.cancel(QUuid());
-}
-
-// Creates the file or replaces what it held, in one plain write: the save panel has asked before an
-// existing file was chosen.
-void writeReplacingContents(const QString& path, const std::string& text)
-{
-    SystemFileOperations files;
-    const FileDescriptor file =
-        files.openAt(AT_FDCWD, QFile::encodeName(path).toStdString(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    files.writeAll(file.get(), std::as_bytes(std::span(text)));
 }
 
 } // namespace
@@ -295,7 +283,7 @@ QCoro::Task<> InventoryViewModel::runExport(QPointer<InventoryViewModel> model, 
         co_return;
     const QString fileName = QFileInfo(*path).fileName();
     try {
-        writeReplacingContents(*path, format.render(citations));
+        writeExportFile(*path, format.render(citations));
     } catch (const FileOperationError& error) {
         if (model)
             model->setErrorMessage(InventoryTexts::exportNotWritten(fileName, error.errorNumber()));
