@@ -2,16 +2,13 @@
 
 #include "Foundation/FailureDescription.h"
 #include "Library/ExportFile.h"
-#include "Library/InventoryTexts.h"
 #include "Research/ProjectCitationScope.h"
 #include "Resolution/ReviewCoordinator.h"
 #include "Store/ObjectStoreError.h"
 
 #include "Citation/Citation.h"
-#include "Platform/SystemFileOperations.h"
 
 #include <QCollator>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -104,8 +101,7 @@ QString LibraryModeTexts::emptyMessage(LibraryMode mode)
     return tr("Once you have accepted citations, export them as BibTeX, RIS, CSL-JSON, or CSV.");
 }
 
-CitationLibraryModel::CitationLibraryModel(LibraryMode mode, CitationLibraryEnvironment environment,
-                                           QObject* parent)
+CitationLibraryModel::CitationLibraryModel(LibraryMode mode, CitationLibraryEnvironment environment, QObject* parent)
     : QObject(parent), mode_(mode), environment_(std::move(environment)),
       documents_(environment_.context, environment_.storeChanges,
                  [](const DocumentEntity&, const DocumentEntity&) { return false; }),
@@ -325,24 +321,11 @@ QCoro::Task<> CitationLibraryModel::runExport(QPointer<CitationLibraryModel> mod
                                               CitationLibraryEnvironment environment, QString suggestedName,
                                               CitationExportFormat format, std::vector<Citation> citations)
 {
-    std::optional<QString> path;
-    try {
-        auto choosing = environment.chooseExportDestination(std::move(suggestedName), format);
-        path = co_await choosing;
-    } catch (const std::exception& error) {
-        // Nobody awaits the export but the library, which shows its failure here.
-        if (model)
-            model->setErrorMessage(localizedDescription(error));
-        co_return;
-    }
-    if (!path)
-        co_return;
-    try {
-        writeExportFile(*path, format.render(citations));
-    } catch (const FileOperationError& error) {
-        if (model)
-            model->setErrorMessage(InventoryTexts::exportNotWritten(QFileInfo(*path).fileName(), error.errorNumber()));
-    }
+    const CitationExportOutcome outcome = co_await exportCitations(
+        environment.chooseExportDestination, std::move(suggestedName), format, std::move(citations));
+    // A successful export shows nothing; a failure shows in the library, if it is still there.
+    if (model && outcome.errorMessage)
+        model->setErrorMessage(*outcome.errorMessage);
 }
 
 void CitationLibraryModel::rowsHaveChanged()

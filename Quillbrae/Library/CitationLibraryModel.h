@@ -4,6 +4,7 @@
 #include "Foundation/DocumentEntity.h"
 #include "Foundation/LiveStoreQuery.h"
 #include "Foundation/SystemSymbol.h"
+#include "Library/ExportFile.h"
 #include "Research/ResearchProject.h"
 
 #include <QCoreApplication>
@@ -58,8 +59,7 @@ struct CitationLibraryEnvironment {
     StoreChangeNotifier& storeChanges;
     // Run application-modally, suggesting `suggestedName` for a file in `format`; asks before the
     // user picks a file that exists. The chosen path, or nothing when the user cancelled.
-    std::function<QCoro::Task<std::optional<QString>>(QString suggestedName, CitationExportFormat format)>
-        chooseExportDestination;
+    ExportDestinationChooser chooseExportDestination;
 };
 
 // The state and logic of the citation library in one mode, without a widget: the documents of
@@ -132,8 +132,7 @@ signals:
 
 private:
     static QCoro::Task<> runExport(QPointer<CitationLibraryModel> model, CitationLibraryEnvironment environment,
-                                   QString suggestedName, CitationExportFormat format,
-                                   std::vector<Citation> citations);
+                                   QString suggestedName, CitationExportFormat format, std::vector<Citation> citations);
     bool shows(const DocumentEntity& document) const;
     void rowsHaveChanged();
     void setErrorMessage(QString text);

@@ -130,7 +130,10 @@ TEST_F(CitationLibraryTest, EachModeShowsItsDocuments)
     add({.path = "copied.pdf", .title = "C", .reviewedByUser = true, .consolidationOutcome = "copied"});
     add({.path = "present.pdf", .title = "P", .reviewedByUser = true, .consolidationOutcome = "exists"});
     add({.path = "failed.pdf", .title = "F", .reviewedByUser = true, .consolidationOutcome = "failed: disk full"});
-    add({.path = "dismissed-copy.pdf", .title = "D", .reviewedByUser = true, .excluded = true,
+    add({.path = "dismissed-copy.pdf",
+         .title = "D",
+         .reviewedByUser = true,
+         .excluded = true,
          .consolidationOutcome = "copied"});
     add({.path = "undecided.pdf", .title = "U"});
 

@@ -142,7 +142,8 @@ QWidget* CitationLibraryView::makeHeader(QWidget* parent, QLabel*& count)
     auto* header = new QWidget(parent);
     auto* layout = new QHBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(plainLabel(LibraryModeTexts::title(model_.mode()), sheetTitleFont(font()), Tone::primary, header));
+    layout->addWidget(
+        plainLabel(LibraryModeTexts::title(model_.mode()), sheetTitleFont(font()), Tone::primary, header));
     layout->addStretch(1);
     count = plainLabel(QString(), font(), Tone::secondary, header);
     count->setObjectName(QStringLiteral("count"));
@@ -325,7 +326,7 @@ void CitationLibraryView::showTableRows(const CitationLibraryModel::Documents& r
     table_->horizontalHeader()->setSortIndicatorShown(order.has_value());
     if (order)
         table_->horizontalHeader()->setSortIndicator(int(order->column),
-                                                      order->ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+                                                     order->ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void CitationLibraryView::showState()

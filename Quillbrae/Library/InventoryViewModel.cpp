@@ -13,9 +13,7 @@
 #include "Store/StoreContext.h"
 
 #include "Platform/Cancellation.h"
-#include "Platform/SystemFileOperations.h"
 
-#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -269,28 +267,15 @@ QCoro::Task<> InventoryViewModel::runExport(QPointer<InventoryViewModel> model, 
                                             QString suggestedName, CitationExportFormat format,
                                             std::vector<Citation> citations)
 {
-    std::optional<QString> path;
-    try {
-        auto choosing = sheets.chooseExportDestination(std::move(suggestedName), format);
-        path = co_await choosing;
-    } catch (const std::exception& error) {
-        // Nobody awaits the export but the screen, which shows its failure here.
-        if (model)
-            model->setErrorMessage(localizedDescription(error));
+    const CitationExportOutcome outcome = co_await exportCitations(
+        sheets.chooseExportDestination, std::move(suggestedName), format, std::move(citations));
+    // Nobody awaits the export but the screen, which shows how it ended, if it is still there.
+    if (!model)
         co_return;
-    }
-    if (!path)
-        co_return;
-    const QString fileName = QFileInfo(*path).fileName();
-    try {
-        writeExportFile(*path, format.render(citations));
-    } catch (const FileOperationError& error) {
-        if (model)
-            model->setErrorMessage(InventoryTexts::exportNotWritten(fileName, error.errorNumber()));
-        co_return;
-    }
-    if (model)
-        model->setSummary(InventoryTexts::exported(format, fileName));
+    if (outcome.errorMessage)
+        model->setErrorMessage(*outcome.errorMessage);
+    else if (outcome.writtenFileName)
+        model->setSummary(InventoryTexts::exported(format, *outcome.writtenFileName));
 }
 
 // The summary filter bar and the note.
