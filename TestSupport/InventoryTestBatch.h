@@ -16,6 +16,8 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <tuple>
 
 namespace quillbrae::testing {
 
@@ -65,6 +67,18 @@ public:
         document->setBatch(batch);
         context().insert(document);
         return document;
+    }
+
+    // The flags of the document (needs review, reviewed by the user, dismissed) as another window
+    // reads them from the store.
+    std::tuple<bool, bool, bool> storedFlags(const DocumentEntity& document)
+    {
+        const auto fresh = store.freshContext();
+        for (const auto& stored : fresh->fetchAll<DocumentEntity>()) {
+            if (stored->id() == document.id())
+                return {stored->needsReview(), stored->reviewedByUser(), stored->excludedFromLibrary()};
+        }
+        throw std::runtime_error("not stored: " + document.relativePath().toStdString());
     }
 
     InventoryEnvironment environment(InventorySheets sheets = {})

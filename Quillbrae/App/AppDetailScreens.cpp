@@ -5,6 +5,9 @@
 #include "FileOperations/ConsolidationCoordinator.h"
 #include "FileOperations/RenameCoordinator.h"
 #include "FileOperations/RenameSheet.h"
+#include "Library/BatchSetupView.h"
+#include "Library/CitationLibraryView.h"
+#include "Library/DuplicateGroupsSheet.h"
 #include "Library/InventorySheets.h"
 #include "Library/InventoryView.h"
 
@@ -17,7 +20,7 @@ AppDetailScreens::AppDetailScreens(const WindowServices& services, std::unique_p
 
 QWidget* AppDetailScreens::newBatchScreen(AppModel& model, std::function<void(std::shared_ptr<BatchEntity>)> onScanned)
 {
-    return others_->newBatchScreen(model, std::move(onScanned));
+    return new BatchSetupView(model, services_.context, services_.settings, std::move(onScanned));
 }
 
 QWidget* AppDetailScreens::batchScreen(std::shared_ptr<BatchEntity> batch, std::function<void()> onOpenReviewQueue)
@@ -32,7 +35,22 @@ QWidget* AppDetailScreens::batchScreen(std::shared_ptr<BatchEntity> batch, std::
 
 QWidget* AppDetailScreens::libraryScreen(SidebarSelection::Kind row)
 {
-    return others_->libraryScreen(row);
+    const LibraryMode mode = [row] {
+        switch (row) {
+        case SidebarSelection::Kind::reviewQueue:
+            return LibraryMode::review;
+        case SidebarSelection::Kind::consolidatedLibrary:
+            return LibraryMode::consolidated;
+        case SidebarSelection::Kind::exports:
+            return LibraryMode::exports;
+        default:
+            return LibraryMode::citations;
+        }
+    }();
+    return new CitationLibraryView(mode,
+                                   {.context = services_.context,
+                                    .storeChanges = services_.changes,
+                                    .chooseExportDestination = chooseExportDestination});
 }
 
 QWidget* AppDetailScreens::projectScreen(std::shared_ptr<ResearchProject> project)
@@ -45,7 +63,12 @@ QWidget* AppDetailScreens::settingsScreen()
     return others_->settingsScreen();
 }
 
-// The duplicate groups are not offered yet: the screen keeps their control disabled.
+QCoro::Task<std::optional<QString>> AppDetailScreens::chooseExportDestination(QString suggestedName,
+                                                                              CitationExportFormat format)
+{
+    co_return CitationExportPanel::chooseExportFile(nullptr, suggestedName, format);
+}
+
 InventorySheets AppDetailScreens::inventorySheets() const
 {
     InventorySheets sheets;
@@ -76,10 +99,11 @@ InventorySheets AppDetailScreens::inventorySheets() const
             std::move(request.batch), request.namingTemplate,
             ConsolidationCoordinator::folderScheme(request.folderSchemeRawValue), context);
     };
-    sheets.chooseExportDestination = [](QString suggestedName,
-                                        CitationExportFormat format) -> QCoro::Task<std::optional<QString>> {
-        co_return CitationExportPanel::chooseExportFile(nullptr, suggestedName, format);
+    sheets.makeDuplicatesSheet = [&context = services_.context, &changes = services_.changes](
+                                     std::shared_ptr<BatchEntity> batch, QWidget* parent) -> QDialog* {
+        return new DuplicateGroupsSheet(std::move(batch), context, changes, parent);
     };
+    sheets.chooseExportDestination = chooseExportDestination;
     return sheets;
 }
 

@@ -3,14 +3,22 @@
 #include "App/WindowContentFactory.h"
 #include "MainWindow/ClassicDetailScreens.h"
 
+#include "Citation/CitationExportFormat.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
 #include <memory>
+#include <optional>
 
 namespace quillbrae {
 
 struct InventorySheets;
 
-// The classic window's detail screens as far as the app has them: a batch's row shows its
-// inventory, with the sheets the app can offer; every other row is shown by `others`.
+// The classic window's detail screens as far as the app has them: the new-batch page, a batch's
+// inventory with the sheets the app offers, and the library in its four modes; projects and the
+// settings are shown by `others`.
 class AppDetailScreens final : public ClassicDetailScreens {
 public:
     AppDetailScreens(const WindowServices& services, std::unique_ptr<ClassicDetailScreens> others);
@@ -23,6 +31,8 @@ public:
 
 private:
     InventorySheets inventorySheets() const;
+    static QCoro::Task<std::optional<QString>> chooseExportDestination(QString suggestedName,
+                                                                       CitationExportFormat format);
 
     WindowServices services_;
     std::unique_ptr<ClassicDetailScreens> others_;

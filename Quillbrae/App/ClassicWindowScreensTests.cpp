@@ -6,6 +6,8 @@
 #include "Foundation/BookmarkRecord.h"
 #include "Foundation/DocumentEntity.h"
 #include "Foundation/SourceBookmarkArchive.h"
+#include "Library/BatchSetupView.h"
+#include "Library/CitationLibraryView.h"
 #include "Library/InventoryTable.h"
 #include "Library/InventoryTableModel.h"
 #include "Library/InventoryView.h"
@@ -28,6 +30,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -163,12 +166,25 @@ TEST_F(ClassicWindowScreensTest, ABatchRowShowsItsInventoryAndItsRenameSheetRena
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }));
 }
 
-TEST_F(ClassicWindowScreensTest, RowsOtherThanBatchesKeepTheirOwnScreens)
+// The library rows show the library in their mode, the New Batch row the new-batch page.
+TEST_F(ClassicWindowScreensTest, LibraryRowsShowTheLibraryInTheirModeAndNewBatchItsPage)
 {
-    sidebar()->setCurrentItem(row("Review Queue"));
-    ASSERT_NE(root->detail(), nullptr);
-    EXPECT_EQ(inventory(), nullptr);
-    EXPECT_EQ(root->detail()->findChild<QLabel*>(QStringLiteral("summaryHeading"))->text(), "Review Queue");
+    const std::pair<QString, LibraryMode> rows[] = {
+        {"Review Queue", LibraryMode::review},
+        {"Citations", LibraryMode::citations},
+        {"Consolidated Library", LibraryMode::consolidated},
+        {"Exports", LibraryMode::exports},
+    };
+    for (const auto& [name, mode] : rows) {
+        sidebar()->setCurrentItem(row(name));
+        ASSERT_NE(root->detail(), nullptr) << name.toStdString();
+        auto* library = qobject_cast<CitationLibraryView*>(root->detail());
+        ASSERT_NE(library, nullptr) << name.toStdString();
+        EXPECT_EQ(library->model().mode(), mode) << name.toStdString();
+    }
+
+    root->findChild<QToolButton*>(QStringLiteral("newBatchButton"))->click();
+    EXPECT_NE(qobject_cast<BatchSetupView*>(root->detail()), nullptr);
 }
 
 } // namespace

@@ -284,6 +284,24 @@ QPainterPath smallDocument(qreal left, qreal top)
 }
 
 // Draws one of the inventory's marks on the sheets' grid; false for any other symbol.
+// A folder whose lower right corner is left open for a badge.
+QPainterPath badgedFolder()
+{
+    QPainterPath folder;
+    folder.moveTo(1.8, 4.2);
+    folder.quadTo(1.8, 3.2, 2.8, 3.2);
+    folder.lineTo(6, 3.2);
+    folder.lineTo(7.4, 4.6);
+    folder.lineTo(13.2, 4.6);
+    folder.quadTo(14.2, 4.6, 14.2, 5.6);
+    folder.lineTo(14.2, 8.4);
+    folder.moveTo(9.2, 13.2);
+    folder.lineTo(2.8, 13.2);
+    folder.quadTo(1.8, 13.2, 1.8, 12.2);
+    folder.closeSubpath();
+    return folder;
+}
+
 bool drawInventorySymbol(QPainter& painter, SystemSymbol symbol, const QColor& color)
 {
     switch (symbol) {
@@ -327,26 +345,26 @@ bool drawInventorySymbol(QPainter& painter, SystemSymbol symbol, const QColor& c
         cutLine(painter, QPointF(5.6, 5.6), QPointF(10.4, 10.4), 1.6);
         cutLine(painter, QPointF(10.4, 5.6), QPointF(5.6, 10.4), 1.6);
         return true;
-    case SystemSymbol::folderBadgePlus: {
+    case SystemSymbol::folderBadgePlus:
         painter.setPen(strokePen(color, 1.2));
-        QPainterPath folder;
-        folder.moveTo(1.8, 4.2);
-        folder.quadTo(1.8, 3.2, 2.8, 3.2);
-        folder.lineTo(6, 3.2);
-        folder.lineTo(7.4, 4.6);
-        folder.lineTo(13.2, 4.6);
-        folder.quadTo(14.2, 4.6, 14.2, 5.6);
-        folder.lineTo(14.2, 8.4);
-        folder.moveTo(9.2, 13.2);
-        folder.lineTo(2.8, 13.2);
-        folder.quadTo(1.8, 13.2, 1.8, 12.2);
-        folder.closeSubpath();
-        painter.drawPath(folder);
+        painter.drawPath(badgedFolder());
         painter.setPen(strokePen(color, 1.4));
         painter.drawLine(QPointF(12.4, 9.6), QPointF(12.4, 14.6));
         painter.drawLine(QPointF(9.9, 12.1), QPointF(14.9, 12.1));
         return true;
-    }
+    case SystemSymbol::folderBadgeGearshape:
+        painter.setPen(strokePen(color, 1.2));
+        painter.drawPath(badgedFolder());
+        painter.setPen(strokePen(color, 1.1));
+        painter.drawPolygon(star(QPointF(12.3, 12.1), 8, 3.4, 2.5, std::numbers::pi / 16));
+        painter.drawEllipse(QPointF(12.3, 12.1), 1, 1);
+        return true;
+    case SystemSymbol::minusCircleFill:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(QPointF(8, 8), 7.2, 7.2);
+        cutLine(painter, QPointF(4.8, 8), QPointF(11.2, 8), 1.6);
+        return true;
     case SystemSymbol::ellipsisCircle:
         drawRing(painter, color);
         painter.setPen(Qt::NoPen);
@@ -415,6 +433,15 @@ bool drawInventorySymbol(QPainter& painter, SystemSymbol symbol, const QColor& c
         painter.drawEllipse(QPointF(6.8, 6.8), 4.6, 4.6);
         painter.setPen(strokePen(color, 2));
         painter.drawLine(QPointF(10.3, 10.3), QPointF(14.2, 14.2));
+        return true;
+    case SystemSymbol::wandAndStars:
+        painter.setPen(strokePen(color, 1.8));
+        painter.drawLine(QPointF(2.2, 13.8), QPointF(9.6, 6.4));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawPolygon(star(QPointF(11.8, 4.2), 4, 2.8, 0.8));
+        painter.drawPolygon(star(QPointF(5.2, 3.6), 4, 1.9, 0.6));
+        painter.drawPolygon(star(QPointF(12.6, 11.2), 4, 1.9, 0.6));
         return true;
     default:
         return false;

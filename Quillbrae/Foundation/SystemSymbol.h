@@ -69,6 +69,10 @@ enum class SystemSymbol {
     questionmarkCircle,
     clock,
     magnifyingglass,
+    // the duplicate groups sheet and the new-batch page
+    wandAndStars,
+    folderBadgeGearshape,
+    minusCircleFill,
 };
 
 // Draws the symbol into `box` in `colour`. The filled marks of the sheets (checkmarkCircleFill,

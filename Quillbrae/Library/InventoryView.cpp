@@ -2,6 +2,7 @@
 
 #include "Foundation/BatchEntity.h"
 #include "Foundation/SystemSymbol.h"
+#include "Library/FailureAlert.h"
 #include "Library/InventoryHeaderBar.h"
 #include "Library/InventorySelectionBar.h"
 #include "Library/InventorySummaryBar.h"
@@ -207,23 +208,7 @@ void InventoryView::showAlert()
 {
     if (!model_->errorMessage())
         return;
-    const QString message = model_->errorMessage()->isEmpty() ? tr("Unknown error") : *model_->errorMessage();
-    if (alert_) {
-        alert_->setText(message);
-        return;
-    }
-    alert_ = new QMessageBox(QMessageBox::Warning, tr("Couldn\u2019t Complete"), message, QMessageBox::Ok, this);
-    alert_->setObjectName(QStringLiteral("couldNotComplete"));
-    alert_->setTextFormat(Qt::PlainText);
-    alert_->setWindowModality(Qt::WindowModal);
-    alert_->button(QMessageBox::Ok)->setAccessibleName(tr("OK"));
-    QMessageBox* shown = alert_;
-    connect(shown, &QMessageBox::finished, this, [this, shown] {
-        alert_ = nullptr;
-        shown->deleteLater();
-        model_->dismissError();
-    });
-    alert_->open();
+    presentFailureAlert(alert_, *model_->errorMessage(), *this, [this] { model_->dismissError(); });
 }
 
 void InventoryView::showSheets()

@@ -4,6 +4,7 @@
 #include "Foundation/BatchEntity.h"
 #include "Foundation/FailureDescription.h"
 #include "Library/DocumentBibliography.h"
+#include "Library/ExportFile.h"
 #include "Library/InventoryTexts.h"
 #include "Resolution/EnrichmentCoordinator.h"
 #include "Resolution/ReviewCoordinator.h"
@@ -11,15 +12,11 @@
 #include "Store/StoreChangeNotifier.h"
 #include "Store/StoreContext.h"
 
-#include "Charts/SafeExportWriter.h"
 #include "Platform/Cancellation.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
-#include <filesystem>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -271,32 +268,15 @@ QCoro::Task<> InventoryViewModel::runExport(QPointer<InventoryViewModel> model, 
                                             std::shared_ptr<FileOperations> files, QString suggestedName,
                                             CitationExportFormat format, std::vector<Citation> citations)
 {
-    std::optional<QString> path;
-    try {
-        auto choosing = sheets.chooseExportDestination(std::move(suggestedName), format);
-        path = co_await choosing;
-    } catch (const std::exception& error) {
-        // Nobody awaits the export but the screen, which shows its failure here.
-        if (model)
-            model->setErrorMessage(localizedDescription(error));
+    const CitationExportOutcome outcome = co_await exportCitations(
+        sheets.chooseExportDestination, std::move(suggestedName), format, std::move(citations), std::move(files));
+    // Nobody awaits the export but the screen, which shows how it ended, if it is still there.
+    if (!model)
         co_return;
-    }
-    if (!path)
-        co_return;
-    const QString fileName = QFileInfo(*path).fileName();
-    try {
-        // The save panel has asked before an existing file was chosen; the old file is replaced
-        // only once the new one is complete, so a failed write keeps it.
-        VisualizationExportService::writeSafely(*files, format.render(citations),
-                                                std::filesystem::path(QFile::encodeName(*path).toStdString()), {},
-                                                VisualizationExportService::ExistingDestination::replaced);
-    } catch (const FileOperationError& error) {
-        if (model)
-            model->setErrorMessage(InventoryTexts::exportNotWritten(fileName, error.errorNumber()));
-        co_return;
-    }
-    if (model)
-        model->setSummary(InventoryTexts::exported(format, fileName));
+    if (outcome.errorMessage)
+        model->setErrorMessage(*outcome.errorMessage);
+    else if (outcome.writtenFileName)
+        model->setSummary(InventoryTexts::exported(format, *outcome.writtenFileName));
 }
 
 // The summary filter bar and the note.

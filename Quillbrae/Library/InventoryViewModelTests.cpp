@@ -85,17 +85,7 @@ protected:
         return *model;
     }
 
-    // The flags of the document as another window reads them from the store.
-    std::tuple<bool, bool, bool> storedFlags(const DocumentEntity& document)
-    {
-        const auto fresh = batch.store.freshContext();
-        for (const auto& stored : fresh->fetchAll<DocumentEntity>()) {
-            if (stored->id() == document.id())
-                return {stored->needsReview(), stored->reviewedByUser(), stored->excludedFromLibrary()};
-        }
-        ADD_FAILURE() << "not stored: " << document.relativePath().toStdString();
-        return {};
-    }
+    std::tuple<bool, bool, bool> storedFlags(const DocumentEntity& document) { return batch.storedFlags(document); }
 
     static QSet<QUuid> idsOf(std::initializer_list<std::shared_ptr<DocumentEntity>> documents)
     {

@@ -1,0 +1,432 @@
+#include "Library/CitationLibraryView.h"
+
+#include "Foundation/DocumentEntity.h"
+#include "Research/ProjectCitationScope.h"
+#include "Research/ResearchProject.h"
+#include "Resolution/ReviewEditorView.h"
+#include "Store/ObjectStore.h"
+
+#include "Citation/Citation.h"
+#include "InventoryTestBatch.h"
+#include "QStringPrinting.h"
+#include "TemporaryDirectory.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace quillbrae {
+namespace {
+
+using testing::InventoryFields;
+
+// The save panel as the test answers it: the path it gives, and what it was asked.
+struct ScriptedSavePanel {
+    std::optional<QString> answer;
+    std::vector<std::pair<QString, CitationExportFormat>> requests;
+};
+
+class CitationLibraryTest : public ::testing::Test {
+protected:
+    std::shared_ptr<DocumentEntity> add(const InventoryFields& fields) { return batch.add(fields); }
+
+    CitationLibraryView& open(LibraryMode mode)
+    {
+        batch.context().save();
+        CitationLibraryEnvironment environment{
+            .context = batch.context(),
+            .storeChanges = batch.store.store().changeNotifier(),
+            .chooseExportDestination = [this](QString name,
+                                              CitationExportFormat format) -> QCoro::Task<std::optional<QString>> {
+                panel.requests.emplace_back(name, format);
+                co_return panel.answer;
+            }};
+        view = std::make_unique<CitationLibraryView>(mode, std::move(environment));
+        view->resize(900, 600);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        return *view;
+    }
+
+    template <class Widget>
+    Widget* child(const char* name) const
+    {
+        return view->findChild<Widget*>(QString::fromLatin1(name));
+    }
+
+    std::vector<QString> shownPaths() const
+    {
+        std::vector<QString> paths;
+        for (const auto& document : view->model().filteredDocuments())
+            paths.push_back(document->relativePath());
+        return paths;
+    }
+
+    void search(const QString& text) const
+    {
+        child<QLineEdit>("search")->setText(text);
+        settle();
+    }
+
+    void selectReviewRows(const std::vector<int>& rows) const
+    {
+        auto* list = child<QListWidget>("reviewList");
+        list->clearSelection();
+        for (const int row : rows)
+            list->item(row)->setSelected(true);
+    }
+
+    void selectTableRows(const std::vector<int>& rows) const
+    {
+        auto* table = child<QTableWidget>("citationTable");
+        table->clearSelection();
+        for (const int row : rows)
+            table->selectionModel()->select(table->model()->index(row, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    void clickHeader(LibraryColumn column) const
+    {
+        QHeaderView* header = child<QTableWidget>("citationTable")->horizontalHeader();
+        const int x = header->sectionViewportPosition(int(column)) + header->sectionSize(int(column)) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        settle();
+    }
+
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    std::tuple<bool, bool, bool> storedFlags(const DocumentEntity& document) { return batch.storedFlags(document); }
+
+    testing::InventoryBatch batch;
+    ScriptedSavePanel panel;
+    std::unique_ptr<CitationLibraryView> view;
+};
+
+TEST_F(CitationLibraryTest, EachModeShowsItsDocuments)
+{
+    add({.path = "review-accepted.pdf", .title = "R1", .needsReview = true, .reviewedByUser = true});
+    add({.path = "review-dismissed.pdf", .title = "R2", .needsReview = true, .excluded = true});
+    add({.path = "blank-title.pdf", .title = " \n\t", .reviewedByUser = true});
+    add({.path = "accepted.pdf", .title = "A", .reviewedByUser = true});
+    add({.path = "copied.pdf", .title = "C", .reviewedByUser = true, .consolidationOutcome = "copied"});
+    add({.path = "present.pdf", .title = "P", .reviewedByUser = true, .consolidationOutcome = "exists"});
+    add({.path = "failed.pdf", .title = "F", .reviewedByUser = true, .consolidationOutcome = "failed: disk full"});
+    add({.path = "dismissed-copy.pdf",
+         .title = "D",
+         .reviewedByUser = true,
+         .excluded = true,
+         .consolidationOutcome = "copied"});
+    add({.path = "undecided.pdf", .title = "U"});
+
+    struct Case {
+        LibraryMode mode;
+        std::vector<QString> shown;
+    };
+    const std::vector<Case> cases = {
+        {LibraryMode::review, {"review-accepted.pdf", "review-dismissed.pdf"}},
+        {LibraryMode::citations, {"accepted.pdf", "copied.pdf", "failed.pdf", "present.pdf", "review-accepted.pdf"}},
+        {LibraryMode::consolidated, {"copied.pdf"}},
+        {LibraryMode::exports, {"accepted.pdf", "copied.pdf", "failed.pdf", "present.pdf", "review-accepted.pdf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(LibraryModeTexts::title(c.mode).toStdString());
+        open(c.mode);
+        EXPECT_EQ(view->windowTitle(), LibraryModeTexts::title(c.mode));
+        EXPECT_EQ(shownPaths(), c.shown);
+        EXPECT_EQ(child<QLabel>("count")->text().isEmpty(), false);
+    }
+}
+
+TEST_F(CitationLibraryTest, AnEmptyModeShowsItsOwnTextAndASearchThatFindsNothingSaysSo)
+{
+    add({.path = "a.pdf", .title = "Alpha", .reviewedByUser = true});
+    open(LibraryMode::review);
+    auto* title = child<QLabel>("emptyTitle");
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(title->text(), "Review Queue");
+    EXPECT_EQ(child<QLabel>("emptyMessage")->text(), "Uncertain citations that need confirmation will collect here.");
+    search(" \t ");
+    EXPECT_EQ(title->text(), "Review Queue") << "blanks are no search";
+
+    open(LibraryMode::citations);
+    search("zzz");
+    EXPECT_TRUE(child<QLabel>("emptyTitle")->isVisible());
+    EXPECT_EQ(child<QLabel>("emptyTitle")->text(), "No Results for \u201czzz\u201d");
+    search("  ALPHA\t");
+    EXPECT_EQ(shownPaths(), std::vector<QString>{"a.pdf"});
+    EXPECT_TRUE(child<QTableWidget>("citationTable")->isVisible());
+}
+
+TEST_F(CitationLibraryTest, RowsAreOrderedByTitleUnlessAColumnIsChosen)
+{
+    add({.path = "1.pdf", .title = "Beta", .year = "2001", .reviewedByUser = true});
+    add({.path = "2.pdf", .title = "alpha", .year = "999", .reviewedByUser = true});
+    add({.path = "3.pdf", .title = "Gamma", .reviewedByUser = true});
+    add({.path = "4.pdf", .title = "beta", .year = "2001", .reviewedByUser = true});
+    open(LibraryMode::exports);
+    EXPECT_EQ(shownPaths(), (std::vector<QString>{"2.pdf", "1.pdf", "4.pdf", "3.pdf"}))
+        << "letter case ignored; equal titles keep the store's order";
+
+    clickHeader(LibraryColumn::year);
+    EXPECT_EQ(shownPaths(), (std::vector<QString>{"3.pdf", "1.pdf", "4.pdf", "2.pdf"}))
+        << "years compare as text, a missing one as the empty text";
+    clickHeader(LibraryColumn::year);
+    EXPECT_EQ(shownPaths(), (std::vector<QString>{"2.pdf", "1.pdf", "4.pdf", "3.pdf"}));
+    clickHeader(LibraryColumn::source);
+    EXPECT_EQ(shownPaths(), (std::vector<QString>{"2.pdf", "1.pdf", "4.pdf", "3.pdf"})) << "the source does not sort";
+
+    auto* table = child<QTableWidget>("citationTable");
+    EXPECT_EQ(table->item(0, int(LibraryColumn::year))->text(), "999");
+    EXPECT_EQ(table->item(3, int(LibraryColumn::year))->text(), "\u2014");
+    EXPECT_EQ(table->item(3, int(LibraryColumn::author))->text(), "\u2014");
+    EXPECT_EQ(child<QLabel>("count")->text(), "4 items");
+}
+
+TEST_F(CitationLibraryTest, TheSourceColumnNamesWhereTheFieldsCameFrom)
+{
+    auto local = add({.path = "a.pdf", .title = "A", .reviewedByUser = true});
+    auto cleaned = add({.path = "b.pdf", .title = "B", .source = "general-cleanup", .reviewedByUser = true});
+    auto catalog = add({.path = "c.pdf", .title = "C", .source = "crossref", .reviewedByUser = true});
+    auto waiting = add({.path = "d.pdf", .title = "D", .source = "crossref", .needsReview = true});
+    auto copied = add({.path = "e.pdf", .title = "E", .reviewedByUser = true, .consolidationOutcome = "copied"});
+    copied->setConsolidatedFilename(QStringLiteral("Smith 2020.pdf"));
+    open(LibraryMode::citations);
+    CitationLibraryModel& model = view->model();
+    EXPECT_EQ(model.sourceLabel(*local), "local");
+    EXPECT_EQ(model.sourceLabel(*cleaned), "cleanup");
+    EXPECT_EQ(model.sourceLabel(*catalog), "crossref");
+    EXPECT_EQ(model.sourceLabel(*waiting), "needs review");
+    EXPECT_EQ(model.sourceLabel(*copied), "local");
+    open(LibraryMode::consolidated);
+    EXPECT_EQ(view->model().sourceLabel(*copied), "Smith 2020.pdf");
+    EXPECT_EQ(view->model().sourceLabel(*local), "\u2014");
+    EXPECT_EQ(child<QTableWidget>("citationTable")->item(0, int(LibraryColumn::source))->text(), "Smith 2020.pdf");
+}
+
+TEST_F(CitationLibraryTest, ReviewButtonsFollowTheShownSelection)
+{
+    add({.path = "a.pdf", .title = "Alpha", .needsReview = true});
+    add({.path = "b.pdf", .title = "Beta", .needsReview = true});
+    add({.path = "c.pdf", .title = "Alphabet", .needsReview = true});
+    open(LibraryMode::review);
+    auto* selectAll = child<QPushButton>("selectAll");
+    auto* review = child<QPushButton>("review");
+    auto* accept = child<QPushButton>("accept");
+    EXPECT_TRUE(selectAll->isEnabled());
+    EXPECT_FALSE(review->isEnabled());
+    EXPECT_FALSE(accept->isEnabled());
+    EXPECT_EQ(accept->toolTip(), "Accept the selected documents as citations");
+
+    selectReviewRows({0});
+    EXPECT_TRUE(review->isEnabled());
+    selectReviewRows({0, 1});
+    EXPECT_FALSE(review->isEnabled());
+    EXPECT_TRUE(accept->isEnabled());
+
+    search("alpha");
+    EXPECT_EQ(child<QLabel>("count")->text(), "2 items");
+    selectAll->click();
+    EXPECT_FALSE(selectAll->isEnabled());
+    search("");
+    EXPECT_TRUE(selectAll->isEnabled()) << "the search shows a larger set";
+    EXPECT_EQ(child<QListWidget>("reviewList")->selectedItems().size(), 2);
+
+    search("Beta");
+    EXPECT_EQ(child<QLabel>("count")->text(), "1 item");
+}
+
+TEST_F(CitationLibraryTest, AcceptTakesOnlyTheSelectedRowsThatAreShown)
+{
+    auto alpha = add({.path = "a.pdf", .title = "Alpha", .needsReview = true});
+    auto beta = add({.path = "b.pdf", .title = "Beta", .needsReview = true});
+    open(LibraryMode::review);
+    selectReviewRows({0, 1});
+    search("alpha");
+    child<QPushButton>("accept")->click();
+    settle();
+    EXPECT_EQ(storedFlags(*alpha), std::make_tuple(false, true, false));
+    EXPECT_EQ(storedFlags(*beta), std::make_tuple(true, false, false));
+    EXPECT_EQ(view->model().reviewSelection(), QSet<QUuid>{beta->id()});
+    search("");
+    EXPECT_EQ(shownPaths(), std::vector<QString>{"b.pdf"});
+    EXPECT_EQ(child<QListWidget>("reviewList")->selectedItems().size(), 1);
+}
+
+TEST_F(CitationLibraryTest, DismissedDocumentsLeaveTheQueueForNoOtherMode)
+{
+    auto alpha = add({.path = "a.pdf", .title = "Alpha", .needsReview = true});
+    open(LibraryMode::review);
+    selectReviewRows({0});
+    EXPECT_EQ(child<QPushButton>("dismiss")->toolTip(),
+              "Not citations \u2014 dismissed files never appear in the library or exports");
+    child<QPushButton>("dismiss")->click();
+    settle();
+    EXPECT_EQ(storedFlags(*alpha), std::make_tuple(false, true, true));
+    EXPECT_TRUE(shownPaths().empty());
+    EXPECT_TRUE(view->model().reviewSelection().isEmpty());
+    for (const LibraryMode mode : {LibraryMode::citations, LibraryMode::consolidated, LibraryMode::exports}) {
+        open(mode);
+        EXPECT_TRUE(shownPaths().empty());
+    }
+}
+
+TEST_F(CitationLibraryTest, AFailedSaveShowsTheAlertAndKeepsTheSelection)
+{
+    add({.path = "a.pdf", .title = "Alpha", .needsReview = true});
+    open(LibraryMode::review);
+    selectReviewRows({0});
+    batch.store.refuseWrites(true);
+    child<QPushButton>("accept")->click();
+    settle();
+    auto* alert = view->findChild<QMessageBox*>(QStringLiteral("couldNotComplete"));
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->text().startsWith("Quillbrae couldn't save its data store"));
+    EXPECT_EQ(view->model().reviewSelection().size(), 1);
+    alert->button(QMessageBox::Ok)->click();
+    EXPECT_FALSE(view->model().errorMessage().has_value());
+}
+
+TEST_F(CitationLibraryTest, ReviewOpensTheEditorForTheOneSelectedDocument)
+{
+    add({.path = "a.pdf", .title = "Alpha", .needsReview = true});
+    open(LibraryMode::review);
+    selectReviewRows({0});
+    child<QPushButton>("review")->click();
+    settle();
+    auto* editor = view->findChild<ReviewEditorView*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    editor->reject();
+    settle();
+    EXPECT_EQ(view->model().reviewingDocument(), nullptr);
+}
+
+TEST_F(CitationLibraryTest, AddToProjectLinksTheNewOnesAndClearsTheSelection)
+{
+    auto alpha = add({.path = "a.pdf", .title = "Alpha", .reviewedByUser = true});
+    auto beta = add({.path = "b.pdf", .title = "Beta", .reviewedByUser = true});
+    auto active = std::make_shared<ResearchProject>(QStringLiteral("Proteins"));
+    auto archived = std::make_shared<ResearchProject>(QStringLiteral("Archive"));
+    archived->setArchivedAt(QDateTime::currentDateTimeUtc());
+    batch.context().insert(active);
+    batch.context().insert(archived);
+    batch.context().save();
+    ASSERT_EQ(addAcceptedDocuments({alpha}, *active, batch.context()), 1);
+
+    for (const LibraryMode mode : {LibraryMode::consolidated, LibraryMode::exports, LibraryMode::review}) {
+        open(mode);
+        EXPECT_EQ(child<QToolButton>("addToProject"), nullptr);
+    }
+    open(LibraryMode::citations);
+    auto* menuButton = child<QToolButton>("addToProject");
+    ASSERT_NE(menuButton, nullptr);
+    EXPECT_FALSE(menuButton->isEnabled()) << "nothing selected";
+    selectTableRows({0, 1});
+    EXPECT_TRUE(menuButton->isEnabled());
+    emit menuButton->menu()->aboutToShow();
+    const QList<QAction*> items = menuButton->menu()->actions();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0]->text(), "Proteins");
+    items[0]->trigger();
+    settle();
+    EXPECT_TRUE(view->model().citationSelection().isEmpty());
+    EXPECT_FALSE(menuButton->isEnabled());
+    EXPECT_EQ(acceptedDocuments(*active, batch.context()).size(), 2u);
+    EXPECT_EQ(memberships(*active, batch.context()).size(), 2u) << "the linked one is not linked twice";
+
+    active->setArchivedAt(QDateTime::currentDateTimeUtc());
+    batch.context().save();
+    settle();
+    selectTableRows({0});
+    EXPECT_FALSE(menuButton->isEnabled()) << "every project archived";
+}
+
+std::string contentsOf(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST_F(CitationLibraryTest, ExportWritesTheShownRowsInTheirOrderWhateverIsSelected)
+{
+    add({.path = "1.pdf", .title = "Beta", .year = "2001", .reviewedByUser = true});
+    add({.path = "2.pdf", .title = "Alpha", .year = "2003", .reviewedByUser = true});
+    add({.path = "3.pdf", .title = "Gamma", .year = "2002", .reviewedByUser = true});
+    add({.path = "4.pdf", .title = "Left out", .reviewedByUser = true});
+    testing::TemporaryDirectory folder;
+    const auto destination = folder / "out.csv";
+    panel.answer = QString::fromStdString(destination.string());
+    open(LibraryMode::exports);
+    search("a");
+    clickHeader(LibraryColumn::year);
+    clickHeader(LibraryColumn::year);
+    selectTableRows({1});
+    ASSERT_EQ(shownPaths(), (std::vector<QString>{"2.pdf", "3.pdf", "1.pdf"}));
+
+    std::vector<Citation> expected;
+    for (const auto& document : view->model().filteredDocuments())
+        expected.push_back(document->citation());
+    QMenu* menu = child<QToolButton>("export")->menu();
+    ASSERT_EQ(menu->actions().size(), 4);
+    EXPECT_EQ(menu->actions()[3]->text(), "CSV");
+    menu->actions()[3]->trigger();
+    settle();
+    ASSERT_EQ(panel.requests.size(), 1u);
+    EXPECT_EQ(panel.requests[0].first, "Exports");
+    EXPECT_EQ(panel.requests[0].second, CitationExportFormat::csv);
+    EXPECT_EQ(contentsOf(destination), CitationExportFormat(CitationExportFormat::csv).render(expected));
+    EXPECT_FALSE(view->model().errorMessage().has_value());
+
+    panel.answer.reset();
+    std::filesystem::remove(destination);
+    menu->actions()[0]->trigger();
+    settle();
+    EXPECT_FALSE(std::filesystem::exists(destination)) << "a cancelled panel writes nothing";
+    EXPECT_FALSE(view->model().errorMessage().has_value());
+
+    panel.answer = QString::fromStdString((folder / "missing" / "out.bib").string());
+    menu->actions()[0]->trigger();
+    settle();
+    auto* alert = view->findChild<QMessageBox*>(QStringLiteral("couldNotComplete"));
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->windowTitle(), "Couldn\u2019t Complete");
+    EXPECT_TRUE(alert->text().contains(qt_error_string(ENOENT))) << alert->text().toStdString();
+}
+
+TEST_F(CitationLibraryTest, TheListFollowsSavesMadeElsewhere)
+{
+    auto alpha = add({.path = "a.pdf", .title = "Alpha", .needsReview = true});
+    open(LibraryMode::citations);
+    EXPECT_TRUE(shownPaths().empty());
+    alpha->setNeedsReview(false);
+    alpha->setReviewedByUser(true);
+    batch.context().save();
+    settle();
+    EXPECT_EQ(shownPaths(), std::vector<QString>{"a.pdf"});
+    EXPECT_TRUE(child<QTableWidget>("citationTable")->isVisible());
+    EXPECT_EQ(child<QTableWidget>("citationTable")->rowCount(), 1);
+}
+
+} // namespace
+} // namespace quillbrae
