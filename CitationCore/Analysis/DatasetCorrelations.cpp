@@ -197,7 +197,7 @@ nlohmann::json DatasetCorrelations::correlations(const TabularDataset& dataset,
     for (const std::size_t column : numericColumns)
         labels.push_back(dataset.columns()[column].name);
     const std::vector<NumberColumn> columns = throwingConcurrentMap(
-        numericColumns, ConcurrencyLimit::forCPUWork(),
+        numericColumns, ConcurrencyLimit::forTableWork(dataset.rowCount() * numericColumns.size()),
         [&](std::size_t column, const std::stop_token& columnToken) {
             return numberColumn(dataset, column, columnToken);
         },
@@ -211,7 +211,7 @@ nlohmann::json DatasetCorrelations::correlations(const TabularDataset& dataset,
         for (std::size_t j = i; j < size; ++j)
             pairs.emplace_back(i, j);
     const std::vector<PairResult> pairResults = throwingConcurrentMap(
-        pairs, ConcurrencyLimit::forCPUWork(),
+        pairs, ConcurrencyLimit::forTableWork(dataset.rowCount() * pairs.size()),
         [&](const std::pair<std::size_t, std::size_t>& pair, const std::stop_token& pairToken) {
             return pearson(columns[pair.first], columns[pair.second], pairToken);
         },

@@ -154,7 +154,7 @@ TalvikContract LocalDatasetAnalyzer::profile(const TabularDataset& dataset, std:
                                         onProgress(stepProgress(0.15, 0.65, column, columnCount));
                                 }};
     std::vector<DatasetColumnProfile> profiles = throwingConcurrentMap(
-        columnIndexes, ConcurrencyLimit::forCPUWork(),
+        columnIndexes, ConcurrencyLimit::forTableWork(dataset.rowCount() * columnCount),
         [&](std::size_t column, const std::stop_token& columnToken) {
             DatasetColumnProfile profile = DatasetColumnProfiler::profile(dataset, column, columnToken);
             columnProgress.complete(column);

@@ -26,6 +26,12 @@ int ConcurrencyLimit::forCPUWork(int activeProcessors)
     return std::max(activeProcessors - 2, 2);
 }
 
+int ConcurrencyLimit::forTableWork(std::size_t cells)
+{
+    // The processors are not even counted for a small table.
+    return cells < cellsWorthAPoolThread ? 1 : forCPUWork();
+}
+
 int ConcurrencyLimit::forHeavyWork()
 {
     return forHeavyWork(activeProcessorCount());

@@ -26,6 +26,15 @@ TEST(ConcurrencyLimit, WidthsFollowTheActiveProcessorCount)
     }
 }
 
+TEST(ConcurrencyLimit, ASmallTableIsWorkedOnTheCallingThreadAlone)
+{
+    constexpr std::size_t threshold = ConcurrencyLimit::cellsWorthAPoolThread;
+    for (const std::size_t cells : {std::size_t{0}, std::size_t{9}, threshold - 1})
+        EXPECT_EQ(ConcurrencyLimit::forTableWork(cells), 1) << cells;
+    for (const std::size_t cells : {threshold, std::size_t{2'000'000}})
+        EXPECT_EQ(ConcurrencyLimit::forTableWork(cells), ConcurrencyLimit::forCPUWork()) << cells;
+}
+
 // Pins a fresh thread to the first `count` processors this process may use and reads the widths
 // there, so each read must ask the system again.
 std::pair<int, int> widthsWhenPinnedTo(int count)

@@ -233,6 +233,14 @@ std::size_t graphemeCount(std::string_view text)
 
 std::size_t graphemeOffset(std::string_view text, std::size_t index)
 {
+    // Labels and column names are mostly ASCII, and the analysis service would otherwise load ICU's
+    // break rules in each call only to cut one short label.
+    if (isAllASCII(text)) {
+        std::size_t offset = 0;
+        for (std::size_t passed = 0; passed < index && offset < text.size(); ++passed)
+            offset += text.substr(offset, 2) == "\r\n" ? 2 : 1;
+        return offset;
+    }
     icusupport::UTextPointer utext;
     icu::BreakIterator& breaks = graphemeBreaks(text, utext);
     int32_t offset = breaks.first();

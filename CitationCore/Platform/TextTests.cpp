@@ -116,6 +116,9 @@ TEST(Text, ASCIIGraphemesAndNFCAgreeWithICU)
         for (int second = 0; second < 0x80; ++second) {
             const std::string pair{static_cast<char>(first), static_cast<char>(second)};
             ASSERT_EQ(graphemeCount(pair), graphemeCount(pair + letter) - 1) << first << " " << second;
+            for (std::size_t index = 0; index <= graphemeCount(pair); ++index)
+                ASSERT_EQ(graphemeOffset(pair, index), graphemeOffset(pair + letter, index))
+                    << first << " " << second << " #" << index;
             ASSERT_EQ(normalizedNFC(pair) + letter, normalizedNFC(pair + letter)) << first << " " << second;
         }
     }
@@ -128,13 +131,10 @@ struct OffsetCase {
 };
 
 constexpr OffsetCase kOffsetCases[] = {
-    {"e\u0301x", 0, 0},
-    {"e\u0301x", 1, 3},
-    {"e\u0301x", 2, 4},
-    {"e\u0301x", 9, 4},
-    {"\U0001F469\u200D\U0001F469\u200D\U0001F467a", 1, 18},
-    {"", 0, 0},
-    {"", 3, 0},
+    {"e\u0301x", 0, 0}, {"e\u0301x", 1, 3}, {"e\u0301x", 2, 4},
+    {"e\u0301x", 9, 4}, {"a\r\nb", 2, 3},   {"a\r\nb", 3, 4},
+    {"\r\r\n", 1, 1},   {"ab", 5, 2},       {"\U0001F469\u200D\U0001F469\u200D\U0001F467a", 1, 18},
+    {"", 0, 0},         {"", 3, 0},
 };
 
 TEST(Text, GraphemeOffsetsAreByteOffsetsOfClusterStarts)

@@ -299,7 +299,7 @@ TabularDataset JSONRowReader::read(const JSONRowsShape& shape, const std::stop_t
     std::vector<std::size_t> columnIndexes(width);
     std::iota(columnIndexes.begin(), columnIndexes.end(), 0);
     std::vector<TabularColumnCells> cells = throwingConcurrentMap(
-        columnIndexes, ConcurrencyLimit::forCPUWork(),
+        columnIndexes, ConcurrencyLimit::forTableWork(rowCount * width),
         [&](std::size_t column, const std::stop_token& columnToken) {
             TabularColumnCells gathered;
             gathered.reserve(rowCount);

@@ -5,7 +5,6 @@
 #include "Platform/ConcurrentMap.h"
 #include "Platform/JSONReader.h"
 #include "Platform/JSONTextWriter.h"
-#include "Platform/SHA256Hasher.h"
 #include "Platform/Text.h"
 #include "Tabular/ColumnNameIndex.h"
 #include "Tabular/TabularDatasetError.h"
@@ -377,25 +376,33 @@ const std::vector<TabularRow>& TabularDataset::rows() const
     return table.rows;
 }
 
-std::string TabularDataset::canonicalBytes(const std::stop_token& stopToken) const
+void TabularDataset::writeCanonicalBytes(const std::function<void(std::string_view)>& consume,
+                                         const std::stop_token& stopToken) const
 {
     const Contents& table = contents();
     throwIfCancelled(stopToken);
-    const std::size_t rowBytes = estimatedRowBytes(table.cells, table.rowCount);
-    std::string bytes;
-    bytes.reserve(64 + table.columns.size() * 48 + rowBytes * table.rowCount);
-    JSONTextWriter writer{bytes};
+    std::string head;
+    JSONTextWriter writer{head};
     writer.raw("{\"columns\":");
     writeColumns(writer, table.columns);
     writer.raw(",\"rows\":[");
+    consume(head);
     writeRowsInBlocks(
-        table.rowCount, rowBytes,
+        table.rowCount, estimatedRowBytes(table.cells, table.rowCount),
         [&table](std::string& block, std::size_t begin, std::size_t end, const std::stop_token& blockToken) {
             writeCanonicalRows(block, table.cells, begin, end, blockToken);
         },
-        [&bytes](const std::string& block) { bytes.append(block); }, stopToken);
-    writer.raw("]}");
+        [&consume](const std::string& block) { consume(block); }, stopToken);
+    consume("]}");
     throwIfCancelled(stopToken);
+}
+
+std::string TabularDataset::canonicalBytes(const std::stop_token& stopToken) const
+{
+    const Contents& table = contents();
+    std::string bytes;
+    bytes.reserve(64 + table.columns.size() * 48 + estimatedRowBytes(table.cells, table.rowCount) * table.rowCount);
+    writeCanonicalBytes([&bytes](std::string_view block) { bytes.append(block); }, stopToken);
     return bytes;
 }
 
@@ -407,31 +414,6 @@ std::string TabularDataset::canonicalSchemaBytes(const std::stop_token& stopToke
     writeColumns(writer, contents().columns);
     throwIfCancelled(stopToken);
     return bytes;
-}
-
-std::string TabularDataset::canonicalHash(const std::stop_token& stopToken) const
-{
-    // The canonical bytes are hashed block by block as they are written rather than kept whole: the
-    // digest is the same and a large table's bytes never have to be held at once.
-    const Contents& table = contents();
-    throwIfCancelled(stopToken);
-    SHA256Hasher hasher;
-    std::string head;
-    JSONTextWriter writer{head};
-    writer.raw("{\"columns\":");
-    writeColumns(writer, table.columns);
-    writer.raw(",\"rows\":[");
-    hasher.update(head);
-    writeRowsInBlocks(
-        table.rowCount, estimatedRowBytes(table.cells, table.rowCount),
-        [&table](std::string& block, std::size_t begin, std::size_t end, const std::stop_token& blockToken) {
-            writeCanonicalRows(block, table.cells, begin, end, blockToken);
-        },
-        [&hasher](const std::string& block) { hasher.update(block); }, stopToken);
-    hasher.update("]}");
-    std::string hash = hasher.finish();
-    throwIfCancelled(stopToken);
-    return hash;
 }
 
 std::string TabularDataset::talvikRowsJSON(const std::stop_token& stopToken) const

@@ -7,9 +7,11 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillbrae {
@@ -69,6 +71,10 @@ public:
 private:
     struct Contents;
     const Contents& contents() const;
+    // Hands canonicalBytes to `consume` in order, a block at a time, so that a large table's bytes
+    // never have to be held at once.
+    void writeCanonicalBytes(const std::function<void(std::string_view)>& consume,
+                             const std::stop_token& stopToken) const;
 
     std::shared_ptr<const Contents> contents_;
 };
