@@ -1,0 +1,366 @@
+#include "App/QuillbraeApp.h"
+
+#include "FileOperations/ConsolidateSheet.h"
+#include "FileOperations/RenameSheet.h"
+#include "Foundation/AppSettings.h"
+#include "Foundation/DocumentEntity.h"
+#include "Library/BatchSetupView.h"
+#include "Library/InventoryTable.h"
+#include "Library/InventoryTableModel.h"
+#include "Library/InventoryView.h"
+#include "Library/MiddleElidedLabel.h"
+#include "Library/SymbolLabel.h"
+#include "MainWindow/MainWindow.h"
+#include "MainWindow/RootView.h"
+#include "MainWindow/WelcomeSheet.h"
+#include "Research/LocalAnalysisServiceCalls.h"
+#include "Resolution/ResolutionScanPasses.h"
+#include "Resolution/ResolveSheet.h"
+#include "Resolution/ReviewEditorView.h"
+
+#include "CatalogFakes.h"
+#include "ExternalProgram.h"
+#include "LoopbackHTTPServer.h"
+#include "PDFFixtureWriter.h"
+#include "QStringPrinting.h"
+#include "TemporaryDirectory.h"
+#include "VisibleFileDialog.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace quillbrae {
+namespace {
+
+using testing::visibleFileDialog;
+
+QString pathText(const std::filesystem::path& path)
+{
+    return QFile::decodeName(path.c_str());
+}
+
+// Picks `path` in the file dialog that opens next, whether its opener waits in the dialog's own
+// event loop or goes on while it is open: a folder by opening it, a file by its name in its
+// folder. The dialog reads folders in the background, so the choice is made again until the
+// dialog reports it.
+void answerNextFileDialog(const std::filesystem::path& path)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
+        QFileDialog* dialog = visibleFileDialog();
+        if (!dialog)
+            return;
+        if (dialog->fileMode() == QFileDialog::Directory) {
+            dialog->setDirectory(pathText(path));
+        } else {
+            dialog->setDirectory(pathText(path.parent_path()));
+            dialog->selectFile(pathText(path));
+        }
+        if (dialog->selectedFiles() != QStringList{pathText(path)})
+            return;
+        poll->stop();
+        poll->deleteLater();
+        static_cast<QDialog*>(dialog)->accept(); // the file dialog hides its own override
+    });
+    poll->start();
+}
+
+// The app in a home of its own, as a user meets it the first time, with a folder of three papers
+// and the scholarly catalogs played by a loopback server: two papers carry a DOI the catalogs
+// know, the third is notes the catalogs cannot place.
+class CitationRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+        for (const char* name : {"QUILLBRAE_LOCAL_ANALYSIS_CLI_ACCEPTANCE", "QUILLBRAE_LOCAL_ANALYSIS_ACCEPTANCE",
+                                 "QUILLBRAE_DROP_SHELF_DESIGN_LAB", "QUILLBRAE_WORKBENCH_DESIGN_LAB",
+                                 "QUILLBRAE_TALVIK_WORKBENCH", "QUILLBRAE_TALVIK_DROP_SHELF"})
+            qunsetenv(name);
+        writePapers();
+        std::filesystem::create_directories(library);
+        server.serve("GET", "/works/10.1234/quill.a",
+                     testing::crossrefRecord({.title = "Quill Feathers in Flight",
+                                              .family = "Lovelace",
+                                              .given = "Ada",
+                                              .year = 1843,
+                                              .doi = "10.1234/quill.a",
+                                              .journal = "Journal of Quills"}));
+        server.serve("GET", "/works/10.1234/ink.b",
+                     testing::crossrefRecord({.title = "Inkwells of the North",
+                                              .family = "Bronte",
+                                              .given = "Anne",
+                                              .year = 1847,
+                                              .doi = "10.1234/ink.b",
+                                              .journal = "Northern Letters"}));
+        // The catalogs know nothing by the notes' title.
+        server.serve("GET", "/works?query.bibliographic=Notes%20on%20Cutting%20Quills&rows=5",
+                     testing::crossrefSearchResult({}));
+    }
+
+    void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
+
+    void writePapers() const
+    {
+        std::filesystem::create_directories(papers);
+        testing::writePDF({.pages = {{.textLines = {"Quill Feathers in Flight", "Ada Lovelace",
+                                                    "See doi:10.1234/quill.a for the data."}}}},
+                          papers / "feathers.pdf");
+        testing::writePDF(
+            {.pages = {{.textLines = {"Inkwells of the North", "Anne Bronte", "https://doi.org/10.1234/ink.b"}}}},
+            papers / "inkwells.pdf");
+        testing::writePDF({.title = "Notes on Cutting Quills",
+                           .pages = {{.textLines = {"Loose notes on cutting quills, kept for later."}}}},
+                          papers / "notes.pdf");
+    }
+
+    RootView* root() const { return window->findChild<RootView*>(); }
+    InventoryView* inventory() const { return qobject_cast<InventoryView*>(root()->detail()); }
+    InventoryTable& table() const { return *inventory()->findChild<InventoryTable*>(QStringLiteral("inventoryTable")); }
+    template <class Widget = QAbstractButton>
+    Widget* control(QWidget* within, const char* name) const
+    {
+        auto* found = within->findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QString summary() const { return inventory()->findChild<SymbolLabel*>(QStringLiteral("summary"))->text(); }
+
+    int rowOf(const QString& path) const
+    {
+        const InventoryTableModel& rows = table().tableModel();
+        for (int row = 0; row < rows.rowCount(); ++row)
+            if (rows.document(row)->relativePath() == path)
+                return row;
+        ADD_FAILURE() << "no row for " << path.toStdString();
+        return 0;
+    }
+    std::shared_ptr<DocumentEntity> document(const QString& path) const
+    {
+        return table().tableModel().document(rowOf(path));
+    }
+    QPoint rowCentre(int row) const { return table().visualRect(table().tableModel().index(row, 1)).center(); }
+    void clickRow(const QString& path) const
+    {
+        table().scrollTo(table().tableModel().index(rowOf(path), 1));
+        QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, rowCentre(rowOf(path)));
+    }
+
+    std::set<std::string> namesIn(const std::filesystem::path& folder) const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            if (entry.is_regular_file())
+                names.insert(std::filesystem::relative(entry.path(), folder).string());
+        return names;
+    }
+
+    RenameSheet* openRenameSheet() const
+    {
+        QAbstractButton* rename = control(inventory(), "renameInPlace");
+        EXPECT_TRUE(rename->isEnabled());
+        QTest::mouseClick(rename, Qt::LeftButton);
+        RenameSheet* sheet = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            sheet = inventory()->findChild<RenameSheet*>();
+            return sheet && sheet->isVisible() && !sheet->findChild<QProgressBar*>()->isVisible();
+        }));
+        return sheet;
+    }
+
+    QTemporaryDir home;
+    testing::TemporaryDirectory files;
+    const std::filesystem::path papers = files / "papers";
+    const std::filesystem::path library = files / "Library";
+    const std::filesystem::path exported = files / "exports" / "road.bib";
+    testing::LoopbackHTTPServer server;
+    QSettings defaults{home.filePath("settings.ini"), QSettings::IniFormat};
+    LocalAnalysisServiceCalls localAnalysis;
+    ResolutionScanPasses scanPasses{testing::loopbackCatalogs(server)};
+    QuillbraeApp app{defaults, localAnalysis, scanPasses};
+    MainWindow* window = nullptr;
+};
+
+TEST_F(CitationRoadTest, AFolderOfPapersTravelsFromWelcomeToAConsolidatedLibrary)
+{
+    if (!testing::findProgram("pandoc"))
+        GTEST_SKIP() << "pandoc is not installed (scripts/install-deps installs it)";
+    ASSERT_TRUE(app.start());
+    window = app.mainWindows().first();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    // Welcome: the user lets the catalogs be asked.
+    auto* welcome = root()->findChild<WelcomeSheet*>();
+    ASSERT_NE(welcome, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return welcome->isVisible(); }));
+    QTest::mouseClick(control<QPushButton>(welcome, "primaryButton"), Qt::LeftButton);
+    QTest::mouseClick(control(welcome, "catalogs"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(welcome, "primaryButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !welcome->isVisible(); }));
+    EXPECT_TRUE(app.settings().hasCompletedWelcome());
+    EXPECT_TRUE(app.settings().allowOnlineLookups());
+
+    // New batch: the papers' folder and the library folder come from the folder panels.
+    QTest::mouseClick(root()->findChild<QToolButton*>(QStringLiteral("newBatchButton")), Qt::LeftButton);
+    auto* setup = qobject_cast<BatchSetupView*>(root()->detail());
+    ASSERT_NE(setup, nullptr);
+    answerNextFileDialog(papers);
+    QTest::mouseClick(control<QPushButton>(setup, "chooseSourceFolders"), Qt::LeftButton);
+    auto* scan = control<QPushButton>(setup, "scanFolders");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scan->isEnabled(); }));
+    answerNextFileDialog(library);
+    QTest::mouseClick(control<QPushButton>(setup, "changeLibrary"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !control<QWidget>(setup, "libraryFooter")->isVisible(); }));
+    EXPECT_EQ(control<MiddleElidedLabel>(setup, "libraryPath")->fullText(), "Library: " + pathText(library));
+
+    // Scan: the window moves on to the new batch, whose papers with a DOI the catalogs confirmed.
+    QTest::mouseClick(scan, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inventory() != nullptr; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table().tableModel().rowCount() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document("feathers.pdf")->isVerified(); }, 10000));
+    EXPECT_TRUE(document("inkwells.pdf")->isVerified());
+    EXPECT_FALSE(document("notes.pdf")->isVerified());
+    EXPECT_EQ(document("feathers.pdf")->extractedAuthor(), "Lovelace, Ada");
+    std::set<std::string> asked;
+    for (const auto& request : server.requests())
+        asked.insert(request.target);
+    EXPECT_TRUE(asked.contains("/works/10.1234/quill.a")) << ::testing::PrintToString(asked);
+    EXPECT_TRUE(asked.contains("/works/10.1234/ink.b")) << ::testing::PrintToString(asked);
+    EXPECT_TRUE(document("notes.pdf")->needsReview());
+
+    // Resolve: the sheet lists the pipeline's stages; with no model provider chosen it can only be
+    // cancelled.
+    QAbstractButton* resolveRemaining = control(inventory(), "resolveRemaining");
+    ASSERT_TRUE(resolveRemaining->isEnabled());
+    QTest::mouseClick(resolveRemaining, Qt::LeftButton);
+    QPointer<ResolveSheet> resolveSheet;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        resolveSheet = inventory()->findChild<ResolveSheet*>();
+        return resolveSheet && resolveSheet->isVisible();
+    }));
+    EXPECT_NE(resolveSheet->findChild<QWidget*>(QStringLiteral("stage-catalogs")), nullptr);
+    EXPECT_FALSE(control(resolveSheet, "resolve")->isEnabled());
+    QTest::mouseClick(control(resolveSheet, "cancel"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resolveSheet.isNull() || !resolveSheet->isVisible(); }));
+    EXPECT_TRUE(document("notes.pdf")->needsReview()) << "a cancelled sheet resolves nothing";
+
+    // Review: accept one, correct one in the citation editor, dismiss one.
+    clickRow("feathers.pdf");
+    QTest::mouseClick(control(inventory(), "accept"), Qt::LeftButton);
+    EXPECT_TRUE(document("feathers.pdf")->reviewedByUser());
+
+    clickRow("inkwells.pdf");
+    QTest::mouseDClick(table().viewport(), Qt::LeftButton, {}, rowCentre(rowOf("inkwells.pdf")));
+    QPointer<ReviewEditorView> editor;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        editor = inventory()->findChild<ReviewEditorView*>();
+        return editor && editor->isVisible();
+    }));
+    QWidget* title = nullptr;
+    for (QWidget* field : editor->findChildren<QWidget*>())
+        if (field->accessibleName() == "Title")
+            title = field;
+    ASSERT_NE(title, nullptr);
+    title->setFocus();
+    QTest::keyClick(title, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(title, "Inkwells of the Far North");
+    QTest::mouseClick(control(editor, "accept"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull() || !editor->isVisible(); }));
+    EXPECT_EQ(document("inkwells.pdf")->extractedTitle(), "Inkwells of the Far North");
+    EXPECT_TRUE(document("inkwells.pdf")->reviewedByUser());
+
+    clickRow("notes.pdf");
+    QTest::mouseClick(control(inventory(), "dismiss"), Qt::LeftButton);
+    EXPECT_TRUE(document("notes.pdf")->excludedFromLibrary());
+
+    // Export BibTeX through the save panel; pandoc reads back the two accepted citations.
+    std::filesystem::create_directories(exported.parent_path());
+    auto* exportButton = control<QToolButton>(inventory(), "export");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exportButton->isEnabled(); }));
+    QAction* bibtex = nullptr;
+    for (QAction* action : exportButton->menu()->actions())
+        if (action->text() == "BibTeX")
+            bibtex = action;
+    ASSERT_NE(bibtex, nullptr);
+    answerNextFileDialog(exported);
+    bibtex->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(exported); }));
+    const nlohmann::json entries =
+        nlohmann::json::parse(testing::programOutput({"pandoc", "-f", "bibtex", "-t", "csljson", exported.string()}));
+    std::set<std::string> exportedTitles;
+    for (const auto& entry : entries)
+        exportedTitles.insert(entry.value("title", ""));
+    // pandoc's BibTeX reader gives titles in sentence case.
+    EXPECT_EQ(exportedTitles, (std::set<std::string>{"Quill feathers in flight", "Inkwells of the far north"}))
+        << entries.dump(2);
+
+    // Rename in place, then undo.
+    QPointer<RenameSheet> renameSheet = openRenameSheet();
+    ASSERT_NE(renameSheet, nullptr);
+    QTest::mouseClick(control<QPushButton>(renameSheet, "rename"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return renameSheet.isNull(); }));
+    EXPECT_EQ(summary(), "Renamed 2 files in place");
+    const std::set<std::string> renamed = namesIn(papers);
+    EXPECT_EQ(renamed.size(), 3u);
+    EXPECT_TRUE(renamed.contains("notes.pdf")) << "a dismissed document keeps its name";
+    EXPECT_FALSE(renamed.contains("feathers.pdf"));
+    EXPECT_FALSE(renamed.contains("inkwells.pdf"));
+    renameSheet = openRenameSheet();
+    ASSERT_NE(renameSheet, nullptr);
+    QTest::mouseClick(control<QPushButton>(renameSheet, "undo"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return summary() == "Restored 2 original filenames"; }));
+    EXPECT_EQ(namesIn(papers), (std::set<std::string>{"feathers.pdf", "inkwells.pdf", "notes.pdf"}));
+    renameSheet->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return renameSheet.isNull(); }));
+
+    // Consolidate into the library chosen for the batch; each copy's citation record parses back.
+    QTest::mouseClick(control(inventory(), "consolidateToLibrary"), Qt::LeftButton);
+    QPointer<ConsolidateSheet> consolidateSheet;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        consolidateSheet = inventory()->findChild<ConsolidateSheet*>();
+        return consolidateSheet && consolidateSheet->isVisible();
+    }));
+    auto* consolidate = control<QPushButton>(consolidateSheet, "consolidate");
+    ASSERT_TRUE(consolidate->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return consolidate->isEnabled(); })) << "the sheet counts what it will copy";
+    QTest::mouseClick(consolidate, Qt::LeftButton);
+    std::set<std::string> titles;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::size_t sidecars = 0;
+            for (const std::string& name : namesIn(library))
+                sidecars += name.ends_with(".citation.json");
+            return sidecars == 2;
+        },
+        10000))
+        << summary().toStdString() << ::testing::PrintToString(namesIn(library));
+    for (const std::string& name : namesIn(library))
+        if (name.ends_with(".citation.json"))
+            titles.insert(nlohmann::json::parse(testing::readFile(library / name)).value("title", ""));
+    EXPECT_EQ(titles, (std::set<std::string>{"Quill Feathers in Flight", "Inkwells of the Far North"}));
+    EXPECT_EQ(namesIn(library).size(), 4u) << "the two accepted papers and their records";
+    EXPECT_EQ(namesIn(papers), (std::set<std::string>{"feathers.pdf", "inkwells.pdf", "notes.pdf"}))
+        << "consolidation copies, the sources stay";
+}
+
+} // namespace
+} // namespace quillbrae
