@@ -58,8 +58,8 @@ QString onDeviceStatusText(FoundationModelGate::Status status)
 
 QString sampleFileName(NamingTemplate naming)
 {
-    return QString::fromStdString(naming.render(std::string(kSampleAuthor), kSampleTitle, kSampleYear,
-                                                kSampleExtension, kSampleMaxUTF16Length));
+    return QString::fromStdString(
+        naming.render(std::string(kSampleAuthor), kSampleTitle, kSampleYear, kSampleExtension, kSampleMaxUTF16Length));
 }
 
 QFormLayout* formLayout(QWidget* content)
@@ -71,7 +71,8 @@ QFormLayout* formLayout(QWidget* content)
 
 } // namespace
 
-SettingsView::SettingsView(AppSettings& settings, QSettings& defaults, QWidget* parent)
+SettingsView::SettingsView(AppSettings& settings, QSettings& defaults,
+                           ProviderSettingsSection::KeyStoreLookup keyStores, QWidget* parent)
     : QWidget(parent), settings_(settings), defaults_(defaults)
 {
     setObjectName(QStringLiteral("SettingsView"));
@@ -83,6 +84,9 @@ SettingsView::SettingsView(AppSettings& settings, QSettings& defaults, QWidget* 
                tr("Off by default. When on, Quillbrae may send identifiers (DOI, arXiv id, PMID, ISBN) — or, for "
                   "documents without one, the extracted title — never document contents, to Crossref, arXiv, "
                   "PubMed, OpenLibrary, and Semantic Scholar to fetch authoritative records."));
+    auto* resolver = new ProviderSettingsSection(settings_, std::move(keyStores));
+    resolver->setObjectName(QStringLiteral("resolveRemaining"));
+    addSection(*form, tr("Resolve Remaining"), resolver, {});
     addSection(*form, tr("Naming"), makeNamingContent(),
                tr("Used when Quillbrae copies approved documents into your library. Rename in place is an explicit, "
                   "separate action."));
@@ -103,6 +107,11 @@ SettingsView::SettingsView(AppSettings& settings, QSettings& defaults, QWidget* 
 
     refreshOnDeviceStatus();
     refreshLibraryPath();
+}
+
+std::optional<APIKeyStore> SettingsView::appKeyStore(LLMProviderID provider)
+{
+    return APIKeyStore::forProvider(QString::fromUtf8(rawValue(provider)));
 }
 
 void SettingsView::showEvent(QShowEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Settings/ProviderSettingsSection.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -12,16 +14,21 @@ namespace quillbrae {
 
 class AppSettings;
 
-// The settings form: what may leave this computer, how accepted files are named and foldered in
-// the library, the on-device model's state, the default library folder and an About block. The
-// controls write straight into the shared settings, which store every change at once; the view
-// keeps only what it shows. Two views over the same settings follow each other's changes.
+// The settings form: what may leave this computer, which model resolves what remains, how accepted files are named and
+// foldered in the library, the on-device model's state, the default library folder and an About block. The controls
+// write straight into the shared settings, which store every change at once; the view keeps only what it shows. Two
+// views over the same settings follow each other's changes.
 class SettingsView : public QWidget {
     Q_OBJECT
 
 public:
-    // Both stores must outlive the view; `defaults` holds the library folder's bookmark.
-    SettingsView(AppSettings& settings, QSettings& defaults, QWidget* parent = nullptr);
+    // Both stores must outlive the view; `defaults` holds the library folder's bookmark. The key
+    // stores of the direct providers are the app's own unless others are given.
+    SettingsView(AppSettings& settings, QSettings& defaults,
+                 ProviderSettingsSection::KeyStoreLookup keyStores = &SettingsView::appKeyStore,
+                 QWidget* parent = nullptr);
+
+    static std::optional<APIKeyStore> appKeyStore(LLMProviderID provider);
 
 protected:
     void showEvent(QShowEvent* event) override;

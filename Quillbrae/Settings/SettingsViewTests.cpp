@@ -44,8 +44,8 @@ protected:
     }
     static QString rendered(NamingTemplate naming)
     {
-        return QString::fromStdString(
-            naming.render(std::string("Smith, Ana; Chen, Bo; Ortiz, Cruz"), "Deep Learning for Speech", 2021, "pdf", 240));
+        return QString::fromStdString(naming.render(std::string("Smith, Ana; Chen, Bo; Ortiz, Cruz"),
+                                                    "Deep Learning for Speech", 2021, "pdf", 240));
     }
 
     QTemporaryDir home;
@@ -58,7 +58,8 @@ TEST_F(SettingsViewTest, AFreshInstallationShowsTheDefaultsAndWritesNothing)
     auto view = openView();
     EXPECT_EQ(view->windowTitle(), "Settings");
     EXPECT_FALSE(view->findChild<QCheckBox*>("allowOnlineLookups")->isChecked());
-    EXPECT_EQ(view->findChild<QComboBox*>("filenameTemplate")->currentText(), rendered(NamingTemplate::authorTitleYear));
+    EXPECT_EQ(view->findChild<QComboBox*>("filenameTemplate")->currentText(),
+              rendered(NamingTemplate::authorTitleYear));
     EXPECT_EQ(view->findChild<QComboBox*>("folders")->currentText(), "No folders");
     EXPECT_EQ(view->findChild<QLabel*>("libraryPath")->text(), "Not set");
     defaults.sync();
@@ -91,11 +92,7 @@ TEST_F(SettingsViewTest, AStoredTemplateIsReadByItsExactNameAndLeftAloneUntilCho
         const char* stored;
         int shown;
     } cases[] = {
-        {"yearAuthorTitle", 2},
-        {"authorEtAlYearTitle", 4},
-        {"AuthorTitleYear", 0},
-        {"yearauthortitle", 0},
-        {"", 0},
+        {"yearAuthorTitle", 2}, {"authorEtAlYearTitle", 4}, {"AuthorTitleYear", 0}, {"yearauthortitle", 0}, {"", 0},
         {"somethingElse", 0},
     };
     for (const auto& entry : cases) {
@@ -114,8 +111,8 @@ TEST_F(SettingsViewTest, TheFolderPickerSelectsOnlyTheLayoutsItOffers)
         const char* stored;
         const char* shown;
     } cases[] = {
-        {"", "No folders"},         {"author", "Author"},   {"year", "Year"}, {"authorYear", "Author/Year"},
-        {"journal", "Journal"},     {"collection", ""},     {"Author", ""},   {"author/year", ""},
+        {"", "No folders"},     {"author", "Author"}, {"year", "Year"}, {"authorYear", "Author/Year"},
+        {"journal", "Journal"}, {"collection", ""},   {"Author", ""},   {"author/year", ""},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.stored);
@@ -188,7 +185,6 @@ TEST_F(SettingsViewTest, TheOnDeviceRowAndTheAboutBlockSayWhatThisComputerOffers
     EXPECT_TRUE(privacy->text().contains("href=\"https://"));
     EXPECT_TRUE(privacy->text().contains("/quillbrae/privacy.html\""));
     EXPECT_TRUE(privacy->openExternalLinks());
-
 }
 
 } // namespace
