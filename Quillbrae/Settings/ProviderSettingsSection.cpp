@@ -5,6 +5,7 @@
 #include "Providers/LLMProviderConfiguration.h"
 #include "Providers/LLMProviderFactory.h"
 #include "Resolution/DirectLLMCoordinator.h"
+#include "Settings/HostedServiceRows.h"
 #include "Settings/KeyTestState.h"
 
 #include <QComboBox>
@@ -61,8 +62,8 @@ QString text(std::string_view value)
 
 void showStatus(QLabel& symbol, QLabel& label, SystemSymbol mark, Tone tone, const QString& message)
 {
-    symbol.setPixmap(symbolPixmap(mark, toneColor(tone, label.palette()), label.fontMetrics().height(),
-                                  label.devicePixelRatioF()));
+    symbol.setPixmap(
+        symbolPixmap(mark, toneColor(tone, label.palette()), label.fontMetrics().height(), label.devicePixelRatioF()));
     label.setText(message);
     applyTone(label, tone);
 }
@@ -83,7 +84,8 @@ QWidget* statusRow(QLabel*& symbol, QLabel*& label, const char* name)
 
 } // namespace
 
-ProviderSettingsSection::ProviderSettingsSection(AppSettings& settings, KeyStoreLookup keyStores, QWidget* parent)
+ProviderSettingsSection::ProviderSettingsSection(AppSettings& settings, QSettings& defaults, KeyStoreLookup keyStores,
+                                                 APIKeyStore hostedKeyStore, QWidget* parent)
     : QWidget(parent), settings_(settings), keyStores_(std::move(keyStores))
 {
     auto* layout = new QVBoxLayout(this);
@@ -94,8 +96,8 @@ ProviderSettingsSection::ProviderSettingsSection(AppSettings& settings, KeyStore
     provider_->setObjectName(QStringLiteral("provider"));
     provider_->setAccessibleName(tr("Provider"));
     provider_->addItem(tr("None"), QString());
-    for (LLMProviderID id : {LLMProviderID::anthropic, LLMProviderID::openAI, LLMProviderID::gemini,
-                             LLMProviderID::openAICompatible})
+    for (LLMProviderID id :
+         {LLMProviderID::anthropic, LLMProviderID::openAI, LLMProviderID::gemini, LLMProviderID::openAICompatible})
         provider_->addItem(text(displayName(id)), text(rawValue(id)));
     provider_->insertSeparator(provider_->count());
     provider_->addItem(tr("Quillbrae hosted"), kHostedRawValue);
@@ -161,6 +163,8 @@ ProviderSettingsSection::ProviderSettingsSection(AppSettings& settings, KeyStore
     applyTone(*removeProviderButton, Tone::destructive);
     direct->addRow(removeProviderButton);
     layout->addWidget(directRows_);
+    hostedRows_ = new HostedServiceRows(std::move(hostedKeyStore), defaults);
+    layout->addWidget(hostedRows_);
 
     credentialRow_ = statusRow(credentialSymbol_, credential_, "credentialMessage");
     layout->addWidget(credentialRow_);
@@ -178,6 +182,7 @@ ProviderSettingsSection::ProviderSettingsSection(AppSettings& settings, KeyStore
     });
     connect(baseURL_, &QLineEdit::textEdited, &settings_, &AppSettings::setDirectCompatibleBaseURL);
     connect(keyDraft_, &QLineEdit::textChanged, this, &ProviderSettingsSection::updateKeyButtons);
+    connect(hostedRows_, &HostedServiceRows::credentialChanged, this, &ProviderSettingsSection::showCredentialMessage);
     const auto forSelected = [this](void (ProviderSettingsSection::*action)(LLMProviderID)) {
         return [this, action] {
             if (const auto provider = selectedProvider())
@@ -204,6 +209,7 @@ std::optional<LLMProviderID> ProviderSettingsSection::selectedProvider() const
 void ProviderSettingsSection::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    hostedRows_->refresh();
     refreshProviderKeyState();
 }
 
@@ -213,13 +219,16 @@ void ProviderSettingsSection::showSelection()
     provider_->setCurrentIndex(provider_->findData(stored));
     const std::optional<LLMProviderID> provider = selectedProvider();
     directRows_->setVisible(provider.has_value());
+    hostedRows_->setVisible(stored == kHostedRawValue);
+    if (stored == kHostedRawValue)
+        hostedRows_->refresh();
     if (provider) {
         model_->setText(modelSetting(settings_, *provider));
         model_->setPlaceholderText(text(defaultModel(*provider)));
         const std::optional<std::string_view> budget = budgetModel(*provider);
-        modelCaption_->setText(budget ? tr("Default: %1. For lower cost try %2.")
-                                            .arg(text(defaultModel(*provider)), text(*budget))
-                                      : tr("Use the model name your server exposes."));
+        modelCaption_->setText(
+            budget ? tr("Default: %1. For lower cost try %2.").arg(text(defaultModel(*provider)), text(*budget))
+                   : tr("Use the model name your server exposes."));
         baseURLRows_->setVisible(*provider == LLMProviderID::openAICompatible);
         baseURL_->setText(settings_.directCompatibleBaseURL());
         footer_->setText(tr("Quillbrae sends each unresolved file's name, extracted metadata, and about 6,000 "
@@ -241,6 +250,7 @@ void ProviderSettingsSection::providerChanged()
 {
     ++keyGeneration_;
     keyDraft_->clear();
+    hostedRows_->clearDraft();
     showKeyTestState(std::nullopt);
     clearCredentialMessage();
     refreshProviderKeyState();

@@ -12,10 +12,12 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSettings;
 
 namespace quillbrae {
 
 class AppSettings;
+class HostedServiceRows;
 struct KeyTestState;
 
 // The resolver choice of the settings window: none, one direct provider with its model, base
@@ -28,7 +30,9 @@ public:
     // The key store of a direct provider; none when the provider has none.
     using KeyStoreLookup = std::function<std::optional<APIKeyStore>(LLMProviderID)>;
 
-    ProviderSettingsSection(AppSettings& settings, KeyStoreLookup keyStores, QWidget* parent = nullptr);
+    // `defaults` holds the hosted gateway's installation identifier and must outlive the section.
+    ProviderSettingsSection(AppSettings& settings, QSettings& defaults, KeyStoreLookup keyStores,
+                            APIKeyStore hostedKeyStore, QWidget* parent = nullptr);
 
     // The direct provider the stored choice names; none for the hosted gateway, no choice, or a
     // text that names nothing.
@@ -78,6 +82,7 @@ private:
     QWidget* keyTestRow_ = nullptr;
     QLabel* keyTestSymbol_ = nullptr;
     QLabel* keyTest_ = nullptr;
+    HostedServiceRows* hostedRows_ = nullptr;
     QWidget* credentialRow_ = nullptr;
     QLabel* credentialSymbol_ = nullptr;
     QLabel* credential_ = nullptr;

@@ -5,7 +5,9 @@
 #include "LoopbackHTTPServer.h"
 #include "QStringPrinting.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -39,6 +41,7 @@ protected:
     {
         for (const APIKeyStore& store : stores)
             store.save(std::nullopt);
+        hostedStore.save(std::nullopt);
     }
 
     APIKeyStore& store(LLMProviderID provider) { return stores[static_cast<std::size_t>(provider)]; }
@@ -46,7 +49,8 @@ protected:
     std::unique_ptr<ProviderSettingsSection> openSection()
     {
         auto section = std::make_unique<ProviderSettingsSection>(
-            settings, [this](LLMProviderID provider) -> std::optional<APIKeyStore> { return store(provider); });
+            settings, defaults,
+            [this](LLMProviderID provider) -> std::optional<APIKeyStore> { return store(provider); }, hostedStore);
         section->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(section.get()));
         return section;
@@ -96,6 +100,7 @@ protected:
     AppSettings settings{defaults};
     std::array<APIKeyStore, 4> stores{APIKeyStore(service(), "apiKey", false), APIKeyStore(service(), "apiKey", false),
                                       APIKeyStore(service(), "apiKey", false), APIKeyStore(service(), "apiKey", false)};
+    APIKeyStore hostedStore{service(), "apiKey", false};
 };
 
 TEST_F(ProviderSettingsSectionTest, EachProviderAnswerReadsAsItsKeyTestState)
@@ -283,6 +288,68 @@ TEST_F(ProviderSettingsSectionTest, RemovingTheCompatibleServerClearsItsAddressM
     EXPECT_EQ(settings.directModelOpenAI(), "gpt-kept");
     EXPECT_FALSE(store(LLMProviderID::openAICompatible).hasStoredKey());
     EXPECT_EQ(label(*section, "credentialMessage"), "Provider and key removed");
+}
+
+TEST_F(ProviderSettingsSectionTest, TheHostedKeyIsSavedAndRemovedAndTheAllowanceShownWithoutIt)
+{
+    settings.setDirectProviderRawValue("corvane");
+    auto section = openSection();
+    auto* draft = child<QLineEdit>(*section, "hostedApiKey");
+    auto* save = child<QPushButton>(*section, "hostedSaveKey");
+    EXPECT_EQ(draft->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(child<QLineEdit>(*section, "apiKey")->isVisible()) << "no direct-provider rows";
+    EXPECT_EQ(label(*section, "hostedKeyStatus"), "100/day free");
+    EXPECT_FALSE(child<QPushButton>(*section, "hostedRemoveKey")->isVisible());
+    EXPECT_FALSE(save->isEnabled());
+
+    QTest::keyClicks(draft, " corvane-secret  ");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(hostedStore.read(), "corvane-secret");
+    EXPECT_EQ(draft->text(), "");
+    EXPECT_EQ(label(*section, "hostedKeyStatus"), "Key stored");
+    EXPECT_EQ(label(*section, "credentialMessage"), "Hosted-service key saved");
+
+    QTest::keyClicks(draft, "typed");
+    QTest::mouseClick(child<QPushButton>(*section, "hostedRemoveKey"), Qt::LeftButton);
+    EXPECT_FALSE(hostedStore.hasStoredKey());
+    EXPECT_EQ(label(*section, "hostedKeyStatus"), "100/day free");
+    EXPECT_EQ(label(*section, "credentialMessage"), "Hosted-service key removed");
+    EXPECT_EQ(draft->text(), "typed") << "removing leaves what is typed";
+
+    chooseProvider(*section, "OpenAI");
+    chooseProvider(*section, "Quillbrae hosted");
+    EXPECT_EQ(draft->text(), "") << "a change of resolver drops the typed key";
+}
+
+TEST_F(ProviderSettingsSectionTest, TheQuotaIDIsShownAndCopiedOnlyWhenItIsAUUID)
+{
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const struct {
+        QString stored;
+        QString shown;
+    } cases[] = {
+        {QString(), "Not created"},
+        {"not-a-uuid", "Not created"},
+        {id, id},
+    };
+    settings.setDirectProviderRawValue("corvane");
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.stored.toStdString());
+        if (entry.stored.isNull())
+            defaults.remove("corvaneAnonymousDeviceID");
+        else
+            defaults.setValue("corvaneAnonymousDeviceID", entry.stored);
+        auto section = openSection();
+        EXPECT_EQ(label(*section, "quotaID"), entry.shown);
+        auto* copy = child<QPushButton>(*section, "copyQuotaID");
+        EXPECT_EQ(copy->isEnabled(), entry.shown == id);
+        if (copy->isEnabled()) {
+            QGuiApplication::clipboard()->clear();
+            QTest::mouseClick(copy, Qt::LeftButton);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), id);
+        }
+        EXPECT_EQ(defaults.value("corvaneAnonymousDeviceID").toString(), entry.stored) << "never created here";
+    }
 }
 
 } // namespace

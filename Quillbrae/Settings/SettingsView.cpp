@@ -72,7 +72,8 @@ QFormLayout* formLayout(QWidget* content)
 } // namespace
 
 SettingsView::SettingsView(AppSettings& settings, QSettings& defaults,
-                           ProviderSettingsSection::KeyStoreLookup keyStores, QWidget* parent)
+                           ProviderSettingsSection::KeyStoreLookup keyStores, APIKeyStore hostedKeyStore,
+                           QWidget* parent)
     : QWidget(parent), settings_(settings), defaults_(defaults)
 {
     setObjectName(QStringLiteral("SettingsView"));
@@ -84,7 +85,7 @@ SettingsView::SettingsView(AppSettings& settings, QSettings& defaults,
                tr("Off by default. When on, Quillbrae may send identifiers (DOI, arXiv id, PMID, ISBN) — or, for "
                   "documents without one, the extracted title — never document contents, to Crossref, arXiv, "
                   "PubMed, OpenLibrary, and Semantic Scholar to fetch authoritative records."));
-    auto* resolver = new ProviderSettingsSection(settings_, std::move(keyStores));
+    auto* resolver = new ProviderSettingsSection(settings_, defaults_, std::move(keyStores), std::move(hostedKeyStore));
     resolver->setObjectName(QStringLiteral("resolveRemaining"));
     addSection(*form, tr("Resolve Remaining"), resolver, {});
     addSection(*form, tr("Naming"), makeNamingContent(),

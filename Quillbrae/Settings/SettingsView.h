@@ -22,11 +22,12 @@ class SettingsView : public QWidget {
     Q_OBJECT
 
 public:
-    // Both stores must outlive the view; `defaults` holds the library folder's bookmark. The key
-    // stores of the direct providers are the app's own unless others are given.
+    // Both stores must outlive the view; `defaults` holds the library folder's bookmark and the
+    // hosted gateway's installation identifier. The key stores are the app's own unless others
+    // are given.
     SettingsView(AppSettings& settings, QSettings& defaults,
                  ProviderSettingsSection::KeyStoreLookup keyStores = &SettingsView::appKeyStore,
-                 QWidget* parent = nullptr);
+                 APIKeyStore hostedKeyStore = APIKeyStore::corvane(), QWidget* parent = nullptr);
 
     static std::optional<APIKeyStore> appKeyStore(LLMProviderID provider);
 
