@@ -71,7 +71,7 @@ QFormLayout* formLayout(QWidget* content)
 
 } // namespace
 
-SettingsView::SettingsView(AppSettings& settings, QSettings& defaults,
+SettingsView::SettingsView(AppSettings& settings, QSettings& defaults, LocalAnalysisBlockingClient localAnalysis,
                            ProviderSettingsSection::KeyStoreLookup keyStores, APIKeyStore hostedKeyStore,
                            QWidget* parent)
     : QWidget(parent), settings_(settings), defaults_(defaults)
@@ -91,6 +91,11 @@ SettingsView::SettingsView(AppSettings& settings, QSettings& defaults,
     addSection(*form, tr("Naming"), makeNamingContent(),
                tr("Used when Quillbrae copies approved documents into your library. Rename in place is an explicit, "
                   "separate action."));
+    auto* diagnostic = new LocalAnalysisDiagnosticRow(std::move(localAnalysis));
+    diagnostic->setObjectName(QStringLiteral("researchAnalysis"));
+    addSection(*form, tr("Research analysis"), diagnostic,
+               tr("Profiles and comparisons run locally in Quillbrae's sandboxed analysis service. No setup is "
+                  "required."));
     addSection(*form, tr("On-device model"), makeOnDeviceContent(), {});
     addSection(*form, tr("Default consolidated library"), makeLibraryContent(),
                tr("Change this from the New Batch screen."));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Research/LocalAnalysisBlockingClient.h"
+#include "Settings/LocalAnalysisDiagnosticRow.h"
 #include "Settings/ProviderSettingsSection.h"
 
 #include <QWidget>
@@ -23,9 +25,10 @@ class SettingsView : public QWidget {
 
 public:
     // Both stores must outlive the view; `defaults` holds the library folder's bookmark and the
-    // hosted gateway's installation identifier. The key stores are the app's own unless others
-    // are given.
+    // hosted gateway's installation identifier. The local-analysis service and the key stores are
+    // the app's own unless others are given.
     SettingsView(AppSettings& settings, QSettings& defaults,
+                 LocalAnalysisBlockingClient localAnalysis = LocalAnalysisDiagnosticRow::installedService(),
                  ProviderSettingsSection::KeyStoreLookup keyStores = &SettingsView::appKeyStore,
                  APIKeyStore hostedKeyStore = APIKeyStore::corvane(), QWidget* parent = nullptr);
 

@@ -3,11 +3,15 @@
 #include "Foundation/AppSettings.h"
 #include "Foundation/BookmarkRecord.h"
 #include "Inventory/NamingTemplate.h"
+#include "Research/LocalAnalysisError.h"
+
+#include "LocalAnalysisTestPeers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,12 +24,22 @@ namespace {
 class SettingsViewTest : public ::testing::Test {
 protected:
     // A view made over what is stored at the moment it is made, as when the window opens.
-    std::unique_ptr<SettingsView> openView()
+    std::unique_ptr<SettingsView> openView(LocalAnalysisBlockingClient localAnalysis = unavailableService())
     {
-        auto view = std::make_unique<SettingsView>(*settings, defaults);
+        auto view = std::make_unique<SettingsView>(*settings, defaults, std::move(localAnalysis));
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         return view;
+    }
+    static LocalAnalysisBlockingClient unavailableService()
+    {
+        return LocalAnalysisBlockingClient([]() -> std::unique_ptr<LocalAnalysisServiceLink> {
+            throw LocalAnalysisError(LocalAnalysisError::Kind::unavailable);
+        });
+    }
+    static QString diagnosticMessage(const QWidget& view)
+    {
+        return view.findChild<QLabel*>("diagnosticMessage")->text();
     }
     void reloadSettings() { settings = std::make_unique<AppSettings>(defaults); }
     // What a later start of the app reads back.
@@ -62,6 +76,7 @@ TEST_F(SettingsViewTest, AFreshInstallationShowsTheDefaultsAndWritesNothing)
               rendered(NamingTemplate::authorTitleYear));
     EXPECT_EQ(view->findChild<QComboBox*>("folders")->currentText(), "No folders");
     EXPECT_EQ(view->findChild<QLabel*>("libraryPath")->text(), "Not set");
+    EXPECT_FALSE(view->findChild<QLabel*>("diagnosticMessage")->isVisible());
     defaults.sync();
     EXPECT_TRUE(QSettings(defaults.fileName(), QSettings::IniFormat).allKeys().isEmpty())
         << "showing the settings writes none of them";
@@ -185,6 +200,39 @@ TEST_F(SettingsViewTest, TheOnDeviceRowAndTheAboutBlockSayWhatThisComputerOffers
     EXPECT_TRUE(privacy->text().contains("href=\"https://"));
     EXPECT_TRUE(privacy->text().contains("/quillbrae/privacy.html\""));
     EXPECT_TRUE(privacy->openExternalLinks());
+}
+
+TEST_F(SettingsViewTest, TheDiagnosticShowsWhatTheServiceSaysOrWhyItSaidNothing)
+{
+    using namespace std::chrono_literals;
+    const struct {
+        const char* name;
+        LocalAnalysisBlockingClient service;
+        const char* shown;
+    } cases[] = {
+        {"answering", LocalAnalysisBlockingClient([] {
+             return std::make_unique<ScriptedServiceLink>(answering("quillbrae-local/1.4.2"),
+                                                          std::make_shared<ReceivedFrames>());
+         }),
+         "Ready: quillbrae-local/1.4.2"},
+        {"not starting", unavailableService(), "Local analysis is unavailable."},
+        {"never answering",
+         LocalAnalysisBlockingClient([] { return std::make_unique<SilentProcessLink>(); }, {.quickCall = 300ms}),
+         "Local analysis is unavailable."},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        auto view = openView(entry.service);
+        auto* run = view->findChild<QPushButton*>("runDiagnostic");
+        QTest::mouseClick(run, Qt::LeftButton);
+        EXPECT_EQ(diagnosticMessage(*view), "Checking local analysis…");
+        EXPECT_TRUE(run->isEnabled());
+        QTest::mouseClick(run, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return diagnosticMessage(*view) != "Checking local analysis…"; }, 10000));
+        EXPECT_EQ(diagnosticMessage(*view), entry.shown);
+        QTest::qWait(400);
+        EXPECT_EQ(diagnosticMessage(*view), entry.shown) << "the second press ends with the same one text";
+    }
 }
 
 } // namespace
