@@ -20,9 +20,9 @@ QString diagnosticMessage(const LocalAnalysisBlockingClient& client)
         return LocalAnalysisDiagnosticRow::tr("Ready: %1").arg(QString::fromStdString(client.diagnostic()));
     } catch (const LocalAnalysisError& error) {
         // A service that does not answer within the window's wait is as good as absent.
-        const LocalAnalysisError shown = error.kind() == LocalAnalysisError::Kind::timeout
-                                             ? LocalAnalysisError(LocalAnalysisError::Kind::unavailable)
-                                             : error;
+        LocalAnalysisError shown = error;
+        if (error.kind() == LocalAnalysisError::Kind::timeout)
+            shown = LocalAnalysisError(LocalAnalysisError::Kind::unavailable);
         const std::string_view description = shown.description();
         return QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size()));
     }
