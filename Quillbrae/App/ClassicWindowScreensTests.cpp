@@ -14,14 +14,17 @@
 #include "Library/SymbolLabel.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/RootView.h"
+#include "MainWindow/SettingsWindow.h"
 #include "Research/LocalAnalysisServiceCalls.h"
 #include "Resolution/ResolutionScanPasses.h"
+#include "Settings/SettingsView.h"
 #include "Store/StoreContext.h"
 
 #include "QStringPrinting.h"
 #include "TemporaryDirectory.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -185,6 +188,23 @@ TEST_F(ClassicWindowScreensTest, LibraryRowsShowTheLibraryInTheirModeAndNewBatch
 
     root->findChild<QToolButton*>(QStringLiteral("newBatchButton"))->click();
     EXPECT_NE(qobject_cast<BatchSetupView*>(root->detail()), nullptr);
+}
+
+TEST_F(ClassicWindowScreensTest, TheSettingsRowAndTheSettingsWindowShowOneSetOfSettings)
+{
+    sidebar()->setCurrentItem(row("Settings"));
+    auto* page = qobject_cast<SettingsView*>(root->detail());
+    ASSERT_NE(page, nullptr);
+    SettingsWindow* window = app.openSettingsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* windowToggle = window->findChild<SettingsView*>()->findChild<QCheckBox*>("allowOnlineLookups");
+    auto* pageToggle = page->findChild<QCheckBox*>("allowOnlineLookups");
+    ASSERT_FALSE(pageToggle->isChecked());
+
+    windowToggle->setFocus();
+    QTest::keyClick(windowToggle, Qt::Key_Space);
+    EXPECT_TRUE(app.settings().allowOnlineLookups());
+    EXPECT_TRUE(pageToggle->isChecked());
 }
 
 } // namespace

@@ -107,7 +107,7 @@ MainWindow* QuillbraeApp::openMainWindow()
 SettingsWindow* QuillbraeApp::openSettingsWindow()
 {
     if (!settingsWindow_)
-        settingsWindow_ = new SettingsWindow(WindowContentFactory::makeSettingsContent());
+        settingsWindow_ = new SettingsWindow(WindowContentFactory::makeSettingsContent(*settings_, defaults_));
     settingsWindow_->show();
     settingsWindow_->raise();
     settingsWindow_->activateWindow();

@@ -5,6 +5,7 @@
 #include "Foundation/AppModel.h"
 #include "MainWindow/RootView.h"
 #include "MainWindow/StoreSummaryScreens.h"
+#include "Settings/SettingsView.h"
 
 #include <QWidget>
 
@@ -24,7 +25,11 @@ QWidget* makeRootView(const WindowServices& services)
         services.settings, services.context, services.changes, services.localAnalysis,
         std::make_unique<AppModel>(services.defaults, services.folderChooser, services.scanPasses),
         std::make_unique<AppDetailScreens>(
-            services, std::make_unique<StoreSummaryScreens>(services.context, services.changes, &makeSettingsContent)));
+            services,
+            std::make_unique<StoreSummaryScreens>(services.context, services.changes,
+                                                  [&settings = services.settings, &defaults = services.defaults] {
+                                                      return makeSettingsContent(settings, defaults);
+                                                  })));
 }
 
 } // namespace
@@ -43,9 +48,9 @@ QWidget* makeMainWindowContent(MainWindowContent content, const WindowServices& 
     return makeRootView(services);
 }
 
-QWidget* makeSettingsContent()
+QWidget* makeSettingsContent(AppSettings& settings, QSettings& defaults)
 {
-    return emptyContent("SettingsView");
+    return new SettingsView(settings, defaults);
 }
 
 } // namespace quillbrae::WindowContentFactory

@@ -27,13 +27,13 @@ struct WindowServices {
     DropShelfStore& dropShelfStore;
 };
 
-// Builds what the app's windows show. The workbench shell, the workbench design lab and the
-// settings view are not built yet: until they are, the last two are empty widgets named after the
-// content they stand for, and the classic main window stands in for the workbench shell.
+// Builds what the app's windows show. The workbench shell and the workbench design lab are not
+// built yet: until they are, the design lab is an empty widget named after the content it stands
+// for, and the classic main window stands in for the workbench shell.
 namespace WindowContentFactory {
 
 QWidget* makeMainWindowContent(MainWindowContent content, const WindowServices& services);
-QWidget* makeSettingsContent();
+QWidget* makeSettingsContent(AppSettings& settings, QSettings& defaults);
 
 } // namespace WindowContentFactory
 

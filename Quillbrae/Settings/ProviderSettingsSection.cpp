@@ -1,0 +1,424 @@
+#include "Settings/ProviderSettingsSection.h"
+
+#include "Foundation/AppSettings.h"
+#include "Platform/URLSessionFetcher.h"
+#include "Providers/LLMProviderConfiguration.h"
+#include "Providers/LLMProviderFactory.h"
+#include "Resolution/DirectLLMCoordinator.h"
+#include "Settings/HostedServiceRows.h"
+#include "Settings/KeyTestState.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace quillbrae {
+namespace {
+
+const QString kHostedRawValue = QStringLiteral("corvane");
+
+QString modelSetting(const AppSettings& settings, LLMProviderID provider)
+{
+    switch (provider) {
+    case LLMProviderID::anthropic:
+        return settings.directModelAnthropic();
+    case LLMProviderID::openAI:
+        return settings.directModelOpenAI();
+    case LLMProviderID::gemini:
+        return settings.directModelGemini();
+    case LLMProviderID::openAICompatible:
+        break;
+    }
+    return settings.directModelCompatible();
+}
+
+void setModelSetting(AppSettings& settings, LLMProviderID provider, const QString& model)
+{
+    switch (provider) {
+    case LLMProviderID::anthropic:
+        return settings.setDirectModelAnthropic(model);
+    case LLMProviderID::openAI:
+        return settings.setDirectModelOpenAI(model);
+    case LLMProviderID::gemini:
+        return settings.setDirectModelGemini(model);
+    case LLMProviderID::openAICompatible:
+        break;
+    }
+    settings.setDirectModelCompatible(model);
+}
+
+QString text(std::string_view value)
+{
+    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+}
+
+void showStatus(QLabel& symbol, QLabel& label, SystemSymbol mark, Tone tone, const QString& message)
+{
+    symbol.setPixmap(
+        symbolPixmap(mark, toneColor(tone, label.palette()), label.fontMetrics().height(), label.devicePixelRatioF()));
+    label.setText(message);
+    applyTone(label, tone);
+}
+
+// A caption row of a symbol and a plain text.
+QWidget* statusRow(QLabel*& symbol, QLabel*& label, const char* name)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    symbol = new QLabel;
+    label = plainLabel({}, captionFont(row->font()), Tone::secondary, nullptr);
+    label->setObjectName(QLatin1String(name));
+    layout->addWidget(symbol);
+    layout->addWidget(label, 1);
+    return row;
+}
+
+} // namespace
+
+ProviderSettingsSection::ProviderSettingsSection(AppSettings& settings, QSettings& defaults, KeyStoreLookup keyStores,
+                                                 APIKeyStore hostedKeyStore, QWidget* parent)
+    : QWidget(parent), settings_(settings), keyStores_(std::move(keyStores))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* pickerRow = new QFormLayout;
+    provider_ = new QComboBox;
+    provider_->setObjectName(QStringLiteral("provider"));
+    provider_->setAccessibleName(tr("Provider"));
+    provider_->addItem(tr("None"), QString());
+    for (LLMProviderID id :
+         {LLMProviderID::anthropic, LLMProviderID::openAI, LLMProviderID::gemini, LLMProviderID::openAICompatible})
+        provider_->addItem(text(displayName(id)), text(rawValue(id)));
+    provider_->insertSeparator(provider_->count());
+    provider_->addItem(tr("Quillbrae hosted"), kHostedRawValue);
+    pickerRow->addRow(tr("Provider"), provider_);
+    layout->addLayout(pickerRow);
+
+    directRows_ = new QWidget;
+    auto* direct = new QFormLayout(directRows_);
+    direct->setContentsMargins(0, 0, 0, 0);
+    model_ = new QLineEdit;
+    model_->setObjectName(QStringLiteral("model"));
+    model_->setAccessibleName(tr("Model"));
+    direct->addRow(tr("Model"), model_);
+    modelCaption_ = plainLabel({}, captionFont(font()), Tone::secondary, nullptr);
+    modelCaption_->setObjectName(QStringLiteral("modelCaption"));
+    direct->addRow(QString(), modelCaption_);
+
+    baseURLRows_ = new QWidget;
+    auto* baseURLForm = new QFormLayout(baseURLRows_);
+    baseURLForm->setContentsMargins(0, 0, 0, 0);
+    baseURL_ = new QLineEdit;
+    baseURL_->setObjectName(QStringLiteral("baseURL"));
+    baseURL_->setAccessibleName(tr("Base URL"));
+    baseURL_->setPlaceholderText(QStringLiteral("http://localhost:11434/v1"));
+    baseURLForm->addRow(tr("Base URL"), baseURL_);
+    baseURLForm->addRow(QString(),
+                        plainLabel(tr("Works with any OpenAI-compatible server, including local ones like Ollama."),
+                                   captionFont(font()), Tone::secondary, nullptr));
+    direct->addRow(baseURLRows_);
+
+    keyDraft_ = new QLineEdit;
+    keyDraft_->setObjectName(QStringLiteral("apiKey"));
+    keyDraft_->setAccessibleName(tr("API key"));
+    keyDraft_->setEchoMode(QLineEdit::Password);
+    direct->addRow(tr("API key"), keyDraft_);
+
+    auto* keyRow = new QWidget;
+    auto* keyLayout = new QHBoxLayout(keyRow);
+    keyLayout->setContentsMargins(0, 0, 0, 0);
+    saveKey_ = new QPushButton(tr("Save Key"));
+    saveKey_->setObjectName(QStringLiteral("saveKey"));
+    removeKey_ = new QPushButton(tr("Remove Key"));
+    removeKey_->setObjectName(QStringLiteral("removeKey"));
+    applyTone(*removeKey_, Tone::destructive);
+    testKey_ = new QPushButton(tr("Test"));
+    testKey_->setObjectName(QStringLiteral("testKey"));
+    keyLayout->addWidget(saveKey_);
+    keyLayout->addWidget(removeKey_);
+    keyLayout->addWidget(testKey_);
+    keyLayout->addStretch();
+    keyStatusSymbol_ = new QLabel;
+    keyStatus_ = plainLabel({}, captionFont(font()), Tone::secondary, nullptr);
+    keyStatus_->setObjectName(QStringLiteral("keyStatus"));
+    keyLayout->addWidget(keyStatusSymbol_);
+    keyLayout->addWidget(keyStatus_);
+    direct->addRow(keyRow);
+
+    keyTestRow_ = statusRow(keyTestSymbol_, keyTest_, "keyTest");
+    direct->addRow(keyTestRow_);
+
+    auto* removeProviderButton = new QPushButton(tr("Remove Provider…"));
+    removeProviderButton->setObjectName(QStringLiteral("removeProvider"));
+    applyTone(*removeProviderButton, Tone::destructive);
+    direct->addRow(removeProviderButton);
+    layout->addWidget(directRows_);
+    hostedRows_ = new HostedServiceRows(std::move(hostedKeyStore), defaults);
+    layout->addWidget(hostedRows_);
+
+    credentialRow_ = statusRow(credentialSymbol_, credential_, "credentialMessage");
+    layout->addWidget(credentialRow_);
+    footer_ = plainLabel({}, captionFont(font()), Tone::secondary, nullptr);
+    footer_->setObjectName(QStringLiteral("resolverFooter"));
+    layout->addWidget(footer_);
+
+    // Only the user's choice writes the setting; showing the stored choice never does.
+    connect(provider_, &QComboBox::activated, this,
+            [this](int index) { settings_.setDirectProviderRawValue(provider_->itemData(index).toString()); });
+    connect(&settings_, &AppSettings::directProviderRawValueChanged, this, &ProviderSettingsSection::providerChanged);
+    connect(model_, &QLineEdit::textEdited, this, [this](const QString& model) {
+        if (const auto provider = selectedProvider())
+            setModelSetting(settings_, *provider, model);
+    });
+    connect(baseURL_, &QLineEdit::textEdited, &settings_, &AppSettings::setDirectCompatibleBaseURL);
+    connect(keyDraft_, &QLineEdit::textChanged, this, &ProviderSettingsSection::updateKeyButtons);
+    connect(hostedRows_, &HostedServiceRows::credentialChanged, this, &ProviderSettingsSection::showCredentialMessage);
+    const auto forSelected = [this](void (ProviderSettingsSection::*action)(LLMProviderID)) {
+        return [this, action] {
+            if (const auto provider = selectedProvider())
+                (this->*action)(*provider);
+        };
+    };
+    connect(saveKey_, &QPushButton::clicked, this, forSelected(&ProviderSettingsSection::saveProviderKey));
+    connect(removeKey_, &QPushButton::clicked, this, forSelected(&ProviderSettingsSection::removeProviderKey));
+    connect(testKey_, &QPushButton::clicked, this, forSelected(&ProviderSettingsSection::testProviderKey));
+    connect(removeProviderButton, &QPushButton::clicked, this,
+            forSelected(&ProviderSettingsSection::confirmProviderRemoval));
+
+    showKeyTestState(std::nullopt);
+    clearCredentialMessage();
+    refreshProviderKeyState();
+    showSelection();
+}
+
+std::optional<LLMProviderID> ProviderSettingsSection::selectedProvider() const
+{
+    return fromRawValue<LLMProviderID>(settings_.directProviderRawValue().toStdString());
+}
+
+void ProviderSettingsSection::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    hostedRows_->refresh();
+    refreshProviderKeyState();
+}
+
+void ProviderSettingsSection::showSelection()
+{
+    const QString stored = settings_.directProviderRawValue();
+    provider_->setCurrentIndex(provider_->findData(stored));
+    const std::optional<LLMProviderID> provider = selectedProvider();
+    directRows_->setVisible(provider.has_value());
+    hostedRows_->setVisible(stored == kHostedRawValue);
+    if (stored == kHostedRawValue)
+        hostedRows_->refresh();
+    if (provider) {
+        model_->setText(modelSetting(settings_, *provider));
+        model_->setPlaceholderText(text(defaultModel(*provider)));
+        const std::optional<std::string_view> budget = budgetModel(*provider);
+        modelCaption_->setText(
+            budget ? tr("Default: %1. For lower cost try %2.").arg(text(defaultModel(*provider)), text(*budget))
+                   : tr("Use the model name your server exposes."));
+        baseURLRows_->setVisible(*provider == LLMProviderID::openAICompatible);
+        baseURL_->setText(settings_.directCompatibleBaseURL());
+        footer_->setText(tr("Quillbrae sends each unresolved file's name, extracted metadata, and about 6,000 "
+                            "characters of text directly to this provider. A 100-document batch typically costs "
+                            "under a dollar on default models. The key stays in this computer's Keychain. Each "
+                            "batch still requires confirmation."));
+    } else if (stored == kHostedRawValue) {
+        footer_->setText(tr("Quillbrae sends the same bounded details to its Corvane gateway, which uses its "
+                            "configured provider. Hosted resolution is never added after another provider; it runs "
+                            "only when selected here and confirmed for the batch."));
+    } else {
+        footer_->setText(tr("Choose one resolver: a model on this computer, your own provider, or Quillbrae hosted. "
+                            "Resolve Remaining never adds another provider behind your selection."));
+    }
+    updateKeyButtons();
+}
+
+void ProviderSettingsSection::providerChanged()
+{
+    ++keyGeneration_;
+    keyDraft_->clear();
+    hostedRows_->clearDraft();
+    showKeyTestState(std::nullopt);
+    clearCredentialMessage();
+    refreshProviderKeyState();
+    showSelection();
+}
+
+void ProviderSettingsSection::refreshProviderKeyState()
+{
+    const std::optional<LLMProviderID> provider = selectedProvider();
+    const std::optional<APIKeyStore> store = provider ? keyStores_(*provider) : std::nullopt;
+    hasProviderKey_ = store && store->hasStoredKey();
+    if (hasProviderKey_)
+        showStatus(*keyStatusSymbol_, *keyStatus_, SystemSymbol::checkmarkSealFill, Tone::green, tr("Key stored"));
+    else
+        showStatus(*keyStatusSymbol_, *keyStatus_, SystemSymbol::lock, Tone::secondary, tr("No key"));
+    updateKeyButtons();
+}
+
+void ProviderSettingsSection::updateKeyButtons()
+{
+    saveKey_->setEnabled(!keyDraft_->text().trimmed().isEmpty());
+    removeKey_->setVisible(hasProviderKey_);
+    testKey_->setVisible(hasProviderKey_);
+    testKey_->setEnabled(!testing_);
+}
+
+void ProviderSettingsSection::saveProviderKey(LLMProviderID provider)
+{
+    const std::optional<APIKeyStore> store = keyStores_(provider);
+    if (!store)
+        return showCredentialMessage(false, tr("Quillbrae couldn't find a credential store for this provider."));
+    try {
+        store->save(keyDraft_->text());
+    } catch (const APIKeyMutationError& error) {
+        return showCredentialMessage(false, error.localizedDescription());
+    }
+    ++keyGeneration_;
+    keyDraft_->clear();
+    showKeyTestState(std::nullopt);
+    refreshProviderKeyState();
+    if (hasProviderKey_)
+        showCredentialMessage(true, tr("Key saved"));
+    else
+        showCredentialMessage(false, tr("The key was saved, but Keychain did not make it available to Quillbrae."));
+}
+
+void ProviderSettingsSection::removeProviderKey(LLMProviderID provider)
+{
+    const std::optional<APIKeyStore> store = keyStores_(provider);
+    if (!store)
+        return showCredentialMessage(false, tr("Quillbrae couldn't find a credential store for this provider."));
+    try {
+        store->save(std::nullopt);
+    } catch (const APIKeyMutationError& error) {
+        return showCredentialMessage(false, error.localizedDescription());
+    }
+    ++keyGeneration_;
+    showKeyTestState(std::nullopt);
+    refreshProviderKeyState();
+    if (hasProviderKey_)
+        showCredentialMessage(false, tr("The key is still present in Keychain. Try removing it again."));
+    else
+        showCredentialMessage(true, tr("Key removed"));
+}
+
+void ProviderSettingsSection::testProviderKey(LLMProviderID provider)
+{
+    const std::optional<APIKeyStore> store = keyStores_(provider);
+    const std::optional<QString> key = store ? store->read() : std::nullopt;
+    if (!key) {
+        refreshProviderKeyState();
+        return;
+    }
+    const std::string model = DirectLLMCoordinator::model(provider, settings_).toStdString();
+    std::optional<std::string> baseURL;
+    if (provider == LLMProviderID::openAICompatible) {
+        const QUrl parsed(settings_.directCompatibleBaseURL().trimmed(), QUrl::StrictMode);
+        if (parsed.isValid() && !parsed.isEmpty())
+            baseURL = parsed.toString().toStdString();
+    }
+    const QString vendor = text(displayName(provider));
+    showKeyTestState(KeyTestState{KeyTestState::Kind::testing, vendor});
+
+    auto* watcher = new QFutureWatcher<std::exception_ptr>(this);
+    const int generation = keyGeneration_;
+    connect(watcher, &QFutureWatcher<std::exception_ptr>::finished, this, [this, watcher, generation, vendor] {
+        watcher->deleteLater();
+        if (generation == keyGeneration_)
+            showKeyTestState(KeyTestState::fromOutcome(watcher->result(), vendor));
+        emit keyTestFinished();
+    });
+    watcher->setFuture(QtConcurrent::run([provider, model, baseURL, key = key->toStdString()] {
+        try {
+            const auto client = LLMProviderFactory::makeClient(LLMProviderConfiguration(provider, model, baseURL),
+                                                               std::make_shared<URLSessionFetcher>());
+            client->validateKey(key, model, {});
+        } catch (...) {
+            // Judged on the main thread, where the outcome is shown.
+            return std::current_exception();
+        }
+        return std::exception_ptr();
+    }));
+}
+
+void ProviderSettingsSection::confirmProviderRemoval(LLMProviderID provider)
+{
+    auto* dialog = new QMessageBox(QMessageBox::Warning, tr("Remove this provider?"), tr("Remove this provider?"),
+                                   QMessageBox::NoButton, this);
+    dialog->setObjectName(QStringLiteral("removeProviderDialog"));
+    dialog->setInformativeText(tr("This removes the saved API key from Keychain and clears this provider from Resolve "
+                                  "Remaining. It does not delete any local model files."));
+    QPushButton* remove = dialog->addButton(tr("Remove Provider and Key"), QMessageBox::DestructiveRole);
+    dialog->addButton(QMessageBox::Cancel);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QMessageBox::buttonClicked, this, [this, remove, provider](QAbstractButton* button) {
+        if (button == remove)
+            removeProvider(provider);
+    });
+    dialog->open();
+}
+
+void ProviderSettingsSection::removeProvider(LLMProviderID provider)
+{
+    const std::optional<APIKeyStore> store = keyStores_(provider);
+    if (!store)
+        return showCredentialMessage(false, tr("Quillbrae couldn't find a credential store for this provider."));
+    try {
+        store->save(std::nullopt);
+    } catch (const APIKeyMutationError& error) {
+        return showCredentialMessage(false, error.localizedDescription());
+    }
+    if (provider == LLMProviderID::openAICompatible) {
+        settings_.setDirectCompatibleBaseURL(QString());
+        settings_.setDirectModelCompatible(QString());
+    }
+    settings_.setDirectProviderRawValue(QString());
+    ++keyGeneration_;
+    keyDraft_->clear();
+    hasProviderKey_ = false;
+    showKeyTestState(std::nullopt);
+    refreshProviderKeyState();
+    showCredentialMessage(true, tr("Provider and key removed"));
+}
+
+void ProviderSettingsSection::showKeyTestState(const std::optional<KeyTestState>& state)
+{
+    testing_ = state && state->kind == KeyTestState::Kind::testing;
+    keyTestRow_->setVisible(state.has_value());
+    if (state)
+        showStatus(*keyTestSymbol_, *keyTest_, state->symbol(), state->tone(), state->text());
+    else
+        keyTest_->clear();
+    updateKeyButtons();
+}
+
+void ProviderSettingsSection::showCredentialMessage(bool success, const QString& message)
+{
+    credentialRow_->setVisible(true);
+    if (success)
+        showStatus(*credentialSymbol_, *credential_, SystemSymbol::checkmarkCircleFill, Tone::green, message);
+    else
+        showStatus(*credentialSymbol_, *credential_, SystemSymbol::exclamationmarkTriangle, Tone::orange, message);
+}
+
+void ProviderSettingsSection::clearCredentialMessage()
+{
+    credentialRow_->setVisible(false);
+    credential_->clear();
+}
+
+} // namespace quillbrae
