@@ -73,7 +73,7 @@ QFormLayout* formLayout(QWidget* content)
 
 SettingsView::SettingsView(AppSettings& settings, QSettings& defaults, LocalAnalysisBlockingClient localAnalysis,
                            ProviderSettingsSection::KeyStoreLookup keyStores, APIKeyStore hostedKeyStore,
-                           QWidget* parent)
+                           LocalModelsSection::Servers localServers, QWidget* parent)
     : QWidget(parent), settings_(settings), defaults_(defaults)
 {
     setObjectName(QStringLiteral("SettingsView"));
@@ -85,6 +85,10 @@ SettingsView::SettingsView(AppSettings& settings, QSettings& defaults, LocalAnal
                tr("Off by default. When on, Quillbrae may send identifiers (DOI, arXiv id, PMID, ISBN) — or, for "
                   "documents without one, the extracted title — never document contents, to Crossref, arXiv, "
                   "PubMed, OpenLibrary, and Semantic Scholar to fetch authoritative records."));
+    auto* localModels = new LocalModelsSection(settings_, std::move(localServers));
+    localModels->setObjectName(QStringLiteral("localModels"));
+    form->addWidget(localModels);
+    form->addSpacing(12);
     auto* resolver = new ProviderSettingsSection(settings_, defaults_, std::move(keyStores), std::move(hostedKeyStore));
     resolver->setObjectName(QStringLiteral("resolveRemaining"));
     addSection(*form, tr("Resolve Remaining"), resolver, {});

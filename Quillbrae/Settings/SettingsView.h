@@ -2,6 +2,7 @@
 
 #include "Research/LocalAnalysisBlockingClient.h"
 #include "Settings/LocalAnalysisDiagnosticRow.h"
+#include "Settings/LocalModelsSection.h"
 #include "Settings/ProviderSettingsSection.h"
 
 #include <QWidget>
@@ -25,12 +26,14 @@ class SettingsView : public QWidget {
 
 public:
     // Both stores must outlive the view; `defaults` holds the library folder's bookmark and the
-    // hosted gateway's installation identifier. The local-analysis service and the key stores are
-    // the app's own unless others are given.
+    // hosted gateway's installation identifier. The local-analysis service, the key stores and the
+    // local model servers are the app's own unless others are given.
     SettingsView(AppSettings& settings, QSettings& defaults,
                  LocalAnalysisBlockingClient localAnalysis = LocalAnalysisDiagnosticRow::installedService(),
                  ProviderSettingsSection::KeyStoreLookup keyStores = &SettingsView::appKeyStore,
-                 APIKeyStore hostedKeyStore = APIKeyStore::corvane(), QWidget* parent = nullptr);
+                 APIKeyStore hostedKeyStore = APIKeyStore::corvane(),
+                 LocalModelsSection::Servers localServers = LocalModelsSection::Servers::standard(),
+                 QWidget* parent = nullptr);
 
     static std::optional<APIKeyStore> appKeyStore(LLMProviderID provider);
 
