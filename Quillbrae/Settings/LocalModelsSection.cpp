@@ -251,12 +251,11 @@ void LocalModelsSection::warmUpOllamaModel(const std::string& modelID) const
     static_cast<void>(QtConcurrent::run([baseURL = servers_.ollamaBaseURL, modelID] {
         try {
             OllamaManager(std::make_shared<URLSessionFetcher>(), std::make_shared<URLSessionLineStreamer>(), baseURL)
-                .ensureLoaded(
-                    modelID, kWarmUpBudget, kWarmUpPollInterval,
-                    [](std::chrono::milliseconds wait, std::stop_token stopToken) {
-                        ContinuousClock::sleepFor(wait, stopToken);
-                    },
-                    {});
+                .ensureLoaded(modelID, kWarmUpBudget, kWarmUpPollInterval,
+                              [](std::chrono::milliseconds wait, std::stop_token stopToken) {
+                                  ContinuousClock::sleepFor(wait, stopToken);
+                              },
+                              {});
         } catch (const std::exception&) {
             // A model that did not load now loads on its first request instead.
         }
@@ -398,7 +397,8 @@ void LocalModelsSection::render()
     if (ollamaRunningWithoutModels()) {
         contentLayout_->addWidget(recommendationBlock());
     } else if (hasScanned_ && discovered_.empty() && !ollamaRunning_) {
-        auto* link = new QLabel(QStringLiteral("<a href=\"https://ollama.com\">%1</a>").arg(tr("Get Ollama").toHtmlEscaped()));
+        auto* link =
+            new QLabel(QStringLiteral("<a href=\"https://ollama.com\">%1</a>").arg(tr("Get Ollama").toHtmlEscaped()));
         link->setObjectName(QStringLiteral("getOllama"));
         link->setTextFormat(Qt::RichText);
         link->setOpenExternalLinks(true);
@@ -483,8 +483,8 @@ QWidget* LocalModelsSection::recommendationBlock()
         titleFont.setWeight(QFont::Medium);
         texts->addWidget(plainLabel(tr("Recommended for this computer: ") + text(recommendation.modelID), titleFont,
                                     Tone::primary, nullptr));
-        texts->addWidget(plainLabel(QStringLiteral("~") +
-                                        byteCount(static_cast<std::int64_t>(recommendation.approximateDownloadBytes)),
+        texts->addWidget(plainLabel(QStringLiteral("~")
+                                        + byteCount(static_cast<std::int64_t>(recommendation.approximateDownloadBytes)),
                                     captionFont(font()), Tone::secondary, nullptr));
         rowItems->addLayout(texts);
         rowItems->addStretch();

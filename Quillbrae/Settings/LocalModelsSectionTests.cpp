@@ -304,8 +304,7 @@ TEST_F(LocalModelsSectionTest, ProgressShowsASpinnerUntilBothCountsAndATruncated
     const Case cases[] = {
         {"status only", R"({"status":"pulling manifest"})", "pulling manifest", std::nullopt},
         {"a total of 0", R"({"status":"verifying","completed":0,"total":0})", "verifying", std::nullopt},
-        {"more done than the total", R"({"status":"downloading","completed":300,"total":200})", "downloading",
-         "100%"},
+        {"more done than the total", R"({"status":"downloading","completed":300,"total":200})", "downloading", "100%"},
         {"almost done", R"({"status":"downloading","completed":999,"total":1000})", "downloading", "99%"},
         {"a fraction binary cannot hold", R"({"status":"downloading","completed":29,"total":100})", "downloading",
          "29%"},
@@ -366,7 +365,7 @@ TEST_F(LocalModelsSectionTest, AFailedDownloadShowsWhyUnderTheDownloadButton)
         {"Ollama's own error",
          [](std::unique_ptr<LoopbackHTTPServer>& server) {
              server->serve("POST", "/api/pull",
-                                StreamedReply{.parts = {"{\"error\":\"pull model manifest: file does not exist\"}\n"}});
+                           StreamedReply{.parts = {"{\"error\":\"pull model manifest: file does not exist\"}\n"}});
          },
          "Download failed: pull model manifest: file does not exist"},
         {"HTTP 500",
@@ -374,8 +373,7 @@ TEST_F(LocalModelsSectionTest, AFailedDownloadShowsWhyUnderTheDownloadButton)
              server->serve("POST", "/api/pull", CannedReply{.status = 500, .body = "{}"});
          },
          "Ollama returned an error (HTTP 500). Make sure Ollama is running and try again."},
-        {"Ollama went away before the download",
-         [](std::unique_ptr<LoopbackHTTPServer>& server) { server.reset(); },
+        {"Ollama went away before the download", [](std::unique_ptr<LoopbackHTTPServer>& server) { server.reset(); },
          "Couldn't reach Ollama — check that it's running and try again."},
     };
     for (const Case& item : cases) {
@@ -401,7 +399,8 @@ TEST_F(LocalModelsSectionTest, AServerThatGoesAwayMidDownloadIsReported)
     ollama.reset();
     ASSERT_TRUE(finished.count() > 0 || finished.wait(static_cast<int>(kWait.count())));
     ASSERT_NE(child("pullError"), nullptr);
-    EXPECT_EQ(labelText(child("pullError")), QStringLiteral("Couldn't reach Ollama — check that it's running and try again."));
+    EXPECT_EQ(labelText(child("pullError")),
+              QStringLiteral("Couldn't reach Ollama — check that it's running and try again."));
     EXPECT_NE(child("download"), nullptr);
 }
 

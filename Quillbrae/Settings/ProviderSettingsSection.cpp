@@ -176,6 +176,13 @@ ProviderSettingsSection::ProviderSettingsSection(AppSettings& settings, QSetting
     connect(provider_, &QComboBox::activated, this,
             [this](int index) { settings_.setDirectProviderRawValue(provider_->itemData(index).toString()); });
     connect(&settings_, &AppSettings::directProviderRawValueChanged, this, &ProviderSettingsSection::providerChanged);
+    // The model and the base address have other writers (another settings view, the local models
+    // section); the fields follow them, leaving a field alone that already shows the value so the
+    // user's cursor stays put while typing.
+    for (auto changed : {&AppSettings::directModelAnthropicChanged, &AppSettings::directModelOpenAIChanged,
+                         &AppSettings::directModelGeminiChanged, &AppSettings::directModelCompatibleChanged,
+                         &AppSettings::directCompatibleBaseURLChanged})
+        connect(&settings_, changed, this, &ProviderSettingsSection::showStoredTexts);
     connect(model_, &QLineEdit::textEdited, this, [this](const QString& model) {
         if (const auto provider = selectedProvider())
             setModelSetting(settings_, *provider, model);
@@ -255,6 +262,17 @@ void ProviderSettingsSection::providerChanged()
     clearCredentialMessage();
     refreshProviderKeyState();
     showSelection();
+}
+
+void ProviderSettingsSection::showStoredTexts()
+{
+    const std::optional<LLMProviderID> provider = selectedProvider();
+    if (!provider)
+        return;
+    if (const QString model = modelSetting(settings_, *provider); model_->text() != model)
+        model_->setText(model);
+    if (const QString& baseURL = settings_.directCompatibleBaseURL(); baseURL_->text() != baseURL)
+        baseURL_->setText(baseURL);
 }
 
 void ProviderSettingsSection::refreshProviderKeyState()

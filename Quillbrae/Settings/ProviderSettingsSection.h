@@ -48,6 +48,7 @@ protected:
 private:
     void showSelection();
     void providerChanged();
+    void showStoredTexts();
     void refreshProviderKeyState();
     void saveProviderKey(LLMProviderID provider);
     void removeProviderKey(LLMProviderID provider);

@@ -6,11 +6,13 @@
 #include "Research/LocalAnalysisError.h"
 
 #include "LocalAnalysisTestPeers.h"
+#include "LoopbackHTTPServer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -26,7 +28,8 @@ protected:
     // A view made over what is stored at the moment it is made, as when the window opens.
     std::unique_ptr<SettingsView> openView(LocalAnalysisBlockingClient localAnalysis = unavailableService())
     {
-        auto view = std::make_unique<SettingsView>(*settings, defaults, std::move(localAnalysis));
+        auto view = std::make_unique<SettingsView>(*settings, defaults, std::move(localAnalysis),
+                                                   &SettingsView::appKeyStore, APIKeyStore::corvane(), localServers());
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         return view;
@@ -40,6 +43,20 @@ protected:
     static QString diagnosticMessage(const QWidget& view)
     {
         return view.findChild<QLabel*>("diagnosticMessage")->text();
+    }
+    // Only Ollama runs, on a port of the test's own, with one model.
+    LocalModelsSection::Servers localServers()
+    {
+        ollama.serve("GET", "/api/tags", testing::CannedReply{.body = R"({"models":[{"name":"qwen3:8b"}]})"});
+        const std::string nothing = testing::LoopbackHTTPServer().baseURL();
+        using Kind = DiscoveredLocalModel::LocalServerKind;
+        using Shape = LocalModelScout::Probe::Shape;
+        return {{
+                    {Kind::ollama, ollama.baseURL() + "/api/tags", ollama.baseURL() + "/v1", Shape::ollamaTags},
+                    {Kind::lmStudio, nothing + "/v1/models", nothing + "/v1", Shape::openAIList},
+                    {Kind::mlxServer, nothing + "/v1/models", nothing + "/v1", Shape::openAIList},
+                },
+                ollama.baseURL()};
     }
     void reloadSettings() { settings = std::make_unique<AppSettings>(defaults); }
     // What a later start of the app reads back.
@@ -62,10 +79,37 @@ protected:
                                                     "Deep Learning for Speech", 2021, "pdf", 240));
     }
 
+    testing::LoopbackHTTPServer ollama;
     QTemporaryDir home;
     QSettings defaults{home.filePath("settings.ini"), QSettings::IniFormat};
     std::unique_ptr<AppSettings> settings = std::make_unique<AppSettings>(defaults);
 };
+
+TEST_F(SettingsViewTest, ALocalModelChosenInItsSectionIsTheResolversChoiceAndAnEditThereEndsIt)
+{
+    auto view = openView();
+    auto* localModels = view->findChild<QWidget*>("localModels");
+    ASSERT_NE(localModels, nullptr);
+    EXPECT_LT(view->findChild<QWidget*>("allowOnlineLookups")->mapTo(view.get(), QPoint()).y(),
+              localModels->mapTo(view.get(), QPoint()).y());
+    EXPECT_LT(localModels->mapTo(view.get(), QPoint()).y(),
+              view->findChild<QWidget*>("resolveRemaining")->mapTo(view.get(), QPoint()).y());
+
+    const auto button = [&](const char* name) { return localModels->findChild<QPushButton*>(name); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button("use") != nullptr; }, 10000));
+    QTest::mouseClick(button("use"), Qt::LeftButton);
+    auto* model = view->findChild<QLineEdit*>("model");
+    EXPECT_EQ(view->findChild<QComboBox*>("provider")->currentData().toString(), "openAICompatible");
+    EXPECT_EQ(model->text(), "qwen3:8b");
+    EXPECT_EQ(view->findChild<QLineEdit*>("baseURL")->text(), QString::fromStdString(ollama.baseURL() + "/v1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button("stopUsing") != nullptr; }));
+
+    model->setFocus();
+    QTest::keyClick(model, Qt::Key_End);
+    QTest::keyClicks(model, "-q4");
+    EXPECT_EQ(settings->directModelCompatible(), "qwen3:8b-q4");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button("use") != nullptr && button("stopUsing") == nullptr; }));
+}
 
 TEST_F(SettingsViewTest, AFreshInstallationShowsTheDefaultsAndWritesNothing)
 {
