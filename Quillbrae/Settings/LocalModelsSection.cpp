@@ -110,10 +110,21 @@ QHBoxLayout* rowLayout(QWidget* row)
     return layout;
 }
 
-QWidget* symbolLabel(SystemSymbol symbol, Tone tone, const QString& caption, QWidget* reference)
+QWidget* captionWithSymbol(SystemSymbol symbol, Tone tone, const QString& caption, const QWidget* reference)
 {
     auto* label = plainLabel(caption, captionFont(reference->font()), tone, nullptr);
     return symbolBeside(symbol, tone, label, nullptr);
+}
+
+// A small busy indicator with no measure of how far the work is.
+QProgressBar* spinner(const QString& accessibleName)
+{
+    auto* bar = new QProgressBar;
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setMaximumWidth(48);
+    bar->setAccessibleName(accessibleName);
+    return bar;
 }
 
 } // namespace
@@ -152,7 +163,7 @@ LocalModelsSection::LocalModelsSection(AppSettings& settings, Servers servers, Q
     contentLayout_->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content_);
 
-    auto* footer = plainLabel(tr("Run models on your computer — no account, no limit, nothing leaves your computer."),
+    auto* footer = plainLabel(tr("Run models on this computer — no account, no limit, nothing leaves this computer."),
                               captionFont(font()), Tone::secondary, nullptr);
     footer->setObjectName(QStringLiteral("localModelsFooter"));
     layout->addWidget(footer);
@@ -382,9 +393,13 @@ void LocalModelsSection::render()
         delete item;
     }
     if (isScanning_) {
-        auto* label = plainLabel(tr("Looking for local models…"), font(), Tone::secondary, nullptr);
-        label->setObjectName(QStringLiteral("scanning"));
-        contentLayout_->addWidget(label);
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("scanning"));
+        auto* layout = rowLayout(row);
+        layout->setSpacing(8);
+        layout->addWidget(spinner(tr("Looking for local models…")));
+        layout->addWidget(plainLabel(tr("Looking for local models…"), font(), Tone::secondary, nullptr), 1);
+        contentLayout_->addWidget(row);
         return;
     }
     for (const DiscoveredLocalModel& model : discovered_)
@@ -445,13 +460,14 @@ QWidget* LocalModelsSection::modelRow(const DiscoveredLocalModel& model)
     layout->addLayout(details);
     layout->addStretch();
     if (isLocalModelInUse(model, settings_)) {
-        auto* inUse = symbolLabel(SystemSymbol::checkmarkCircleFill, Tone::green, tr("In use"), this);
+        auto* inUse = captionWithSymbol(SystemSymbol::checkmarkCircleFill, Tone::green, tr("In use"), this);
         inUse->setObjectName(QStringLiteral("inUse"));
         inUse->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         layout->addWidget(inUse, 0, Qt::AlignTop);
         auto* stop = new QPushButton(tr("Stop Using"));
         stop->setObjectName(QStringLiteral("stopUsing"));
         stop->setToolTip(tr("Stop using this provider without deleting the downloaded model"));
+        stop->setAccessibleName(tr("Stop Using %1").arg(QString::fromStdString(model.displayName)));
         layout->addSpacing(8);
         layout->addWidget(stop, 0, Qt::AlignTop);
         connect(stop, &QPushButton::clicked, this, [this, model] { stopUsingLocalModel(model); });
@@ -525,7 +541,7 @@ QWidget* LocalModelsSection::recommendationBlock()
         layout->addWidget(progress);
     }
     if (pullError_) {
-        auto* error = symbolLabel(SystemSymbol::exclamationmarkTriangle, Tone::orange, *pullError_, this);
+        auto* error = captionWithSymbol(SystemSymbol::exclamationmarkTriangle, Tone::orange, *pullError_, this);
         error->setObjectName(QStringLiteral("pullError"));
         layout->addWidget(error);
     }

@@ -3,6 +3,7 @@
 #include "Foundation/AppSettings.h"
 #include "Providers/LocalModelRecommendation.h"
 
+#include "HeldReply.h"
 #include "LoopbackHTTPServer.h"
 #include "QStringPrinting.h"
 
@@ -200,6 +201,30 @@ TEST_F(LocalModelsSectionTest, WhatTheScanShowsFollowsWhichServersAnswer)
         EXPECT_TRUE(child<QToolButton>("refreshLocalModels")->isEnabled());
         section.reset();
     }
+}
+
+TEST_F(LocalModelsSectionTest, WhileAScanRunsOnlyItsRowShowsAndRefreshWaits)
+{
+    ollama->serve("GET", "/api/tags", CannedReply{.body = R"({"models":[{"name":"qwen3:8b"}]})"});
+    testing::HeldReply slowList(CannedReply{.body = R"({"data":[{"id":"mistral-nemo"}]})"});
+    lmStudio->serve("GET", "/v1/models", slowList.handler());
+    section = std::make_unique<LocalModelsSection>(settings, servers());
+    QSignalSpy scanned(section.get(), &LocalModelsSection::scanFinished);
+    section->show();
+    slowList.waitForArrival();
+    EXPECT_NE(child("scanning"), nullptr);
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_FALSE(child<QToolButton>("refreshLocalModels")->isEnabled());
+    slowList.release();
+    ASSERT_TRUE(scanned.wait(static_cast<int>(kWait.count())));
+    EXPECT_EQ(child("scanning"), nullptr);
+    EXPECT_EQ(rows().size(), 2);
+
+    QTest::mouseClick(child<QToolButton>("refreshLocalModels"), Qt::LeftButton);
+    EXPECT_NE(child("scanning"), nullptr);
+    ASSERT_TRUE(scanned.wait(static_cast<int>(kWait.count())));
+    EXPECT_EQ(requestsTo(*ollama, "/api/tags").size(), 2u);
+    EXPECT_EQ(rows().size(), 2);
 }
 
 TEST_F(LocalModelsSectionTest, AListedOllamaModelCountsAsRunningWithoutAnotherRequest)
