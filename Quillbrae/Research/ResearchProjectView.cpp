@@ -84,8 +84,8 @@ QString dateTimeText(const QDateTime& date)
 QString identifiersText(const DocumentEntity& document)
 {
     QStringList present;
-    for (const auto* value : {&document.extractedDOI(), &document.extractedArxiv(), &document.extractedPMID(),
-                              &document.extractedISBN()})
+    for (const auto* value :
+         {&document.extractedDOI(), &document.extractedArxiv(), &document.extractedPMID(), &document.extractedISBN()})
         if (*value)
             present.push_back(**value);
     const QString joined = present.join(QStringLiteral(", "));
@@ -115,8 +115,8 @@ QWidget* placeholder(const QString& title, const QString& description, const QSt
 
 } // namespace
 
-ResearchProjectView::ResearchProjectView(std::shared_ptr<ResearchProject> project,
-                                         ResearchProjectViewServices services, QWidget* parent)
+ResearchProjectView::ResearchProjectView(std::shared_ptr<ResearchProject> project, ResearchProjectViewServices services,
+                                         QWidget* parent)
     : QWidget(parent), project_(std::move(project)), services_(std::move(services)), analysis_(services_.execute)
 {
     setWindowTitle(project_->name());
@@ -476,9 +476,8 @@ QWidget* ResearchProjectView::makeAnalysisSection()
     std::vector<std::shared_ptr<AnalysisRunEntity>> runs;
     try {
         auto all = services_.context.fetchAll<AnalysisRunEntity>();
-        std::ranges::stable_sort(all, [](const auto& left, const auto& right) {
-            return left->createdAt() > right->createdAt();
-        });
+        std::ranges::stable_sort(
+            all, [](const auto& left, const auto& right) { return left->createdAt() > right->createdAt(); });
         runs = profileRuns(*project_, std::move(all));
     } catch (const std::exception& error) {
         lines->addWidget(secondaryLabel(localizedDescription(error)));
@@ -593,14 +592,14 @@ QWidget* ResearchProjectView::makeResultBlock(const AnalysisRunEntity& run, cons
     lines->addWidget(makeCompletenessRow(result));
 
     const auto summary = ResearchResultModel::duplicateSummary(acceptedScope());
-    auto* duplicates = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-copy")),
-                                       tr("%1 citations in %2 duplicate groups")
-                                           .arg(QString::number(summary.documentCount), QString::number(summary.groupCount)));
+    auto* duplicates =
+        new QPushButton(QIcon::fromTheme(QStringLiteral("edit-copy")),
+                        tr("%1 citations in %2 duplicate groups")
+                            .arg(QString::number(summary.documentCount), QString::number(summary.groupCount)));
     duplicates->setFlat(true);
     duplicates->setEnabled(summary.groupCount > 0);
     duplicates->setAccessibleDescription(tr("Filters the citation table to duplicate rows"));
-    connect(duplicates, &QPushButton::clicked, this,
-            [this] { setResultSelection(ResearchResultModel::Duplicates{}); });
+    connect(duplicates, &QPushButton::clicked, this, [this] { setResultSelection(ResearchResultModel::Duplicates{}); });
     lines->addWidget(duplicates, 0, Qt::AlignLeft);
 
     for (const auto& [field, values] : result.distributions)
@@ -627,8 +626,8 @@ QWidget* ResearchProjectView::makeCompletenessRow(const ResearchResultModel& res
     for (const ResearchCompleteness& item : result.completeness) {
         const QString counts =
             QStringLiteral("%1/%2").arg(QString::number(item.presentCount), QString::number(item.totalCount));
-        const QString present = tr("%1 of %2 present").arg(QString::number(item.presentCount),
-                                                           QString::number(item.totalCount));
+        const QString present =
+            tr("%1 of %2 present").arg(QString::number(item.presentCount), QString::number(item.totalCount));
         if (ResearchResultModel::isDrillableField(item.name)) {
             auto* tile = new QPushButton(counts + u'\n' + item.name);
             tile->setAccessibleName(item.name + tr(" completeness"));

@@ -7,8 +7,8 @@
 
 #include "Analysis/LocalDatasetAnalyzer.h"
 
-#include <QFuture>
 #include <QApplication>
+#include <QFuture>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -98,16 +98,17 @@ protected:
     std::unique_ptr<ResearchProjectView> makePage()
     {
         auto page = std::make_unique<ResearchProjectView>(
-            project, ResearchProjectViewServices{.context = context(),
-                                                 .changes = app.store().changeNotifier(),
-                                                 .makeDataWorkbench = {},
-                                                 .openVisualizationStudio =
-                                                     [this](QWidget*, std::shared_ptr<ResearchProject>,
-                                                            std::shared_ptr<DatasetVersionEntity> version) {
-                                                         openedVersions.push_back(version);
-                                                         return new QDialog;
-                                                     },
-                                                 .execute = service.executor()});
+            project,
+            ResearchProjectViewServices{
+                .context = context(),
+                .changes = app.store().changeNotifier(),
+                .makeDataWorkbench = {},
+                .openVisualizationStudio =
+                    [this](QWidget*, std::shared_ptr<ResearchProject>, std::shared_ptr<DatasetVersionEntity> version) {
+                        openedVersions.push_back(version);
+                        return new QDialog;
+                    },
+                .execute = service.executor()});
         page->resize(900, 1200);
         return page;
     }
@@ -153,8 +154,8 @@ TEST_F(ResearchProjectViewTest, AnEmptyProjectShowsItsPlaceholdersAndCannotBeAna
 
     EXPECT_NE(findNamed<QWidget>(*page, "No accepted citations"), nullptr);
     EXPECT_TRUE(showsText(*page, "Add accepted citations from the library, or use Add All Accepted."));
-    EXPECT_TRUE(
-        showsText(*page, "Run an analysis to see completeness, distributions, duplicates, alerts, and metadata details."));
+    EXPECT_TRUE(showsText(
+        *page, "Run an analysis to see completeness, distributions, duplicates, alerts, and metadata details."));
     EXPECT_EQ(page->table(), nullptr);
     EXPECT_EQ(findButton(*page, "Clear Filter"), nullptr);
     EXPECT_EQ(page->analyzeButton().text(), "Analyze Citations");
