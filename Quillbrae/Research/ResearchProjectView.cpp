@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -57,11 +58,16 @@ void setPointSizeFactor(QWidget& widget, double factor, bool bold)
     widget.setFont(font);
 }
 
-// Empties a layout of the sections built last time.
+// Empties a layout of the sections built last time. The control whose press started the rebuild
+// may be among them, still in its signal, so they leave the page now and are deleted later.
 void clear(QVBoxLayout& layout)
 {
     while (QLayoutItem* item = layout.takeAt(0)) {
-        delete item->widget();
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
         delete item;
     }
 }
@@ -90,6 +96,12 @@ QString identifiersText(const DocumentEntity& document)
             present.push_back(**value);
     const QString joined = present.join(QStringLiteral(", "));
     return joined.isEmpty() ? QStringLiteral("Missing") : joined;
+}
+
+// A horizontally scrolling row is as tall as its content and its scroll bar.
+void fitHeightToStrip(QScrollArea& area, QWidget& strip)
+{
+    area.setFixedHeight(strip.sizeHint().height() + area.horizontalScrollBar()->sizeHint().height());
 }
 
 // A content-unavailable placeholder: a title and a description, centred.
@@ -130,7 +142,6 @@ ResearchProjectView::ResearchProjectView(std::shared_ptr<ResearchProject> projec
     scroll->setWidget(page);
     auto* column = new QVBoxLayout(page);
     column->setSpacing(16);
-    column->setAlignment(Qt::AlignTop);
 
     auto* header = new QHBoxLayout;
     nameField_ = new QLineEdit(project_->name());
@@ -171,6 +182,7 @@ ResearchProjectView::ResearchProjectView(std::shared_ptr<ResearchProject> projec
     sectionsHolder_ = new QVBoxLayout;
     sectionsHolder_->setSpacing(16);
     column->addLayout(sectionsHolder_);
+    column->addStretch();
 
     connect(&analysis_, &ResearchAnalysisController::runningChanged, this, &ResearchProjectView::scheduleRebuild);
     connect(&analysis_, &ResearchAnalysisController::progressChanged, this, &ResearchProjectView::scheduleRebuild);
@@ -639,6 +651,7 @@ QWidget* ResearchProjectView::makeCompletenessRow(const ResearchResultModel& res
             auto* tile = plainLabel(counts + u'\n' + item.name);
             tile->setAlignment(Qt::AlignCenter);
             tile->setFrameShape(QFrame::StyledPanel);
+            tile->setMargin(4);
             tile->setAccessibleName(item.name + tr(" completeness"));
             tile->setAccessibleDescription(present);
             row->addWidget(tile);
@@ -646,7 +659,7 @@ QWidget* ResearchProjectView::makeCompletenessRow(const ResearchResultModel& res
     }
     row->addStretch();
     area->setWidget(strip);
-    area->setMinimumHeight(strip->sizeHint().height() + 16);
+    fitHeightToStrip(*area, *strip);
     return area;
 }
 
@@ -675,7 +688,7 @@ QWidget* ResearchProjectView::makeDistributionBlock(const QString& field, const 
     }
     row->addStretch();
     area->setWidget(strip);
-    area->setMinimumHeight(strip->sizeHint().height() + 16);
+    fitHeightToStrip(*area, *strip);
     lines->addWidget(area);
     return block;
 }
