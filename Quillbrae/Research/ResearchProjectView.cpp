@@ -729,7 +729,6 @@ QWidget* ResearchProjectView::makeDisclosure(const QString& title, QWidget* cont
     toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toggle->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
     toggle->setAutoRaise(true);
-    content->setVisible(expanded);
     connect(toggle, &QToolButton::toggled, content, [toggle, content, &expanded](bool open) {
         expanded = open;
         toggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
@@ -737,6 +736,8 @@ QWidget* ResearchProjectView::makeDisclosure(const QString& title, QWidget* cont
     });
     lines->addWidget(toggle);
     lines->addWidget(content);
+    // Only once it is inside the group: shown without a parent, it would open as a window of its own.
+    content->setVisible(expanded);
     return group;
 }
 

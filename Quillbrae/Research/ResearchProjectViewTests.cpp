@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPromise>
 #include <QPushButton>
@@ -76,6 +77,11 @@ QPushButton* findButton(const QWidget& page, const QString& text)
     return nullptr;
 }
 
+QString capitalized(const QString& status)
+{
+    return status.left(1).toUpper() + status.mid(1);
+}
+
 bool showsText(const QWidget& page, const QString& text)
 {
     for (QLabel* label : page.findChildren<QLabel*>())
@@ -99,16 +105,19 @@ protected:
     {
         auto page = std::make_unique<ResearchProjectView>(
             project,
-            ResearchProjectViewServices{
-                .context = context(),
-                .changes = app.store().changeNotifier(),
-                .makeDataWorkbench = {},
-                .openVisualizationStudio =
-                    [this](QWidget*, std::shared_ptr<ResearchProject>, std::shared_ptr<DatasetVersionEntity> version) {
-                        openedVersions.push_back(version);
-                        return new QDialog;
-                    },
-                .execute = service.executor()});
+            ResearchProjectViewServices{.context = context(),
+                                        .changes = app.store().changeNotifier(),
+                                        .makeDataWorkbench = {},
+                                        .openVisualizationStudio =
+                                            [this](QWidget* window, std::shared_ptr<ResearchProject>,
+                                                   std::shared_ptr<DatasetVersionEntity> version) {
+                                                openedVersions.push_back(version);
+                                                sheet = new QDialog(window);
+                                                sheet->setAttribute(Qt::WA_DeleteOnClose);
+                                                sheet->open();
+                                                return sheet.data();
+                                            },
+                                        .execute = service.executor()});
         page->resize(900, 1200);
         return page;
     }
@@ -145,6 +154,7 @@ protected:
     std::shared_ptr<DatasetEntity> dataset;
     std::shared_ptr<DatasetVersionEntity> version;
     std::vector<std::shared_ptr<DatasetVersionEntity>> openedVersions;
+    QPointer<QDialog> sheet; // the stand-in for the studio opened last
 };
 
 TEST_F(ResearchProjectViewTest, AnEmptyProjectShowsItsPlaceholdersAndCannotBeAnalyzed)
@@ -301,6 +311,86 @@ TEST_F(ResearchProjectViewTest, ACompletedRunShowsItsResultAndOpensTheStudioOnIt
     ASSERT_EQ(openedVersions.size(), 1u);
     EXPECT_EQ(openedVersions[0], page->analysis().latestRun()->datasetVersion());
     EXPECT_EQ(page->visualizationVersion(), openedVersions[0]);
+    sheet->reject();
+    EXPECT_EQ(page->visualizationVersion(), nullptr);
+
+    // A completeness tile selects the citations without the field.
+    auto* yearTile = findNamed<QPushButton>(*page, "year completeness");
+    ASSERT_NE(yearTile, nullptr);
+    EXPECT_EQ(yearTile->accessibleDescription(), "2 of 6 present; select to show citations missing this metadata");
+    yearTile->click();
+    EXPECT_TRUE(showsText(*page, "Missing year"));
+    EXPECT_EQ(page->table()->rowCount(), 4);
+
+    // The metadata disclosure stays open while the page is built again.
+    auto* metadata = findNamed<QToolButton>(*page, "Analysis metadata");
+    ASSERT_NE(metadata, nullptr);
+    metadata->click();
+    page->rebuild();
+    QTest::qWait(0); // sections added to a shown page are shown once the event loop runs
+    metadata = findNamed<QToolButton>(*page, "Analysis metadata");
+    EXPECT_TRUE(metadata->isChecked());
+    auto* rows = findNamed<QLabel>(*page, "Rows");
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE(rows->isVisibleTo(page.get()));
+    EXPECT_EQ(rows->text(), "6");
+    EXPECT_EQ(findNamed<QLabel>(*page, "Scope")->text(), page->analysis().latestRun()->scopeHash());
+}
+
+TEST_F(ResearchProjectViewTest, TheLatestRunShowsItsFailureOrNothingWhenItsResultCannotBeRead)
+{
+    addCitations({"First"});
+    struct Case {
+        QString status;
+        std::optional<QString> errorCode;
+        std::optional<QByteArray> resultData;
+        QString cardTitle; // empty: no failure card
+        QString cardText;
+    };
+    const Case cases[] = {
+        {"failed", "interrupted", std::nullopt, "Analysis failed", "interrupted"},
+        {"cancelled", std::nullopt, std::nullopt, "Analysis cancelled", "No result was produced."},
+        {"completed", std::nullopt, QByteArray("not a contract"), "", ""},
+    };
+    QDateTime created = QDateTime::currentDateTimeUtc();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.status.toStdString());
+        created = created.addSecs(60);
+        const auto run = storedRun(test.status, created);
+        run->setErrorCode(test.errorCode);
+        run->setResultData(test.resultData);
+        context().save();
+        const auto page = makePage();
+        EXPECT_EQ(findNamed<QLabel>(*page, "Analysis status")->text(), capitalized(test.status));
+        EXPECT_EQ(findNamed<QWidget>(*page, "Analysis failure") != nullptr, !test.cardTitle.isEmpty());
+        if (!test.cardTitle.isEmpty()) {
+            EXPECT_TRUE(showsText(*page, test.cardTitle));
+            EXPECT_TRUE(showsText(*page, test.cardText));
+        }
+        // The run was made from another scope than the project's current one.
+        EXPECT_NE(findNamed<QLabel>(*page, "Stale"), nullptr);
+        EXPECT_NE(findButton(*page, "Retry"), nullptr);
+        EXPECT_EQ(findButton(*page, "Visualize Research Body"), nullptr);
+    }
+}
+
+TEST_F(ResearchProjectViewTest, TheSummaryAddsRunningAndNeedsAttentionTilesOnlyWhenThereAreSuch)
+{
+    addCitations({"First", "Second"});
+    const auto tiles = [](const QWidget& page) {
+        QStringList titles;
+        for (QFrame* tile : findNamed<QWidget>(page, "Project summary")->findChildren<QFrame*>())
+            if (!tile->accessibleName().isEmpty())
+                titles.push_back(tile->accessibleName() + "=" + tile->accessibleDescription());
+        return titles;
+    };
+    EXPECT_EQ(tiles(*makePage()),
+              QStringList({"Citations=2", "Study items=0", "Datasets=0", "Analyses=0", "Visualizations=0"}));
+    storedRun("running", QDateTime::currentDateTimeUtc());
+    storedRun("cancelled", QDateTime::currentDateTimeUtc().addSecs(-60));
+    EXPECT_EQ(tiles(*makePage()),
+              QStringList({"Citations=2", "Study items=0", "Datasets=0", "Analyses=2", "Visualizations=0", "Running=1",
+                           "Needs attention=1"}));
 }
 
 TEST_F(ResearchProjectViewTest, SelectionTitlesAndPercentages)
