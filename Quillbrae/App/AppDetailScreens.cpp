@@ -1,5 +1,6 @@
 #include "App/AppDetailScreens.h"
 
+#include "DataWorkbench/ResearchDataWorkbenchView.h"
 #include "FileOperations/CitationExportPanel.h"
 #include "FileOperations/ConsolidateSheet.h"
 #include "FileOperations/ConsolidationCoordinator.h"
@@ -10,6 +11,8 @@
 #include "Library/DuplicateGroupsSheet.h"
 #include "Library/InventorySheets.h"
 #include "Library/InventoryView.h"
+#include "Research/ResearchProjectView.h"
+#include "Studio/VisualizationStudioSheet.h"
 
 namespace quillbrae {
 
@@ -55,7 +58,21 @@ QWidget* AppDetailScreens::libraryScreen(SidebarSelection::Kind row)
 
 QWidget* AppDetailScreens::projectScreen(std::shared_ptr<ResearchProject> project)
 {
-    return others_->projectScreen(std::move(project));
+    StoreContext& context = services_.context;
+    StoreChangeNotifier& changes = services_.changes;
+    return new ResearchProjectView(
+        std::move(project),
+        {.context = context,
+         .changes = changes,
+         .makeDataWorkbench = [&context, &changes](std::shared_ptr<ResearchProject> shown, QWidget* parent)
+             -> QWidget* { return new ResearchDataWorkbenchView(std::move(shown), context, changes, {}, parent); },
+         .openVisualizationStudio = [&context](QWidget* window, std::shared_ptr<ResearchProject> shown,
+                                               std::shared_ptr<DatasetVersionEntity> version) -> QDialog* {
+             return VisualizationStudioSheet::open(
+                 window, context,
+                 {.project = std::move(shown), .version = version, .availableVersions = {version}, .existing = {}});
+         },
+         .execute = {}});
 }
 
 QWidget* AppDetailScreens::settingsScreen()

@@ -17,8 +17,8 @@ namespace quillbrae {
 struct InventorySheets;
 
 // The classic window's detail screens as far as the app has them: the new-batch page, a batch's
-// inventory with the sheets the app offers, and the library in its four modes; projects and the
-// settings are shown by `others`.
+// inventory with the sheets the app offers, the library in its four modes and a project's page
+// with its data workbench and visualization studio; the settings are shown by `others`.
 class AppDetailScreens final : public ClassicDetailScreens {
 public:
     AppDetailScreens(const WindowServices& services, std::unique_ptr<ClassicDetailScreens> others);

@@ -1,5 +1,6 @@
 #include "App/QuillbraeApp.h"
 
+#include "DataWorkbench/ResearchDataWorkbenchView.h"
 #include "FileOperations/RenameSheet.h"
 #include "Foundation/AppSettings.h"
 #include "Foundation/BatchEntity.h"
@@ -16,6 +17,8 @@
 #include "MainWindow/RootView.h"
 #include "MainWindow/SettingsWindow.h"
 #include "Research/LocalAnalysisServiceCalls.h"
+#include "Research/ProjectCitationScope.h"
+#include "Research/ResearchProjectView.h"
 #include "Resolution/ResolutionScanPasses.h"
 #include "Settings/SettingsView.h"
 #include "Store/StoreContext.h"
@@ -27,10 +30,12 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -188,6 +193,26 @@ TEST_F(ClassicWindowScreensTest, LibraryRowsShowTheLibraryInTheirModeAndNewBatch
 
     root->findChild<QToolButton*>(QStringLiteral("newBatchButton"))->click();
     EXPECT_NE(qobject_cast<BatchSetupView*>(root->detail()), nullptr);
+}
+
+TEST_F(ClassicWindowScreensTest, AProjectRowShowsTheProjectsPageWithItsDataWorkbench)
+{
+    addBatch();
+    auto project = std::make_shared<ResearchProject>(QStringLiteral("Speech survey"));
+    app.context()->insert(project);
+    app.context()->save();
+    addAcceptedDocuments(app.context()->fetchAll<DocumentEntity>(), *project, *app.context());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row("Speech survey") != nullptr; }));
+
+    sidebar()->setCurrentItem(row("Speech survey"));
+    auto* page = qobject_cast<ResearchProjectView*>(root->detail());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->nameField().text(), "Speech survey");
+    ASSERT_NE(page->table(), nullptr);
+    ASSERT_EQ(page->table()->rowCount(), 1);
+    EXPECT_EQ(page->table()->item(0, 0)->text(), "Speech Models");
+    EXPECT_TRUE(page->analyzeButton().isEnabled());
+    EXPECT_NE(page->findChild<ResearchDataWorkbenchView*>(), nullptr);
 }
 
 TEST_F(ClassicWindowScreensTest, TheSettingsRowAndTheSettingsWindowShowOneSetOfSettings)

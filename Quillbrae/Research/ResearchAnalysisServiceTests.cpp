@@ -7,6 +7,7 @@
 #include "Research/DatasetEntity.h"
 #include "Research/DatasetVersionEntity.h"
 #include "Research/ProjectCitationScope.h"
+#include "Research/ResearchProjectView.h"
 #include "TabularValueShorthands.h"
 #include "TaskWaiting.h"
 #include "TemporaryAppStore.h"
@@ -15,6 +16,9 @@
 #include "Analysis/TalvikContractDecoder.h"
 #include "Tabular/TabularDataset.h"
 
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -187,6 +191,37 @@ TEST_F(ResearchAnalysisWithTheServiceTest, RecoveryLeavesTheLiveRunAlone)
     StoreContext reader(app.store());
     for (const auto& run : reader.fetchAll<AnalysisRunEntity>())
         EXPECT_EQ(run->status(), run->id() == live->id() ? "completed" : "failed");
+}
+
+TEST_F(ResearchAnalysisWithTheServiceTest, ThePageShowsTheServicesAnalysis)
+{
+    if (ranAsTheAppOfAPrivateTree())
+        return;
+    ResearchProjectView page(project,
+                             {.context = context(),
+                              .changes = app.store().changeNotifier(),
+                              .makeDataWorkbench = {},
+                              .openVisualizationStudio = {},
+                              .execute = {}});
+    page.show();
+    page.analyzeButton().click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.analysis().running(); }, 60'000));
+    QTest::qWait(0);
+
+    const auto labels = page.findChildren<QLabel*>();
+    const auto shows = [&](const QString& text) {
+        return std::ranges::any_of(labels, [&](const QLabel* label) { return label->text() == text; });
+    };
+    EXPECT_TRUE(shows("Accepted citation scope · 3 citations · quillbrae-local 1.0.0"));
+    EXPECT_TRUE(shows("Completed"));
+    // The first two citations share their file content.
+    const auto buttons = page.findChildren<QPushButton*>();
+    EXPECT_TRUE(std::ranges::any_of(
+        buttons, [](const QPushButton* button) { return button->text() == "2 citations in 1 duplicate groups"; }));
+    EXPECT_TRUE(std::ranges::any_of(
+        buttons, [](const QPushButton* button) { return button->text() == "Visualize Research Body"; }));
+    ASSERT_NE(page.table(), nullptr);
+    EXPECT_EQ(page.table()->rowCount(), 3);
 }
 
 class DatasetComparisonWithTheServiceTest : public ::testing::Test {
