@@ -16,8 +16,7 @@
 
 namespace quillbrae {
 
-AppDetailScreens::AppDetailScreens(const WindowServices& services, std::unique_ptr<ClassicDetailScreens> others)
-    : services_(services), others_(std::move(others))
+AppDetailScreens::AppDetailScreens(const WindowServices& services) : services_(services)
 {
 }
 
@@ -77,7 +76,7 @@ QWidget* AppDetailScreens::projectScreen(std::shared_ptr<ResearchProject> projec
 
 QWidget* AppDetailScreens::settingsScreen()
 {
-    return others_->settingsScreen();
+    return WindowContentFactory::makeSettingsContent(services_.settings, services_.defaults);
 }
 
 QCoro::Task<std::optional<QString>> AppDetailScreens::chooseExportDestination(QString suggestedName,

@@ -16,12 +16,12 @@ namespace quillbrae {
 
 struct InventorySheets;
 
-// The classic window's detail screens as far as the app has them: the new-batch page, a batch's
-// inventory with the sheets the app offers, the library in its four modes and a project's page
-// with its data workbench and visualization studio; the settings are shown by `others`.
+// The classic window's detail screens: the new-batch page, a batch's inventory with the sheets the
+// app offers, the library in its four modes, a project's page with its data workbench and
+// visualization studio, and the settings.
 class AppDetailScreens final : public ClassicDetailScreens {
 public:
-    AppDetailScreens(const WindowServices& services, std::unique_ptr<ClassicDetailScreens> others);
+    explicit AppDetailScreens(const WindowServices& services);
 
     QWidget* newBatchScreen(AppModel& model, std::function<void(std::shared_ptr<BatchEntity>)> onScanned) override;
     QWidget* batchScreen(std::shared_ptr<BatchEntity> batch, std::function<void()> onOpenReviewQueue) override;
@@ -35,7 +35,6 @@ private:
                                                                        CitationExportFormat format);
 
     WindowServices services_;
-    std::unique_ptr<ClassicDetailScreens> others_;
 };
 
 } // namespace quillbrae

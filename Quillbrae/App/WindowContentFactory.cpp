@@ -4,7 +4,6 @@
 #include "Capture/DropShelfDesignLabView.h"
 #include "Foundation/AppModel.h"
 #include "MainWindow/RootView.h"
-#include "MainWindow/StoreSummaryScreens.h"
 #include "Settings/SettingsView.h"
 
 #include <QWidget>
@@ -21,15 +20,9 @@ QWidget* emptyContent(const char* name)
 
 QWidget* makeRootView(const WindowServices& services)
 {
-    return new RootView(
-        services.settings, services.context, services.changes, services.localAnalysis,
-        std::make_unique<AppModel>(services.defaults, services.folderChooser, services.scanPasses),
-        std::make_unique<AppDetailScreens>(
-            services,
-            std::make_unique<StoreSummaryScreens>(services.context, services.changes,
-                                                  [&settings = services.settings, &defaults = services.defaults] {
-                                                      return makeSettingsContent(settings, defaults);
-                                                  })));
+    return new RootView(services.settings, services.context, services.changes, services.localAnalysis,
+                        std::make_unique<AppModel>(services.defaults, services.folderChooser, services.scanPasses),
+                        std::make_unique<AppDetailScreens>(services));
 }
 
 } // namespace

@@ -6,11 +6,11 @@
 #include "Foundation/DocumentEntity.h"
 #include "Foundation/FileDialogFolderChooser.h"
 #include "Foundation/ScanPasses.h"
-#include "MainWindow/StoreSummaryScreens.h"
 #include "MainWindow/WelcomeSheet.h"
 #include "Research/ResearchProject.h"
 
 #include "ScriptedLocalAnalysis.h"
+#include "StoreSummaryScreens.h"
 #include "TemporaryAppStore.h"
 
 #include <QApplication>

@@ -9,10 +9,9 @@ namespace quillbrae {
 class StoreChangeNotifier;
 class StoreContext;
 
-// The detail screens that the classic window shows while the screens of batches, the library and
-// projects are not part of the build: each says what the store holds for its row, in plain
-// sentences kept up to date after every save. The context and the notifier must outlive the
-// screens.
+// Detail screens for tests of the classic window's routing: each says what the store holds for its
+// row, in plain sentences kept up to date after every save, so a test sees which row is shown and
+// that it follows the store. The context and the notifier must outlive the screens.
 class StoreSummaryScreens final : public ClassicDetailScreens {
 public:
     StoreSummaryScreens(StoreContext& context, StoreChangeNotifier& changes,

@@ -1,4 +1,4 @@
-#include "MainWindow/StoreSummaryScreens.h"
+#include "StoreSummaryScreens.h"
 
 #include "Foundation/BatchEntity.h"
 #include "Foundation/DocumentEntity.h"
