@@ -1,6 +1,12 @@
 #include "Research/SynthesisRunEntity.h"
 
+#include "Platform/JSONReadError.h"
+#include "Platform/JSONReader.h"
+#include "Synthesis/SynthesisValidationError.h"
+
 #include <QStringList>
+
+#include <nlohmann/json.hpp>
 
 #include <array>
 
@@ -90,6 +96,21 @@ SynthesisRunEntity::SynthesisRunEntity(StoreConstruction)
 void SynthesisRunEntity::setDestination(const std::optional<QUrl>& value)
 {
     set(&SynthesisRunRecord::destination, value ? std::optional(withoutCredentials(*value)) : std::nullopt);
+}
+
+std::optional<EvidenceSynthesisResult> SynthesisRunEntity::result() const
+{
+    const std::optional<QByteArray> data = resultData();
+    if (!data)
+        return std::nullopt;
+    try {
+        return EvidenceSynthesisResult::fromJSON(JSONReader(parseJSONWithUniqueKeys(data->toStdString())));
+    } catch (const JSONReadError&) {
+        // Damaged or foreign bytes read as no result; the run's status still tells what happened.
+        return std::nullopt;
+    } catch (const SynthesisValidationError&) {
+        return std::nullopt; // another contract version
+    }
 }
 
 bool SynthesisRunEntity::markSucceeded(QByteArray resultData)

@@ -2,6 +2,7 @@
 
 #include "Research/ResearchProject.h"
 #include "Store/Entity.h"
+#include "Synthesis/EvidenceSynthesisResult.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -113,6 +114,9 @@ public:
     {
         setPayload(&SynthesisRunRecord::resultData, std::move(value));
     }
+    // The stored result read strictly; nothing when there is none or it cannot be read. Throws
+    // ObjectStoreError.
+    std::optional<EvidenceSynthesisResult> result() const;
 
     // "pending" -> "succeeded", "cancelled" or "failed", completed now. Each says whether it
     // applied: only a pending run ends.
