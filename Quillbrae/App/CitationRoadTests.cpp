@@ -27,6 +27,7 @@
 #include "VisibleFileDialog.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -69,14 +70,17 @@ void answerNextFileDialog(const std::filesystem::path& path)
         QFileDialog* dialog = visibleFileDialog();
         if (!dialog)
             return;
-        if (dialog->fileMode() == QFileDialog::Directory) {
-            dialog->setDirectory(pathText(path));
-        } else {
-            dialog->setDirectory(pathText(path.parent_path()));
-            dialog->selectFile(pathText(path));
-        }
-        if (dialog->selectedFiles() != QStringList{pathText(path)})
+        // Each is asked for only while the dialog does not show it yet: asked again while the
+        // folder still loads, it would start the load over and never let the choice settle.
+        const bool choosesFolder = dialog->fileMode() == QFileDialog::Directory;
+        const QString folder = pathText(choosesFolder ? path : path.parent_path());
+        if (dialog->directory().absolutePath() != QDir(folder).absolutePath())
+            dialog->setDirectory(folder);
+        if (dialog->selectedFiles() != QStringList{pathText(path)}) {
+            if (!choosesFolder)
+                dialog->selectFile(pathText(path));
             return;
+        }
         poll->stop();
         poll->deleteLater();
         static_cast<QDialog*>(dialog)->accept(); // the file dialog hides its own override

@@ -41,9 +41,8 @@ QCoro::Task<EvidenceSynthesisResult> ModelSynthesisDispatcher::dispatch(Synthesi
             throw ModelSynthesisDispatchError(ModelSynthesisDispatchError::Kind::perRunConsentRequired);
     }
     auto call = [provider = provider_, request = std::move(disclosure.request), model = std::move(disclosure.model),
-                 key = std::move(key), isLocal, stopToken]() {
-        return provider->synthesize(request, model, key, !isLocal, stopToken);
-    };
+                 key = std::move(key), isLocal,
+                 stopToken]() { return provider->synthesize(request, model, key, !isLocal, stopToken); };
     return offMainThread(std::move(call));
 }
 

@@ -32,10 +32,10 @@ using testing::LoopbackHTTPServer;
 
 EvidenceSynthesisRequest studyRequest()
 {
-    return EvidenceSynthesisRequest("Does dose matter?", "Review/appraisal",
-                                    {{"e1", "doc/1", "Trial", 3, "Dose mattered."},
-                                     {"e2", "doc/1", "Trial", 4, "Timing did not."}},
-                                    "scope-1", {24, 12'000});
+    return EvidenceSynthesisRequest(
+        "Does dose matter?", "Review/appraisal",
+        {{"e1", "doc/1", "Trial", 3, "Dose mattered."}, {"e2", "doc/1", "Trial", 4, "Timing did not."}}, "scope-1",
+        {24, 12'000});
 }
 
 nlohmann::json resultJSON()
@@ -70,8 +70,8 @@ protected:
 
     ModelSynthesisDispatcher dispatcher() const
     {
-        return ModelSynthesisDispatcher(std::make_shared<OpenAICompatibleSynthesisClient>(
-            baseURL(), ModelSynthesisDispatcher::responseByteLimit));
+        return ModelSynthesisDispatcher(
+            std::make_shared<OpenAICompatibleSynthesisClient>(baseURL(), ModelSynthesisDispatcher::responseByteLimit));
     }
 
     // Runs one dispatch to its end on this thread's event loop.
@@ -129,8 +129,7 @@ TEST_F(ModelSynthesisDispatcherTest, ALocalRunSucceedsAndKeepsItsEvidenceLinks)
     EXPECT_FALSE(stored->errorMessage().has_value());
     ASSERT_TRUE(stored->result().has_value());
     EXPECT_EQ(*stored->result(), result);
-    EXPECT_EQ(stored->result()->findings,
-              (std::vector<EvidenceSynthesisClaim>{{"Timing did not.", {"e2", "e1"}}}));
+    EXPECT_EQ(stored->result()->findings, (std::vector<EvidenceSynthesisClaim>{{"Timing did not.", {"e2", "e1"}}}));
 }
 
 TEST_F(ModelSynthesisDispatcherTest, AKeyReachesTheProviderTrimmed)
