@@ -5,6 +5,7 @@
 #include "Foundation/AppModel.h"
 #include "MainWindow/RootView.h"
 #include "MainWindow/StoreSummaryScreens.h"
+#include "Resolution/ResolutionScanPasses.h"
 #include "Settings/SettingsView.h"
 
 #include <QWidget>
