@@ -12,6 +12,8 @@
 #include "Library/InventorySheets.h"
 #include "Library/InventoryView.h"
 #include "Research/ResearchProjectView.h"
+#include "Resolution/ResolutionPipeline.h"
+#include "Resolution/ResolutionScanPasses.h"
 #include "Studio/VisualizationStudioSheet.h"
 
 namespace quillbrae {
@@ -27,12 +29,18 @@ QWidget* AppDetailScreens::newBatchScreen(AppModel& model, std::function<void(st
 
 QWidget* AppDetailScreens::batchScreen(std::shared_ptr<BatchEntity> batch, std::function<void()> onOpenReviewQueue)
 {
-    return new InventoryView(std::move(batch), std::move(onOpenReviewQueue),
-                             {.context = services_.context,
-                              .storeChanges = services_.changes,
-                              .settings = services_.settings,
-                              .defaults = services_.defaults,
-                              .sheets = inventorySheets()});
+    return new InventoryView(
+        std::move(batch), std::move(onOpenReviewQueue),
+        {.context = services_.context,
+         .storeChanges = services_.changes,
+         .settings = services_.settings,
+         .defaults = services_.defaults,
+         .sheets = inventorySheets(),
+         .catalogs = services_.scanPasses.catalogs(),
+         .makePipeline = [&defaults = services_.defaults, catalogs = services_.scanPasses.catalogs()](
+                             StoreContext& context, const AppSettings& settings) {
+             return ResolutionPipeline::standard(context, settings, defaults, catalogs);
+         }});
 }
 
 QWidget* AppDetailScreens::libraryScreen(SidebarSelection::Kind row)

@@ -33,7 +33,7 @@ void writeAcceptanceLine(const CommandLineAcceptance& check)
 
 } // namespace
 
-QuillbraeApp::QuillbraeApp(QSettings& defaults, LocalAnalysisCalls& localAnalysis, ScanPasses& scanPasses,
+QuillbraeApp::QuillbraeApp(QSettings& defaults, LocalAnalysisCalls& localAnalysis, ResolutionScanPasses& scanPasses,
                            std::function<void()> dropShelfInstaller, QObject* parent)
     : QObject(parent), settings_(std::make_unique<AppSettings>(defaults)),
       dropShelfStore_(std::make_unique<DropShelfStore>(DropShelfIntakeWorker(

@@ -21,7 +21,7 @@ class FileDialogFolderChooser;
 class LocalAnalysisCalls;
 class MainWindow;
 class ObjectStore;
-class ScanPasses;
+class ResolutionScanPasses;
 class SettingsWindow;
 class StoreContext;
 class WorkbenchNavigationModel;
@@ -33,9 +33,10 @@ class QuillbraeApp : public QObject {
 
 public:
     // Reads the user settings from `defaults` at once. `defaults`, `localAnalysis` and
-    // `scanPasses` must outlive the app. `dropShelfInstaller` puts the drop shelf in the desktop's
+    // `scanPasses` must outlive the app; every catalog lookup of the windows goes through the
+    // catalog clients of `scanPasses`. `dropShelfInstaller` puts the drop shelf in the desktop's
     // status area; it is called each time a main window appears and must add no second item.
-    QuillbraeApp(QSettings& defaults, LocalAnalysisCalls& localAnalysis, ScanPasses& scanPasses,
+    QuillbraeApp(QSettings& defaults, LocalAnalysisCalls& localAnalysis, ResolutionScanPasses& scanPasses,
                  std::function<void()> dropShelfInstaller = {}, QObject* parent = nullptr);
     ~QuillbraeApp() override;
 
@@ -60,7 +61,7 @@ public:
     DropShelfStatusController& dropShelfStatusController() { return *dropShelfStatusController_; }
     WorkbenchNavigationModel& workbenchNavigation() { return *workbenchNavigation_; }
     // The passes of every scan, for each application model a window makes.
-    ScanPasses& scanPasses() { return scanPasses_; }
+    ResolutionScanPasses& scanPasses() { return scanPasses_; }
     // The store's context that every main window reads and writes through; none before start().
     StoreContext* context() { return context_.get(); }
     const QList<QPointer<MainWindow>>& mainWindows() const { return mainWindows_; }
@@ -76,7 +77,7 @@ private:
     std::unique_ptr<WorkbenchNavigationModel> workbenchNavigation_;
     QSettings& defaults_;
     LocalAnalysisCalls& localAnalysis_;
-    ScanPasses& scanPasses_;
+    ResolutionScanPasses& scanPasses_;
     std::function<void()> dropShelfInstaller_;
     // Asks for the source and library folders of every window's new batch.
     std::unique_ptr<FileDialogFolderChooser> folderChooser_;

@@ -4,6 +4,7 @@
 #include "Capture/DropShelfDesignLabView.h"
 #include "Foundation/AppModel.h"
 #include "MainWindow/RootView.h"
+#include "Resolution/ResolutionScanPasses.h"
 #include "Settings/SettingsView.h"
 
 #include <QWidget>

@@ -11,7 +11,7 @@ class AppSettings;
 class DropShelfStore;
 class FolderChoosing;
 class LocalAnalysisCalls;
-class ScanPasses;
+class ResolutionScanPasses;
 class StoreChangeNotifier;
 class StoreContext;
 
@@ -22,7 +22,8 @@ struct WindowServices {
     StoreContext& context;
     StoreChangeNotifier& changes;
     LocalAnalysisCalls& localAnalysis;
-    ScanPasses& scanPasses;
+    // The scan's passes, whose catalog clients every catalog lookup of the windows goes through.
+    ResolutionScanPasses& scanPasses;
     FolderChoosing& folderChooser;
     DropShelfStore& dropShelfStore;
 };

@@ -184,24 +184,32 @@ ResolutionPipeline::ResolutionPipeline(StoreContext& context, std::vector<Stage>
 {
 }
 
-ResolutionPipeline ResolutionPipeline::standard(StoreContext& context, const AppSettings& settings, Stage modelStage)
+ResolutionPipeline ResolutionPipeline::standard(StoreContext& context, const AppSettings& settings,
+                                                CatalogClients catalogs, Stage modelStage)
 {
     return ResolutionPipeline(
         context,
         {onDeviceStage(
              context, [] { return FoundationModelGate::status(); }, OnDeviceResolver::extractor(nullptr)),
-         catalogStage(context, settings, CatalogClients::standard()), std::move(modelStage)});
+         catalogStage(context, settings, std::move(catalogs)), std::move(modelStage)});
 }
 
-ResolutionPipeline ResolutionPipeline::standard(StoreContext& context, const AppSettings& settings,
-                                                std::function<bool()> hasCorvaneKey, CorvaneFreeTier freeTier)
+ResolutionPipeline ResolutionPipeline::standard(StoreContext& context, const AppSettings& settings, Stage modelStage)
 {
-    return standard(context, settings, modelStage(context, settings, std::move(hasCorvaneKey), std::move(freeTier)));
+    return standard(context, settings, CatalogClients::standard(), std::move(modelStage));
 }
 
 ResolutionPipeline ResolutionPipeline::standard(StoreContext& context, const AppSettings& settings, QSettings& defaults)
 {
-    return standard(context, settings, CorvaneCoordinator::hasStoredKey, CorvaneFreeTier::standard(defaults));
+    return standard(context, settings, defaults, CatalogClients::standard());
+}
+
+ResolutionPipeline ResolutionPipeline::standard(StoreContext& context, const AppSettings& settings, QSettings& defaults,
+                                                CatalogClients catalogs)
+{
+    return standard(
+        context, settings, std::move(catalogs),
+        modelStage(context, settings, CorvaneCoordinator::hasStoredKey, CorvaneFreeTier::standard(defaults)));
 }
 
 ResolutionPipeline::Stage ResolutionPipeline::modelStage(StoreContext& context, const AppSettings& settings,

@@ -96,18 +96,21 @@ public:
     // The context must outlive the pipeline: a run finds its batch there again after each stage.
     ResolutionPipeline(StoreContext& context, std::vector<Stage> stages);
 
-    // The on-device stage, the catalog stage over the public catalogs, then `modelStage`. The
-    // settings must outlive the pipeline; each availability and run reads them when called.
+    // The on-device stage, the catalog stage over `catalogs`, then `modelStage`. The settings must
+    // outlive the pipeline; each availability and run reads them when called.
+    static ResolutionPipeline standard(StoreContext& context, const AppSettings& settings, CatalogClients catalogs,
+                                       Stage modelStage);
+    // The same over the public catalogs.
     static ResolutionPipeline standard(StoreContext& context, const AppSettings& settings, Stage modelStage);
-    // The same, with the model stage that `directProviderRawValue` chooses now (modelStage).
-    static ResolutionPipeline standard(StoreContext& context, const AppSettings& settings,
-                                       std::function<bool()> hasCorvaneKey, CorvaneFreeTier freeTier);
     // What the batch screen builds, to show in the resolve sheet and to run: the standard
     // pipeline, with the gateway key looked for in the Secret Service and today's allowance kept
     // in `defaults`, the app's settings store, which must outlive the pipeline. Judging a model
     // stage asks the Secret Service whether its key is stored: a D-Bus round trip on the main
     // thread, without any prompt.
     static ResolutionPipeline standard(StoreContext& context, const AppSettings& settings, QSettings& defaults);
+    // The same with the catalog lookups sent to `catalogs`, the clients the app's scans use.
+    static ResolutionPipeline standard(StoreContext& context, const AppSettings& settings, QSettings& defaults,
+                                       CatalogClients catalogs);
 
     // The model stage the setting chooses: exactly "corvane" the hosted gateway, a provider's raw
     // value that direct provider, anything else the placeholder. The hosted stage can run without

@@ -15,6 +15,9 @@ public:
     QCoro::Task<int> titlePass(StoreContext& context, std::shared_ptr<BatchEntity> batch) override;
     QCoro::Task<int> catalogPass(StoreContext& context, std::shared_ptr<BatchEntity> batch) override;
 
+    // Where the catalog pass sends its lookups; the app's other catalog lookups go there too.
+    const CatalogClients& catalogs() const { return catalogs_; }
+
 private:
     CatalogClients catalogs_;
 };
