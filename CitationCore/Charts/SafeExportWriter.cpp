@@ -5,7 +5,9 @@
 #include "Platform/UUID.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace quillbrae::VisualizationExportService {
 
@@ -61,8 +63,15 @@ void writeSafely(FileOperations& operations, std::string_view bytes, const std::
     const FileDescriptor folder =
         operations.openFolder(destination.parent_path().empty() ? "." : destination.parent_path());
     const std::string name = destination.filename().string();
-    if (existing == ExistingDestination::refused && operations.exists(folder.get(), name))
-        throw VisualizationExportLifecycleError(VisualizationExportLifecycleError::Kind::destinationExists);
+    if (operations.exists(folder.get(), name)) {
+        if (existing == ExistingDestination::refused)
+            throw VisualizationExportLifecycleError(VisualizationExportLifecycleError::Kind::destinationExists);
+        // A file, or a link that is replaced itself, may give way; a device, pipe or socket the
+        // user picked in the panel is never turned into a file.
+        const mode_t type = operations.statusAt(folder.get(), name).st_mode & S_IFMT;
+        if (type != S_IFREG && type != S_IFLNK && type != S_IFDIR)
+            throw FileOperationError(FileOperationError::Kind::systemError, ENOTSUP);
+    }
 
     // Beside the destination, so that the final move is a rename within one file system.
     const std::string partialName = "." + name + "." + UUID::random().uuidString() + ".partial";

@@ -144,6 +144,19 @@ TEST(SafeExportWriter, ReplacesWhatIsAtTheDestinationWhenAskedTo)
                         {"folder.svg/inside", "kept"},
                         {"link.svg", "new"},
                         {"target.svg", "what the link leads to"}}));
+
+    // Nor is a pipe (or a device): the write fails before it creates anything.
+    ASSERT_EQ(::mkfifo((folder / "pipe.svg").c_str(), 0600), 0);
+    try {
+        VisualizationExportService::writeSafely(operations, "new", folder / "pipe.svg", {},
+                                                VisualizationExportService::ExistingDestination::replaced);
+        ADD_FAILURE() << "replaced a pipe";
+    } catch (const FileOperationError& error) {
+        EXPECT_EQ(error.errorNumber(), ENOTSUP);
+    }
+    std::filesystem::directory_entry pipe(folder / "pipe.svg");
+    EXPECT_TRUE(pipe.is_fifo());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 5);
 }
 
 TEST(SafeExportWriter, KeepsAFileThatAppearsBeforeTheMove)
@@ -262,8 +275,9 @@ TEST(SafeExportWriter, FailingAnyOneCallOfAReplacementKeepsTheOldFile)
         EXPECT_EQ(filesBelow(folder.path()), (FileTree{{"chart.pdf", bytes}}));
         callCount = counting.calls();
     }
-    // Open the folder, open the partial file, two writes, flush, rename.
-    ASSERT_EQ(callCount, 6U);
+    // Open the folder, look at what is there and what kind it is, open the partial file, two
+    // writes, flush, rename.
+    ASSERT_EQ(callCount, 8U);
 
     for (std::size_t failAt = 1; failAt <= callCount; ++failAt) {
         SCOPED_TRACE("failing call " + std::to_string(failAt) + " of " + std::to_string(callCount));
