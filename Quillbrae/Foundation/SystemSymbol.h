@@ -73,6 +73,13 @@ enum class SystemSymbol {
     wandAndStars,
     folderBadgeGearshape,
     minusCircleFill,
+    // the workbench: its rail, launch view, navigation lab, Files & Media workspace and route review
+    rectangleGrid2x2,
+    tray,
+    arrowTriangle2Circlepath,
+    chartXyaxisLine,
+    arrowRight,
+    sidebarLeading,
 };
 
 // Draws the symbol into `box` in `colour`. The filled marks of the sheets (checkmarkCircleFill,
