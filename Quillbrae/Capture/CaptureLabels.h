@@ -22,6 +22,14 @@ QLabel* captureTextLabel(const QString& text, const QFont& font, const QColor& c
 QWidget* captureSymbolLabel(SystemSymbol symbol, const QString& text, const QFont& font, const QColor& colour,
                             QWidget* parent = nullptr);
 
+// The platform's content-unavailable placeholder: a large symbol over a title and a description,
+// centred in the space it is given, read as one element.
+QWidget* contentUnavailableView(SystemSymbol symbol, const QString& title, const QString& description,
+                                QWidget* parent = nullptr);
+
+// An indeterminate progress indicator, named for screen readers.
+QWidget* busyIndicator(const QString& name, QWidget* parent = nullptr);
+
 // Gives a push button the prominent look: filled with the highlight colour.
 void makeProminent(QPushButton* button);
 
