@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
