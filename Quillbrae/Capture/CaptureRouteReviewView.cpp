@@ -252,7 +252,9 @@ CaptureRouteReviewView::CaptureRouteReviewView(CaptureBatch batch, CaptureRouteR
     column->addLayout(rows);
     column->addWidget(makeConfirmationPanel());
     column->addStretch();
-    pageRow->addWidget(content, 1, Qt::AlignLeft | Qt::AlignTop);
+    // As wide as the page allows up to its maximum, then against the leading edge.
+    pageRow->addWidget(content, 1);
+    pageRow->addStretch(0);
     scroll->setWidget(page);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

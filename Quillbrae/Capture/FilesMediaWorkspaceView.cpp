@@ -324,7 +324,9 @@ QWidget* FilesMediaWorkspaceView::makeOverview()
     column->addWidget(status_);
     column->addWidget(makeMediaBoundary());
     column->addStretch();
-    pageRow->addWidget(content, 1, Qt::AlignLeft | Qt::AlignTop);
+    // As wide as the page allows up to its maximum, then against the leading edge.
+    pageRow->addWidget(content, 1);
+    pageRow->addStretch(0);
     scroll->setWidget(page);
     return overview;
 }
@@ -495,11 +497,13 @@ QWidget* FilesMediaWorkspaceView::readySummary(const CaptureBatch& batch)
                                      textStyleFont(font(), TextStyle::headline),
                                      foregroundColor(palette(), ForegroundStyle::primary));
     count->setObjectName(QStringLiteral("captured-count"));
+    count->findChild<QLabel*>(QStringLiteral("text"))->setWordWrap(false);
     header->addWidget(count, 0, Qt::AlignVCenter);
     header->addStretch();
-    header->addWidget(captureSymbolLabel(SystemSymbol::checkmarkShield, tr("No files changed"), font(),
-                                         foregroundColor(palette(), ForegroundStyle::secondary)),
-                      0, Qt::AlignVCenter);
+    auto* unchanged = captureSymbolLabel(SystemSymbol::checkmarkShield, tr("No files changed"), font(),
+                                         foregroundColor(palette(), ForegroundStyle::secondary));
+    unchanged->findChild<QLabel*>(QStringLiteral("text"))->setWordWrap(false);
+    header->addWidget(unchanged, 0, Qt::AlignVCenter);
     column->addLayout(header);
     column->addWidget(new RoutingLedgerView(batch, kLedgerRowHeight));
     auto* review = new QPushButton(tr("Review Routes…"));

@@ -34,6 +34,9 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        // The labels inside take a button's text colour unless told otherwise: they are text, not a
+        // button's caption, and keep their own colours.
+        setForegroundRole(QPalette::WindowText);
         setMinimumHeight(kCardMinimumHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
     }
@@ -156,7 +159,9 @@ WorkbenchLaunchView::WorkbenchLaunchView(std::function<void(WorkbenchWorkspace)>
     column->addWidget(grid_);
     column->addWidget(makeCaptureNote());
     column->addStretch();
-    pageRow->addWidget(content, 1, Qt::AlignLeft | Qt::AlignTop);
+    // As wide as the page allows up to its maximum, then against the leading edge.
+    pageRow->addWidget(content, 1);
+    pageRow->addStretch(0);
     scroll->setWidget(page);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -191,6 +191,7 @@ QWidget* WorkbenchShellDesignLabView::makeHeader()
                                     textStyleFont(font(), TextStyle::callout, QFont::Medium),
                                     foregroundColor(palette(), ForegroundStyle::primary));
     mark->setObjectName(QStringLiteral("read-only-mark"));
+    mark->findChild<QLabel*>(QStringLiteral("text"))->setWordWrap(false);
     column->addWidget(mark, 0, Qt::AlignLeft);
     return header;
 }
