@@ -1,30 +1,55 @@
 #include "App/WindowContentFactory.h"
 
 #include "App/AppDetailScreens.h"
+#include "Capture/CaptureLabels.h"
 #include "Capture/DropShelfDesignLabView.h"
 #include "Foundation/AppModel.h"
 #include "MainWindow/RootView.h"
 #include "Resolution/ResolutionScanPasses.h"
 #include "Settings/SettingsView.h"
+#include "Workbench/WorkbenchShellDesignLabView.h"
+#include "Workbench/WorkbenchShellHost.h"
+#include "Workbench/WorkbenchShellView.h"
 
 #include <QWidget>
 
 namespace quillbrae::WindowContentFactory {
 namespace {
 
-QWidget* emptyContent(const char* name)
-{
-    auto* widget = new QWidget;
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
+// The classic main window's content, with a new application model of its own.
 QWidget* makeRootView(const WindowServices& services)
 {
     return new RootView(services.settings, services.context, services.changes, services.localAnalysis,
                         std::make_unique<AppModel>(services.defaults, services.folderChooser, services.scanPasses),
                         std::make_unique<AppDetailScreens>(services));
 }
+
+// What the workbench shell asks of the app.
+class AppWorkbenchHost final : public WorkbenchShellHost {
+public:
+    explicit AppWorkbenchHost(const WindowServices& services) : services_(services) { }
+
+    QWidget* makePapersWorkspace() override { return makeRootView(services_); }
+
+    // INTERIM, not the workspace: DataVisualizeWorkspaceView is being built elsewhere and is wired
+    // in here once it is merged.
+    QWidget* makeDataVisualizeWorkspace() override
+    {
+        auto* pending = contentUnavailableView(SystemSymbol::chartXyaxisLine, QStringLiteral("Data & Visualize"),
+                                               QStringLiteral("Not wired in yet."));
+        pending->setObjectName(QStringLiteral("DataVisualizeWorkspacePending"));
+        return pending;
+    }
+
+    void openSettings() override
+    {
+        if (services_.openSettings)
+            services_.openSettings();
+    }
+
+private:
+    WindowServices services_;
+};
 
 } // namespace
 
@@ -34,12 +59,14 @@ QWidget* makeMainWindowContent(MainWindowContent content, const WindowServices& 
     case MainWindowContent::dropShelfDesignLab:
         return new DropShelfDesignLabView(services.dropShelfStore);
     case MainWindowContent::workbenchDesignLab:
-        return emptyContent("WorkbenchShellDesignLabView");
+        return new WorkbenchShellDesignLabView;
     case MainWindowContent::classicMainWindow:
+        return makeRootView(services);
     case MainWindowContent::workbenchShell:
         break;
     }
-    return makeRootView(services);
+    return new WorkbenchShellView(services.workbenchNavigation, services.dropShelfStore, services.routeReview,
+                                  std::make_unique<AppWorkbenchHost>(services));
 }
 
 QWidget* makeSettingsContent(AppSettings& settings, QSettings& defaults)
