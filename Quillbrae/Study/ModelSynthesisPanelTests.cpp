@@ -358,6 +358,20 @@ TEST_F(ModelSynthesisPanelTest, ARetrySendsTheStoredExcerptsAgainAsANewRunNaming
     EXPECT_EQ(panel->historyToggle().text(), "Synthesis history (2)");
 }
 
+TEST_F(ModelSynthesisPanelTest, ARunWhoseRecordCannotBeSavedSendsNothing)
+{
+    const auto panel = openPanel();
+    QDialog& sheet = review(*panel);
+    app.refuseWrites(true);
+    waitForRun(*panel, [&] { child<QPushButton>(sheet, "confirm")->click(); });
+    app.refuseWrites(false);
+    ASSERT_TRUE(panel->errorMessage());
+    EXPECT_TRUE(panel->errorMessage()->startsWith("Quillbrae couldn't save its data store"));
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(storedRuns().empty());
+    EXPECT_TRUE(panel->reviewButton().isEnabled());
+}
+
 TEST_F(ModelSynthesisPanelTest, ARetryOfAnotherModelAsksForAFreshReview)
 {
     failuresLeft = 1;
