@@ -55,6 +55,8 @@ ResearchDataWorkbenchModel::ResearchDataWorkbenchModel(std::shared_ptr<ResearchP
     comparison_ = new DatasetComparisonSession(
         project_, context, changes, [this] { return acceptedVersions(); }, allVersions_, services_.compare, this);
     connect(comparison_, &DatasetComparisonSession::failed, this, &ResearchDataWorkbenchModel::setMessage);
+    candidateReview_ = new CandidateReviewSession(context, this);
+    connect(candidateReview_, &CandidateReviewSession::failed, this, &ResearchDataWorkbenchModel::setMessage);
 }
 
 ResearchDataWorkbenchModel::~ResearchDataWorkbenchModel()

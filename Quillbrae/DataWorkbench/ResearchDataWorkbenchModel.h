@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataWorkbench/CandidateReviewSession.h"
 #include "DataWorkbench/DatasetAnalysisController.h"
 #include "DataWorkbench/DatasetComparisonSession.h"
 #include "DataWorkbench/StudioSelection.h"
@@ -109,6 +110,9 @@ public:
     // The choice of two versions, their comparison and the comparisons shown.
     DatasetComparisonSession& comparison() const { return *comparison_; }
 
+    // The review of the project's table and figure candidates: their edits and decisions.
+    CandidateReviewSession& candidateReview() const { return *candidateReview_; }
+
     // What the visualization studio is to show; none while it is closed.
     const std::optional<StudioSelection>& studioSelection() const { return studioSelection_; }
     // Opens the studio for a new chart of the version.
@@ -194,6 +198,7 @@ private:
     QUuid previewID_;
     std::optional<QUuid> analyzingID_;
     DatasetComparisonSession* comparison_;
+    CandidateReviewSession* candidateReview_;
     std::optional<StudioSelection> studioSelection_;
     std::shared_ptr<VisualizationSpecEntity> renamingVisualization_;
     QString visualizationName_;

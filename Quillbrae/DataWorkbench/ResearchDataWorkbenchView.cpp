@@ -1,6 +1,7 @@
 #include "DataWorkbench/ResearchDataWorkbenchView.h"
 
 #include "DataWorkbench/AcceptedVersionRow.h"
+#include "DataWorkbench/CandidateReviewCard.h"
 #include "DataWorkbench/DatasetComparisonPanel.h"
 #include "DataWorkbench/DisclosureGroup.h"
 #include "DataWorkbench/SavedVisualizationRow.h"
@@ -81,12 +82,15 @@ ResearchDataWorkbenchView::ResearchDataWorkbenchView(std::shared_ptr<ResearchPro
             &ResearchDataWorkbenchView::refreshAcceptedRows);
     connect(&model_->comparison(), &DatasetComparisonSession::selectionChanged, this,
             &ResearchDataWorkbenchView::refreshAcceptedRows);
+    connect(model_, &ResearchDataWorkbenchModel::currentCandidatesChanged, this,
+            &ResearchDataWorkbenchView::showCandidates);
     connect(model_, &ResearchDataWorkbenchModel::savedVisualizationsChanged, this,
             &ResearchDataWorkbenchView::showSavedVisualizations);
     connect(model_, &ResearchDataWorkbenchModel::studioSelectionChanged, this, &ResearchDataWorkbenchView::showStudio);
     connect(model_, &ResearchDataWorkbenchModel::renamingChanged, this, &ResearchDataWorkbenchView::showRename);
     showImport();
     showPreview();
+    showCandidates();
     showAcceptedVersions();
     showSavedVisualizations();
     showMessage();
@@ -112,9 +116,55 @@ QWidget* ResearchDataWorkbenchView::makeContent()
     connect(reviewGroup_, &TabularImportReviewGroup::discardRequested, model_,
             &ResearchDataWorkbenchModel::discardPreview);
     column->addWidget(reviewGroup_);
+    column->addWidget(makeCandidatesSection());
     column->addWidget(makeAcceptedSection());
     column->addWidget(makeSavedSection());
     return content;
+}
+
+QWidget* ResearchDataWorkbenchView::makeCandidatesSection()
+{
+    candidatesSection_ = new QWidget;
+    candidateCards_ = new QVBoxLayout(candidatesSection_);
+    candidateCards_->setContentsMargins(0, 0, 0, 0);
+    candidateCards_->setSpacing(12);
+    return candidatesSection_;
+}
+
+void ResearchDataWorkbenchView::showCandidates()
+{
+    const auto candidates = model_->currentCandidates();
+    while (QLayoutItem* item = candidateCards_->takeAt(0))
+        delete item;
+    std::map<QUuid, CandidateReviewCard*> shown;
+    for (const auto& candidate : candidates) {
+        CandidateReviewCard* card = nullptr;
+        if (const auto kept = cardsByCandidate_.find(candidate->id());
+            kept != cardsByCandidate_.end() && kept->second->candidate() == candidate) {
+            card = kept->second;
+            cardsByCandidate_.erase(kept);
+            card->refresh();
+        } else {
+            card = new CandidateReviewCard(candidate, model_->candidateReview(), candidatesSection_);
+        }
+        candidateCards_->addWidget(card);
+        shown.emplace(candidate->id(), card);
+    }
+    // The cards of candidates no longer listed go once the event that led here has been handled.
+    for (const auto& [id, card] : cardsByCandidate_) {
+        card->hide();
+        card->deleteLater();
+    }
+    cardsByCandidate_ = std::move(shown);
+    candidatesSection_->setVisible(!candidates.empty());
+}
+
+QList<CandidateReviewCard*> ResearchDataWorkbenchView::candidateCards() const
+{
+    QList<CandidateReviewCard*> cards;
+    for (int index = 0; index < candidateCards_->count(); ++index)
+        cards.append(static_cast<CandidateReviewCard*>(candidateCards_->itemAt(index)->widget()));
+    return cards;
 }
 
 QWidget* ResearchDataWorkbenchView::makeAcceptedSection()

@@ -3,8 +3,10 @@
 #include "DataWorkbench/ResearchDataWorkbenchModel.h"
 
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 
 class QLabel;
@@ -15,6 +17,7 @@ class QVBoxLayout;
 namespace quillbrae {
 
 class AcceptedVersionRow;
+class CandidateReviewCard;
 class DatasetComparisonPanel;
 class DisclosureGroup;
 class ResearchProject;
@@ -57,6 +60,10 @@ public:
     // The message alert while it is shown; null otherwise.
     QMessageBox* alert() const { return alert_; }
 
+    // One review card per current table or figure candidate of the project, by page; no heading.
+    QWidget& candidatesSection() const { return *candidatesSection_; }
+    QList<CandidateReviewCard*> candidateCards() const;
+
     // "Accepted datasets": its heading, one row per accepted version, and the comparison panel;
     // present while the project has accepted versions.
     QWidget& acceptedSection() const { return *acceptedSection_; }
@@ -80,6 +87,8 @@ private:
     void showImport();
     void showPreview();
     void showMessage();
+    QWidget* makeCandidatesSection();
+    void showCandidates();
     QWidget* makeAcceptedSection();
     QWidget* makeSavedSection();
     void showAcceptedVersions();
@@ -96,6 +105,10 @@ private:
     TabularImportProgressRow* progressRow_ = nullptr;
     TabularImportReviewGroup* reviewGroup_ = nullptr;
     QMessageBox* alert_ = nullptr;
+    QWidget* candidatesSection_ = nullptr;
+    QVBoxLayout* candidateCards_ = nullptr;
+    // The cards shown, by candidate; a card stays while its candidate is listed, with its fields.
+    std::map<QUuid, CandidateReviewCard*> cardsByCandidate_;
     QWidget* acceptedSection_ = nullptr;
     QVBoxLayout* acceptedRows_ = nullptr;
     DatasetComparisonPanel* comparisonPanel_ = nullptr;
