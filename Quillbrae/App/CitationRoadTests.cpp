@@ -12,6 +12,7 @@
 #include "Library/SymbolLabel.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/RootView.h"
+#include "MainWindow/SettingsWindow.h"
 #include "MainWindow/WelcomeSheet.h"
 #include "Research/LocalAnalysisServiceCalls.h"
 #include "Resolution/ResolutionScanPasses.h"
@@ -21,12 +22,15 @@
 #include "CatalogFakes.h"
 #include "ExternalProgram.h"
 #include "LoopbackHTTPServer.h"
+#include "ModelStageFakes.h"
 #include "PDFFixtureWriter.h"
 #include "QStringPrinting.h"
 #include "TemporaryDirectory.h"
 #include "VisibleFileDialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -45,6 +49,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -77,8 +82,13 @@ void answerNextFileDialog(const std::filesystem::path& path)
         if (dialog->directory().absolutePath() != QDir(folder).absolutePath())
             dialog->setDirectory(folder);
         if (dialog->selectedFiles() != QStringList{pathText(path)}) {
-            if (!choosesFolder)
+            if (!choosesFolder) {
                 dialog->selectFile(pathText(path));
+                // The dialog leaves its name field alone while the field has the focus, so the name
+                // is typed there as a user would.
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(pathText(path.filename()));
+            }
             return;
         }
         poll->stop();
@@ -119,6 +129,12 @@ protected:
         // The catalogs know nothing by the notes' title.
         server.serve("GET", "/works?query.bibliographic=Notes%20on%20Cutting%20Quills&rows=5",
                      testing::crossrefSearchResult({}));
+        // The model server on this computer has the model loaded and places the notes.
+        server.serve("GET", "/api/tags", testing::CannedReply{.body = R"({"models": []})"});
+        server.serve("GET", "/api/ps",
+                     testing::CannedReply{.body = R"({"models": [{"name": "llama3.1", "model": "llama3.1"}]})"});
+        server.serve("POST", "/v1/chat/completions",
+                     testing::completionReply(testing::modelCitation("Notes on Cutting Quills")));
     }
 
     void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
@@ -162,6 +178,55 @@ protected:
     {
         return table().tableModel().document(rowOf(path));
     }
+    ResolveSheet* openResolveSheet() const
+    {
+        QTest::mouseClick(control(inventory(), "resolveRemaining"), Qt::LeftButton);
+        ResolveSheet* sheet = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            sheet = inventory()->findChild<ResolveSheet*>();
+            return sheet && sheet->isVisible();
+        }));
+        return sheet;
+    }
+
+    // Opens Settings from the window's menu and picks the OpenAI-compatible server played by the
+    // loopback server, typing its model and address, then closes Settings again.
+    void chooseCompatibleServer() const
+    {
+        QAction* openSettings = nullptr;
+        for (QAction* action : window->findChildren<QAction*>())
+            if (action->text() == "Settings…")
+                openSettings = action;
+        ASSERT_NE(openSettings, nullptr);
+        openSettings->trigger();
+        SettingsWindow* settingsWindow = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<SettingsWindow*>(widget); shown && shown->isVisible())
+                    settingsWindow = shown;
+            return settingsWindow != nullptr;
+        }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(settingsWindow));
+        auto* provider = control<QComboBox>(settingsWindow, "provider");
+        ASSERT_NE(provider, nullptr);
+        provider->setFocus();
+        QTest::keyClick(provider, Qt::Key_Home);
+        while (provider->currentText() != "OpenAI-compatible server"
+               && provider->currentIndex() < provider->count() - 1)
+            QTest::keyClick(provider, Qt::Key_Down);
+        ASSERT_EQ(provider->currentText(), "OpenAI-compatible server");
+        for (const auto& [name, text] :
+             {std::pair{"model", std::string("llama3.1")}, std::pair{"baseURL", server.baseURL() + "/v1"}}) {
+            auto* field = control<QLineEdit>(settingsWindow, name);
+            ASSERT_NE(field, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return field->isVisible(); })) << name;
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, QString::fromStdString(text));
+        }
+        settingsWindow->close();
+    }
+
     QPoint rowCentre(int row) const { return table().visualRect(table().tableModel().index(row, 1)).center(); }
     void clickRow(const QString& path) const
     {
@@ -251,21 +316,51 @@ TEST_F(CitationRoadTest, AFolderOfPapersTravelsFromWelcomeToAConsolidatedLibrary
     EXPECT_TRUE(asked.contains("/works/10.1234/ink.b")) << ::testing::PrintToString(asked);
     EXPECT_TRUE(document("notes.pdf")->needsReview());
 
-    // Resolve: the sheet lists the pipeline's stages; with no model provider chosen it can only be
-    // cancelled.
+    // Resolve: with no model provider chosen the sheet can only be cancelled.
     QAbstractButton* resolveRemaining = control(inventory(), "resolveRemaining");
     ASSERT_TRUE(resolveRemaining->isEnabled());
-    QTest::mouseClick(resolveRemaining, Qt::LeftButton);
-    QPointer<ResolveSheet> resolveSheet;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        resolveSheet = inventory()->findChild<ResolveSheet*>();
-        return resolveSheet && resolveSheet->isVisible();
-    }));
+    QPointer<ResolveSheet> resolveSheet = openResolveSheet();
+    ASSERT_NE(resolveSheet, nullptr);
     EXPECT_NE(resolveSheet->findChild<QWidget*>(QStringLiteral("stage-catalogs")), nullptr);
     EXPECT_FALSE(control(resolveSheet, "resolve")->isEnabled());
     QTest::mouseClick(control(resolveSheet, "cancel"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return resolveSheet.isNull() || !resolveSheet->isVisible(); }));
     EXPECT_TRUE(document("notes.pdf")->needsReview()) << "a cancelled sheet resolves nothing";
+
+    // In Settings the user chooses a model server on this computer, which needs no key.
+    chooseCompatibleServer();
+    EXPECT_EQ(app.settings().directProviderRawValue(), "openAICompatible");
+    EXPECT_EQ(app.settings().directModelCompatible(), "llama3.1");
+
+    // Resolve again: the notes go to the catalogs, which still cannot place them, then to the model,
+    // which identifies them.
+    const std::size_t askedBefore = server.requests().size();
+    resolveSheet = openResolveSheet();
+    ASSERT_NE(resolveSheet, nullptr);
+    EXPECT_NE(resolveSheet->findChild<QWidget*>(QStringLiteral("stage-direct-openAICompatible")), nullptr);
+    QAbstractButton* resolve = control(resolveSheet, "resolve");
+    ASSERT_TRUE(resolve->isEnabled());
+    QTest::mouseClick(resolve, Qt::LeftButton);
+    // The summary counts what every stage resolved, the catalogs' confirmations included.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return summary().startsWith("Identified "); }, 10000)) << summary().toStdString();
+    EXPECT_FALSE(document("notes.pdf")->needsReview());
+    EXPECT_EQ(document("notes.pdf")->extractedTitle(), "Notes on Cutting Quills");
+    EXPECT_EQ(document("notes.pdf")->enrichmentSource(), "llm-openAICompatible");
+    std::vector<std::string> askedAfter;
+    std::vector<std::string> completions;
+    const auto requests = server.requests();
+    for (std::size_t index = askedBefore; index < requests.size(); ++index) {
+        const auto& request = requests[index];
+        askedAfter.push_back(request.target);
+        if (request.target == "/v1/chat/completions")
+            completions.push_back(request.body);
+    }
+    EXPECT_NE(std::ranges::find(askedAfter, "/works?query.bibliographic=Notes%20on%20Cutting%20Quills&rows=5"),
+              askedAfter.end())
+        << "the resolution's catalog stage asks the app's catalogs: " << ::testing::PrintToString(askedAfter);
+    ASSERT_EQ(completions.size(), 1u) << "only the notes still needed a citation";
+    EXPECT_NE(completions[0].find(R"("model":"llama3.1")"), std::string::npos) << completions[0];
+    EXPECT_NE(completions[0].find("Filename: notes.pdf"), std::string::npos) << completions[0];
 
     // Review: accept one, correct one in the citation editor, dismiss one.
     clickRow("feathers.pdf");

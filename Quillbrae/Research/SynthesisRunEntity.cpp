@@ -98,6 +98,11 @@ void SynthesisRunEntity::setDestination(const std::optional<QUrl>& value)
     set(&SynthesisRunRecord::destination, value ? std::optional(withoutCredentials(*value)) : std::nullopt);
 }
 
+QString SynthesisRunEntity::storedDestination(const QUrl& url)
+{
+    return withoutCredentials(url);
+}
+
 std::optional<EvidenceSynthesisResult> SynthesisRunEntity::result() const
 {
     const std::optional<QByteArray> data = resultData();

@@ -101,6 +101,8 @@ public:
     // The endpoint is kept without its user info and without query items that carry credentials
     // (keys, tokens, secrets, passwords, signatures), so no secret lands in the store.
     void setDestination(const std::optional<QUrl>& value);
+    // The text setDestination keeps for the URL.
+    static QString storedDestination(const QUrl& url);
 
     // JSON array of the evidence items as they were sent. Read from the store on first use;
     // throws ObjectStoreError.

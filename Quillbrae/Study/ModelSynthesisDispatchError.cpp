@@ -18,6 +18,8 @@ QString ModelSynthesisDispatchError::message() const
         return QStringLiteral("Review and confirm this provider, model, and exact evidence selection before sending.");
     case Kind::keyRequired:
         return QStringLiteral("This hosted provider has no API key in Keychain.");
+    case Kind::localConfigurationUnavailable:
+        return QStringLiteral("The local synthesis server is no longer configured in Settings.");
     }
     return {};
 }

@@ -10,13 +10,15 @@
 
 namespace quillbrae {
 
-// Why evidence was not sent to a hosted model. Each refusal has a fixed sentence for the user.
+// Why evidence was not sent to a model. Each refusal has a fixed sentence for the user.
 class ModelSynthesisDispatchError final : public std::exception {
 public:
     enum class Kind {
         onlineDisabled,
         perRunConsentRequired, // the request differs from the one the user confirmed
-        keyRequired,
+        keyRequired, // also a hosted configuration that is gone when the run starts
+        // the local configuration the user confirmed is gone from the settings when the run starts
+        localConfigurationUnavailable,
     };
 
     explicit ModelSynthesisDispatchError(Kind kind) noexcept : kind_(kind) { }
@@ -33,7 +35,8 @@ private:
 
 template <>
 struct RawValues<ModelSynthesisDispatchError::Kind> {
-    static constexpr std::array<std::string_view, 3> names{"onlineDisabled", "perRunConsentRequired", "keyRequired"};
+    static constexpr std::array<std::string_view, 4> names{"onlineDisabled", "perRunConsentRequired", "keyRequired",
+                                                           "localConfigurationUnavailable"};
 };
 
 } // namespace quillbrae

@@ -1,11 +1,11 @@
 #include "Study/ModelSynthesisDispatcher.h"
 
 #include "Foundation/AppSettings.h"
-#include "Foundation/FailureDescription.h"
 #include "Foundation/OffMainThread.h"
 #include "Research/SynthesisRunEntity.h"
 #include "Store/StoreContext.h"
 #include "Study/ModelSynthesisDispatchError.h"
+#include "Study/StudyFailureDescription.h"
 
 #include "Platform/Cancellation.h"
 #include "Platform/JSONWriter.h"
@@ -15,10 +15,38 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 
 namespace quillbrae {
+namespace {
+
+// The runs in flight in this process, each with the number of its registrations.
+std::map<QUuid, int>& runsInFlight()
+{
+    static std::map<QUuid, int> runs;
+    return runs;
+}
+
+} // namespace
+
+ModelSynthesisDispatcher::InFlight::InFlight(QUuid runID) : runID_(std::move(runID))
+{
+    ++runsInFlight()[runID_];
+}
+
+ModelSynthesisDispatcher::InFlight::~InFlight()
+{
+    auto& runs = runsInFlight();
+    if (const auto entry = runs.find(runID_); entry != runs.end() && --entry->second <= 0)
+        runs.erase(entry);
+}
+
+bool ModelSynthesisDispatcher::InFlight::contains(const QUuid& runID)
+{
+    return runsInFlight().contains(runID);
+}
 
 ModelSynthesisDispatcher::ModelSynthesisDispatcher(std::shared_ptr<const EvidenceSynthesisProviding> provider)
     : provider_(std::move(provider))
@@ -70,9 +98,7 @@ void ModelSynthesisDispatcher::recordSuccess(SynthesisRunEntity& run, const Evid
 
 QString ModelSynthesisDispatcher::failureMessage(const std::exception& error)
 {
-    if (const auto* refusal = dynamic_cast<const ModelSynthesisDispatchError*>(&error))
-        return refusal->message();
-    return localizedDescription(error);
+    return studyFailureDescription(error);
 }
 
 void ModelSynthesisDispatcher::recordFailure(SynthesisRunEntity& run, const std::exception& error,
@@ -90,7 +116,9 @@ void ModelSynthesisDispatcher::recordFailure(SynthesisRunEntity& run, const std:
 void ModelSynthesisDispatcher::markInterruptedRuns(StoreContext& context)
 {
     auto runs = context.fetchAll<SynthesisRunEntity>();
-    std::erase_if(runs, [](const auto& run) { return run->status() != SynthesisRunStatus::pending; });
+    std::erase_if(runs, [](const auto& run) {
+        return run->status() != SynthesisRunStatus::pending || InFlight::contains(run->id());
+    });
     if (runs.empty())
         return;
     const QDateTime now = QDateTime::currentDateTimeUtc();

@@ -4,6 +4,7 @@
 #include "Synthesis/SynthesisOutboundDisclosure.h"
 
 #include <QString>
+#include <QUuid>
 
 #include <qcoro/qcorotask.h>
 
@@ -46,17 +47,32 @@ public:
     // Ends the run "cancelled" for a CancellationError, otherwise "failed", with the error's sentence
     // and without a result, and saves. Throws ObjectStoreError.
     static void recordFailure(SynthesisRunEntity& run, const std::exception& error, StoreContext& context);
-    // The sentence a run ended by this error keeps.
+    // The sentence a run ended by this error keeps: a refusal's fixed sentence, otherwise the
+    // study side's description (studyFailureDescription).
     static QString failureMessage(const std::exception& error);
 
-    // Every pending run of the store, of any project, becomes "interrupted"; saves only when one
-    // did. Throws ObjectStoreError.
+    // Every pending run of the store, of any project, becomes "interrupted", except the runs still
+    // in flight in this process (InFlight); saves only when one did. Throws ObjectStoreError.
     static void markInterruptedRuns(StoreContext& context);
-    // The sweep above, only the first time it is asked for in this process. Runs are created only
-    // after a synthesis panel has been shown, so none can be in flight then: a later sweep could
-    // close a run that another panel is still awaiting. Throws as the sweep does, and is not tried
-    // again after a failure.
+    // The sweep above, only the first time it is asked for in this process: what is still pending
+    // then was left by an earlier process. A later sweep could close a run that another panel is
+    // still awaiting. Throws as the sweep does, and is not tried again after a failure.
     static void markInterruptedRunsOncePerProcess(StoreContext& context);
+
+    // Marks a run as in flight in this process for as long as it lives, so that no sweep closes it
+    // as interrupted. Main thread only.
+    class InFlight {
+    public:
+        explicit InFlight(QUuid runID);
+        ~InFlight();
+        InFlight(const InFlight&) = delete;
+        InFlight& operator=(const InFlight&) = delete;
+
+        static bool contains(const QUuid& runID);
+
+    private:
+        QUuid runID_;
+    };
 
 private:
     std::shared_ptr<const EvidenceSynthesisProviding> provider_;

@@ -4,6 +4,7 @@
 #include "Research/SynthesisRunEntity.h"
 #include "Store/ObjectStoreError.h"
 #include "Study/ModelSynthesisDispatchError.h"
+#include "Study/StudyWorkflowError.h"
 
 #include "Platform/Cancellation.h"
 #include "Platform/JSONWriter.h"
@@ -275,6 +276,35 @@ TEST_F(ModelSynthesisDispatcherTest, TheSweepRunsOnceInAProcessSoALaterRunInFlig
     const auto inFlight = pendingRun();
     ModelSynthesisDispatcher::markInterruptedRunsOncePerProcess(app.context());
     EXPECT_EQ(storedRun(inFlight->id())->status(), "pending");
+}
+
+TEST_F(ModelSynthesisDispatcherTest, TheSweepNeverClosesARunStillInFlight)
+{
+    const auto left = pendingRun();
+    const auto going = pendingRun();
+    {
+        const ModelSynthesisDispatcher::InFlight inFlight(going->id());
+        ModelSynthesisDispatcher::markInterruptedRuns(app.context());
+        EXPECT_EQ(storedRun(left->id())->status(), "interrupted");
+        EXPECT_EQ(storedRun(going->id())->status(), "pending");
+    }
+    EXPECT_FALSE(ModelSynthesisDispatcher::InFlight::contains(going->id()));
+    ModelSynthesisDispatcher::markInterruptedRuns(app.context());
+    EXPECT_EQ(storedRun(going->id())->status(), "interrupted");
+}
+
+TEST(ModelSynthesisDispatchError, EachRefusalHasItsOwnSentence)
+{
+    using Kind = ModelSynthesisDispatchError::Kind;
+    EXPECT_EQ(ModelSynthesisDispatchError(Kind::localConfigurationUnavailable).message(),
+              "The local synthesis server is no longer configured in Settings.");
+    EXPECT_NE(ModelSynthesisDispatchError(Kind::localConfigurationUnavailable).message(),
+              ModelSynthesisDispatchError(Kind::keyRequired).message());
+    EXPECT_STREQ(ModelSynthesisDispatchError(Kind::localConfigurationUnavailable).what(),
+                 "ModelSynthesisDispatchError.localConfigurationUnavailable");
+    EXPECT_EQ(
+        ModelSynthesisDispatcher::failureMessage(StudyWorkflowError(StudyWorkflowError::Kind::noEvidenceSelected)),
+        "Select at least one page of evidence before synthesizing.");
 }
 
 TEST_F(ModelSynthesisDispatcherTest, AStoredResultThatCannotBeReadStrictlyIsAbsent)
