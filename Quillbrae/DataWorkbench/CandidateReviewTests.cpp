@@ -76,7 +76,7 @@ protected:
     // The workbench on the page, expanded so that its cards appear.
     void placeView()
     {
-        view = new ResearchDataWorkbenchView(project, context(), app.store().changeNotifier(), services());
+        view = new ResearchDataWorkbenchView(project, settings, context(), app.store().changeNotifier(), services());
         static_cast<QVBoxLayout*>(page.layout())->insertWidget(0, view);
         view->group().setExpanded(true);
         QCoreApplication::processEvents();

@@ -229,15 +229,16 @@ void DataVisualizeWorkspaceView::showDestination()
     }
     pageProjectID_ = pageProjectID;
     if (shown) {
+        AppSettings& settings = settings_;
         StoreContext& context = context_;
         StoreChangeNotifier& changes = changes_;
         page_ = new ResearchProjectView(
             shown,
             {.context = context,
              .changes = changes,
-             .makeDataWorkbench = [&context, &changes](std::shared_ptr<ResearchProject> project,
-                                                       QWidget* parent) -> QWidget* {
-                 return new ResearchDataWorkbenchView(std::move(project), context, changes, {}, parent);
+             .makeDataWorkbench = [&settings, &context, &changes](std::shared_ptr<ResearchProject> project,
+                                                                  QWidget* parent) -> QWidget* {
+                 return new ResearchDataWorkbenchView(std::move(project), settings, context, changes, {}, parent);
              },
              .openVisualizationStudio = [&context](QWidget* window, std::shared_ptr<ResearchProject> project,
                                                    std::shared_ptr<DatasetVersionEntity> version) -> QDialog* {

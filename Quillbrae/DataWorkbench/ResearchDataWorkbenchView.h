@@ -17,14 +17,17 @@ class QVBoxLayout;
 namespace quillbrae {
 
 class AcceptedVersionRow;
+class AppSettings;
 class CandidateReviewCard;
 class DatasetComparisonPanel;
 class DisclosureGroup;
+class EvidenceSection;
 class ResearchProject;
 class StoreChangeNotifier;
 class StoreContext;
 class TabularImportProgressRow;
 class SavedVisualizationRow;
+class StudyTextRow;
 class TabularImportReviewGroup;
 class VisualizationRenameDialog;
 class VisualizationStudioSheet;
@@ -40,16 +43,23 @@ class ResearchDataWorkbenchView final : public QWidget {
     Q_OBJECT
 
 public:
-    // The context and the notifier are the window's and must outlive the view and the runs it
-    // starts. Without a `choose` among the services, files are chosen in an open panel over this
-    // view.
-    ResearchDataWorkbenchView(std::shared_ptr<ResearchProject> project, StoreContext& context,
+    // The settings, the context and the notifier are the window's and must outlive the view and the
+    // runs it starts. Without a `choose` among the services, files are chosen in an open panel over
+    // this view.
+    ResearchDataWorkbenchView(std::shared_ptr<ResearchProject> project, AppSettings& settings, StoreContext& context,
                               StoreChangeNotifier& changes, ResearchDataWorkbenchModel::Services services = {},
                               QWidget* parent = nullptr);
 
     ResearchDataWorkbenchModel& model() const { return *model_; }
 
     DisclosureGroup& group() const { return *group_; }
+    // One row per accepted document of the project, with its study text.
+    QList<StudyTextRow*> studyRows() const;
+    // Why discovery cannot run yet; shown while the workflow has a reason.
+    QWidget& discoveryNotice() const { return *discoveryNotice_; }
+    QLabel& discoveryNoticeText() const { return *discoveryNoticeText_; }
+    // The evidence block, present while a study document has current study text; null otherwise.
+    EvidenceSection* evidenceSection() const { return evidenceSection_; }
     QPushButton& importButton() const { return *importButton_; }
     QPushButton& cancelImportButton() const { return *cancelImportButton_; }
     QPushButton& discoverButton() const { return *discoverButton_; }
@@ -83,6 +93,9 @@ protected:
 
 private:
     QWidget* makeContent();
+    QWidget* makeDiscoveryNotice();
+    void showStudyText();
+    void showWorkflow();
     QWidget* makeActionRow();
     void showImport();
     void showPreview();
@@ -99,6 +112,12 @@ private:
 
     ResearchDataWorkbenchModel* model_;
     DisclosureGroup* group_;
+    QVBoxLayout* studyRows_ = nullptr;
+    std::map<QUuid, StudyTextRow*> rowsByDocument_;
+    QWidget* discoveryNotice_ = nullptr;
+    QLabel* discoveryNoticeText_ = nullptr;
+    QVBoxLayout* evidenceHolder_ = nullptr;
+    EvidenceSection* evidenceSection_ = nullptr;
     QPushButton* importButton_ = nullptr;
     QPushButton* cancelImportButton_ = nullptr;
     QPushButton* discoverButton_ = nullptr;
