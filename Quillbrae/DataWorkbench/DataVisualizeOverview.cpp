@@ -162,7 +162,11 @@ QWidget* DataVisualizeOverview::makeContent()
     subtitle_->setMaximumWidth(760);
     useSecondaryStyle(subtitle_);
     header->addWidget(title_);
-    header->addWidget(subtitle_, 0, Qt::AlignLeft);
+    // At most 760 points wide, from the leading edge.
+    auto* subtitleRow = new QHBoxLayout;
+    subtitleRow->addWidget(subtitle_, 1);
+    subtitleRow->addStretch(0);
+    header->addLayout(subtitleRow);
     column->addLayout(header);
 
     auto* actions = new QHBoxLayout;

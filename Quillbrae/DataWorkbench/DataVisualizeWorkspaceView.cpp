@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStringList>
 #include <QTextDocument>
@@ -103,20 +104,30 @@ DataVisualizeWorkspaceView::DataVisualizeWorkspaceView(AppSettings& settings, Wo
 
 QWidget* DataVisualizeWorkspaceView::makeSidebar()
 {
-    auto* sidebar = new QWidget(splitter_);
-    sidebar->setMinimumWidth(200);
+    // The rows as tall as they are, the button right after them, all of it scrolled as one.
+    auto* scroller = new QScrollArea(splitter_);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setMinimumWidth(200);
+    auto* sidebar = new QWidget;
+    sidebar->setBackgroundRole(QPalette::Base);
+    sidebar->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(sidebar);
-    column->setContentsMargins(0, 0, 0, 8);
+    column->setContentsMargins(0, 4, 0, 8);
     column->setSpacing(4);
 
     sidebar_ = new QListWidget(sidebar);
     sidebar_->setAccessibleName(tr("Data & Visualize"));
     sidebar_->setSelectionMode(QAbstractItemView::SingleSelection);
     sidebar_->setFrameShape(QFrame::NoFrame);
+    sidebar_->setIconSize(QSize(16, 16));
+    sidebar_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sidebar_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sidebar_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sidebar_, &QListWidget::itemSelectionChanged, this, &DataVisualizeWorkspaceView::rowsSelected);
     connect(sidebar_, &QListWidget::customContextMenuRequested, this, &DataVisualizeWorkspaceView::showProjectMenu);
-    column->addWidget(sidebar_, 1);
+    column->addWidget(sidebar_);
 
     newProject_ = new QPushButton(symbolIcon(SystemSymbol::plus, palette().color(QPalette::ButtonText)),
                                   tr("New Data Project"), sidebar);
@@ -124,8 +135,10 @@ QWidget* DataVisualizeWorkspaceView::makeSidebar()
     newProject_->setFlat(true);
     newProject_->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 8px;"));
     connect(newProject_, &QPushButton::clicked, this, &DataVisualizeWorkspaceView::createProject);
-    column->addWidget(newProject_);
-    return sidebar;
+    column->addWidget(newProject_, 0, Qt::AlignLeft);
+    column->addStretch(1);
+    scroller->setWidget(sidebar);
+    return scroller;
 }
 
 std::vector<std::shared_ptr<ResearchProject>> DataVisualizeWorkspaceView::activeProjects() const
@@ -186,6 +199,11 @@ void DataVisualizeWorkspaceView::showProjects()
         row->setData(int(RowRole::destination), int(RowKind::project));
         row->setData(int(RowRole::projectID), project->id());
     }
+    // The list is as tall as its rows.
+    int height = 2 * sidebar_->frameWidth();
+    for (int index = 0; index < sidebar_->count(); ++index)
+        height += sidebar_->sizeHintForRow(index);
+    sidebar_->setFixedHeight(height);
     showingSelection_ = false;
     showDestination();
 }
