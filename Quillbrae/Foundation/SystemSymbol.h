@@ -73,6 +73,14 @@ enum class SystemSymbol {
     wandAndStars,
     folderBadgeGearshape,
     minusCircleFill,
+    // the data workbench: its candidate review, and the Data & Visualize workspace
+    exclamationmarkCircle,
+    arrowUturnBackward,
+    arrowUturnForward,
+    photo,
+    rectangleGrid2x2,
+    waveformPathEcg,
+    chartXyaxisLine,
 };
 
 // Draws the symbol into `box` in `colour`. The filled marks of the sheets (checkmarkCircleFill,
