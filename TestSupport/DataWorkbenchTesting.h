@@ -5,6 +5,7 @@
 #include "DataWorkbench/ResearchDataWorkbenchModel.h"
 #include "DataWorkbench/TabularImportPhase.h"
 #include "DataWorkbench/TabularImportServiceError.h"
+#include "Foundation/AppSettings.h"
 #include "Research/AcceptedDatasetVersionWriter.h"
 #include "Research/DatasetEntity.h"
 #include "ScriptedAnalysisService.h"
@@ -16,6 +17,7 @@
 #include "Tabular/TabularDataset.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -132,6 +134,11 @@ public:
             .importWorker = std::move(worker),
             .profile = service.executor(),
             .compare = comparisons.executor(),
+            .extractStudyText = {},
+            // No key store and no sweep: the panel sees no provider key.
+            .synthesis = {.hasStoredKey = [](const QString&) { return false; },
+                          .readKey = [](const QString&) { return QString(); },
+                          .sweep = [](StoreContext&) {}},
         };
     }
 
@@ -185,6 +192,8 @@ public:
     }
 
     TemporaryAppStore app;
+    QSettings defaults{QString::fromStdString((app.folder() / "settings.ini").string()), QSettings::IniFormat};
+    AppSettings settings{defaults};
     TemporaryDirectory files;
     std::optional<QUrl> choice;
     int panels = 0; // how often the panel was asked

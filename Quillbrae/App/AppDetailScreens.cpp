@@ -65,14 +65,17 @@ QWidget* AppDetailScreens::libraryScreen(SidebarSelection::Kind row)
 
 QWidget* AppDetailScreens::projectScreen(std::shared_ptr<ResearchProject> project)
 {
+    AppSettings& settings = services_.settings;
     StoreContext& context = services_.context;
     StoreChangeNotifier& changes = services_.changes;
     return new ResearchProjectView(
         std::move(project),
         {.context = context,
          .changes = changes,
-         .makeDataWorkbench = [&context, &changes](std::shared_ptr<ResearchProject> shown, QWidget* parent)
-             -> QWidget* { return new ResearchDataWorkbenchView(std::move(shown), context, changes, {}, parent); },
+         .makeDataWorkbench = [&settings, &context, &changes](std::shared_ptr<ResearchProject> shown,
+                                                              QWidget* parent) -> QWidget* {
+             return new ResearchDataWorkbenchView(std::move(shown), settings, context, changes, {}, parent);
+         },
          .openVisualizationStudio = [&context](QWidget* window, std::shared_ptr<ResearchProject> shown,
                                                std::shared_ptr<DatasetVersionEntity> version) -> QDialog* {
              return VisualizationStudioSheet::open(

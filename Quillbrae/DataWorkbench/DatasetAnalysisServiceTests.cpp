@@ -5,6 +5,7 @@
 #include "DataWorkbench/DatasetComparisonPanel.h"
 #include "DataWorkbench/DisclosureGroup.h"
 #include "DataWorkbench/ResearchDataWorkbenchView.h"
+#include "Foundation/AppSettings.h"
 #include "Research/AcceptedDatasetVersionWriter.h"
 #include "Research/DatasetEntity.h"
 
@@ -21,6 +22,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -69,6 +71,8 @@ protected:
     }
 
     testing::TemporaryAppStore app;
+    QSettings defaults{QString::fromStdString((app.folder() / "settings.ini").string()), QSettings::IniFormat};
+    AppSettings settings{defaults};
     std::unique_ptr<StoreContext> reader;
     std::shared_ptr<ResearchProject> project;
     std::shared_ptr<DatasetVersionEntity> version;
@@ -113,7 +117,7 @@ TEST_F(DatasetAnalysisWithTheServiceTest, AProfileStartedFromTheWorkbenchRunsOnA
 {
     if (ranAsTheAppOfAPrivateTree())
         return;
-    auto* view = new ResearchDataWorkbenchView(project, context(), app.store().changeNotifier());
+    auto* view = new ResearchDataWorkbenchView(project, settings, context(), app.store().changeNotifier());
     view->model().profileVersion(version);
     delete view;
 
@@ -137,7 +141,7 @@ TEST_F(DatasetAnalysisWithTheServiceTest, TheWorkbenchComparesTwoVersionsThrough
         {{text("Ghent"), integer(33), real(2.5)}, {text("Porto"), integer(47), real(3.5)}}, {});
     AcceptedDatasetVersionWriter::persistAcceptedVersion(
         later, {"Sleep", "sleep.csv", DatasetVersionFormat::csv, DatasetOrigin::imported}, project, true, context());
-    ResearchDataWorkbenchView view(project, context(), app.store().changeNotifier());
+    ResearchDataWorkbenchView view(project, settings, context(), app.store().changeNotifier());
     view.resize(1000, 900);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

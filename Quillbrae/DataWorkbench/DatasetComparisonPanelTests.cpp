@@ -72,7 +72,7 @@ protected:
     // Puts the view on the page, shows the page and opens the group.
     void showView()
     {
-        view = new ResearchDataWorkbenchView(project, context(), app.store().changeNotifier(), services());
+        view = new ResearchDataWorkbenchView(project, settings, context(), app.store().changeNotifier(), services());
         static_cast<QVBoxLayout*>(page.layout())->insertWidget(0, view);
         view->show();
         page.show();

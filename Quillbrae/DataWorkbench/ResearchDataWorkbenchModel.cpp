@@ -2,10 +2,17 @@
 
 #include "DataWorkbench/AnalysisFailureDescription.h"
 #include "DataWorkbench/TabularImportMessages.h"
+#include "Foundation/DocumentEntity.h"
 #include "Foundation/FailureDescription.h"
 #include "Foundation/StoredEntityUUID.h"
+#include "Research/ProjectCitationScope.h"
+#include "Research/ProjectDocumentMembership.h"
+#include "Store/StoreChangeNotifier.h"
 #include "Store/StoreContext.h"
 #include "Studio/VisualizationPersistence.h"
+#include "Study/StudyArtifactService.h"
+#include "Study/StudyFailureDescription.h"
+#include "Study/StudyWorkflowError.h"
 
 #include "Platform/Cancellation.h"
 #include "Tabular/TabularImportLimits.h"
@@ -13,6 +20,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <filesystem>
 #include <utility>
@@ -30,31 +38,52 @@ std::filesystem::path localPath(const QUrl& file)
     return std::filesystem::path(QFile::encodeName(file.toLocalFile()).toStdString());
 }
 
+// The Evidence Digest's hosted step, which the workbench never takes.
+QCoro::Task<QString> refuseHostedDigest(std::vector<EvidencePreview>)
+{
+    throw StudyWorkflowError(StudyWorkflowError::Kind::hostedProviderUnavailable);
+    co_return QString();
+}
+
 } // namespace
 
-ResearchDataWorkbenchModel::ResearchDataWorkbenchModel(std::shared_ptr<ResearchProject> project, StoreContext& context,
-                                                       StoreChangeNotifier& changes, Services services, QObject* parent)
-    : QObject(parent), project_(std::move(project)), context_(context), services_(std::move(services)),
+ResearchDataWorkbenchModel::ResearchDataWorkbenchModel(std::shared_ptr<ResearchProject> project, AppSettings& settings,
+                                                       StoreContext& context, StoreChangeNotifier& changes,
+                                                       Services services, QObject* parent)
+    : QObject(parent), project_(std::move(project)), settings_(settings), context_(context),
+      services_(std::move(services)), workflow_(new StudyWorkflowController(this)),
       allVersions_(context, changes,
                    [](const auto& left, const auto& right) { return left.createdAt() > right.createdAt(); }),
       allCandidates_(context, changes,
                      [](const auto& left, const auto& right) { return left.pageNumber() < right.pageNumber(); }),
       allVisualizations_(context, changes,
-                         [](const auto& left, const auto& right) { return left.updatedAt() > right.updatedAt(); })
+                         [](const auto& left, const auto& right) { return left.updatedAt() > right.updatedAt(); }),
+      // In the store's order.
+      textArtifacts_(context, changes, [](const auto&, const auto&) { return false; })
 {
+    if (!services_.synthesis.changes)
+        services_.synthesis.changes = &changes;
+    connect(&textArtifacts_, &LiveStoreQueryBase::changed, this, &ResearchDataWorkbenchModel::studyTextChanged);
+    // The study documents are the project's accepted ones: they change with the documents and the
+    // project's memberships.
+    connect(&changes, &StoreChangeNotifier::entitiesChanged, this,
+            &ResearchDataWorkbenchModel::scheduleStudyTextChange);
     connect(&allVersions_, &LiveStoreQueryBase::changed, this, &ResearchDataWorkbenchModel::acceptedVersionsChanged);
     connect(&allCandidates_, &LiveStoreQueryBase::changed, this, &ResearchDataWorkbenchModel::currentCandidatesChanged);
     connect(&allVisualizations_, &LiveStoreQueryBase::changed, this,
             &ResearchDataWorkbenchModel::savedVisualizationsChanged);
-    for (LiveStoreQueryBase* query :
-         std::initializer_list<LiveStoreQueryBase*>{&allVersions_, &allCandidates_, &allVisualizations_})
+    for (LiveStoreQueryBase* query : std::initializer_list<LiveStoreQueryBase*>{&allVersions_, &allCandidates_,
+                                                                                &allVisualizations_, &textArtifacts_})
         connect(query, &LiveStoreQueryBase::failed, this, &ResearchDataWorkbenchModel::setMessage);
     allVersions_.start();
     allCandidates_.start();
     allVisualizations_.start();
+    textArtifacts_.start();
     comparison_ = new DatasetComparisonSession(
         project_, context, changes, [this] { return acceptedVersions(); }, allVersions_, services_.compare, this);
     connect(comparison_, &DatasetComparisonSession::failed, this, &ResearchDataWorkbenchModel::setMessage);
+    candidateReview_ = new CandidateReviewSession(context, this);
+    connect(candidateReview_, &CandidateReviewSession::failed, this, &ResearchDataWorkbenchModel::setMessage);
 }
 
 ResearchDataWorkbenchModel::~ResearchDataWorkbenchModel()
@@ -91,6 +120,122 @@ std::vector<std::shared_ptr<VisualizationSpecEntity>> ResearchDataWorkbenchModel
             visualizations.push_back(visualization);
     }
     return visualizations;
+}
+
+std::vector<std::shared_ptr<DocumentEntity>> ResearchDataWorkbenchModel::studyDocuments() const
+{
+    try {
+        return acceptedDocuments(*project_, context_);
+    } catch (const std::exception&) {
+        // Not told: the rows are simply absent.
+        return {};
+    }
+}
+
+std::shared_ptr<DocumentTextArtifactEntity>
+ResearchDataWorkbenchModel::currentTextArtifact(const QUuid& documentID) const
+{
+    std::shared_ptr<DocumentTextArtifactEntity> current;
+    for (const auto& artifact : textArtifacts_.objects()) {
+        if (artifact->documentID() == documentID && artifact->isCurrent()
+            && (!current || artifact->versionNumber() > current->versionNumber()))
+            current = artifact;
+    }
+    return current;
+}
+
+std::vector<std::shared_ptr<DocumentTextArtifactEntity>>
+ResearchDataWorkbenchModel::evidenceArtifacts(const std::vector<std::shared_ptr<DocumentEntity>>& documents) const
+{
+    std::vector<std::shared_ptr<DocumentTextArtifactEntity>> artifacts;
+    for (const auto& artifact : textArtifacts_.objects()) {
+        const bool ofStudyDocument = std::ranges::any_of(
+            documents, [&artifact](const auto& document) { return document->id() == artifact->documentID(); });
+        if (artifact->isCurrent() && ofStudyDocument)
+            artifacts.push_back(artifact);
+    }
+    return artifacts;
+}
+
+bool ResearchDataWorkbenchModel::canDiscover() const
+{
+    return workflow_->documentsMissingStudyText(*project_, context_).empty();
+}
+
+void ResearchDataWorkbenchModel::extractStudyText(const std::shared_ptr<DocumentEntity>& document)
+{
+    // The extraction ends on its own, also after the workbench has gone; the workflow tells how.
+    workflow_->extractStudyText(document, context_, services_.extractStudyText);
+}
+
+void ResearchDataWorkbenchModel::runDiscovery()
+{
+    try {
+        workflow_->discoverTablesAndFigures(project_, context_);
+    } catch (const std::exception& error) {
+        setMessage(studyFailureDescription(error));
+    }
+}
+
+void ResearchDataWorkbenchModel::createEvidenceDigest()
+{
+    const std::optional<SynthesisSelection>& selection = workflow_->selection();
+    if (!selection) {
+        setMessage(StudyWorkflowError(StudyWorkflowError::Kind::noEvidenceSelected).message());
+        return;
+    }
+    std::vector<EvidencePreview> evidence =
+        workflow_->evidencePreviews(context_, StudyWorkflowController::evidenceCharacterBudget);
+    workflow_->setSynthesizing(true);
+    workflow_->setSynthesisError(std::nullopt);
+    // The digest ends on its own; its frame is released when it does.
+    runDigest(this, *selection, std::move(evidence));
+}
+
+QCoro::Task<> ResearchDataWorkbenchModel::runDigest(QPointer<ResearchDataWorkbenchModel> model,
+                                                    SynthesisSelection selection, std::vector<EvidencePreview> evidence)
+{
+    // Nobody awaits this task: every outcome ends here.
+    std::optional<QString> text;
+    std::optional<QString> failure;
+    try {
+        auto digesting = StudyArtifactService::synthesizeDigest(
+            std::move(selection), /*usesHostedProvider=*/false, /*hostedConsent=*/false,
+            {.context = model->context_,
+             .settings = model->settings_,
+             .localSynthesizer = &StudyWorkflowController::pageTextBlocks,
+             .hostedSynthesizer = &refuseHostedDigest,
+             .maximumCharacters = StudyWorkflowController::evidenceCharacterBudget});
+        text = co_await digesting;
+    } catch (const std::exception& error) {
+        failure = studyFailureDescription(error);
+    }
+    if (!model)
+        co_return;
+    StudyWorkflowController& workflow = *model->workflow_;
+    if (text) {
+        workflow.setSynthesisResult(StudySynthesisResult{.text = *text, .evidence = std::move(evidence)});
+        workflow.setSynthesizing(false);
+    } else {
+        workflow.setSynthesisError(failure);
+        workflow.setSynthesizing(false);
+        model->setMessage(failure.value_or(QString()));
+    }
+}
+
+void ResearchDataWorkbenchModel::scheduleStudyTextChange(const QString& entityTypeName)
+{
+    // The signal comes from inside a save; the rows are read again once it has returned, once for
+    // several saves in a row.
+    const bool concerned = entityTypeName == QString::fromStdString(DocumentEntity::mapping().name)
+        || entityTypeName == QString::fromStdString(ProjectDocumentMembership::mapping().name);
+    if (!concerned || studyTextChangeScheduled_)
+        return;
+    studyTextChangeScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        studyTextChangeScheduled_ = false;
+        emit studyTextChanged();
+    });
 }
 
 void ResearchDataWorkbenchModel::setMessage(const QString& message)

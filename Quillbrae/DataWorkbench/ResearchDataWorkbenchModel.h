@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataWorkbench/CandidateReviewSession.h"
 #include "DataWorkbench/DatasetAnalysisController.h"
 #include "DataWorkbench/DatasetComparisonSession.h"
 #include "DataWorkbench/StudioSelection.h"
@@ -9,9 +10,12 @@
 #include "DataWorkbench/TabularImportWorker.h"
 #include "Foundation/LiveStoreQuery.h"
 #include "Research/DatasetVersionEntity.h"
+#include "Research/DocumentTextArtifactEntity.h"
 #include "Research/ResearchProject.h"
 #include "Research/StudyArtifactCandidateEntity.h"
 #include "Research/VisualizationSpecEntity.h"
+#include "Study/ModelSynthesisPanel.h"
+#include "Study/StudyWorkflowController.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,6 +29,8 @@
 
 namespace quillbrae {
 
+class AppSettings;
+class DocumentEntity;
 class StoreChangeNotifier;
 class StoreContext;
 
@@ -51,15 +57,23 @@ public:
         DatasetAnalysisController::Execute profile;
         // The comparison of two versions; absent, the local-analysis service is asked.
         DatasetComparisonController::Executor compare;
+        // The extraction of a document's study text; absent, the study workflow's own.
+        StudyWorkflowController::Extractor extractStudyText;
+        // What the model synthesis panel works with besides the workbench's objects; its store
+        // notifications are the workbench's.
+        ModelSynthesisPanel::Services synthesis;
     };
 
-    // The context and the notifier must outlive the model; they are the window's.
-    ResearchDataWorkbenchModel(std::shared_ptr<ResearchProject> project, StoreContext& context,
+    // The settings, the context and the notifier must outlive the model; they are the window's.
+    ResearchDataWorkbenchModel(std::shared_ptr<ResearchProject> project, AppSettings& settings, StoreContext& context,
                                StoreChangeNotifier& changes, Services services, QObject* parent = nullptr);
     // Stops the import in flight, if any, at its next checkpoint.
     ~ResearchDataWorkbenchModel() override;
 
     const std::shared_ptr<ResearchProject>& project() const { return project_; }
+    // The shared user settings, handed to the model synthesis panel.
+    AppSettings& settings() const { return settings_; }
+    const Services& services() const { return services_; }
     // The window's store context, in which the workbench reads and writes.
     StoreContext& context() const { return context_; }
 
@@ -72,6 +86,32 @@ public:
     std::vector<std::shared_ptr<VisualizationSpecEntity>> savedVisualizations() const;
     // Every dataset version of the store, of any project, newest first.
     const std::vector<std::shared_ptr<DatasetVersionEntity>>& allVersions() const { return allVersions_.objects(); }
+
+    // The study side: extraction, discovery, the evidence pages chosen and the Evidence Digest. The
+    // workbench's own for its lifetime; the model synthesis panel observes it too.
+    StudyWorkflowController& workflow() const { return *workflow_; }
+    // The project's accepted documents, in the order the project's scope gives; none when that
+    // cannot be read.
+    std::vector<std::shared_ptr<DocumentEntity>> studyDocuments() const;
+    // The document's current study text: of its current versions the one with the highest number,
+    // the first in store order among equals; null when it has none.
+    std::shared_ptr<DocumentTextArtifactEntity> currentTextArtifact(const QUuid& documentID) const;
+    // The current study texts of the study documents, in store order (several of one document
+    // included).
+    std::vector<std::shared_ptr<DocumentTextArtifactEntity>>
+    evidenceArtifacts(const std::vector<std::shared_ptr<DocumentEntity>>& documents) const;
+    // Whether "Discover tables and figures" may run: every accepted document has current study
+    // text (or there is none).
+    bool canDiscover() const;
+    // Extracts the document's study text through the workflow; the workflow tells how it goes.
+    void extractStudyText(const std::shared_ptr<DocumentEntity>& document);
+    // Discovers the tables and figures of the project's study text; a failure is shown in the
+    // message (and the workflow's block reason tells why discovery cannot run).
+    void runDiscovery();
+    // Makes the offline Evidence Digest from the chosen pages: at most 12,000 characters of their
+    // text, each page's excerpt as "Page n: text". Without a selection the message asks for one;
+    // a failure keeps the last digest and is shown in the message.
+    void createEvidenceDigest();
 
     // The message the alert shows; none while there is nothing to tell.
     const std::optional<QString>& message() const { return message_; }
@@ -108,6 +148,9 @@ public:
 
     // The choice of two versions, their comparison and the comparisons shown.
     DatasetComparisonSession& comparison() const { return *comparison_; }
+
+    // The review of the project's table and figure candidates: their edits and decisions.
+    CandidateReviewSession& candidateReview() const { return *candidateReview_; }
 
     // What the visualization studio is to show; none while it is closed.
     const std::optional<StudioSelection>& studioSelection() const { return studioSelection_; }
@@ -152,6 +195,8 @@ public:
 signals:
     void acceptedVersionsChanged();
     void currentCandidatesChanged();
+    // The study documents or their study text changed.
+    void studyTextChanged();
     void savedVisualizationsChanged();
     void messageChanged();
     // The import's operation or its task changed.
@@ -167,6 +212,8 @@ private:
     static QCoro::Task<> runAcceptance(QPointer<ResearchDataWorkbenchModel> model, TabularImportService service,
                                        TabularImportPreview preview, QUuid previewID,
                                        std::shared_ptr<ResearchProject> project);
+    static QCoro::Task<> runDigest(QPointer<ResearchDataWorkbenchModel> model, SynthesisSelection selection,
+                                   std::vector<EvidencePreview> evidence);
     static QCoro::Task<> runProfile(QPointer<ResearchDataWorkbenchModel> model,
                                     DatasetAnalysisController::Execute execute,
                                     std::shared_ptr<DatasetVersionEntity> version, StoreContext& context);
@@ -176,14 +223,19 @@ private:
     bool finishImport(const QUuid& operationID);
     void setPreview(std::optional<TabularImportPreview> preview);
     void setAnalyzingID(std::optional<QUuid> versionID);
+    void scheduleStudyTextChange(const QString& entityTypeName);
 
     std::shared_ptr<ResearchProject> project_;
+    AppSettings& settings_;
     StoreContext& context_;
     Services services_;
+    StudyWorkflowController* workflow_;
 
     LiveStoreQuery<DatasetVersionEntity> allVersions_;
     LiveStoreQuery<StudyArtifactCandidateEntity> allCandidates_;
     LiveStoreQuery<VisualizationSpecEntity> allVisualizations_;
+    LiveStoreQuery<DocumentTextArtifactEntity> textArtifacts_;
+    bool studyTextChangeScheduled_ = false;
 
     std::optional<QString> message_;
     TabularImportOperationState importOperation_;
@@ -194,6 +246,7 @@ private:
     QUuid previewID_;
     std::optional<QUuid> analyzingID_;
     DatasetComparisonSession* comparison_;
+    CandidateReviewSession* candidateReview_;
     std::optional<StudioSelection> studioSelection_;
     std::shared_ptr<VisualizationSpecEntity> renamingVisualization_;
     QString visualizationName_;

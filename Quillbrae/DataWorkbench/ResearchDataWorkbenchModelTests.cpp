@@ -28,8 +28,8 @@ protected:
     ResearchDataWorkbenchModel& model()
     {
         if (!model_)
-            model_ = std::make_unique<ResearchDataWorkbenchModel>(project, context(), app.store().changeNotifier(),
-                                                                  services());
+            model_ = std::make_unique<ResearchDataWorkbenchModel>(project, settings, context(),
+                                                                  app.store().changeNotifier(), services());
         return *model_;
     }
 

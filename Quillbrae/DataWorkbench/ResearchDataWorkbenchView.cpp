@@ -1,14 +1,19 @@
 #include "DataWorkbench/ResearchDataWorkbenchView.h"
 
 #include "DataWorkbench/AcceptedVersionRow.h"
+#include "DataWorkbench/CandidateReviewCard.h"
 #include "DataWorkbench/DatasetComparisonPanel.h"
 #include "DataWorkbench/DisclosureGroup.h"
+#include "DataWorkbench/EvidenceSection.h"
 #include "DataWorkbench/SavedVisualizationRow.h"
+#include "DataWorkbench/StudyTextRow.h"
 #include "DataWorkbench/TabularImportProgressRow.h"
 #include "DataWorkbench/TabularImportReviewGroup.h"
 #include "DataWorkbench/VisualizationRenameDialog.h"
 #include "DataWorkbench/WorkbenchText.h"
+#include "Foundation/DocumentEntity.h"
 #include "Foundation/FileDialogFileChooser.h"
+#include "Foundation/SystemSymbol.h"
 #include "Studio/VisualizationPersistence.h"
 #include "Studio/VisualizationStudioSheet.h"
 
@@ -55,14 +60,14 @@ void clearRows(QVBoxLayout* rows)
 
 } // namespace
 
-ResearchDataWorkbenchView::ResearchDataWorkbenchView(std::shared_ptr<ResearchProject> project, StoreContext& context,
-                                                     StoreChangeNotifier& changes,
+ResearchDataWorkbenchView::ResearchDataWorkbenchView(std::shared_ptr<ResearchProject> project, AppSettings& settings,
+                                                     StoreContext& context, StoreChangeNotifier& changes,
                                                      ResearchDataWorkbenchModel::Services services, QWidget* parent)
     : QWidget(parent), group_(new DisclosureGroup(tr("Study data"), this))
 {
     if (!services.choose)
         services.choose = [this] { return chooseInOpenPanel(this); };
-    model_ = new ResearchDataWorkbenchModel(std::move(project), context, changes, std::move(services), this);
+    model_ = new ResearchDataWorkbenchModel(std::move(project), settings, context, changes, std::move(services), this);
 
     group_->setContent(makeContent());
     auto* layout = new QVBoxLayout(this);
@@ -81,12 +86,19 @@ ResearchDataWorkbenchView::ResearchDataWorkbenchView(std::shared_ptr<ResearchPro
             &ResearchDataWorkbenchView::refreshAcceptedRows);
     connect(&model_->comparison(), &DatasetComparisonSession::selectionChanged, this,
             &ResearchDataWorkbenchView::refreshAcceptedRows);
+    connect(model_, &ResearchDataWorkbenchModel::currentCandidatesChanged, this,
+            &ResearchDataWorkbenchView::showCandidates);
+    connect(model_, &ResearchDataWorkbenchModel::studyTextChanged, this, &ResearchDataWorkbenchView::showStudyText);
+    connect(&model_->workflow(), &StudyWorkflowController::changed, this, &ResearchDataWorkbenchView::showWorkflow);
     connect(model_, &ResearchDataWorkbenchModel::savedVisualizationsChanged, this,
             &ResearchDataWorkbenchView::showSavedVisualizations);
     connect(model_, &ResearchDataWorkbenchModel::studioSelectionChanged, this, &ResearchDataWorkbenchView::showStudio);
     connect(model_, &ResearchDataWorkbenchModel::renamingChanged, this, &ResearchDataWorkbenchView::showRename);
+    showStudyText();
+    showWorkflow();
     showImport();
     showPreview();
+    showCandidates();
     showAcceptedVersions();
     showSavedVisualizations();
     showMessage();
@@ -103,18 +115,150 @@ QWidget* ResearchDataWorkbenchView::makeContent()
     column->setSpacing(12);
 
     column->addWidget(WorkbenchText::heading(tr("Study text and evidence"), content));
+    studyRows_ = new QVBoxLayout;
+    studyRows_->setSpacing(8);
+    column->addLayout(studyRows_);
+    column->addWidget(makeDiscoveryNotice());
     column->addWidget(makeActionRow());
     progressRow_ = new TabularImportProgressRow(content);
     column->addWidget(progressRow_);
+    evidenceHolder_ = new QVBoxLayout;
+    evidenceHolder_->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(evidenceHolder_);
     reviewGroup_ = new TabularImportReviewGroup(content);
     connect(reviewGroup_, &TabularImportReviewGroup::acceptRequested, model_,
             &ResearchDataWorkbenchModel::acceptPreview);
     connect(reviewGroup_, &TabularImportReviewGroup::discardRequested, model_,
             &ResearchDataWorkbenchModel::discardPreview);
     column->addWidget(reviewGroup_);
+    column->addWidget(makeCandidatesSection());
     column->addWidget(makeAcceptedSection());
     column->addWidget(makeSavedSection());
     return content;
+}
+
+QWidget* ResearchDataWorkbenchView::makeDiscoveryNotice()
+{
+    discoveryNotice_ = new QWidget;
+    discoveryNoticeText_ = WorkbenchText::secondary({}, WorkbenchText::Size::callout, discoveryNotice_);
+    auto* layout = new QHBoxLayout(discoveryNotice_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(symbolLabel(SystemSymbol::infoCircle,
+                                  discoveryNoticeText_->palette().color(QPalette::PlaceholderText),
+                                  discoveryNoticeText_->font(), discoveryNotice_),
+                      0, Qt::AlignTop);
+    layout->addWidget(discoveryNoticeText_, 1);
+    return discoveryNotice_;
+}
+
+// The project's documents with their study text, and the evidence block over that text.
+void ResearchDataWorkbenchView::showStudyText()
+{
+    const auto documents = model_->studyDocuments();
+    while (QLayoutItem* item = studyRows_->takeAt(0))
+        delete item;
+    std::map<QUuid, StudyTextRow*> shown;
+    for (const auto& document : documents) {
+        StudyTextRow* row = nullptr;
+        if (const auto kept = rowsByDocument_.find(document->id());
+            kept != rowsByDocument_.end() && kept->second->document() == document) {
+            row = kept->second;
+            rowsByDocument_.erase(kept);
+            row->refresh();
+        } else {
+            row = new StudyTextRow(document, *model_, studyRows_->parentWidget());
+        }
+        studyRows_->addWidget(row);
+        shown.emplace(document->id(), row);
+    }
+    // The rows of documents no longer listed go once the event that led here has been handled.
+    for (const auto& [id, row] : rowsByDocument_) {
+        row->hide();
+        row->deleteLater();
+    }
+    rowsByDocument_ = std::move(shown);
+
+    discoverButton_->setEnabled(model_->canDiscover());
+
+    const auto artifacts = model_->evidenceArtifacts(documents);
+    if (artifacts.empty()) {
+        if (evidenceSection_) {
+            evidenceHolder_->removeWidget(evidenceSection_);
+            evidenceSection_->hide();
+            evidenceSection_->deleteLater();
+            evidenceSection_ = nullptr;
+        }
+        return;
+    }
+    if (!evidenceSection_) {
+        evidenceSection_ = new EvidenceSection(*model_, evidenceHolder_->parentWidget());
+        evidenceHolder_->addWidget(evidenceSection_);
+    }
+    evidenceSection_->setArtifacts(artifacts, documents);
+}
+
+void ResearchDataWorkbenchView::showWorkflow()
+{
+    for (StudyTextRow* row : studyRows())
+        row->refresh();
+    const std::optional<QString>& reason = model_->workflow().discoveryBlockReason();
+    discoveryNoticeText_->setText(reason.value_or(QString()));
+    discoveryNotice_->setAccessibleName(reason.value_or(QString()));
+    discoveryNotice_->setVisible(reason.has_value());
+}
+
+QList<StudyTextRow*> ResearchDataWorkbenchView::studyRows() const
+{
+    QList<StudyTextRow*> rows;
+    for (int index = 0; index < studyRows_->count(); ++index)
+        rows.append(static_cast<StudyTextRow*>(studyRows_->itemAt(index)->widget()));
+    return rows;
+}
+
+QWidget* ResearchDataWorkbenchView::makeCandidatesSection()
+{
+    candidatesSection_ = new QWidget;
+    candidateCards_ = new QVBoxLayout(candidatesSection_);
+    candidateCards_->setContentsMargins(0, 0, 0, 0);
+    candidateCards_->setSpacing(12);
+    return candidatesSection_;
+}
+
+void ResearchDataWorkbenchView::showCandidates()
+{
+    const auto candidates = model_->currentCandidates();
+    while (QLayoutItem* item = candidateCards_->takeAt(0))
+        delete item;
+    std::map<QUuid, CandidateReviewCard*> shown;
+    for (const auto& candidate : candidates) {
+        CandidateReviewCard* card = nullptr;
+        if (const auto kept = cardsByCandidate_.find(candidate->id());
+            kept != cardsByCandidate_.end() && kept->second->candidate() == candidate) {
+            card = kept->second;
+            cardsByCandidate_.erase(kept);
+            card->refresh();
+        } else {
+            card = new CandidateReviewCard(candidate, model_->candidateReview(), candidatesSection_);
+        }
+        candidateCards_->addWidget(card);
+        shown.emplace(candidate->id(), card);
+    }
+    // The cards of candidates no longer listed go once the event that led here has been handled.
+    for (const auto& [id, card] : cardsByCandidate_) {
+        card->hide();
+        card->deleteLater();
+    }
+    cardsByCandidate_ = std::move(shown);
+    candidatesSection_->setVisible(!candidates.empty());
+}
+
+QList<CandidateReviewCard*> ResearchDataWorkbenchView::candidateCards() const
+{
+    QList<CandidateReviewCard*> cards;
+    for (int index = 0; index < candidateCards_->count(); ++index)
+        cards.append(static_cast<CandidateReviewCard*>(candidateCards_->itemAt(index)->widget()));
+    return cards;
 }
 
 QWidget* ResearchDataWorkbenchView::makeAcceptedSection()
@@ -245,13 +389,12 @@ QWidget* ResearchDataWorkbenchView::makeActionRow()
     describe(cancelImportButton_, tr("Stops the current import without saving a dataset"));
     connect(cancelImportButton_, &QPushButton::clicked, model_, &ResearchDataWorkbenchModel::cancelImport);
 
-    // Discovery reads the study text extracted from the project's documents; until this build can
-    // extract it, the action is shown but cannot be chosen.
+    // Discovery reads the study text extracted from the project's documents: it can run once every
+    // accepted document has its study text.
     discoverButton_ = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                       tr("Discover tables and figures"), row);
     describe(discoverButton_, tr("Scans stored page text and preserves page provenance"));
-    discoverButton_->setToolTip(tr("Not available yet: this version cannot extract study text to scan."));
-    discoverButton_->setEnabled(false);
+    connect(discoverButton_, &QPushButton::clicked, model_, &ResearchDataWorkbenchModel::runDiscovery);
 
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,8 +3,10 @@
 #include "DataWorkbench/ResearchDataWorkbenchModel.h"
 
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 
 class QLabel;
@@ -15,13 +17,17 @@ class QVBoxLayout;
 namespace quillbrae {
 
 class AcceptedVersionRow;
+class AppSettings;
+class CandidateReviewCard;
 class DatasetComparisonPanel;
 class DisclosureGroup;
+class EvidenceSection;
 class ResearchProject;
 class StoreChangeNotifier;
 class StoreContext;
 class TabularImportProgressRow;
 class SavedVisualizationRow;
+class StudyTextRow;
 class TabularImportReviewGroup;
 class VisualizationRenameDialog;
 class VisualizationStudioSheet;
@@ -37,16 +43,23 @@ class ResearchDataWorkbenchView final : public QWidget {
     Q_OBJECT
 
 public:
-    // The context and the notifier are the window's and must outlive the view and the runs it
-    // starts. Without a `choose` among the services, files are chosen in an open panel over this
-    // view.
-    ResearchDataWorkbenchView(std::shared_ptr<ResearchProject> project, StoreContext& context,
+    // The settings, the context and the notifier are the window's and must outlive the view and the
+    // runs it starts. Without a `choose` among the services, files are chosen in an open panel over
+    // this view.
+    ResearchDataWorkbenchView(std::shared_ptr<ResearchProject> project, AppSettings& settings, StoreContext& context,
                               StoreChangeNotifier& changes, ResearchDataWorkbenchModel::Services services = {},
                               QWidget* parent = nullptr);
 
     ResearchDataWorkbenchModel& model() const { return *model_; }
 
     DisclosureGroup& group() const { return *group_; }
+    // One row per accepted document of the project, with its study text.
+    QList<StudyTextRow*> studyRows() const;
+    // Why discovery cannot run yet; shown while the workflow has a reason.
+    QWidget& discoveryNotice() const { return *discoveryNotice_; }
+    QLabel& discoveryNoticeText() const { return *discoveryNoticeText_; }
+    // The evidence block, present while a study document has current study text; null otherwise.
+    EvidenceSection* evidenceSection() const { return evidenceSection_; }
     QPushButton& importButton() const { return *importButton_; }
     QPushButton& cancelImportButton() const { return *cancelImportButton_; }
     QPushButton& discoverButton() const { return *discoverButton_; }
@@ -56,6 +69,10 @@ public:
     TabularImportReviewGroup& reviewGroup() const { return *reviewGroup_; }
     // The message alert while it is shown; null otherwise.
     QMessageBox* alert() const { return alert_; }
+
+    // One review card per current table or figure candidate of the project, by page; no heading.
+    QWidget& candidatesSection() const { return *candidatesSection_; }
+    QList<CandidateReviewCard*> candidateCards() const;
 
     // "Accepted datasets": its heading, one row per accepted version, and the comparison panel;
     // present while the project has accepted versions.
@@ -76,10 +93,15 @@ protected:
 
 private:
     QWidget* makeContent();
+    QWidget* makeDiscoveryNotice();
+    void showStudyText();
+    void showWorkflow();
     QWidget* makeActionRow();
     void showImport();
     void showPreview();
     void showMessage();
+    QWidget* makeCandidatesSection();
+    void showCandidates();
     QWidget* makeAcceptedSection();
     QWidget* makeSavedSection();
     void showAcceptedVersions();
@@ -90,12 +112,22 @@ private:
 
     ResearchDataWorkbenchModel* model_;
     DisclosureGroup* group_;
+    QVBoxLayout* studyRows_ = nullptr;
+    std::map<QUuid, StudyTextRow*> rowsByDocument_;
+    QWidget* discoveryNotice_ = nullptr;
+    QLabel* discoveryNoticeText_ = nullptr;
+    QVBoxLayout* evidenceHolder_ = nullptr;
+    EvidenceSection* evidenceSection_ = nullptr;
     QPushButton* importButton_ = nullptr;
     QPushButton* cancelImportButton_ = nullptr;
     QPushButton* discoverButton_ = nullptr;
     TabularImportProgressRow* progressRow_ = nullptr;
     TabularImportReviewGroup* reviewGroup_ = nullptr;
     QMessageBox* alert_ = nullptr;
+    QWidget* candidatesSection_ = nullptr;
+    QVBoxLayout* candidateCards_ = nullptr;
+    // The cards shown, by candidate; a card stays while its candidate is listed, with its fields.
+    std::map<QUuid, CandidateReviewCard*> cardsByCandidate_;
     QWidget* acceptedSection_ = nullptr;
     QVBoxLayout* acceptedRows_ = nullptr;
     DatasetComparisonPanel* comparisonPanel_ = nullptr;

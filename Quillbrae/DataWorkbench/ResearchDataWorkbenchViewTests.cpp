@@ -55,7 +55,8 @@ protected:
     // Puts a new view on the page, above the page's other content.
     void placeView(ResearchDataWorkbenchModel::Services services)
     {
-        view = new ResearchDataWorkbenchView(project, context(), app.store().changeNotifier(), std::move(services));
+        view = new ResearchDataWorkbenchView(project, settings, context(), app.store().changeNotifier(),
+                                             std::move(services));
         static_cast<QVBoxLayout*>(page.layout())->insertWidget(0, view);
     }
 
@@ -107,8 +108,9 @@ TEST_F(ResearchDataWorkbenchViewTest, TheGroupStartsCollapsedAndShowsOnlyItsHead
          true},
         {&view->cancelImportButton(), "Cancel Import", "Stops the current import without saving a dataset", false,
          true},
+        // A project without accepted documents has no study text to wait for.
         {&view->discoverButton(), "Discover tables and figures", "Scans stored page text and preserves page provenance",
-         true, false},
+         true, true},
     };
     for (const auto& expected : buttons) {
         EXPECT_EQ(expected.button->text(), expected.name);
@@ -177,10 +179,13 @@ TEST_F(ResearchDataWorkbenchViewTest, TheReviewShowsThePreviewAndReturnAcceptsIt
     EXPECT_GT(review.y(), view->importButton().parentWidget()->y());
     EXPECT_TRUE(storedVersions().empty()) << "nothing is stored before the user accepts";
 
-    // The keyboard walks from the start button through the table to the two choices.
+    // The keyboard walks from the start button and the discovery button through the table to the
+    // two choices.
     view->importButton().setFocus();
     QTest::keyClick(&view->importButton(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), &review.table()) << "the disabled discovery button is skipped";
+    EXPECT_EQ(QApplication::focusWidget(), &view->discoverButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &review.table());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), &review.acceptButton());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -52,7 +52,7 @@ protected:
 
     void showView()
     {
-        view = new ResearchDataWorkbenchView(project, context(), app.store().changeNotifier(), services());
+        view = new ResearchDataWorkbenchView(project, settings, context(), app.store().changeNotifier(), services());
         static_cast<QVBoxLayout*>(page.layout())->insertWidget(0, view);
         view->show();
         page.show();

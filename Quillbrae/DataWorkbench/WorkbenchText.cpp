@@ -1,5 +1,8 @@
 #include "DataWorkbench/WorkbenchText.h"
 
+#include "Foundation/SystemSymbol.h"
+
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
 
@@ -47,6 +50,30 @@ QLabel* secondary(const QString& text, Size size, QWidget* parent)
     label->setFont(font);
     label->setForegroundRole(QPalette::PlaceholderText);
     return label;
+}
+
+QColor errorColour()
+{
+    return QColor(0xD7, 0x1F, 0x1F);
+}
+
+QWidget* issueLine(const QString& text, QWidget* parent)
+{
+    auto* line = new QWidget(parent);
+    QLabel* label = plainLabel(text, line);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * scale(Size::caption));
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, errorColour());
+    label->setPalette(palette);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(symbolLabel(SystemSymbol::exclamationmarkCircle, errorColour(), font, line), 0, Qt::AlignTop);
+    layout->addWidget(label, 1);
+    line->setAccessibleName(text);
+    return line;
 }
 
 } // namespace quillbrae::WorkbenchText

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 class QLabel;
@@ -18,6 +19,12 @@ enum class Size { callout, caption, smallCaption };
 QLabel* heading(const QString& text, QWidget* parent = nullptr);
 // A line of secondary text: smaller than the body text and in the palette's quieter colour.
 QLabel* secondary(const QString& text, Size size, QWidget* parent = nullptr);
+
+// The red of texts that tell what is wrong.
+QColor errorColour();
+// A problem in caption size and red, behind the exclamation mark in a circle; the row's accessible
+// name is the text. Its label is the row's child of type QLabel that has the text.
+QWidget* issueLine(const QString& text, QWidget* parent = nullptr);
 
 } // namespace WorkbenchText
 

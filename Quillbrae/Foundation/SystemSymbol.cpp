@@ -448,6 +448,70 @@ bool drawInventorySymbol(QPainter& painter, SystemSymbol symbol, const QColor& c
     }
 }
 
+// A U-turn arrow on the 16 grid: along the top towards `pointsLeft`'s side, round and back.
+void drawUturn(QPainter& painter, const QColor& color, bool pointsLeft)
+{
+    painter.save();
+    if (!pointsLeft) {
+        painter.translate(16, 0);
+        painter.scale(-1, 1);
+    }
+    painter.setPen(strokePen(color, 1.4));
+    QPainterPath turn;
+    turn.moveTo(2.6, 5.6);
+    turn.lineTo(9.6, 5.6);
+    turn.arcTo(QRectF(6.6, 5.6, 7, 7), 90, -180);
+    turn.lineTo(5.4, 12.6);
+    painter.drawPath(turn);
+    painter.drawPolyline(QPolygonF({{5.2, 3}, {2.6, 5.6}, {5.2, 8.2}}));
+    painter.restore();
+}
+
+// Draws one of the data workbench's symbols on the 16 grid; false for any other.
+bool drawDataSymbol(QPainter& painter, SystemSymbol symbol, const QColor& color)
+{
+    switch (symbol) {
+    case SystemSymbol::exclamationmarkCircle:
+        drawRing(painter, color);
+        painter.setPen(strokePen(color, 1.5));
+        painter.drawLine(QPointF(8, 4.6), QPointF(8, 8.8));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(QPointF(8, 11.2), 0.95, 0.95);
+        return true;
+    case SystemSymbol::arrowUturnBackward:
+        drawUturn(painter, color, true);
+        return true;
+    case SystemSymbol::arrowUturnForward:
+        drawUturn(painter, color, false);
+        return true;
+    case SystemSymbol::photo:
+        painter.setPen(strokePen(color, 1.2));
+        painter.drawRoundedRect(QRectF(1.8, 2.8, 12.4, 10.4), 1.6, 1.6);
+        painter.drawPolyline(QPolygonF({{2.6, 12}, {6.4, 8}, {9, 10.4}, {10.8, 8.8}, {13.6, 12}}));
+        painter.drawEllipse(QPointF(10.6, 5.8), 1.1, 1.1);
+        return true;
+    case SystemSymbol::rectangleGrid2x2:
+        painter.setPen(strokePen(color, 1.2));
+        for (const QPointF& corner : {QPointF(2, 2), QPointF(8.8, 2), QPointF(2, 8.8), QPointF(8.8, 8.8)})
+            painter.drawRoundedRect(QRectF(corner, QSizeF(5.2, 5.2)), 1.2, 1.2);
+        return true;
+    case SystemSymbol::waveformPathEcg:
+        painter.setPen(strokePen(color, 1.3));
+        painter.drawPolyline(
+            QPolygonF({{1, 8.5}, {4.2, 8.5}, {5.6, 5.5}, {7.4, 13}, {9.4, 2.6}, {11.2, 10.4}, {12.2, 8.5}, {15, 8.5}}));
+        return true;
+    case SystemSymbol::chartXyaxisLine:
+        painter.setPen(strokePen(color, 1.2));
+        painter.drawPolyline(QPolygonF({{2, 1.8}, {2, 14}, {14.4, 14}}));
+        painter.setPen(strokePen(color, 1.4));
+        painter.drawPolyline(QPolygonF({{4, 11.2}, {7, 7.4}, {9.4, 9.2}, {13.6, 3.8}}));
+        return true;
+    default:
+        return false;
+    }
+}
+
 constexpr qreal kShelfGrid = 24;
 
 QPainterPath documentOutline()
@@ -590,12 +654,6 @@ void paintQuestionmarkFolder(QPainter& painter, const QColor& colour)
     painter.drawEllipse(QPointF(12, 17), 0.95, 0.95);
 }
 
-void paintRectangleGrid(QPainter& painter)
-{
-    for (const QPointF corner : {QPointF(3, 3), QPointF(13, 3), QPointF(3, 13), QPointF(13, 13)})
-        painter.drawRoundedRect(QRectF(corner, QSizeF(8, 8)), 1.8, 1.8);
-}
-
 void paintTray(QPainter& painter)
 {
     QPainterPath tray;
@@ -629,14 +687,6 @@ void paintTwoCirclingArrows(QPainter& painter)
     painter.drawPolyline(lower, 3);
 }
 
-void paintChartLine(QPainter& painter)
-{
-    const QPointF axes[] = {{3, 3}, {3, 21}, {21, 21}};
-    painter.drawPolyline(axes, 3);
-    const QPointF line[] = {{6.5, 16.5}, {10.5, 11}, {14, 14}, {20, 6}};
-    painter.drawPolyline(line, 4);
-}
-
 void paintArrowRight(QPainter& painter)
 {
     painter.drawLine(QPointF(4, 12), QPointF(20, 12));
@@ -662,7 +712,7 @@ void paintSymbol(QPainter& painter, SystemSymbol symbol, const QRectF& box, cons
     painter.setBrush(Qt::NoBrush);
     painter.scale(box.width() / kSheetGrid, box.height() / kSheetGrid);
     if (drawSheetSymbol(painter, symbol, colour) || drawWindowSymbol(painter, symbol, colour)
-        || drawInventorySymbol(painter, symbol, colour)) {
+        || drawInventorySymbol(painter, symbol, colour) || drawDataSymbol(painter, symbol, colour)) {
         painter.restore();
         return;
     }
@@ -703,17 +753,11 @@ void paintSymbol(QPainter& painter, SystemSymbol symbol, const QRectF& box, cons
     case SystemSymbol::questionmarkFolder:
         paintQuestionmarkFolder(painter, colour);
         break;
-    case SystemSymbol::rectangleGrid2x2:
-        paintRectangleGrid(painter);
-        break;
     case SystemSymbol::tray:
         paintTray(painter);
         break;
     case SystemSymbol::arrowTriangle2Circlepath:
         paintTwoCirclingArrows(painter);
-        break;
-    case SystemSymbol::chartXyaxisLine:
-        paintChartLine(painter);
         break;
     case SystemSymbol::arrowRight:
         paintArrowRight(painter);

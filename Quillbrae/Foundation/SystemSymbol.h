@@ -73,11 +73,17 @@ enum class SystemSymbol {
     wandAndStars,
     folderBadgeGearshape,
     minusCircleFill,
-    // the workbench: its rail, launch view, navigation lab, Files & Media workspace and route review
+    // the data workbench: its candidate review, and the Data & Visualize workspace
+    exclamationmarkCircle,
+    arrowUturnBackward,
+    arrowUturnForward,
+    photo,
     rectangleGrid2x2,
+    waveformPathEcg,
+    chartXyaxisLine,
+    // the workbench: its rail, launch view, navigation lab, Files & Media workspace and route review
     tray,
     arrowTriangle2Circlepath,
-    chartXyaxisLine,
     arrowRight,
     sidebarLeading,
 };

@@ -7,6 +7,7 @@
 #include "Synthesis/SynthesisEvidence.h"
 #include "Synthesis/SynthesisOutboundDisclosure.h"
 
+#include <QDialog>
 #include <QGroupBox>
 #include <QPointer>
 #include <QString>
@@ -23,7 +24,6 @@
 #include <utility>
 #include <vector>
 
-class QDialog;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;

@@ -113,29 +113,17 @@ public:
 
     // Whether the selection is of this artifact and holds this span (all three fields equal).
     bool isPageSelected(const PageTextSpan& span, const QUuid& artifactID) const;
-    bool isPageSelected(const QUuid& artifactID, const PageTextSpan& span) const
-    {
-        return isPageSelected(span, artifactID);
-    }
 
     // Selects or deselects the span in the artifact's text. A selection of another artifact is
     // dropped first; the spans stay different and are sorted by page (stably); deselecting the
     // last span leaves no selection.
     void setPageSelected(bool selected, const PageTextSpan& span, const QUuid& artifactID);
-    void togglePage(bool selected, const QUuid& artifactID, const PageTextSpan& span)
-    {
-        setPageSelected(selected, span, artifactID);
-    }
 
     // The excerpts of the selection within one budget shared across its spans in page order: earlier
     // pages whole, the page that crosses the budget cut, later ones left out. Read from the stored
     // version the selection names, current or not. Empty without a selection, for a negative or
     // zero budget, or when the version is gone or cannot be read. Never fails.
     std::vector<EvidencePreview> evidencePreviews(StoreContext& context, std::int64_t maximumCharacters) const;
-    std::vector<EvidencePreview> evidenceSelection(std::int64_t maximumCharacters, StoreContext& context) const
-    {
-        return evidencePreviews(context, maximumCharacters);
-    }
 
     // "Page 2: text" per excerpt, the text trimmed of white space and line breaks at both ends, the
     // blocks separated by one empty line; the empty text for none. The asynchronous form is the

@@ -146,7 +146,6 @@ TEST_F(StudyWorkflowControllerTest, TheSelectionKeepsDifferentSpansOfOneArtifact
         workflow.setPageSelected(true, {page, 0, 10}, a);
     EXPECT_EQ(pages(workflow.selection()), (std::vector<std::int64_t>{2, 5, 9}));
     EXPECT_TRUE(workflow.isPageSelected({5, 0, 10}, a));
-    EXPECT_TRUE(workflow.isPageSelected(a, PageTextSpan{5, 0, 10}));
     EXPECT_FALSE(workflow.isPageSelected({5, 0, 11}, a));
     EXPECT_FALSE(workflow.isPageSelected({5, 0, 10}, b));
     EXPECT_EQ(selectionChanges.count(), 3);
@@ -161,7 +160,7 @@ TEST_F(StudyWorkflowControllerTest, TheSelectionKeepsDifferentSpansOfOneArtifact
     EXPECT_EQ(workflow.selection()->spans[1], (PageTextSpan{5, 0, 10}));
     EXPECT_EQ(workflow.selection()->spans[2], (PageTextSpan{5, 20, 30}));
 
-    workflow.togglePage(true, b, {3, 0, 4});
+    workflow.setPageSelected(true, {3, 0, 4}, b);
     ASSERT_TRUE(workflow.selection());
     EXPECT_EQ(workflow.selection()->artifactID, b);
     EXPECT_EQ(pages(workflow.selection()), (std::vector<std::int64_t>{3}));
@@ -183,7 +182,7 @@ TEST_F(StudyWorkflowControllerTest, PreviewsShareOneBudgetInPageOrder)
     for (const std::int64_t page : {3, 1, 2})
         workflow.setPageSelected(true, {page, 0, page == 1 ? 8000 : page == 2 ? 7000 : 100}, record->id());
 
-    const auto previews = workflow.evidenceSelection(12000, context());
+    const auto previews = workflow.evidencePreviews(context(), 12000);
     ASSERT_EQ(previews.size(), 2u);
     EXPECT_EQ(previews[0].pageNumber, 1);
     EXPECT_EQ(previews[0].text.size(), 8000u);
