@@ -9,6 +9,7 @@
 #include "Capture/DropShelfStore.h"
 #include "Capture/FilesMediaWorkspaceView.h"
 #include "Capture/WorkbenchNavigationModel.h"
+#include "DataWorkbench/DataVisualizeWorkspaceView.h"
 #include "Foundation/AppSettings.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/RootView.h"
@@ -157,8 +158,19 @@ TEST_F(QuillbraeAppTest, EveryWorkspaceReachableFromTheRailShowsItsContent)
     EXPECT_TRUE(filesMedia->isVisible());
 
     shell->rail()->entry(WorkbenchWorkspace::dataVisualize)->click();
-    ASSERT_NE(shell->content(), nullptr);
-    EXPECT_TRUE(shell->content()->isVisible());
+    auto* data = qobject_cast<DataVisualizeWorkspaceView*>(shell->content());
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->isVisible());
+    // It works in the app's one store and navigation: a project made there opens there.
+    data->createProject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return data->projectPage() != nullptr; }));
+    ASSERT_EQ(data->activeProjects().size(), 1u);
+    EXPECT_EQ(app.workbenchNavigation().dataDestination(),
+              DataVisualizeWorkspaceDestination::project(data->activeProjects().front()->id()));
+
+    // Every workspace shows content of its own: none is left empty.
+    shell->rail()->entry(WorkbenchWorkspace::filesMedia)->click();
+    EXPECT_NE(qobject_cast<FilesMediaWorkspaceView*>(shell->content()), nullptr);
 
     // Back to papers: the classic views anew, with no selection and a model of their own.
     QPointer<RootView> firstPapers = window->findChild<RootView*>();

@@ -1,8 +1,8 @@
 #include "App/WindowContentFactory.h"
 
 #include "App/AppDetailScreens.h"
-#include "Capture/CaptureLabels.h"
 #include "Capture/DropShelfDesignLabView.h"
+#include "DataWorkbench/DataVisualizeWorkspaceView.h"
 #include "Foundation/AppModel.h"
 #include "MainWindow/RootView.h"
 #include "Resolution/ResolutionScanPasses.h"
@@ -31,14 +31,10 @@ public:
 
     QWidget* makePapersWorkspace() override { return makeRootView(services_); }
 
-    // INTERIM, not the workspace: DataVisualizeWorkspaceView is being built elsewhere and is wired
-    // in here once it is merged.
     QWidget* makeDataVisualizeWorkspace() override
     {
-        auto* pending = contentUnavailableView(SystemSymbol::chartXyaxisLine, QStringLiteral("Data & Visualize"),
-                                               QStringLiteral("Not wired in yet."));
-        pending->setObjectName(QStringLiteral("DataVisualizeWorkspacePending"));
-        return pending;
+        return new DataVisualizeWorkspaceView(services_.settings, services_.workbenchNavigation, services_.context,
+                                              services_.changes);
     }
 
     void openSettings() override
