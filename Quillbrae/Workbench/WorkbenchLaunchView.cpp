@@ -34,8 +34,9 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
-        // The labels inside take a button's text colour unless told otherwise: they are text, not a
+        // The labels inside would take a button's roles, and so its text colour: they are text, not a
         // button's caption, and keep their own colours.
+        setBackgroundRole(QPalette::Window);
         setForegroundRole(QPalette::WindowText);
         setMinimumHeight(kCardMinimumHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);

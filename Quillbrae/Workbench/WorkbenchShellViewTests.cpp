@@ -6,6 +6,7 @@
 #include "Capture/DropShelfStore.h"
 #include "Capture/FilesMediaWorkspaceView.h"
 #include "Capture/WorkbenchNavigationModel.h"
+#include "Capture/WorkbenchPalette.h"
 #include "Workbench/WorkbenchEntryButton.h"
 #include "Workbench/WorkbenchLaunchView.h"
 #include "Workbench/WorkbenchShellHost.h"
@@ -286,6 +287,9 @@ TEST(WorkbenchLaunchView, EachCardNamesItsWorkspaceAndOnlyFilesAndMediaIsACaptur
     EXPECT_EQ(badge(WorkbenchWorkspace::papers), "READY");
     EXPECT_EQ(badge(WorkbenchWorkspace::filesMedia), "CAPTURE + ROUTE REVIEW");
     EXPECT_EQ(badge(WorkbenchWorkspace::dataVisualize), "READY");
+    // Drawn in the workspace's tint, not in a button's text colour.
+    const QLabel* mediaBadge = launch.card(WorkbenchWorkspace::filesMedia)->findChild<QLabel*>(QStringLiteral("badge"));
+    EXPECT_EQ(mediaBadge->palette().color(mediaBadge->foregroundRole()), WorkbenchPalette::media());
     EXPECT_EQ(launch.card(WorkbenchWorkspace::papers)->accessibleName(), "Organize academic work");
     EXPECT_EQ(launch.card(WorkbenchWorkspace::filesMedia)->accessibleDescription(),
               "Capture a mixed batch, inspect provenance, and review where each item belongs.");
