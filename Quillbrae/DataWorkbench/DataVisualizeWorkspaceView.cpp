@@ -2,11 +2,11 @@
 
 #include "Capture/CaptureStyle.h"
 #include "Capture/WorkbenchNavigationModel.h"
-#include "DataWorkbench/DataProjectDeletion.h"
 #include "DataWorkbench/DataVisualizeOverview.h"
 #include "DataWorkbench/ResearchDataWorkbenchView.h"
 #include "Foundation/FailureDescription.h"
 #include "Foundation/SystemSymbol.h"
+#include "Research/ResearchProjectDeletion.h"
 #include "Research/ResearchProjectView.h"
 #include "Store/StoreContext.h"
 #include "Studio/VisualizationStudioSheet.h"
@@ -18,8 +18,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
-#include <QStringList>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -32,38 +30,6 @@ const QString kNewProjectName = QStringLiteral("Untitled Data Project");
 // What a sidebar row leads to.
 enum class RowRole { destination = Qt::UserRole, projectID };
 enum class RowKind { overview, project };
-
-QString counted(std::size_t count, const QString& one, const QString& many)
-{
-    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
-}
-
-// "Deleted with it: 1 dataset with 2 versions, …" for the confirmation.
-QString holdingsText(const DataProjectHoldings& holdings)
-{
-    QStringList parts;
-    if (holdings.datasets > 0) {
-        parts.append(counted(holdings.datasets, QObject::tr("dataset"), QObject::tr("datasets")) + QObject::tr(" with ")
-                     + counted(holdings.versions, QObject::tr("version"), QObject::tr("versions")));
-    }
-    if (holdings.analysisRuns > 0)
-        parts.append(counted(holdings.analysisRuns, QObject::tr("analysis"), QObject::tr("analyses")));
-    if (holdings.visualizations > 0)
-        parts.append(
-            counted(holdings.visualizations, QObject::tr("saved visualization"), QObject::tr("saved visualizations")));
-    if (holdings.candidates > 0)
-        parts.append(counted(holdings.candidates, QObject::tr("table or figure candidate"),
-                             QObject::tr("table and figure candidates")));
-    if (holdings.synthesisRuns > 0)
-        parts.append(counted(holdings.synthesisRuns, QObject::tr("synthesis run"), QObject::tr("synthesis runs")));
-    QString text;
-    if (!parts.isEmpty()) {
-        const QString last = parts.takeLast();
-        text = QObject::tr("Deleted with it: %1.\n")
-                   .arg(parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QObject::tr(" and ") + last);
-    }
-    return text + QObject::tr("Its documents and their study text stay in the library.");
-}
 
 } // namespace
 
@@ -320,23 +286,17 @@ void DataVisualizeWorkspaceView::archive(const std::shared_ptr<ResearchProject>&
 
 void DataVisualizeWorkspaceView::confirmDelete(const std::shared_ptr<ResearchProject>& project)
 {
-    DataProjectHoldings holdings;
+    ResearchProjectHoldings holdings;
     try {
-        holdings = dataProjectHoldings(*project, context_);
+        holdings = researchProjectHoldings(*project, context_);
     } catch (const std::exception& failure) {
         failed(failure);
         return;
     }
     if (deleteConfirmation_)
         deleteConfirmation_->reject();
-    auto* box = new QMessageBox(QMessageBox::Warning, tr("Delete Data Project"),
-                                tr("Delete “%1”?").arg(project->name()), QMessageBox::NoButton, this);
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(Qt::convertFromPlainText(holdingsText(holdings), Qt::WhiteSpaceNormal));
-    QPushButton* remove = box->addButton(tr("Delete"), QMessageBox::DestructiveRole);
-    box->setDefaultButton(box->addButton(QMessageBox::Cancel));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
+    QMessageBox* box = makeProjectDeletionConfirmation(tr("Delete Data Project"), *project, holdings, this);
+    auto* remove = box->findChild<QPushButton*>(QStringLiteral("deleteButton"));
     connect(box, &QMessageBox::finished, this, [this, box, remove, project] {
         if (deleteConfirmation_ == box)
             deleteConfirmation_.clear();
@@ -351,7 +311,7 @@ void DataVisualizeWorkspaceView::deleteProject(const std::shared_ptr<ResearchPro
 {
     const bool wasDestination = isDestination(*project);
     try {
-        removeDataProject(project, context_);
+        removeResearchProject(project, context_);
         context_.save();
     } catch (const std::exception& failure) {
         failed(failure);

@@ -1,12 +1,12 @@
 #include "DataWorkbench/DataVisualizeWorkspaceView.h"
 
 #include "Capture/WorkbenchNavigationModel.h"
-#include "DataWorkbench/DataProjectDeletion.h"
 #include "DataWorkbench/DataVisualizeOverview.h"
 #include "Foundation/AppSettings.h"
 #include "Research/AnalysisRunEntity.h"
 #include "Research/DatasetEntity.h"
 #include "Research/ProjectDocumentMembership.h"
+#include "Research/ResearchProjectDeletion.h"
 #include "Research/ResearchProjectView.h"
 #include "Research/StudyArtifactCandidateEntity.h"
 #include "Research/VisualizationSpecEntity.h"
@@ -256,9 +256,9 @@ TEST_F(DataVisualizeWorkspaceViewTest, DeleteAsksFirstAndTakesWhatTheProjectHold
          std::initializer_list<std::shared_ptr<PersistentObject>>{run, visualization, membership, otherVersion})
         context().insert(object);
     context().save();
-    EXPECT_EQ(
-        dataProjectHoldings(*sleep, context()),
-        (DataProjectHoldings{.datasets = 1, .versions = 1, .analysisRuns = 1, .visualizations = 1, .memberships = 1}));
+    EXPECT_EQ(researchProjectHoldings(*sleep, context()),
+              (ResearchProjectHoldings{
+                  .datasets = 1, .versions = 1, .analysisRuns = 1, .visualizations = 1, .memberships = 1}));
     placeView();
     clickRow(view->projectRow(sleep->id()));
 

@@ -12,6 +12,7 @@
 #include "MainWindow/ClassicDetailScreens.h"
 #include "MainWindow/WelcomeSheet.h"
 #include "Research/ResearchProject.h"
+#include "Research/ResearchProjectDeletion.h"
 #include "Store/ObjectStoreError.h"
 #include "Store/StoreContext.h"
 
@@ -326,15 +327,20 @@ bool RootView::save(const QString& what)
         context_.save();
         return true;
     } catch (const ObjectStoreError& failure) {
-        auto* box = new QMessageBox(QMessageBox::Warning, tr("Could Not Save"), what, QMessageBox::Ok, this);
-        box->setObjectName(QStringLiteral("saveFailure"));
-        box->setTextFormat(Qt::PlainText);
-        // The informative text is read as rich text when it looks like it; the reason may quote a path.
-        box->setInformativeText(Qt::convertFromPlainText(localizedDescription(failure), Qt::WhiteSpaceNormal));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+        showSaveFailure(what, failure);
         return false;
     }
+}
+
+void RootView::showSaveFailure(const QString& what, const ObjectStoreError& failure)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Could Not Save"), what, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("saveFailure"));
+    box->setTextFormat(Qt::PlainText);
+    // The informative text is read as rich text when it looks like it; the reason may quote a path.
+    box->setInformativeText(Qt::convertFromPlainText(localizedDescription(failure), Qt::WhiteSpaceNormal));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void RootView::createProject()
@@ -360,16 +366,15 @@ void RootView::confirmDeleteProject(const QUuid& id)
     const auto doomed = project(id);
     if (!doomed)
         return;
-    auto* box = new QMessageBox(QMessageBox::Warning, tr("Delete Project"), tr("Delete “%1”?").arg(doomed->name()),
-                                QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("deleteProjectConfirmation"));
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(tr("The project is removed. Its documents stay in their batches, and its datasets, "
-                               "analyses, visualizations and study candidates stay without a project."));
-    QPushButton* remove = box->addButton(tr("Delete"), QMessageBox::DestructiveRole);
-    remove->setObjectName(QStringLiteral("deleteButton"));
-    box->setDefaultButton(box->addButton(QMessageBox::Cancel));
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    ResearchProjectHoldings holdings;
+    try {
+        holdings = researchProjectHoldings(*doomed, context_);
+    } catch (const ObjectStoreError& failure) {
+        showSaveFailure(tr("“%1” was not deleted.").arg(doomed->name()), failure);
+        return;
+    }
+    QMessageBox* box = makeProjectDeletionConfirmation(tr("Delete Project"), *doomed, holdings, this);
+    auto* remove = box->findChild<QPushButton*>(QStringLiteral("deleteButton"));
     connect(box, &QMessageBox::finished, this, [this, box, remove, id] {
         if (box->clickedButton() != remove)
             return;
@@ -377,7 +382,13 @@ void RootView::confirmDeleteProject(const QUuid& id)
         if (!confirmed)
             return;
         const QString name = confirmed->name();
-        context_.remove(confirmed);
+        try {
+            removeResearchProject(confirmed, context_);
+        } catch (const ObjectStoreError& failure) {
+            context_.rollback();
+            showSaveFailure(tr("“%1” was not deleted.").arg(name), failure);
+            return;
+        }
         save(tr("“%1” was not deleted.").arg(name));
     });
     box->open();

@@ -27,6 +27,7 @@ class BatchEntity;
 class ClassicDetailScreens;
 class DocumentEntity;
 class LocalAnalysisCalls;
+class ObjectStoreError;
 class ResearchProject;
 class StoreChangeNotifier;
 class StoreContext;
@@ -84,6 +85,7 @@ private:
     void placeBanner();
     // Saves the context; on failure tells the user what was not saved.
     bool save(const QString& what);
+    void showSaveFailure(const QString& what, const ObjectStoreError& failure);
     std::shared_ptr<ResearchProject> project(const QUuid& id) const;
     QCoro::Task<> runLocalAnalysisAcceptance();
 

@@ -7,6 +7,8 @@
 #include "Foundation/FileDialogFolderChooser.h"
 #include "Foundation/ScanPasses.h"
 #include "MainWindow/WelcomeSheet.h"
+#include "Research/DatasetEntity.h"
+#include "Research/DatasetVersionEntity.h"
 #include "Research/ResearchProject.h"
 
 #include "ScriptedLocalAnalysis.h"
@@ -307,6 +309,10 @@ TEST_F(RootViewTest, ArchivingTheSelectedProjectHidesItsRowButKeepsItsPage)
 TEST_F(RootViewTest, DeletingAProjectAsksFirstAndThenLeavesTheSelectionAsItWas)
 {
     const auto project = addProject("Old survey", QDateTime::currentDateTimeUtc());
+    const auto dataset = std::make_shared<DatasetEntity>(project, "Survey table", DatasetOrigin::imported);
+    context().insert(std::make_shared<DatasetVersionEntity>(dataset, 1, "scope"));
+    const auto kept = addProject("Kept", QDateTime::currentDateTimeUtc());
+    context().insert(std::make_shared<DatasetEntity>(kept, "Kept table", DatasetOrigin::imported));
     context().save();
     makeView();
     sidebar()->setCurrentItem(row("Old survey"));
@@ -315,16 +321,23 @@ TEST_F(RootViewTest, DeletingAProjectAsksFirstAndThenLeavesTheSelectionAsItWas)
     QMessageBox* confirmation = messageBox("deleteProjectConfirmation");
     ASSERT_NE(confirmation, nullptr);
     EXPECT_EQ(confirmation->text(), "Delete “Old survey”?");
+    EXPECT_TRUE(confirmation->informativeText().contains("Deleted with it: 1 dataset with 1 version."))
+        << confirmation->informativeText().toStdString();
     QTest::keyClick(confirmation, Qt::Key_Escape);
     settle();
-    EXPECT_EQ(store.freshContext()->fetchAll<ResearchProject>().size(), 1u) << "cancelled: nothing deleted";
+    EXPECT_EQ(store.freshContext()->fetchAll<ResearchProject>().size(), 2u) << "cancelled: nothing deleted";
 
     chooseFromProjectMenu("Old survey", "Delete…");
     confirmation = messageBox("deleteProjectConfirmation");
     ASSERT_NE(confirmation, nullptr);
     QTest::mouseClick(confirmation->findChild<QPushButton*>("deleteButton"), Qt::LeftButton);
     settle();
-    EXPECT_TRUE(store.freshContext()->fetchAll<ResearchProject>().empty());
+    const auto reader = store.freshContext();
+    ASSERT_EQ(reader->fetchAll<ResearchProject>().size(), 1u);
+    EXPECT_EQ(reader->fetchAll<ResearchProject>().front()->name(), "Kept");
+    ASSERT_EQ(reader->fetchAll<DatasetEntity>().size(), 1u) << "the project's dataset goes with it";
+    EXPECT_EQ(reader->fetchAll<DatasetEntity>().front()->name(), "Kept table");
+    EXPECT_TRUE(reader->fetchAll<DatasetVersionEntity>().empty());
     EXPECT_EQ(row("Old survey"), nullptr);
     EXPECT_EQ(view->selection(), SidebarSelection::projectRow(project->id()));
     EXPECT_EQ(detailHeading(), "New Batch");

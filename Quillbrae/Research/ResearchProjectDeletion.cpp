@@ -1,4 +1,4 @@
-#include "DataWorkbench/DataProjectDeletion.h"
+#include "Research/ResearchProjectDeletion.h"
 
 #include "Research/AnalysisRunEntity.h"
 #include "Research/DatasetEntity.h"
@@ -8,6 +8,11 @@
 #include "Research/SynthesisRunEntity.h"
 #include "Research/VisualizationSpecEntity.h"
 #include "Store/StoreContext.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+#include <QTextDocument>
 
 #include <QUuid>
 
@@ -66,9 +71,41 @@ Holdings holdings(const ResearchProject& project, StoreContext& context)
     return found;
 }
 
+QString counted(std::size_t count, const QString& one, const QString& many)
+{
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+}
+
+// "Deleted with it: 1 dataset with 2 versions, …" for the confirmation.
+QString holdingsText(const ResearchProjectHoldings& holdings)
+{
+    QStringList parts;
+    if (holdings.datasets > 0) {
+        parts.append(counted(holdings.datasets, QObject::tr("dataset"), QObject::tr("datasets")) + QObject::tr(" with ")
+                     + counted(holdings.versions, QObject::tr("version"), QObject::tr("versions")));
+    }
+    if (holdings.analysisRuns > 0)
+        parts.append(counted(holdings.analysisRuns, QObject::tr("analysis"), QObject::tr("analyses")));
+    if (holdings.visualizations > 0)
+        parts.append(
+            counted(holdings.visualizations, QObject::tr("saved visualization"), QObject::tr("saved visualizations")));
+    if (holdings.candidates > 0)
+        parts.append(counted(holdings.candidates, QObject::tr("table or figure candidate"),
+                             QObject::tr("table and figure candidates")));
+    if (holdings.synthesisRuns > 0)
+        parts.append(counted(holdings.synthesisRuns, QObject::tr("synthesis run"), QObject::tr("synthesis runs")));
+    QString text;
+    if (!parts.isEmpty()) {
+        const QString last = parts.takeLast();
+        text = QObject::tr("Deleted with it: %1.\n")
+                   .arg(parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QObject::tr(" and ") + last);
+    }
+    return text + QObject::tr("Its documents and their study text stay in the library.");
+}
+
 } // namespace
 
-DataProjectHoldings dataProjectHoldings(const ResearchProject& project, StoreContext& context)
+ResearchProjectHoldings researchProjectHoldings(const ResearchProject& project, StoreContext& context)
 {
     const Holdings found = holdings(project, context);
     return {.datasets = found.datasets.size(),
@@ -80,7 +117,7 @@ DataProjectHoldings dataProjectHoldings(const ResearchProject& project, StoreCon
             .memberships = found.memberships.size()};
 }
 
-void removeDataProject(const std::shared_ptr<ResearchProject>& project, StoreContext& context)
+void removeResearchProject(const std::shared_ptr<ResearchProject>& project, StoreContext& context)
 {
     const Holdings found = holdings(*project, context);
     const auto removeAll = [&context](const auto& objects) {
@@ -95,6 +132,22 @@ void removeDataProject(const std::shared_ptr<ResearchProject>& project, StoreCon
     removeAll(found.synthesisRuns);
     removeAll(found.memberships);
     context.remove(project);
+}
+
+QMessageBox* makeProjectDeletionConfirmation(const QString& title, const ResearchProject& project,
+                                             const ResearchProjectHoldings& holdings, QWidget* parent)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, title, QObject::tr("Delete “%1”?").arg(project.name()),
+                                QMessageBox::NoButton, parent);
+    box->setObjectName(QStringLiteral("deleteProjectConfirmation"));
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(Qt::convertFromPlainText(holdingsText(holdings), Qt::WhiteSpaceNormal));
+    QPushButton* remove = box->addButton(QObject::tr("Delete"), QMessageBox::DestructiveRole);
+    remove->setObjectName(QStringLiteral("deleteButton"));
+    box->setDefaultButton(box->addButton(QMessageBox::Cancel));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    return box;
 }
 
 } // namespace quillbrae
