@@ -59,6 +59,8 @@ protected:
                                  "QUILLBRAE_DROP_SHELF_DESIGN_LAB", "QUILLBRAE_WORKBENCH_DESIGN_LAB",
                                  "QUILLBRAE_TALVIK_WORKBENCH", "QUILLBRAE_TALVIK_DROP_SHELF"})
             qunsetenv(name);
+        // The classic main window itself, not the workbench that hosts it.
+        qputenv("QUILLBRAE_TALVIK_WORKBENCH", "0");
         app.settings().setHasCompletedWelcome(true);
         ASSERT_TRUE(app.start());
         window = app.mainWindows().first();
@@ -67,7 +69,11 @@ protected:
         ASSERT_NE(root, nullptr);
     }
 
-    void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
+    void TearDown() override
+    {
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("QUILLBRAE_TALVIK_WORKBENCH");
+    }
 
     void addBatch()
     {

@@ -3,6 +3,7 @@
 #include "App/SharedStoreOpening.h"
 #include "App/StartupSwitches.h"
 #include "App/WindowContentFactory.h"
+#include "Capture/CaptureRouteReviewModel.h"
 #include "Capture/DropShelfStatusController.h"
 #include "Capture/DropShelfStore.h"
 #include "Capture/SystemCaptureReferences.h"
@@ -39,7 +40,8 @@ QuillbraeApp::QuillbraeApp(QSettings& defaults, LocalAnalysisCalls& localAnalysi
       dropShelfStore_(std::make_unique<DropShelfStore>(DropShelfIntakeWorker(
           DropShelfFileAccess::system(), CaptureRoutingPolicy(), makeSystemCaptureReferenceStore()))),
       dropShelfStatusController_(std::make_unique<DropShelfStatusController>()),
-      workbenchNavigation_(std::make_unique<WorkbenchNavigationModel>()), defaults_(defaults),
+      workbenchNavigation_(std::make_unique<WorkbenchNavigationModel>()),
+      captureRouteReview_(std::make_unique<CaptureRouteReviewModel>()), defaults_(defaults),
       localAnalysis_(localAnalysis), scanPasses_(scanPasses), dropShelfInstaller_(std::move(dropShelfInstaller)),
       folderChooser_(std::make_unique<FileDialogFolderChooser>())
 {
@@ -85,8 +87,17 @@ void QuillbraeApp::reportStartFailure(const QString& message)
 
 MainWindow* QuillbraeApp::openMainWindow()
 {
-    const WindowServices services{*settings_,     defaults_,   *context_,       store_->changeNotifier(),
-                                  localAnalysis_, scanPasses_, *folderChooser_, *dropShelfStore_};
+    const WindowServices services{*settings_,
+                                  defaults_,
+                                  *context_,
+                                  store_->changeNotifier(),
+                                  localAnalysis_,
+                                  scanPasses_,
+                                  *folderChooser_,
+                                  *dropShelfStore_,
+                                  *workbenchNavigation_,
+                                  *captureRouteReview_,
+                                  [this] { openSettingsWindow(); }};
     auto* window =
         new MainWindow(WindowContentFactory::makeMainWindowContent(StartupSwitches::mainWindowContent(), services));
     window->setAttribute(Qt::WA_DeleteOnClose);

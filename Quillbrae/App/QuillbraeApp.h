@@ -14,6 +14,7 @@ class QSettings;
 namespace quillbrae {
 
 class AppSettings;
+class CaptureRouteReviewModel;
 class DataFolderLock;
 class DropShelfStatusController;
 class DropShelfStore;
@@ -60,6 +61,9 @@ public:
     DropShelfStore& dropShelfStore() { return *dropShelfStore_; }
     DropShelfStatusController& dropShelfStatusController() { return *dropShelfStatusController_; }
     WorkbenchNavigationModel& workbenchNavigation() { return *workbenchNavigation_; }
+    // The route review of capture batches: every workbench's Files & Media workspace shares it, so
+    // route choices and their confirmation live as long as the app runs.
+    CaptureRouteReviewModel& captureRouteReview() { return *captureRouteReview_; }
     // The passes of every scan, for each application model a window makes.
     ResolutionScanPasses& scanPasses() { return scanPasses_; }
     // The store's context that every main window reads and writes through; none before start().
@@ -75,6 +79,7 @@ private:
     std::unique_ptr<DropShelfStore> dropShelfStore_;
     std::unique_ptr<DropShelfStatusController> dropShelfStatusController_;
     std::unique_ptr<WorkbenchNavigationModel> workbenchNavigation_;
+    std::unique_ptr<CaptureRouteReviewModel> captureRouteReview_;
     QSettings& defaults_;
     LocalAnalysisCalls& localAnalysis_;
     ResolutionScanPasses& scanPasses_;

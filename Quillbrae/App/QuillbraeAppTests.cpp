@@ -1,15 +1,27 @@
 #include "App/QuillbraeApp.h"
 
+#include "Capture/CaptureRouteReviewModel.h"
+#include "Capture/CaptureRouteReviewView.h"
 #include "Capture/DesignLabSampleBatch.h"
 #include "Capture/DropShelfDesignLabView.h"
 #include "Capture/DropShelfStatusController.h"
+#include "Capture/DropShelfStatusDropView.h"
 #include "Capture/DropShelfStore.h"
+#include "Capture/FilesMediaWorkspaceView.h"
 #include "Capture/WorkbenchNavigationModel.h"
+#include "DataWorkbench/DataVisualizeWorkspaceView.h"
+#include "Foundation/AppSettings.h"
 #include "MainWindow/MainWindow.h"
+#include "MainWindow/RootView.h"
 #include "MainWindow/SettingsWindow.h"
 #include "Research/LocalAnalysisServiceCalls.h"
 #include "Resolution/ResolutionScanPasses.h"
 #include "Store/StoreContext.h"
+#include "Workbench/WorkbenchEntryButton.h"
+#include "Workbench/WorkbenchLaunchView.h"
+#include "Workbench/WorkbenchShellDesignLabView.h"
+#include "Workbench/WorkbenchShellView.h"
+#include "Workbench/WorkbenchWorkspaceRail.h"
 
 #include "AppProcess.h"
 
@@ -19,7 +31,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -84,7 +98,7 @@ protected:
     QuillbraeApp app{defaults, localAnalysis, scanPasses, [this] { ++dropShelfInstalls; }};
 };
 
-TEST_F(QuillbraeAppTest, OpensTheStoreAndTheClassicMainWindowAtItsDefaultSize)
+TEST_F(QuillbraeAppTest, OpensTheStoreAndTheWorkbenchOnItsLaunchViewAtTheDefaultSize)
 {
     ASSERT_TRUE(app.start());
     EXPECT_NE(app.context(), nullptr);
@@ -93,9 +107,155 @@ TEST_F(QuillbraeAppTest, OpensTheStoreAndTheClassicMainWindowAtItsDefaultSize)
     MainWindow* window = app.mainWindows().first();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_EQ(window->size(), QSize(1280, 800));
-    // The classic main window stands in for the workbench shell, which the app does not have yet.
-    EXPECT_EQ(contentName(window), "RootView");
+    auto* shell = qobject_cast<WorkbenchShellView*>(window->centralWidget());
+    ASSERT_NE(shell, nullptr);
+    EXPECT_NE(qobject_cast<WorkbenchLaunchView*>(shell->content()), nullptr);
+    EXPECT_TRUE(shell->content()->isVisible());
+    EXPECT_TRUE(shell->rail()->isVisible());
+    EXPECT_EQ(window->findChild<RootView*>(), nullptr) << "no workspace is built before one is chosen";
+    EXPECT_EQ(window->windowTitle(), "Talvik Workbench");
     EXPECT_EQ(dropShelfInstalls, 1);
+}
+
+TEST_F(QuillbraeAppTest, TheFourContentsOfTheMainWindowFollowTheirSwitches)
+{
+    ASSERT_TRUE(app.start());
+    EXPECT_NE(qobject_cast<WorkbenchShellView*>(app.mainWindows().first()->centralWidget()), nullptr);
+
+    qputenv("QUILLBRAE_TALVIK_WORKBENCH", "0");
+    EXPECT_NE(qobject_cast<RootView*>(app.openMainWindow()->centralWidget()), nullptr);
+    qputenv("QUILLBRAE_TALVIK_WORKBENCH", "1");
+    EXPECT_NE(qobject_cast<WorkbenchShellView*>(app.openMainWindow()->centralWidget()), nullptr);
+
+    qputenv("QUILLBRAE_TALVIK_WORKBENCH", "0");
+    qputenv("QUILLBRAE_WORKBENCH_DESIGN_LAB", "1");
+    EXPECT_NE(qobject_cast<WorkbenchShellDesignLabView*>(app.openMainWindow()->centralWidget()), nullptr);
+    qputenv("QUILLBRAE_DROP_SHELF_DESIGN_LAB", "1");
+    EXPECT_NE(qobject_cast<DropShelfDesignLabView*>(app.openMainWindow()->centralWidget()), nullptr);
+    qunsetenv("QUILLBRAE_DROP_SHELF_DESIGN_LAB");
+    qunsetenv("QUILLBRAE_WORKBENCH_DESIGN_LAB");
+}
+
+TEST_F(QuillbraeAppTest, EveryWorkspaceReachableFromTheRailShowsItsContent)
+{
+    app.settings().setHasCompletedWelcome(true);
+    ASSERT_TRUE(app.start());
+    MainWindow* window = app.mainWindows().first();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* shell = qobject_cast<WorkbenchShellView*>(window->centralWidget());
+    ASSERT_NE(shell, nullptr);
+    const auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+
+    shell->rail()->entry(WorkbenchWorkspace::papers)->click();
+    auto* papers = qobject_cast<RootView*>(shell->content());
+    ASSERT_NE(papers, nullptr) << "the classic views, hosted whole";
+    EXPECT_TRUE(papers->isVisible());
+    EXPECT_FALSE(papers->selection());
+
+    shell->rail()->entry(WorkbenchWorkspace::filesMedia)->click();
+    auto* filesMedia = qobject_cast<FilesMediaWorkspaceView*>(shell->content());
+    ASSERT_NE(filesMedia, nullptr);
+    EXPECT_TRUE(filesMedia->isVisible());
+
+    shell->rail()->entry(WorkbenchWorkspace::dataVisualize)->click();
+    auto* data = qobject_cast<DataVisualizeWorkspaceView*>(shell->content());
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->isVisible());
+    // It works in the app's one store and navigation: a project made there opens there.
+    data->createProject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return data->projectPage() != nullptr; }));
+    ASSERT_EQ(data->activeProjects().size(), 1u);
+    EXPECT_EQ(app.workbenchNavigation().dataDestination(),
+              DataVisualizeWorkspaceDestination::project(data->activeProjects().front()->id()));
+
+    // Every workspace shows content of its own: none is left empty.
+    shell->rail()->entry(WorkbenchWorkspace::filesMedia)->click();
+    EXPECT_NE(qobject_cast<FilesMediaWorkspaceView*>(shell->content()), nullptr);
+
+    // Back to papers: the classic views anew, with no selection and a model of their own.
+    QPointer<RootView> firstPapers = window->findChild<RootView*>();
+    settle();
+    EXPECT_TRUE(firstPapers.isNull());
+    shell->rail()->entry(WorkbenchWorkspace::papers)->click();
+    ASSERT_NE(qobject_cast<RootView*>(shell->content()), nullptr);
+    EXPECT_FALSE(qobject_cast<RootView*>(shell->content())->selection());
+
+    // The settings entry opens the one settings window.
+    shell->rail()->settingsEntry()->click();
+    SettingsWindow* settings = app.openSettingsWindow();
+    EXPECT_TRUE(settings->isVisible());
+    shell->rail()->settingsEntry()->click();
+    EXPECT_EQ(app.openSettingsWindow(), settings);
+
+    shell->rail()->homeEntry()->click();
+    EXPECT_NE(qobject_cast<WorkbenchLaunchView*>(shell->content()), nullptr);
+}
+
+// Route choices live as long as the app, not as long as the Files & Media workspace shows them,
+// and every main window's workbench shares them.
+TEST_F(QuillbraeAppTest, SwitchingWorkspacesKeepsTheRouteReview)
+{
+    ASSERT_TRUE(app.start());
+    auto* shell = qobject_cast<WorkbenchShellView*>(app.mainWindows().first()->centralWidget());
+    ASSERT_NE(shell, nullptr);
+    app.dropShelfStore().capture({QUrl("https://example.org/notes")}, CaptureIntake::drop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.dropShelfStore().phase() == DropShelfPhase::ready(); }));
+    const CaptureBatch batch = *app.dropShelfStore().batch();
+    const UUID item = batch.items()[0].id();
+
+    shell->rail()->entry(WorkbenchWorkspace::filesMedia)->click();
+    auto* filesMedia = qobject_cast<FilesMediaWorkspaceView*>(shell->content());
+    ASSERT_NE(filesMedia, nullptr);
+    filesMedia->reviewRoutes(batch);
+    ASSERT_NE(filesMedia->routeReview(), nullptr);
+    app.captureRouteReview().setRoute(WorkbenchRoute::papers, item);
+    filesMedia->routeReview()->confirmButton()->click();
+    ASSERT_TRUE(app.captureRouteReview().isConfirmed(batch));
+
+    shell->rail()->entry(WorkbenchWorkspace::dataVisualize)->click();
+    shell->rail()->homeEntry()->click();
+    shell->rail()->entry(WorkbenchWorkspace::filesMedia)->click();
+    filesMedia = qobject_cast<FilesMediaWorkspaceView*>(shell->content());
+    ASSERT_NE(filesMedia, nullptr);
+    ASSERT_NE(filesMedia->routeReview(), nullptr);
+    EXPECT_EQ(app.captureRouteReview().route(batch.items()[0]), WorkbenchRoute::papers);
+    EXPECT_EQ(filesMedia->routeReview()->status(), CaptureRouteReviewView::Status::confirmed);
+
+    // A second window's workbench shows the same review.
+    auto* second = qobject_cast<WorkbenchShellView*>(app.openMainWindow()->centralWidget());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->shownWorkspace(), WorkbenchWorkspace::filesMedia) << "one navigation model";
+    auto* secondFilesMedia = qobject_cast<FilesMediaWorkspaceView*>(second->content());
+    ASSERT_NE(secondFilesMedia, nullptr);
+    ASSERT_NE(secondFilesMedia->routeReview(), nullptr);
+    EXPECT_EQ(secondFilesMedia->routeReview()->status(), CaptureRouteReviewView::Status::confirmed);
+}
+
+// The installer of the real app, which puts the shelf on the desktop: however many times windows
+// appear, the desktop holds one item of it.
+TEST_F(QuillbraeAppTest, RepeatedInstallsLeaveOneDropShelfItem)
+{
+    QuillbraeApp desktopApp{defaults, localAnalysis, scanPasses,
+                            [&desktopApp] { desktopApp.dropShelfStatusController().installStatusItem(); }};
+    ASSERT_TRUE(desktopApp.start());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(desktopApp.mainWindows().first()));
+    DropShelfStatusDropView* item = desktopApp.dropShelfStatusController().dropView();
+    ASSERT_NE(item, nullptr);
+    for (int window = 0; window < 3; ++window)
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(desktopApp.openMainWindow()));
+    desktopApp.mainWindows().first()->hide();
+    desktopApp.mainWindows().first()->show();
+    desktopApp.installDropShelf();
+
+    EXPECT_EQ(desktopApp.dropShelfStatusController().dropView(), item);
+    int items = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        items += qobject_cast<DropShelfStatusDropView*>(widget) && widget->isVisible();
+    EXPECT_EQ(items, 1);
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        EXPECT_NE(desktopApp.dropShelfStatusController().statusItem(), nullptr);
+    else
+        EXPECT_EQ(desktopApp.dropShelfStatusController().statusItem(), nullptr) << "offscreen has no status area";
 }
 
 TEST_F(QuillbraeAppTest, EachNewWindowReadsTheSwitchesAgainAndInstallsTheShelfAgain)
@@ -109,7 +269,7 @@ TEST_F(QuillbraeAppTest, EachNewWindowReadsTheSwitchesAgainAndInstallsTheShelfAg
     qputenv("QUILLBRAE_TALVIK_DROP_SHELF", "0");
     qputenv("QUILLBRAE_WORKBENCH_DESIGN_LAB", "1");
     MainWindow* lab = app.openMainWindow();
-    EXPECT_EQ(contentName(lab), "WorkbenchShellDesignLabView");
+    EXPECT_NE(qobject_cast<WorkbenchShellDesignLabView*>(lab->centralWidget()), nullptr);
     EXPECT_EQ(dropShelfInstalls, 2);
     qunsetenv("QUILLBRAE_WORKBENCH_DESIGN_LAB");
 }

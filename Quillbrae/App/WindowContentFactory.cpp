@@ -2,29 +2,50 @@
 
 #include "App/AppDetailScreens.h"
 #include "Capture/DropShelfDesignLabView.h"
+#include "DataWorkbench/DataVisualizeWorkspaceView.h"
 #include "Foundation/AppModel.h"
 #include "MainWindow/RootView.h"
 #include "Resolution/ResolutionScanPasses.h"
 #include "Settings/SettingsView.h"
+#include "Workbench/WorkbenchShellDesignLabView.h"
+#include "Workbench/WorkbenchShellHost.h"
+#include "Workbench/WorkbenchShellView.h"
 
 #include <QWidget>
 
 namespace quillbrae::WindowContentFactory {
 namespace {
 
-QWidget* emptyContent(const char* name)
-{
-    auto* widget = new QWidget;
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
+// The classic main window's content, with a new application model of its own.
 QWidget* makeRootView(const WindowServices& services)
 {
     return new RootView(services.settings, services.context, services.changes, services.localAnalysis,
                         std::make_unique<AppModel>(services.defaults, services.folderChooser, services.scanPasses),
                         std::make_unique<AppDetailScreens>(services));
 }
+
+// What the workbench shell asks of the app.
+class AppWorkbenchHost final : public WorkbenchShellHost {
+public:
+    explicit AppWorkbenchHost(const WindowServices& services) : services_(services) { }
+
+    QWidget* makePapersWorkspace() override { return makeRootView(services_); }
+
+    QWidget* makeDataVisualizeWorkspace() override
+    {
+        return new DataVisualizeWorkspaceView(services_.settings, services_.workbenchNavigation, services_.context,
+                                              services_.changes);
+    }
+
+    void openSettings() override
+    {
+        if (services_.openSettings)
+            services_.openSettings();
+    }
+
+private:
+    WindowServices services_;
+};
 
 } // namespace
 
@@ -34,12 +55,14 @@ QWidget* makeMainWindowContent(MainWindowContent content, const WindowServices& 
     case MainWindowContent::dropShelfDesignLab:
         return new DropShelfDesignLabView(services.dropShelfStore);
     case MainWindowContent::workbenchDesignLab:
-        return emptyContent("WorkbenchShellDesignLabView");
+        return new WorkbenchShellDesignLabView;
     case MainWindowContent::classicMainWindow:
+        return makeRootView(services);
     case MainWindowContent::workbenchShell:
         break;
     }
-    return makeRootView(services);
+    return new WorkbenchShellView(services.workbenchNavigation, services.dropShelfStore, services.routeReview,
+                                  std::make_unique<AppWorkbenchHost>(services));
 }
 
 QWidget* makeSettingsContent(AppSettings& settings, QSettings& defaults)

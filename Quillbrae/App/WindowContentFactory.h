@@ -2,18 +2,22 @@
 
 #include "App/StartupSwitches.h"
 
+#include <functional>
+
 class QSettings;
 class QWidget;
 
 namespace quillbrae {
 
 class AppSettings;
+class CaptureRouteReviewModel;
 class DropShelfStore;
 class FolderChoosing;
 class LocalAnalysisCalls;
 class ResolutionScanPasses;
 class StoreChangeNotifier;
 class StoreContext;
+class WorkbenchNavigationModel;
 
 // What the windows' contents work with; all of it outlives every window.
 struct WindowServices {
@@ -26,13 +30,18 @@ struct WindowServices {
     ResolutionScanPasses& scanPasses;
     FolderChoosing& folderChooser;
     DropShelfStore& dropShelfStore;
+    WorkbenchNavigationModel& workbenchNavigation;
+    // The route review of capture batches, which keeps choices for as long as the app runs.
+    CaptureRouteReviewModel& routeReview;
+    // Shows the one settings window.
+    std::function<void()> openSettings;
 };
 
-// Builds what the app's windows show. The workbench shell and the workbench design lab are not
-// built yet: until they are, the design lab is an empty widget named after the content it stands
-// for, and the classic main window stands in for the workbench shell.
+// Builds what the app's windows show.
 namespace WindowContentFactory {
 
+// The drop-shelf design lab, the workbench navigation lab, the classic main window or the workbench
+// shell, whose papers workspace is the classic main window's content.
 QWidget* makeMainWindowContent(MainWindowContent content, const WindowServices& services);
 QWidget* makeSettingsContent(AppSettings& settings, QSettings& defaults);
 

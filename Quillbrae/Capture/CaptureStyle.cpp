@@ -13,6 +13,8 @@ double relativeSize(TextStyle style)
     switch (style) {
     case TextStyle::largeTitle:
         return 2.0;
+    case TextStyle::title:
+        return 1.6;
     case TextStyle::title2:
         return 1.35;
     case TextStyle::title3:

@@ -10,7 +10,7 @@ namespace quillbrae {
 // The text styles and foreground styles of the capture views. The desktop has no named text styles
 // and no dynamic type setting: each style is a size relative to the widget's own font, so text that
 // the user made larger through the font grows with it.
-enum class TextStyle { largeTitle, title2, title3, headline, body, callout, caption, caption2 };
+enum class TextStyle { largeTitle, title, title2, title3, headline, body, callout, caption, caption2 };
 
 // `base` at the size of `style`, in `weight`; headlines are semibold unless told otherwise.
 QFont textStyleFont(const QFont& base, TextStyle style);

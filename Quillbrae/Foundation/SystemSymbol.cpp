@@ -654,6 +654,54 @@ void paintQuestionmarkFolder(QPainter& painter, const QColor& colour)
     painter.drawEllipse(QPointF(12, 17), 0.95, 0.95);
 }
 
+void paintTray(QPainter& painter)
+{
+    QPainterPath tray;
+    tray.moveTo(2.5, 13);
+    tray.lineTo(5.5, 4.5);
+    tray.lineTo(18.5, 4.5);
+    tray.lineTo(21.5, 13);
+    tray.lineTo(21.5, 18.5);
+    tray.quadTo(21.5, 20.5, 19.5, 20.5);
+    tray.lineTo(4.5, 20.5);
+    tray.quadTo(2.5, 20.5, 2.5, 18.5);
+    tray.closeSubpath();
+    painter.drawPath(tray);
+    const QPointF rim[] = {{2.5, 13}, {8, 13}, {9.5, 16}, {14.5, 16}, {16, 13}, {21.5, 13}};
+    painter.drawPolyline(rim, 6);
+}
+
+// Two arcs chasing each other round a circle, each ending in an arrowhead.
+void paintTwoCirclingArrows(QPainter& painter)
+{
+    const QRectF ring(4, 4, 16, 16);
+    QPainterPath arcs;
+    arcs.arcMoveTo(ring, 20);
+    arcs.arcTo(ring, 20, 140);
+    arcs.arcMoveTo(ring, 200);
+    arcs.arcTo(ring, 200, 140);
+    painter.drawPath(arcs);
+    const QPointF upper[] = {{1.8, 9.2}, {4.6, 12.4}, {7.6, 9.6}};
+    painter.drawPolyline(upper, 3);
+    const QPointF lower[] = {{16.4, 14.4}, {19.4, 11.6}, {22.2, 14.8}};
+    painter.drawPolyline(lower, 3);
+}
+
+void paintArrowRight(QPainter& painter)
+{
+    painter.drawLine(QPointF(4, 12), QPointF(20, 12));
+    const QPointF head[] = {{14, 6}, {20, 12}, {14, 18}};
+    painter.drawPolyline(head, 3);
+}
+
+void paintSidebarLeading(QPainter& painter)
+{
+    painter.drawRoundedRect(QRectF(2.5, 4, 19, 16), 2.5, 2.5);
+    painter.drawLine(QPointF(9, 4), QPointF(9, 20));
+    painter.drawLine(QPointF(4.8, 8), QPointF(6.8, 8));
+    painter.drawLine(QPointF(4.8, 11), QPointF(6.8, 11));
+}
+
 } // namespace
 
 void paintSymbol(QPainter& painter, SystemSymbol symbol, const QRectF& box, const QColor& colour)
@@ -704,6 +752,18 @@ void paintSymbol(QPainter& painter, SystemSymbol symbol, const QRectF& box, cons
         break;
     case SystemSymbol::questionmarkFolder:
         paintQuestionmarkFolder(painter, colour);
+        break;
+    case SystemSymbol::tray:
+        paintTray(painter);
+        break;
+    case SystemSymbol::arrowTriangle2Circlepath:
+        paintTwoCirclingArrows(painter);
+        break;
+    case SystemSymbol::arrowRight:
+        paintArrowRight(painter);
+        break;
+    case SystemSymbol::sidebarLeading:
+        paintSidebarLeading(painter);
         break;
     default:
         break; // drawn above

@@ -81,6 +81,11 @@ enum class SystemSymbol {
     rectangleGrid2x2,
     waveformPathEcg,
     chartXyaxisLine,
+    // the workbench: its rail, launch view, navigation lab, Files & Media workspace and route review
+    tray,
+    arrowTriangle2Circlepath,
+    arrowRight,
+    sidebarLeading,
 };
 
 // Draws the symbol into `box` in `colour`. The filled marks of the sheets (checkmarkCircleFill,
