@@ -277,6 +277,11 @@ TEST_F(CitationRoadTest, AFolderOfPapersTravelsFromWelcomeToAConsolidatedLibrary
     window = app.mainWindows().first();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
+    // The workbench opens on its launch view; the papers workspace is the citation road.
+    EXPECT_EQ(root(), nullptr);
+    QTest::mouseClick(control(window, "launch-papers"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root() && root()->isVisible(); }));
+
     // Welcome: the user lets the catalogs be asked.
     auto* welcome = root()->findChild<WelcomeSheet*>();
     ASSERT_NE(welcome, nullptr);
