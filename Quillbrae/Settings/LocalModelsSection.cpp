@@ -181,6 +181,7 @@ LocalModelsSection::~LocalModelsSection()
     // A download outlives no section: its thread stops at its next line or network wait.
     if (pullTask_)
         pullTask_->request_stop();
+    warmUps_.request_stop();
 }
 
 void LocalModelsSection::showEvent(QShowEvent* event)
@@ -256,19 +257,21 @@ void LocalModelsSection::stopUsingLocalModel(const DiscoveredLocalModel& model)
     clearLocalModel(model, settings_);
 }
 
-void LocalModelsSection::warmUpOllamaModel(const std::string& modelID) const
+void LocalModelsSection::warmUpOllamaModel(const std::string& modelID)
 {
     // Nobody waits for the warm-up and nothing shows its outcome: the first request only loads faster.
-    static_cast<void>(QtConcurrent::run([baseURL = servers_.ollamaBaseURL, modelID] {
+    static_cast<void>(QtConcurrent::run([baseURL = servers_.ollamaBaseURL, modelID, stopToken = warmUps_.get_token()] {
         try {
             OllamaManager(std::make_shared<URLSessionFetcher>(), std::make_shared<URLSessionLineStreamer>(), baseURL)
-                .ensureLoaded(modelID, kWarmUpBudget, kWarmUpPollInterval,
-                              [](std::chrono::milliseconds wait, std::stop_token stopToken) {
-                                  ContinuousClock::sleepFor(wait, stopToken);
-                              },
-                              {});
+                .ensureLoaded(
+                    modelID, kWarmUpBudget, kWarmUpPollInterval,
+                    [](std::chrono::milliseconds wait, std::stop_token stopToken) {
+                        ContinuousClock::sleepFor(wait, stopToken);
+                    },
+                    stopToken);
         } catch (const std::exception&) {
-            // A model that did not load now loads on its first request instead.
+            // A model that did not load, or whose warm-up was stopped, loads on its first request
+            // instead.
         }
     }));
 }

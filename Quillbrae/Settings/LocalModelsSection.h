@@ -64,7 +64,7 @@ private:
 
     void downloadRecommendedModel(const std::string& modelID);
     void finishDownload(int generation, const DownloadOutcome& outcome, const std::string& modelID);
-    void warmUpOllamaModel(const std::string& modelID) const;
+    void warmUpOllamaModel(const std::string& modelID);
     bool ollamaRunningWithoutModels() const;
     void render();
     QWidget* modelRow(const DiscoveredLocalModel& model);
@@ -80,6 +80,9 @@ private:
     std::optional<PullProgress> pullProgress_;
     std::optional<QString> pullError_;
     std::optional<std::stop_source> pullTask_;
+    // Stops the warm-ups this section started, so that none outlives it (the app waits for them
+    // when it quits).
+    std::stop_source warmUps_;
     // Counts downloads started and cancelled: a download that ends or reports after a cancel, or
     // after a newer download began, must not write over the state that followed it.
     int pullGeneration_ = 0;

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -282,6 +283,22 @@ TEST_F(LocalModelsSectionTest, UseWritesTheProviderSettingsAndOnlyOllamaModelsAr
     EXPECT_NE(child("use", row("mistral-nemo")), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return warmUps == 1; }));
     EXPECT_EQ(requestsTo(*lmStudio, "/api/generate").size(), 0u);
+}
+
+// The app waits for its background work when it quits: a warm-up still polling a model that does
+// not load must end with its section, not run out its ten minutes.
+TEST_F(LocalModelsSectionTest, AWarmUpStillPollingEndsWithItsSection)
+{
+    ollama->serve("GET", "/api/tags", CannedReply{.body = R"({"models":[{"name":"qwen3:8b"}]})"});
+    // The load request breaks off, so the warm-up polls for the model, which never shows up.
+    ollama->serve("POST", "/api/generate", StreamedReply{.parts = {"{"}, .ending = Ending::cut});
+    ollama->serve("GET", "/api/ps", CannedReply{.body = R"({"models":[]})"});
+    section = openSection();
+
+    click("use", row("qwen3:8b"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo(*ollama, "/api/ps").size() >= 2; }));
+    section.reset();
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(60'000)) << "the warm-up outlived its section";
 }
 
 TEST_F(LocalModelsSectionTest, TheInUseMarkFollowsEditsMadeElsewhereAndStopUsingClearsAll)
