@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace quillbrae {
 
@@ -80,6 +81,24 @@ void makeProminent(QPushButton* button)
     prominent.setColor(QPalette::Button, prominent.color(QPalette::Highlight));
     prominent.setColor(QPalette::ButtonText, prominent.color(QPalette::HighlightedText));
     button->setPalette(prominent);
+}
+
+QVBoxLayout* boundedPageColumn(QScrollArea* scroll, int margin, int maximumWidth, int spacing)
+{
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget;
+    auto* pageRow = new QHBoxLayout(page);
+    pageRow->setContentsMargins(margin, margin, margin, margin);
+    auto* content = new QWidget;
+    content->setMaximumWidth(maximumWidth);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    pageRow->addWidget(content, 1);
+    pageRow->addStretch(0);
+    scroll->setWidget(page);
+    return column;
 }
 
 } // namespace quillbrae

@@ -8,6 +8,8 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 namespace quillbrae {
@@ -29,6 +31,10 @@ QWidget* contentUnavailableView(SystemSymbol symbol, const QString& title, const
 
 // An indeterminate progress indicator, named for screen readers.
 QWidget* busyIndicator(const QString& name, QWidget* parent = nullptr);
+
+// Fills `scroll` (frameless, resizing its page) with a page whose content column is as wide as the
+// page allows up to `maximumWidth`, then stays against the leading edge; returns the column to fill.
+QVBoxLayout* boundedPageColumn(QScrollArea* scroll, int margin, int maximumWidth, int spacing);
 
 // Gives a push button the prominent look: filled with the highlight colour.
 void makeProminent(QPushButton* button);

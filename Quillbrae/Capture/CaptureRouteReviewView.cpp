@@ -228,17 +228,8 @@ CaptureRouteReviewView::CaptureRouteReviewView(CaptureBatch batch, CaptureRouteR
 {
     setWindowTitle(tr("Review Routes"));
     auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto* page = new QWidget;
-    auto* pageRow = new QHBoxLayout(page);
-    pageRow->setContentsMargins(28, 28, 28, 28);
-    auto* content = new QWidget;
-    content->setMaximumWidth(kMaximumContentWidth);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(20);
+    QVBoxLayout* column = boundedPageColumn(scroll, 28, kMaximumContentWidth, 20);
     column->addWidget(makeHeader());
     ledger_ = new RoutingLedgerView(batch_, kLedgerRowHeight);
     column->addWidget(ledger_);
@@ -252,10 +243,6 @@ CaptureRouteReviewView::CaptureRouteReviewView(CaptureBatch batch, CaptureRouteR
     column->addLayout(rows);
     column->addWidget(makeConfirmationPanel());
     column->addStretch();
-    // As wide as the page allows up to its maximum, then against the leading edge.
-    pageRow->addWidget(content, 1);
-    pageRow->addStretch(0);
-    scroll->setWidget(page);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);

@@ -303,17 +303,7 @@ QWidget* FilesMediaWorkspaceView::makeOverview()
     auto* overview = new Overview(*this);
     overview->setObjectName(QStringLiteral("overview"));
     overview->setWindowTitle(tr("Files & Media"));
-    QScrollArea* scroll = overview->scroll();
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget;
-    auto* pageRow = new QHBoxLayout(page);
-    pageRow->setContentsMargins(32, 32, 32, 32);
-    auto* content = new QWidget;
-    content->setMaximumWidth(kMaximumOverviewWidth);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(24);
+    QVBoxLayout* column = boundedPageColumn(overview->scroll(), 32, kMaximumOverviewWidth, 24);
     column->addWidget(makeHeader());
     column->addWidget(makeDropZone());
     status_ = new QWidget;
@@ -324,10 +314,6 @@ QWidget* FilesMediaWorkspaceView::makeOverview()
     column->addWidget(status_);
     column->addWidget(makeMediaBoundary());
     column->addStretch();
-    // As wide as the page allows up to its maximum, then against the leading edge.
-    pageRow->addWidget(content, 1);
-    pageRow->addStretch(0);
-    scroll->setWidget(page);
     return overview;
 }
 

@@ -124,18 +124,9 @@ WorkbenchLaunchView::WorkbenchLaunchView(std::function<void(WorkbenchWorkspace)>
     setObjectName(QStringLiteral("WorkbenchLaunchView"));
     setWindowTitle(tr("Talvik Workbench"));
     auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
-    auto* page = new QWidget;
-    page->setAutoFillBackground(false);
-    auto* pageRow = new QHBoxLayout(page);
-    pageRow->setContentsMargins(36, 36, 36, 36);
-    auto* content = new QWidget;
-    content->setMaximumWidth(kMaximumWidth);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(28);
+    QVBoxLayout* column = boundedPageColumn(scroll, 36, kMaximumWidth, 28);
+    scroll->widget()->setAutoFillBackground(false);
 
     auto* header = new QVBoxLayout;
     header->setSpacing(8);
@@ -160,10 +151,6 @@ WorkbenchLaunchView::WorkbenchLaunchView(std::function<void(WorkbenchWorkspace)>
     column->addWidget(grid_);
     column->addWidget(makeCaptureNote());
     column->addStretch();
-    // As wide as the page allows up to its maximum, then against the leading edge.
-    pageRow->addWidget(content, 1);
-    pageRow->addStretch(0);
-    scroll->setWidget(page);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
