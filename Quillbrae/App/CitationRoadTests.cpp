@@ -25,6 +25,7 @@
 #include "ModelStageFakes.h"
 #include "PDFFixtureWriter.h"
 #include "QStringPrinting.h"
+#include "RenameSheetOpening.h"
 #include "TemporaryDirectory.h"
 #include "VisibleFileDialog.h"
 
@@ -36,7 +37,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -243,19 +243,6 @@ protected:
         return names;
     }
 
-    RenameSheet* openRenameSheet() const
-    {
-        QAbstractButton* rename = control(inventory(), "renameInPlace");
-        EXPECT_TRUE(rename->isEnabled());
-        QTest::mouseClick(rename, Qt::LeftButton);
-        RenameSheet* sheet = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            sheet = inventory()->findChild<RenameSheet*>();
-            return sheet && sheet->isVisible() && !sheet->findChild<QProgressBar*>()->isVisible();
-        }));
-        return sheet;
-    }
-
     QTemporaryDir home;
     testing::TemporaryDirectory files;
     const std::filesystem::path papers = files / "papers";
@@ -418,7 +405,7 @@ TEST_F(CitationRoadTest, AFolderOfPapersTravelsFromWelcomeToAConsolidatedLibrary
         << entries.dump(2);
 
     // Rename in place, then undo.
-    QPointer<RenameSheet> renameSheet = openRenameSheet();
+    QPointer<RenameSheet> renameSheet = testing::openRenameSheet(inventory());
     ASSERT_NE(renameSheet, nullptr);
     QTest::mouseClick(control<QPushButton>(renameSheet, "rename"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return renameSheet.isNull(); }));
@@ -428,7 +415,7 @@ TEST_F(CitationRoadTest, AFolderOfPapersTravelsFromWelcomeToAConsolidatedLibrary
     EXPECT_TRUE(renamed.contains("notes.pdf")) << "a dismissed document keeps its name";
     EXPECT_FALSE(renamed.contains("feathers.pdf"));
     EXPECT_FALSE(renamed.contains("inkwells.pdf"));
-    renameSheet = openRenameSheet();
+    renameSheet = testing::openRenameSheet(inventory());
     ASSERT_NE(renameSheet, nullptr);
     QTest::mouseClick(control<QPushButton>(renameSheet, "undo"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return summary() == "Restored 2 original filenames"; }));

@@ -24,6 +24,7 @@
 #include "Store/StoreContext.h"
 
 #include "QStringPrinting.h"
+#include "RenameSheetOpening.h"
 #include "TemporaryDirectory.h"
 
 #include <QAbstractButton>
@@ -32,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
@@ -116,20 +116,6 @@ protected:
         return names;
     }
 
-    // Opens the rename sheet from the screen's Rename action and waits until it has counted.
-    RenameSheet* openRenameSheet() const
-    {
-        QAbstractButton* rename = control("renameInPlace");
-        EXPECT_TRUE(rename->isEnabled());
-        QTest::mouseClick(rename, Qt::LeftButton);
-        RenameSheet* sheet = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            sheet = inventory()->findChild<RenameSheet*>();
-            return sheet && sheet->isVisible() && !sheet->findChild<QProgressBar*>()->isVisible();
-        }));
-        return sheet;
-    }
-
     QTemporaryDir home;
     testing::TemporaryDirectory files;
     const std::filesystem::path papers = files / "papers";
@@ -159,7 +145,7 @@ TEST_F(ClassicWindowScreensTest, ABatchRowShowsItsInventoryAndItsRenameSheetRena
     EXPECT_TRUE(control("consolidateToLibrary")->isEnabled());
     EXPECT_TRUE(control("export")->isEnabled());
 
-    QPointer<RenameSheet> sheet = openRenameSheet();
+    QPointer<RenameSheet> sheet = testing::openRenameSheet(inventory());
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->parentWidget(), inventory());
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
@@ -171,7 +157,7 @@ TEST_F(ClassicWindowScreensTest, ABatchRowShowsItsInventoryAndItsRenameSheetRena
     EXPECT_NE(renamed.front(), "scan.pdf");
     EXPECT_EQ(table->tableModel().document(0)->relativePath(), QString::fromStdString(renamed.front()));
 
-    sheet = openRenameSheet();
+    sheet = testing::openRenameSheet(inventory());
     ASSERT_NE(sheet, nullptr);
     QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("undo")), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return summary() == "Restored 1 original filename"; }));
