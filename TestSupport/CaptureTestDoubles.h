@@ -1,8 +1,8 @@
 #pragma once
 // Test-only: the drop shelf's delayed jobs run by the test, and a file dialog answered by it.
 
+#include "Capture/CaptureFileChoosing.h"
 #include "Capture/DelayedJob.h"
-#include "Capture/FileChoosing.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ private:
 };
 
 // Answers the file dialog at once with what the test chose; an empty answer is a cancel.
-class ScriptedFileChooser final : public FileChoosing {
+class ScriptedFileChooser final : public CaptureFileChoosing {
 public:
     QCoro::Task<QList<QUrl>> chooseFiles() override
     {

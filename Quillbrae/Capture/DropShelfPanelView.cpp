@@ -1,12 +1,12 @@
 #include "Capture/DropShelfPanelView.h"
 
+#include "Capture/CaptureFileChoosing.h"
 #include "Capture/CaptureMimeData.h"
 #include "Capture/CaptureStyle.h"
 #include "Capture/CaptureURL.h"
 #include "Capture/DropShelfIcon.h"
 #include "Capture/DropShelfStore.h"
 #include "Capture/DropShelfSummary.h"
-#include "Capture/FileChoosing.h"
 #include "Capture/RoutingLedgerView.h"
 #include "Capture/WorkbenchPalette.h"
 #include "Foundation/SystemSymbol.h"
@@ -120,7 +120,7 @@ private:
 } // namespace
 
 DropShelfPanelView::DropShelfPanelView(DropShelfStore& store, HostCallbacks callbacks,
-                                       std::shared_ptr<FileChoosing> fileChooser, QWidget* parent)
+                                       std::shared_ptr<CaptureFileChoosing> fileChooser, QWidget* parent)
     : QWidget(parent), store_(store), callbacks_(std::move(callbacks)), fileChooser_(std::move(fileChooser))
 {
     setAcceptDrops(true);
@@ -364,7 +364,7 @@ void DropShelfPanelView::chooseFiles()
 }
 
 QCoro::Task<> DropShelfPanelView::runFileChooser(QPointer<DropShelfPanelView> panel,
-                                                 std::shared_ptr<FileChoosing> chooser)
+                                                 std::shared_ptr<CaptureFileChoosing> chooser)
 {
     panel->setChoosingFiles(true);
     auto choosing = chooser->chooseFiles();

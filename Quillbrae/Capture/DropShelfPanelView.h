@@ -18,7 +18,7 @@ namespace quillbrae {
 
 class CaptureBatch;
 class DropShelfStore;
-class FileChoosing;
+class CaptureFileChoosing;
 
 // The drop shelf's panel: the small window through which the user hands the app one mixed batch
 // of files, folders and links (dropped, chosen in a file dialog or pasted), watches the capture
@@ -43,7 +43,7 @@ public:
     };
 
     // The store must outlive the panel.
-    DropShelfPanelView(DropShelfStore& store, HostCallbacks callbacks, std::shared_ptr<FileChoosing> fileChooser,
+    DropShelfPanelView(DropShelfStore& store, HostCallbacks callbacks, std::shared_ptr<CaptureFileChoosing> fileChooser,
                        QWidget* parent = nullptr);
 
     // Takes the capturable URLs of a drop, in order, to the host's onDrop or else the store, as a
@@ -78,7 +78,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    static QCoro::Task<> runFileChooser(QPointer<DropShelfPanelView> panel, std::shared_ptr<FileChoosing> chooser);
+    static QCoro::Task<> runFileChooser(QPointer<DropShelfPanelView> panel,
+                                        std::shared_ptr<CaptureFileChoosing> chooser);
 
     QWidget* makeHeader();
     QWidget* makeDropZone();
@@ -94,7 +95,7 @@ private:
 
     DropShelfStore& store_;
     HostCallbacks callbacks_;
-    std::shared_ptr<FileChoosing> fileChooser_;
+    std::shared_ptr<CaptureFileChoosing> fileChooser_;
     bool statusIsFocused_ = false;
     bool isChoosingFiles_ = false;
     bool isDropTargeted_ = false;

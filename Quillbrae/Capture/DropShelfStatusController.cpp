@@ -1,5 +1,6 @@
 #include "Capture/DropShelfStatusController.h"
 
+#include "Capture/CaptureFileDialogChooser.h"
 #include "Capture/CaptureURL.h"
 #include "Capture/DropShelfDesignLabView.h"
 #include "Capture/DropShelfIcon.h"
@@ -7,7 +8,6 @@
 #include "Capture/DropShelfPopover.h"
 #include "Capture/DropShelfStatusDropView.h"
 #include "Capture/DropShelfStore.h"
-#include "Capture/FileDialogFileChooser.h"
 #include "Capture/WorkbenchNavigationModel.h"
 
 #include <QCursor>
@@ -31,12 +31,12 @@ QRect pointerAnchor()
 } // namespace
 
 DropShelfStatusController::DropShelfStatusController(QObject* parent)
-    : DropShelfStatusController(timerDelayedJobs(), std::make_shared<FileDialogFileChooser>(), parent)
+    : DropShelfStatusController(timerDelayedJobs(), std::make_shared<CaptureFileDialogChooser>(), parent)
 {
 }
 
 DropShelfStatusController::DropShelfStatusController(const DelayedJobFactory& jobs,
-                                                     std::shared_ptr<FileChoosing> fileChooser, QObject* parent)
+                                                     std::shared_ptr<CaptureFileChoosing> fileChooser, QObject* parent)
     : QObject(parent), jobs_(jobs), fileChooser_(std::move(fileChooser)),
       popover_(std::make_unique<DropShelfPopover>()), dismissJob_(jobs(dragDismissDelay))
 {

@@ -20,7 +20,7 @@ class DropShelfDesignLabView;
 class DropShelfPopover;
 class DropShelfStatusDropView;
 class DropShelfStore;
-class FileChoosing;
+class CaptureFileChoosing;
 class WorkbenchNavigationModel;
 
 // The drop shelf on the desktop: an icon in the status area, when the desktop has one, whose click
@@ -44,7 +44,7 @@ public:
 
     // The system's timers and file dialog.
     explicit DropShelfStatusController(QObject* parent = nullptr);
-    DropShelfStatusController(const DelayedJobFactory& jobs, std::shared_ptr<FileChoosing> fileChooser,
+    DropShelfStatusController(const DelayedJobFactory& jobs, std::shared_ptr<CaptureFileChoosing> fileChooser,
                               QObject* parent = nullptr);
     ~DropShelfStatusController() override;
 
@@ -103,7 +103,7 @@ private:
     QRect dropViewAnchor() const;
 
     DelayedJobFactory jobs_;
-    std::shared_ptr<FileChoosing> fileChooser_;
+    std::shared_ptr<CaptureFileChoosing> fileChooser_;
     std::unique_ptr<DropShelfPopover> popover_;
     std::unique_ptr<QSystemTrayIcon> statusItem_;
     std::unique_ptr<DropShelfStatusDropView> dropView_;

@@ -1,5 +1,6 @@
 #include "Capture/FilesMediaWorkspaceView.h"
 
+#include "Capture/CaptureFileChoosing.h"
 #include "Capture/CaptureLabels.h"
 #include "Capture/CaptureMimeData.h"
 #include "Capture/CaptureRouteReviewModel.h"
@@ -7,7 +8,6 @@
 #include "Capture/CaptureStyle.h"
 #include "Capture/CaptureURL.h"
 #include "Capture/DropShelfStore.h"
-#include "Capture/FileChoosing.h"
 #include "Capture/RoutingLedgerView.h"
 #include "Capture/WorkbenchNavigationModel.h"
 #include "Capture/WorkbenchPalette.h"
@@ -187,7 +187,7 @@ private:
 
 FilesMediaWorkspaceView::FilesMediaWorkspaceView(DropShelfStore& store, WorkbenchNavigationModel& navigation,
                                                  CaptureRouteReviewModel& review,
-                                                 std::shared_ptr<FileChoosing> fileChooser, QWidget* parent)
+                                                 std::shared_ptr<CaptureFileChoosing> fileChooser, QWidget* parent)
     : QWidget(parent), store_(store), navigation_(navigation), review_(review), fileChooser_(std::move(fileChooser))
 {
     setObjectName(QStringLiteral("FilesMediaWorkspaceView"));
@@ -591,7 +591,7 @@ void FilesMediaWorkspaceView::chooseFiles()
 }
 
 QCoro::Task<> FilesMediaWorkspaceView::runFileChooser(QPointer<FilesMediaWorkspaceView> view,
-                                                      std::shared_ptr<FileChoosing> chooser)
+                                                      std::shared_ptr<CaptureFileChoosing> chooser)
 {
     view->isChoosingFiles_ = true;
     view->chooseButton_->setEnabled(false);

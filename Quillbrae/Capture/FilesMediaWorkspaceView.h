@@ -23,7 +23,7 @@ class CaptureBatch;
 class CaptureRouteReviewModel;
 class CaptureRouteReviewView;
 class DropShelfStore;
-class FileChoosing;
+class CaptureFileChoosing;
 class WorkbenchNavigationModel;
 
 // The Files & Media workspace of the workbench: where the user captures a mixed batch of files and
@@ -39,7 +39,7 @@ public:
     // The store, the navigation model and the review model (the app's one, which keeps choices for
     // as long as the app runs) must outlive the view.
     FilesMediaWorkspaceView(DropShelfStore& store, WorkbenchNavigationModel& navigation,
-                            CaptureRouteReviewModel& review, std::shared_ptr<FileChoosing> fileChooser,
+                            CaptureRouteReviewModel& review, std::shared_ptr<CaptureFileChoosing> fileChooser,
                             QWidget* parent = nullptr);
 
     // Captures the file, http and https URLs of a drop, in order, as a drop. False, with nothing
@@ -76,7 +76,8 @@ protected:
 private:
     class Overview;
 
-    static QCoro::Task<> runFileChooser(QPointer<FilesMediaWorkspaceView> view, std::shared_ptr<FileChoosing> chooser);
+    static QCoro::Task<> runFileChooser(QPointer<FilesMediaWorkspaceView> view,
+                                        std::shared_ptr<CaptureFileChoosing> chooser);
 
     QWidget* makeSidebar();
     QWidget* makeOverview();
@@ -93,7 +94,7 @@ private:
     DropShelfStore& store_;
     WorkbenchNavigationModel& navigation_;
     CaptureRouteReviewModel& review_;
-    std::shared_ptr<FileChoosing> fileChooser_;
+    std::shared_ptr<CaptureFileChoosing> fileChooser_;
     bool isChoosingFiles_ = false;
     // A paste offered nothing while a capture ran; said under the capture until its phase changes.
     bool pasteRefusedDuringCapture_ = false;

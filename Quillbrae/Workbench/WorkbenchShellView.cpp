@@ -1,6 +1,6 @@
 #include "Workbench/WorkbenchShellView.h"
 
-#include "Capture/FileDialogFileChooser.h"
+#include "Capture/CaptureFileDialogChooser.h"
 #include "Capture/FilesMediaWorkspaceView.h"
 #include "Capture/WorkbenchNavigationModel.h"
 #include "Capture/WorkbenchPalette.h"
@@ -15,10 +15,10 @@ namespace quillbrae {
 
 WorkbenchShellView::WorkbenchShellView(WorkbenchNavigationModel& navigation, DropShelfStore& dropShelfStore,
                                        CaptureRouteReviewModel& routeReview, std::unique_ptr<WorkbenchShellHost> host,
-                                       std::shared_ptr<FileChoosing> fileChooser, QWidget* parent)
+                                       std::shared_ptr<CaptureFileChoosing> fileChooser, QWidget* parent)
     : QWidget(parent), navigation_(navigation), dropShelfStore_(dropShelfStore), routeReview_(routeReview),
       host_(std::move(host)),
-      fileChooser_(fileChooser ? std::move(fileChooser) : std::make_shared<FileDialogFileChooser>())
+      fileChooser_(fileChooser ? std::move(fileChooser) : std::make_shared<CaptureFileDialogChooser>())
 {
     setObjectName(QStringLiteral("WorkbenchShellView"));
     setAccessibleName(tr("Talvik Workbench"));

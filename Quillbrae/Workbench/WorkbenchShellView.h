@@ -12,7 +12,7 @@ namespace quillbrae {
 
 class CaptureRouteReviewModel;
 class DropShelfStore;
-class FileChoosing;
+class CaptureFileChoosing;
 class WorkbenchNavigationModel;
 class WorkbenchShellHost;
 class WorkbenchWorkspaceRail;
@@ -34,7 +34,7 @@ public:
     // chooser, Files & Media asks through the system's file dialog.
     WorkbenchShellView(WorkbenchNavigationModel& navigation, DropShelfStore& dropShelfStore,
                        CaptureRouteReviewModel& routeReview, std::unique_ptr<WorkbenchShellHost> host,
-                       std::shared_ptr<FileChoosing> fileChooser = {}, QWidget* parent = nullptr);
+                       std::shared_ptr<CaptureFileChoosing> fileChooser = {}, QWidget* parent = nullptr);
     ~WorkbenchShellView() override;
 
     // Selects the workspace: what the launch view's cards do.
@@ -58,7 +58,7 @@ private:
     DropShelfStore& dropShelfStore_;
     CaptureRouteReviewModel& routeReview_;
     std::unique_ptr<WorkbenchShellHost> host_;
-    std::shared_ptr<FileChoosing> fileChooser_;
+    std::shared_ptr<CaptureFileChoosing> fileChooser_;
     WorkbenchWorkspaceRail* rail_ = nullptr;
     QWidget* contentArea_ = nullptr;
     QPointer<QWidget> content_;

@@ -8,9 +8,9 @@
 namespace quillbrae {
 
 // Asks the user for files to capture. The app shows a file dialog; tests answer from a script.
-class FileChoosing {
+class CaptureFileChoosing {
 public:
-    virtual ~FileChoosing() = default;
+    virtual ~CaptureFileChoosing() = default;
 
     // The chosen items in the dialog's order; empty when the user cancelled.
     virtual QCoro::Task<QList<QUrl>> chooseFiles() = 0;

@@ -1,4 +1,4 @@
-#include "Capture/FileDialogFileChooser.h"
+#include "Capture/CaptureFileDialogChooser.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -7,12 +7,12 @@
 
 namespace quillbrae {
 
-QCoro::Task<QList<QUrl>> FileDialogFileChooser::chooseFiles()
+QCoro::Task<QList<QUrl>> CaptureFileDialogChooser::chooseFiles()
 {
     // No parent: the drop shelf's panel closes while the dialog is up, and its windows are not
     // the app's main windows.
     auto* dialog = new QFileDialog;
-    dialog->setWindowTitle(QCoreApplication::translate("FileDialogFileChooser", "Choose Files to Capture"));
+    dialog->setWindowTitle(QCoreApplication::translate("CaptureFileDialogChooser", "Choose Files to Capture"));
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setOption(QFileDialog::ReadOnly, true);
     dialog->open();

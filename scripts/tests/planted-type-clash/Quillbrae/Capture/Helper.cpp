@@ -1,0 +1,9 @@
+namespace quillbrae {
+namespace {
+
+struct Helper {
+    int value = 0;
+};
+
+} // namespace
+} // namespace quillbrae
