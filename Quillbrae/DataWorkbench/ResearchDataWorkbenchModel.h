@@ -9,6 +9,7 @@
 #include "DataWorkbench/TabularImportPreview.h"
 #include "DataWorkbench/TabularImportWorker.h"
 #include "Foundation/LiveStoreQuery.h"
+#include "Research/AnalysisRunEntity.h"
 #include "Research/DatasetVersionEntity.h"
 #include "Research/DocumentTextArtifactEntity.h"
 #include "Research/ResearchProject.h"
@@ -22,6 +23,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -86,6 +88,10 @@ public:
     std::vector<std::shared_ptr<VisualizationSpecEntity>> savedVisualizations() const;
     // Every dataset version of the store, of any project, newest first.
     const std::vector<std::shared_ptr<DatasetVersionEntity>>& allVersions() const { return allVersions_.objects(); }
+    // Every analysis run of the store, of any project and operation, newest first.
+    const std::vector<std::shared_ptr<AnalysisRunEntity>>& allRuns() const { return allRuns_.objects(); }
+    // The newest profile run of each version that has one, by the version's id.
+    std::map<QUuid, std::shared_ptr<AnalysisRunEntity>> latestProfileRuns() const;
 
     // The study side: extraction, discovery, the evidence pages chosen and the Evidence Digest. The
     // workbench's own for its lifetime; the model synthesis panel observes it too.
@@ -142,9 +148,15 @@ public:
 
     // The version whose profile runs; none while none does.
     const std::optional<QUuid>& analyzingID() const { return analyzingID_; }
-    // Profiles the version through the local-analysis service; the run is recorded in the store.
-    // A failure is shown in the message. Does nothing while a profile runs.
+    // Profiles the version through the local-analysis service, and shows its profile: the run is
+    // recorded in the store, with its progress while it runs. A failure is shown in the message.
+    // Does nothing while a profile runs.
     void profileVersion(const std::shared_ptr<DatasetVersionEntity>& version);
+    // The accepted version whose profile the workbench shows (its progress, result or failure);
+    // none until one is chosen, or when it is no longer listed.
+    std::shared_ptr<DatasetVersionEntity> profiledVersion() const;
+    // Shows the profile of the accepted version with this id.
+    void showProfile(const QUuid& versionID);
 
     // The choice of two versions, their comparison and the comparisons shown.
     DatasetComparisonSession& comparison() const { return *comparison_; }
@@ -194,6 +206,9 @@ public:
 
 signals:
     void acceptedVersionsChanged();
+    // An analysis run was stored, changed or removed: a profile's progress or end among them.
+    void runsChanged();
+    void profiledVersionChanged();
     void currentCandidatesChanged();
     // The study documents or their study text changed.
     void studyTextChanged();
@@ -232,6 +247,7 @@ private:
     StudyWorkflowController* workflow_;
 
     LiveStoreQuery<DatasetVersionEntity> allVersions_;
+    LiveStoreQuery<AnalysisRunEntity> allRuns_;
     LiveStoreQuery<StudyArtifactCandidateEntity> allCandidates_;
     LiveStoreQuery<VisualizationSpecEntity> allVisualizations_;
     LiveStoreQuery<DocumentTextArtifactEntity> textArtifacts_;
@@ -245,6 +261,7 @@ private:
     // Which preview is under review, so that an acceptance that ends late takes away only its own.
     QUuid previewID_;
     std::optional<QUuid> analyzingID_;
+    std::optional<QUuid> profiledVersionID_;
     DatasetComparisonSession* comparison_;
     CandidateReviewSession* candidateReview_;
     std::optional<StudioSelection> studioSelection_;
