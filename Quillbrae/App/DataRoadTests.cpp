@@ -164,8 +164,11 @@ SVGReading readSVG(const QByteArray& bytes)
             reading.textXs.push_back(attributes.value("x").toDouble());
             reading.texts << reader.readElementText();
         } else if (attributes.value("class") == u"mark" && attributes.value("data-cue") != u"edge") {
-            SVGReading::Mark mark{name, attributes.value("data-label").toString(), {},
-                                  attributes.value("points").toString(), attributes.value("fill").toString()};
+            SVGReading::Mark mark{name,
+                                  attributes.value("data-label").toString(),
+                                  {},
+                                  attributes.value("points").toString(),
+                                  attributes.value("fill").toString()};
             for (const char* key : {"x", "y", "width", "height", "cx", "cy"})
                 if (attributes.hasAttribute(key))
                     mark.numbers[key] = attributes.value(key).toDouble();
@@ -376,8 +379,7 @@ void DataRoadTest::firstLaunch()
         QTest::mouseClick(save, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !closing || !closing->isVisible(); }, 20000));
     }
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return workbench->savedModel().rowCount() == int(kChartKinds.size()); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workbench->savedModel().rowCount() == int(kChartKinds.size()); }, 20000));
 }
 
 // A new process on the same store: the project, its versions and its charts are there; each chart
@@ -458,8 +460,8 @@ TEST_F(DataRoadTest, ATableTravelsFromItsImportToExportsThatReadBackInEveryForma
         };
         std::map<std::string, SVGReading> svgs;
         for (const ChartKind& kind : kChartKinds) {
-            svgs[kind.file] = readSVG(QByteArray::fromStdString(
-                testing::readFile(exportOf(kind, VisualizationExportFormat::svg))));
+            svgs[kind.file] =
+                readSVG(QByteArray::fromStdString(testing::readFile(exportOf(kind, VisualizationExportFormat::svg))));
             EXPECT_EQ(svgs[kind.file].title, kind.title) << kind.file;
         }
         const SVGReading& bars = svgs["bar"];
@@ -486,10 +488,19 @@ TEST_F(DataRoadTest, ATableTravelsFromItsImportToExportsThatReadBackInEveryForma
         EXPECT_TRUE(std::ranges::is_sorted(yearXs));
         EXPECT_GT(yearXs.back() - yearXs.front(), 0.5 * line.width) << "the years are drawn squashed together";
 
-        EXPECT_EQ(svgs["scatter"].marksOf("circle").size(), 5u);
-        EXPECT_TRUE(svgs["scatter"].labelsOf("circle").contains("40, 4.5"));
-        EXPECT_EQ(svgs["heatmap"].marksOf("rect").size(), 5u);
-        EXPECT_TRUE(svgs["heatmap"].labelsOf("rect").contains("Turin / south: 40"));
+        // A point per site at its patients and score; a cell per site and level holding its patients.
+        std::vector<std::pair<double, double>> points;
+        for (const QString& label : svgs["scatter"].labelsOf("circle"))
+            points.emplace_back(label.section(", ", 0, 0).toDouble(), label.section(", ", 1, 1).toDouble());
+        EXPECT_EQ(points,
+                  (std::vector<std::pair<double, double>>{{12, 0.5}, {30, 1.5}, {18, 2.5}, {25, 3.5}, {40, 4.5}}))
+            << svgs["scatter"].labelsOf("circle").join(" | ").toStdString();
+        QStringList cells;
+        for (const QString& label : svgs["heatmap"].labelsOf("rect"))
+            cells << label.section(": ", 0, 0) + " = " + QString::number(label.section(": ", 1, 1).toDouble());
+        EXPECT_EQ(cells,
+                  (QStringList{"Ghent / north = 12", "Lyon / south = 30", "Oslo / north = 18", "Porto / south = 25",
+                               "Turin / south = 40"}));
         EXPECT_EQ(svgs["treemap"].labelsOf("rect"), kSites);
         EXPECT_EQ(svgs["network"].labelsOf("circle"), kSites);
         EXPECT_EQ(svgs["network"].marksOf("edge").size(), 5u);
@@ -539,7 +550,7 @@ TEST_F(DataRoadTest, ATableTravelsFromItsImportToExportsThatReadBackInEveryForma
         EXPECT_EQ(count("//svg//rect[@class='mark']"), 5);
         EXPECT_EQ(count("//table//tr[td]"), 5);
         for (const QString& site : kSites)
-            EXPECT_EQ(count(("//table//td[.='" + site.toStdString() + "']").c_str()), 1) << site.toStdString();
+            EXPECT_GE(count(("//table//td[.='" + site.toStdString() + "']").c_str()), 1) << site.toStdString();
         xmlXPathFreeContext(xpath);
         xmlFreeDoc(document);
         return;

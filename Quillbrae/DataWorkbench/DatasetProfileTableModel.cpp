@@ -80,8 +80,7 @@ QString DatasetProfileTableModel::text(int row, Column column) const
             if (value == object->end() || !value->second.stringValue())
                 continue;
             const QString text = QString::fromStdString(*value->second.stringValue());
-            const std::optional<double> times =
-                count == object->end() ? std::nullopt : count->second.numberValue();
+            const std::optional<double> times = count == object->end() ? std::nullopt : count->second.numberValue();
             shown.append(times ? tr("%1 (%2)").arg(text, locale_.toString(qint64(*times))) : text);
         }
         return shown.join(QStringLiteral(", "));

@@ -16,8 +16,21 @@ class DatasetProfileTableModel final : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { name, kind, present, nulls, unique, mean, minimum, maximum, median, deviation, averageLength,
-                  topValues, columnCount_ };
+    enum Column {
+        name,
+        kind,
+        present,
+        nulls,
+        unique,
+        mean,
+        minimum,
+        maximum,
+        median,
+        deviation,
+        averageLength,
+        topValues,
+        columnCount_
+    };
 
     // Numbers are written in `locale`.
     explicit DatasetProfileTableModel(std::vector<TalvikColumnProfile> profiles, QLocale locale = {},

@@ -25,7 +25,10 @@ public:
     // The workbench model must outlive this one.
     explicit SavedVisualizationsModel(ResearchDataWorkbenchModel& model, QObject* parent = nullptr);
 
-    const std::shared_ptr<VisualizationSpecEntity>& visualization(int row) const { return rows_[std::size_t(row)].chart; }
+    const std::shared_ptr<VisualizationSpecEntity>& visualization(int row) const
+    {
+        return rows_[std::size_t(row)].chart;
+    }
     const std::shared_ptr<DatasetVersionEntity>& version(int row) const { return rows_[std::size_t(row)].version; }
     // Whether the row's chart needs review: its version's content changed since it was saved.
     bool needsReview(int row) const { return rows_[std::size_t(row)].stale; }
