@@ -97,7 +97,12 @@ QString DatasetProfileTableModel::statistic(const TalvikColumnProfile& profile, 
     if (found == profile.stats.end())
         return {};
     const std::optional<double> value = found->second.numberValue();
-    return value ? locale_.toString(*value, 'g', 6) : QString();
+    if (!value)
+        return {};
+    // Statistics of years and codes read wrongly with thousands separators (2,019).
+    QLocale plain = locale_;
+    plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
+    return plain.toString(*value, 'g', 6);
 }
 
 QVariant DatasetProfileTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -70,7 +70,10 @@ ResearchDataWorkbenchModel::ResearchDataWorkbenchModel(std::shared_ptr<ResearchP
     // project's memberships.
     connect(&changes, &StoreChangeNotifier::entitiesChanged, this,
             &ResearchDataWorkbenchModel::scheduleStudyTextChange);
-    connect(&allVersions_, &LiveStoreQueryBase::changed, this, &ResearchDataWorkbenchModel::acceptedVersionsChanged);
+    connect(&allVersions_, &LiveStoreQueryBase::changed, this, [this] {
+        indexVersions();
+        emit acceptedVersionsChanged();
+    });
     connect(&allRuns_, &LiveStoreQueryBase::changed, this, &ResearchDataWorkbenchModel::runsChanged);
     connect(&allCandidates_, &LiveStoreQueryBase::changed, this, &ResearchDataWorkbenchModel::currentCandidatesChanged);
     connect(&allVisualizations_, &LiveStoreQueryBase::changed, this,
@@ -79,6 +82,7 @@ ResearchDataWorkbenchModel::ResearchDataWorkbenchModel(std::shared_ptr<ResearchP
              &allVersions_, &allRuns_, &allCandidates_, &allVisualizations_, &textArtifacts_})
         connect(query, &LiveStoreQueryBase::failed, this, &ResearchDataWorkbenchModel::setMessage);
     allVersions_.start();
+    indexVersions();
     allRuns_.start();
     allCandidates_.start();
     allVisualizations_.start();
@@ -482,11 +486,15 @@ ResearchDataWorkbenchModel::boundVersion(const VisualizationSpecEntity& visualiz
         // A specification that cannot be read binds to nothing, and such a chart is not listed.
         return nullptr;
     }
-    for (const auto& version : allVersions_.objects()) {
-        if (uuidOf(version->id()) == *versionID)
-            return version;
-    }
-    return nullptr;
+    const auto found = versionsByID_.find(*versionID);
+    return found == versionsByID_.end() ? nullptr : found->second;
+}
+
+void ResearchDataWorkbenchModel::indexVersions()
+{
+    versionsByID_.clear();
+    for (const auto& version : allVersions_.objects())
+        versionsByID_.emplace(uuidOf(version->id()), version);
 }
 
 void ResearchDataWorkbenchModel::duplicateVisualization(const std::shared_ptr<VisualizationSpecEntity>& visualization)

@@ -18,6 +18,8 @@
 #include "Study/ModelSynthesisPanel.h"
 #include "Study/StudyWorkflowController.h"
 
+#include "Platform/UUID.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -27,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <unordered_map>
 #include <vector>
 
 namespace quillbrae {
@@ -239,6 +242,8 @@ private:
     void setPreview(std::optional<TabularImportPreview> preview);
     void setAnalyzingID(std::optional<QUuid> versionID);
     void scheduleStudyTextChange(const QString& entityTypeName);
+    // Every chart looks its version up by id, so a list of charts is read in linear time.
+    void indexVersions();
 
     std::shared_ptr<ResearchProject> project_;
     AppSettings& settings_;
@@ -248,6 +253,7 @@ private:
 
     LiveStoreQuery<DatasetVersionEntity> allVersions_;
     LiveStoreQuery<AnalysisRunEntity> allRuns_;
+    std::unordered_map<UUID, std::shared_ptr<DatasetVersionEntity>> versionsByID_;
     LiveStoreQuery<StudyArtifactCandidateEntity> allCandidates_;
     LiveStoreQuery<VisualizationSpecEntity> allVisualizations_;
     LiveStoreQuery<DocumentTextArtifactEntity> textArtifacts_;

@@ -26,6 +26,8 @@ WorkbenchListView::WorkbenchListView(int maximumVisibleRows, QWidget* parent)
     initViewItemOption(&option);
     verticalHeader()->setDefaultSectionSize(buttons_->sizeHint(option, {}).height());
     horizontalHeader()->setHighlightSections(false);
+    // A column sized to its contents measures the rows in sight, not every row of a long list.
+    horizontalHeader()->setResizeContentsPrecision(maximumVisibleRows_);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
