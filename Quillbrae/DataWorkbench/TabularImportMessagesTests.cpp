@@ -50,6 +50,9 @@ TEST(TabularImportMessages, WordEachImportFailure)
         {[] { throw TabularDatasetError::duplicateColumn("site"); }, "The file has more than one column named site."},
         {[] { throw RegularFileError(RegularFileError::Kind::notRegularFile); },
          "The chosen item is not a regular file. Choose a CSV or row-oriented JSON file."},
+        {[] { throw RegularFileError(RegularFileError::Kind::kernelFile); },
+         "The chosen item is one of the system’s own files (under /proc or /sys). Choose a CSV or row-oriented JSON "
+         "file."},
         {[] { throw RegularFileError(RegularFileError::Kind::openFailed, ELOOP); },
          "The file is a symbolic link. Choose the file it points to."},
         {[] { throw RegularFileError(RegularFileError::Kind::openFailed, ENOENT); },
