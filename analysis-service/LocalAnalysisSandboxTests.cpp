@@ -186,8 +186,9 @@ TEST(LocalAnalysisSandbox, WithoutLandlockServesAndNamesWhatIsMissing)
 
     writer.write(LocalAnalysisFrame::call(LocalAnalysisFrameKind::diagnostic, 1));
     EXPECT_EQ(reader.read(),
-              LocalAnalysisFrame::reply(1, "quillbrae-local/1.0.0 (this kernel has no Landlock, so the service's files "
-                                           "are closed by its system-call filter alone)"));
+              LocalAnalysisFrame::reply(1,
+                                        "quillbrae-local/1.0.0 (this kernel has no Landlock, so the service's files "
+                                        "are closed by its system-call filter alone)"));
     writer.write(
         LocalAnalysisFrame::call(LocalAnalysisFrameKind::execute, 2,
                                  testing::requestBlob(LocalAnalysisOperation::profile, UUID::random().uuidString(),

@@ -1,7 +1,7 @@
 // Exports of 100,000 citations in each text format, and the keys alone: every citation without a
 // title, author or year, so every key is "untitled" and needs a suffix of its own, and a tenth of
 // them sharing one key, the worst case for making keys unique. The time should grow with the
-// number of citations, not with its square.
+// number of citations, not with its square: the keys are timed at four sizes and fitted to N.
 #include "Citation/CitationExportFormat.h"
 #include "Citation/ExportCitationKeys.h"
 
@@ -44,7 +44,7 @@ BENCHMARK(BM_ExportCitationKeys)
     ->RangeMultiplier(4)
     ->Range(kCitations / 16, kCitations)
     ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+    ->Complexity(benchmark::oN);
 
 void BM_ExportFormat(benchmark::State& state)
 {

@@ -92,8 +92,7 @@ nlohmann::json readWithPython(const std::string& text)
     constexpr std::string_view kReader = "import csv, json, sys\n"
                                          "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
                                          "    print(json.dumps(list(csv.reader(f))))\n";
-    return parseJSON(
-        testing::programOutput({"python3", "-c", std::string(kReader), (folder / "export.csv").string()}));
+    return parseJSON(testing::programOutput({"python3", "-c", std::string(kReader), (folder / "export.csv").string()}));
 }
 
 // A title from a PDF or a catalog can hold a formula; each text column, read back by an

@@ -31,10 +31,12 @@ std::string nonEmpty(const std::string& key)
 std::vector<std::string> exportCitationKeys(const std::vector<std::string>& keys)
 {
     std::unordered_set<std::string> heldByACitation;
+    heldByACitation.reserve(keys.size());
     for (const auto& key : keys)
         heldByACitation.insert(nonEmpty(key));
 
     std::unordered_set<std::string> written;
+    written.reserve(keys.size());
     // The suffix number each key's search goes on from. A candidate once taken stays taken, so
     // the first free one is never below where the last search for the same key stopped; starting
     // there keeps many copies of one key (thousands of "untitled") from trying every suffix again.

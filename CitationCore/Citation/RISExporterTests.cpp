@@ -61,9 +61,10 @@ TEST(RISExporter, LeavesOutTheBidirectionalControls)
     Citation citation("article", "Title\u202Eesrever", std::vector<CitationAuthor>{{"\u2067Lee", "Ann\u200F"}}, 2020,
                       "10.1/\u202Dx", "Journal\u061C", "Press\u2066");
     citation.url = "https://example.org/\u202Ax";
-    EXPECT_EQ(RISExporter::exportCitations({citation}), "TY  - JOUR\nAU  - Lee, Ann\nTI  - Titleesrever\nJO  - Journal\n"
-                                                        "PB  - Press\nPY  - 2020\nDO  - 10.1/x\n"
-                                                        "UR  - https://example.org/x\nER  - \n");
+    EXPECT_EQ(RISExporter::exportCitations({citation}),
+              "TY  - JOUR\nAU  - Lee, Ann\nTI  - Titleesrever\nJO  - Journal\n"
+              "PB  - Press\nPY  - 2020\nDO  - 10.1/x\n"
+              "UR  - https://example.org/x\nER  - \n");
 }
 
 } // namespace

@@ -28,7 +28,7 @@ bool isKernelFileSystem(int descriptor)
     if (::fstatfs(descriptor, &fileSystem) != 0)
         throw RegularFileError(RegularFileError::Kind::openFailed, errno);
     constexpr decltype(fileSystem.f_type) kKernelFileSystems[] = {
-        PROC_SUPER_MAGIC,   SYSFS_MAGIC,        DEBUGFS_MAGIC, TRACEFS_MAGIC,  SECURITYFS_MAGIC,
+        PROC_SUPER_MAGIC,   SYSFS_MAGIC,         DEBUGFS_MAGIC, TRACEFS_MAGIC,  SECURITYFS_MAGIC,
         CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, BPF_FS_MAGIC,  PSTOREFS_MAGIC, EFIVARFS_MAGIC,
     };
     return std::ranges::find(kKernelFileSystems, fileSystem.f_type) != std::end(kKernelFileSystems);

@@ -436,9 +436,8 @@ std::string withoutBidirectionalControls(std::string_view text)
     // Their UTF-8 forms. A lead byte never stands inside another character's sequence, so a match
     // of these bytes is always the whole character, whatever surrounds it.
     static constexpr std::string_view kControls[] = {
-        "\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC", "\xE2\x80\xAD", "\xE2\x80\xAE",
-        "\xE2\x81\xA6", "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9", "\xE2\x80\x8E",
-        "\xE2\x80\x8F", "\xD8\x9C",
+        "\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC", "\xE2\x80\xAD", "\xE2\x80\xAE", "\xE2\x81\xA6",
+        "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9", "\xE2\x80\x8E", "\xE2\x80\x8F", "\xD8\x9C",
     };
     constexpr std::string_view kLeadBytes = "\xE2\xD8";
     std::string kept;

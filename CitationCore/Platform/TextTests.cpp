@@ -448,7 +448,7 @@ TEST(Text, DropsTheBidirectionalControlsAndNothingBesideThem)
         {"\u2029\u202F\u2064\u206A\u200D\u061B", "\u2029\u202F\u2064\u206A\u200D\u061B"},
         // Ill-formed bytes, a cut-off control among them, pass unchanged.
         {"a\xE2\x80", "a\xE2\x80"},
-        {"\xE2\x80\xE2\x80\xAE" "b\xD8", "\xE2\x80" "b\xD8"},
+        {"\xE2\x80\xE2\x80\xAE\x62\xD8", "\xE2\x80\x62\xD8"},
         {"", ""},
     };
     for (const auto& c : cases)

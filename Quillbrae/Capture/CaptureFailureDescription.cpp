@@ -19,8 +19,7 @@ QString readFailureDescription(const std::exception& failure)
         case RegularFileError::Kind::notRegularFile:
             return QStringLiteral("It isn’t a regular file, so its contents weren’t read.");
         case RegularFileError::Kind::kernelFile:
-            return QStringLiteral("It’s one of the system’s own files (under /proc or /sys), so its contents weren’t "
-                                  "read.");
+            return QStringLiteral("It’s a file the system makes up as it is read, so its contents weren’t read.");
         case RegularFileError::Kind::readFailed:
             return withReason(QStringLiteral("The file couldn’t be read"), file->errorNumber());
         }

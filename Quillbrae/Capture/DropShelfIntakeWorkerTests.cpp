@@ -232,11 +232,9 @@ TEST_F(DropShelfIntakeWorkerTest, ItemsThatCannotBeReadFinishAsReadFailedItems)
         {folder / "missing.pdf", "missing.pdf",
          "Couldn’t read this item: Its details couldn’t be read (No such file or directory)."},
         {"/proc/self/pagemap", "pagemap",
-         "Couldn’t read this item: It’s one of the system’s own files (under /proc or /sys), so its contents "
-         "weren’t read."},
+         "Couldn’t read this item: It’s a file the system makes up as it is read, so its contents weren’t read."},
         {"/sys/kernel/uevent_seqnum", "uevent_seqnum",
-         "Couldn’t read this item: It’s one of the system’s own files (under /proc or /sys), so its contents "
-         "weren’t read."},
+         "Couldn’t read this item: It’s a file the system makes up as it is read, so its contents weren’t read."},
     };
     std::vector<DropShelfInput> inputs;
     std::vector<std::filesystem::path> paths;

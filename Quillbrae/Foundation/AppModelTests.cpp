@@ -11,6 +11,7 @@
 #include "Store/StoreContext.h"
 
 #include "Inventory/FolderScanError.h"
+#include "QStringPrinting.h"
 #include "TemporaryDirectory.h"
 
 #include <QCoreApplication>

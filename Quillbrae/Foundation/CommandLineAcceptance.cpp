@@ -49,8 +49,9 @@ CommandLineAcceptance CommandLineAcceptance::check(LocalAnalysisCalls& calls, Sc
     QString message = QStringLiteral("Local analysis contract mismatch");
     // A service that runs with a weaker sandbox is told apart from one that answers wrongly.
     if (fileSandboxMissing)
-        message += QStringLiteral(": ") + QString::fromUtf8(LocalAnalysisLifecycleReport::missingFileSandbox.data(),
-                                                            LocalAnalysisLifecycleReport::missingFileSandbox.size());
+        message += QStringLiteral(": ")
+            + QString::fromUtf8(LocalAnalysisLifecycleReport::missingFileSandbox.data(),
+                                LocalAnalysisLifecycleReport::missingFileSandbox.size());
     return {Outcome::contractMismatch, message};
 }
 

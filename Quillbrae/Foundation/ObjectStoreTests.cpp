@@ -15,10 +15,10 @@
 #include <functional>
 #include <set>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace quillbrae {
 namespace {

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,34 @@ const QString kVersionKey = QStringLiteral("schemaVersion");
 {
     throw ObjectStoreError(ObjectStoreError::Kind::cannotOpen, {.path = path, .systemError = error});
 }
+
+// Held while a store is opened. Two processes that find no store at the same instant would each
+// switch the new file to write-ahead logging, and SQLite refuses one of them at once rather than
+// let it wait; the second waits here instead, then opens the store the first set up. A lock of the
+// folder's own descriptor, so nothing is added beside the store, and the kernel drops it however
+// the process ends.
+class StoreOpeningLock {
+public:
+    explicit StoreOpeningLock(const QString& folder)
+        : folder_(::open(folder.toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
+    {
+        if (folder_ < 0)
+            failToOpen(folder, errno);
+        while (::flock(folder_, LOCK_EX) != 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(folder_);
+            failToOpen(folder, error);
+        }
+    }
+    StoreOpeningLock(const StoreOpeningLock&) = delete;
+    StoreOpeningLock& operator=(const StoreOpeningLock&) = delete;
+    ~StoreOpeningLock() { ::close(folder_); }
+
+private:
+    int folder_;
+};
 
 // False when another process made the file first.
 bool createPrivateFile(const QString& path)
@@ -195,6 +224,7 @@ ObjectStore::ObjectStore(const QString& databasePath, StoreSchema schema)
     }
 
     ensurePrivateFolder(QFileInfo(databasePath).path());
+    const StoreOpeningLock opening(QFileInfo(databasePath).path());
     bool isNew = true;
     // Made here unless another process made the file in the meantime; then it is looked at as any
     // existing file.
