@@ -50,13 +50,16 @@ public:
         const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
         // The version the charts are bound to is written as an import writes it; the others need
         // only what their rows show.
-        const std::shared_ptr<DatasetVersionEntity> first = AcceptedDatasetVersionWriter::persistAcceptedVersion(
-            table, {.name = "Regions", .sourceName = "regions.csv", .format = DatasetVersionFormat::csv,
-                    .origin = DatasetOrigin::imported},
-            project, /*save=*/false, context);
+        const std::shared_ptr<DatasetVersionEntity> first =
+            AcceptedDatasetVersionWriter::persistAcceptedVersion(table,
+                                                                 {.name = "Regions",
+                                                                  .sourceName = "regions.csv",
+                                                                  .format = DatasetVersionFormat::csv,
+                                                                  .origin = DatasetOrigin::imported},
+                                                                 project, /*save=*/false, context);
         for (int row = 1; row < kRows; ++row) {
-            const auto dataset = std::make_shared<DatasetEntity>(project, QStringLiteral("Table %1").arg(row),
-                                                                 DatasetOrigin::imported);
+            const auto dataset =
+                std::make_shared<DatasetEntity>(project, QStringLiteral("Table %1").arg(row), DatasetOrigin::imported);
             auto version = std::make_shared<DatasetVersionEntity>(dataset, 1, QString::number(row));
             version->setFormat(DatasetVersionFormat::csv);
             version->setIsAccepted(true);
@@ -73,9 +76,9 @@ public:
             context.insert(comparison);
         }
         context.save();
-        VisualizationSpec chart = testing::chartOf(
-            VisualizationTemplate::bar, {{VisualizationChannel::x, "region"}, {VisualizationChannel::y, "revenue"}},
-            table);
+        VisualizationSpec chart =
+            testing::chartOf(VisualizationTemplate::bar,
+                             {{VisualizationChannel::x, "region"}, {VisualizationChannel::y, "revenue"}}, table);
         chart.datasetVersionID = uuidOf(first->id());
         chart.datasetContentHash = first->contentHash()->toStdString();
         // One chart saved as the studio saves it; the others are copies of its stored form.

@@ -9,7 +9,6 @@
 #include "Store/ObjectStoreError.h"
 #include "Store/StoreContext.h"
 
-
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
