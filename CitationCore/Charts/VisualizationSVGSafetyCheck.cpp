@@ -77,11 +77,10 @@ private:
     // order, attribute names most used first: a comparison of views compares the lengths first.
     static constexpr std::array<std::string_view, 7> kAllowedElements{"circle", "rect",  "line", "polyline",
                                                                       "text",   "title", "svg"};
-    static constexpr std::array<std::string_view, 24> kAllowedAttributes{
-        "class",   "data-cue", "fill",   "stroke",     "stroke-width", "stroke-dasharray",
-        "opacity", "cx",       "cy",     "r",          "data-label",   "x",
-        "y",       "width",    "height", "x1",         "y1",           "x2",
-        "y2",      "points",   "xmlns",  "aria-label", "viewBox",      "role",
+    static constexpr std::array<std::string_view, 26> kAllowedAttributes{
+        "class", "data-cue",   "fill", "stroke", "stroke-width", "stroke-dasharray", "opacity", "cx",     "cy",
+        "r",     "data-label", "x",    "y",      "font-family",  "font-size",        "width",   "height", "x1",
+        "y1",    "x2",         "y2",   "points", "xmlns",        "aria-label",       "viewBox", "role",
     };
 
     template <std::size_t N>

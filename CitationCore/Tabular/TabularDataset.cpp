@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <mutex>
 #include <numeric>
 #include <stdexcept>
 
@@ -22,8 +21,6 @@ struct TabularDataset::Contents {
     std::vector<TabularColumn> columns;
     std::size_t rowCount = 0;
     std::vector<TabularColumnCells> cells;
-    mutable std::once_flag rowsMade;
-    mutable std::vector<TabularRow> rows;
 };
 
 namespace {
@@ -300,8 +297,6 @@ TabularDataset::TabularDataset(std::vector<TabularColumn> columns, std::vector<T
     contents->cells = cellsOfRows(columns.size(), rows);
     contents->columns = std::move(columns);
     contents->rowCount = rows.size();
-    // The rows are kept as they came, for readers of whole rows.
-    std::call_once(contents->rowsMade, [&] { contents->rows = std::move(rows); });
     contents_ = std::move(contents);
 }
 
@@ -361,19 +356,38 @@ const TabularColumnCells& TabularDataset::cells(std::size_t column) const
     return contents().cells.at(column);
 }
 
-const std::vector<TabularRow>& TabularDataset::rows() const
+std::vector<TabularRow> TabularDataset::rows() const
 {
     const Contents& table = contents();
-    std::call_once(table.rowsMade, [&table] {
-        std::vector<TabularRow> rows(table.rowCount);
-        for (std::size_t row = 0; row < table.rowCount; ++row) {
-            rows[row].reserve(table.cells.size());
-            for (const TabularColumnCells& column : table.cells)
-                rows[row].push_back(column.value(row));
-        }
-        table.rows = std::move(rows);
-    });
-    return table.rows;
+    std::vector<TabularRow> rows(table.rowCount);
+    for (std::size_t row = 0; row < table.rowCount; ++row) {
+        rows[row].reserve(table.cells.size());
+        for (const TabularColumnCells& column : table.cells)
+            rows[row].push_back(column.value(row));
+    }
+    return rows;
+}
+
+TabularDataset TabularDataset::selectingRows(const std::vector<std::size_t>& rows) const
+{
+    const Contents& table = contents();
+    for (const std::size_t row : rows) {
+        if (row >= table.rowCount)
+            throw std::out_of_range("a row past the last row of the table");
+    }
+    auto selected = std::make_shared<Contents>();
+    selected->columns = table.columns;
+    selected->rowCount = rows.size();
+    selected->cells.resize(table.cells.size());
+    for (std::size_t column = 0; column < table.cells.size(); ++column) {
+        TabularColumnCells& cells = selected->cells[column];
+        cells.reserve(rows.size());
+        for (const std::size_t row : rows)
+            cells.appendCell(table.cells[column], row);
+    }
+    TabularDataset result;
+    result.contents_ = std::move(selected);
+    return result;
 }
 
 void TabularDataset::writeCanonicalBytes(const std::function<void(std::string_view)>& consume,

@@ -73,7 +73,7 @@ std::shared_ptr<DatasetVersionEntity> AcceptedDatasetVersionWriter::persistAccep
     auto version = std::make_shared<DatasetVersionEntity>(owner, nextVersionNumber(versions), contentHash);
     version->setFormat(description.format);
     version->setContentHash(contentHash);
-    version->setRowCount(static_cast<std::int64_t>(dataset.rows().size()));
+    version->setRowCount(static_cast<std::int64_t>(dataset.rowCount()));
     version->setIsAccepted(true);
     version->setSourceName(description.sourceName);
     version->setRecordsData(std::move(recordsData));

@@ -1,11 +1,11 @@
 #include "Studio/ProductionVisualizationExportEncoder.h"
 
+#include "Charts/ChartTypography.h"
 #include "Charts/VisualizationExportError.h"
 #include "Charts/VisualizationHTMLExport.h"
 #include "Charts/VisualizationSceneBuilder.h"
 #include "Platform/Cancellation.h"
 #include "Platform/ICUSupport.h"
-#include "Platform/Text.h"
 #include "Studio/ChartTypeface.h"
 
 #include <QBuffer>
@@ -27,7 +27,6 @@ namespace {
 
 constexpr std::int64_t kMaximumCanvasArea = 4'000'000;
 constexpr std::size_t kMarksBetweenReports = 16;
-constexpr std::size_t kLongTextCharacters = 80;
 constexpr char kDefaultTextColour[] = "#20242a";
 
 [[noreturn]] void throwRenderingFailed()
@@ -93,7 +92,14 @@ void paint(QPainter& painter, const VisualizationSceneMark::Text& text)
 {
     const QPen kept = painter.pen();
     painter.setPen(ProductionVisualizationExportEncoder::color(text.style.fill.value_or(kDefaultTextColour)));
-    painter.setFont(chartFont(graphemeCount(text.value) > kLongTextCharacters ? 7 : 11));
+    // A chart's texts share two sizes, so the font is made once per size and set again only when
+    // the size changes.
+    static const QFont textFont = chartFont(static_cast<int>(ChartTypography::kTextSize));
+    static const QFont longTextFont = chartFont(static_cast<int>(ChartTypography::kLongTextSize));
+    const QFont& font =
+        ChartTypography::textSize(text.value) == ChartTypography::kTextSize ? textFont : longTextFont;
+    if (painter.font() != font)
+        painter.setFont(font);
     painter.drawText(QPointF(text.x, text.y), QString::fromStdString(text.value));
     painter.setPen(kept);
 }
@@ -105,21 +111,7 @@ void drawScene(QPainter& painter, double width, double height, const Visualizati
     if (request.options.background == VisualizationExportBackground::white)
         painter.fillRect(QRectF(0, 0, width, height), Qt::white);
     const VisualizationScene scene = VisualizationRenderer::scene(request.payload, request.appearance);
-    prepare(painter);
-    painter.save();
-    painter.scale(width / scene.width, height / scene.height);
-    const std::size_t markCount = scene.marks.size();
-    for (std::size_t index = 0; index < markCount; ++index) {
-        if (index % kMarksBetweenReports == 0) {
-            throwIfCancelled(stopToken);
-            reportProgress(progress,
-                           std::min(0.15 + 0.65 * static_cast<double>(index) / static_cast<double>(markCount), 1.0));
-        }
-        ProductionVisualizationExportEncoder::drawMark(scene.marks[index], painter);
-    }
-    painter.restore();
-    throwIfCancelled(stopToken);
-    reportProgress(progress, 0.82);
+    ProductionVisualizationExportEncoder::drawScene(scene, painter, width, height, progress, stopToken);
 }
 
 QByteArray drawPNG(int width, int height, const VisualizationExportRequest& request,
@@ -220,6 +212,27 @@ QByteArray ProductionVisualizationExportEncoder::htmlPage(std::string_view svg,
 {
     return QByteArray::fromStdString(
         VisualizationHTMLExport::htmlPage(svg, request.payload, request.provenance, progress, stopToken));
+}
+
+void ProductionVisualizationExportEncoder::drawScene(const VisualizationScene& scene, QPainter& painter, double width,
+                                                     double height, const VisualizationExportProgress& progress,
+                                                     const std::stop_token& stopToken)
+{
+    prepare(painter);
+    painter.save();
+    painter.scale(width / scene.width, height / scene.height);
+    const std::size_t markCount = scene.marks.size();
+    for (std::size_t index = 0; index < markCount; ++index) {
+        if (index % kMarksBetweenReports == 0) {
+            throwIfCancelled(stopToken);
+            reportProgress(progress,
+                           std::min(0.15 + 0.65 * static_cast<double>(index) / static_cast<double>(markCount), 1.0));
+        }
+        drawMark(scene.marks[index], painter);
+    }
+    painter.restore();
+    throwIfCancelled(stopToken);
+    reportProgress(progress, 0.82);
 }
 
 void ProductionVisualizationExportEncoder::drawMark(const VisualizationSceneMark& mark, QPainter& painter)
