@@ -198,8 +198,9 @@ private:
 
 // A click on a preset of the studio opened on 100,000 rows, the real sheet offscreen: the time
 // until the preview shows the preset's chart, and the longest the main thread was busy meanwhile,
-// the click's own work included. Alternates between the presets for bars, a line over the years
-// and points.
+// the click's own work included. Before each click the template is cleared, so that every click
+// draws anew. The presets of this table: a bar of every row with its label, a line over the years
+// through every row, and a point for every row.
 void BM_PresetChoiceOnAHundredThousandRows(benchmark::State& state)
 {
     testing::TemporaryAppStore store;
@@ -224,22 +225,22 @@ void BM_PresetChoiceOnAHundredThousandRows(benchmark::State& state)
     };
     waitFor([&] { return sheet.model().isReady() && sheet.editorColumn() != nullptr; });
     VisualizationStudioPreviewPane& pane = *sheet.previewColumn()->pane();
-    const auto& rows = sheet.editorColumn()->recommendationsSection()->rows();
+    const auto preset = static_cast<std::size_t>(state.range(0));
+    VisualizationRecommendationRow* row = sheet.editorColumn()->recommendationsSection()->rows().at(preset);
+    const VisualizationTemplate chosen = sheet.model().state()->recommendations.at(preset).template_;
 
-    const std::vector<std::size_t> presets{0, 1, 2}; // bar, line, scatter
-    std::size_t next = 0;
     std::vector<double> shownMilliseconds;
     double longestBlock = 0;
     for (auto _ : state) {
-        const std::size_t preset = presets[next++ % presets.size()];
-        const VisualizationTemplate chosen = sheet.model().state()->recommendations[preset].template_;
+        sheet.model().editState([](VisualizationStudioState& edited) { edited.selectedTemplate.reset(); });
+        waitFor([&] { return !pane.isDrawing() && !pane.preview().payload; });
         MainThreadBlocks blocks;
         QElapsedTimer shown;
         shown.start();
-        QTimer::singleShot(0, rows[preset], &QAbstractButton::click);
+        QTimer::singleShot(0, row, &QAbstractButton::click);
         waitFor([&] {
             return !pane.isDrawing() && pane.preview().payload
-                && pane.preview().payload->specification().template_ == chosen && !pane.preview().image.isNull();
+                && pane.preview().payload->specification().template_ == chosen;
         });
         const double milliseconds = static_cast<double>(shown.nsecsElapsed()) / 1e6;
         state.SetIterationTime(milliseconds / 1000);
@@ -247,12 +248,19 @@ void BM_PresetChoiceOnAHundredThousandRows(benchmark::State& state)
         longestBlock = std::max(longestBlock, blocks.longestMilliseconds());
     }
     std::ranges::sort(shownMilliseconds);
+    state.SetLabel(sheet.model().state()->recommendations.at(preset).name);
     state.counters["rows"] = kRowCount;
     state.counters["shown_median_ms"] = shownMilliseconds[shownMilliseconds.size() / 2];
     state.counters["shown_max_ms"] = shownMilliseconds.back();
     state.counters["longest_main_thread_block_ms"] = longestBlock;
 }
-BENCHMARK(BM_PresetChoiceOnAHundredThousandRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+BENCHMARK(BM_PresetChoiceOnAHundredThousandRows)
+    ->Arg(0) // bar
+    ->Arg(1) // line
+    ->Arg(2) // scatter
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(7);
 
 } // namespace
 

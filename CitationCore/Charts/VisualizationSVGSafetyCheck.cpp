@@ -171,7 +171,17 @@ bool parsesWithAllowedNamesOnly(const std::string& svg)
     parser->userData = &delegate;
     // No entity substitution, no DTD loading, no network, no messages on the console.
     xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    const int result = xmlParseChunk(parser.get(), svg.data(), static_cast<int>(svg.size()), 1);
+    // In pieces: the parser refuses to look ahead over more than 10 MB at once, and a chart of many
+    // marks is longer than that.
+    constexpr std::size_t kChunkBytes = 1 << 20;
+    int result = XML_ERR_OK;
+    std::size_t offset = 0;
+    do {
+        const std::size_t length = std::min(kChunkBytes, svg.size() - offset);
+        const bool last = offset + length == svg.size();
+        result = xmlParseChunk(parser.get(), svg.data() + offset, static_cast<int>(length), last ? 1 : 0);
+        offset += length;
+    } while (result == XML_ERR_OK && delegate.safe() && offset < svg.size());
     return result == XML_ERR_OK && parser->wellFormed && delegate.safe();
 }
 

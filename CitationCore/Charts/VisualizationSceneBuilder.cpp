@@ -192,6 +192,11 @@ public:
         if (!spec_.palette.isValid())
             throw VisualizationSpecError::invalidPalette();
         colours_ = colors(spec_.palette, appearance_.highContrast);
+        // A style repeats with the colour slot and, differentiating, with every second mark.
+        const std::size_t period =
+            appearance_.differentiateWithoutColor && colours_.size() % 2 == 1 ? 2 * colours_.size() : colours_.size();
+        for (std::size_t index = 0; index < period; ++index)
+            seriesStyles_.push_back(seriesStyle(index, colours_, appearance_, 1));
 
         marks_.push_back(textMark(24, 28, spec_.title));
         marks_.push_back({VisualizationSceneMark::Line{60, 490, 920, 490, outlineStyle("x-axis")}});
@@ -307,9 +312,12 @@ private:
         return number;
     }
 
+    // The style of data mark i, from the styles of its colour slot and dash made once per scene.
     VisualizationSceneStyle series(std::size_t index, double opacity) const
     {
-        return seriesStyle(index, colours_, appearance_, opacity);
+        VisualizationSceneStyle style = seriesStyles_[index % seriesStyles_.size()];
+        style.opacity = opacity;
+        return style;
     }
 
     void addBars()
@@ -468,6 +476,7 @@ private:
     const VisualizationRenderAppearance appearance_;
     std::map<VisualizationChannel, std::string> fields_;
     std::vector<std::string> colours_;
+    std::vector<VisualizationSceneStyle> seriesStyles_;
     std::vector<VisualizationSceneMark> marks_;
 };
 

@@ -120,9 +120,10 @@ void VisualizationDataTable::setDataset(std::shared_ptr<const TabularDataset> da
     endResetModel();
 }
 
-void VisualizationDataTable::resetSort()
+void VisualizationDataTable::showUnsorted(std::shared_ptr<const TabularDataset> dataset)
 {
     beginResetModel();
+    dataset_ = std::move(dataset);
     sortColumn_.reset();
     ascending_ = true;
     sortRows();
@@ -243,6 +244,7 @@ VisualizationDataTableView::VisualizationDataTableView(VisualizationDataTable& t
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setMinimumSectionSize(fontMetrics().averageCharWidth() * 4 + kColumnSpacing);
     header->setStretchLastSection(true);
+    header->setResizeContentsPrecision(0); // the rows in view
     connect(header, &QHeaderView::sectionClicked, &table_, &VisualizationDataTable::toggleSort);
     // Columns as wide as what shows of them, measured on the rows in view only.
     connect(&table_, &QAbstractItemModel::modelReset, this, [this] {

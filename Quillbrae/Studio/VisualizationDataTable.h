@@ -30,8 +30,8 @@ public:
     // Shows other rows, keeping the sort column and direction: the same index then sorts whatever
     // column stands there. An index the new rows do not have is cleared, back to dataset order.
     void setDataset(std::shared_ptr<const TabularDataset> dataset);
-    // Back to dataset order, ascending selected: the table as it starts.
-    void resetSort();
+    // Shows other rows as the table starts: in dataset order, ascending selected.
+    void showUnsorted(std::shared_ptr<const TabularDataset> dataset);
 
     const TabularDataset& dataset() const { return *dataset_; }
     // The column the rows are sorted by, from 0; none for dataset order.

@@ -10,6 +10,11 @@
 
 #include <QPainter>
 #include <QPointer>
+#include <QThread>
+
+#include <algorithm>
+#include <future>
+#include <vector>
 
 namespace quillbrae {
 
@@ -31,21 +36,57 @@ VisualizationSpec rowsKeyOf(VisualizationSpec specification)
     return specification;
 }
 
+// A scene of fewer marks is painted in one go.
+constexpr std::size_t kMarksOfOneLayer = 4096;
+
+// The preview's canvas in one colour.
+QImage canvas(Qt::GlobalColor colour)
+{
+    QImage image(kPreviewWidth, kPreviewHeight, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        throw VisualizationExportError(VisualizationExportError::Kind::renderingFailed);
+    image.fill(colour);
+    return image;
+}
+
 } // namespace
 
 QImage previewImage(const VisualizationRendererPayload& payload, const VisualizationRenderAppearance& appearance,
                     const std::stop_token& stopToken)
 {
     const VisualizationScene scene = VisualizationRenderer::scene(payload, appearance);
-    QImage image(kPreviewWidth, kPreviewHeight, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        throw VisualizationExportError(VisualizationExportError::Kind::renderingFailed);
-    image.fill(Qt::white);
+    QImage image = canvas(Qt::white);
+    // A large scene is painted in layers, one run of marks on each, side by side, and the layers laid
+    // over each other in order: one mark over another gives the same picture either way.
+    const std::size_t markCount = scene.marks.size();
+    const std::size_t layerCount = std::clamp<std::size_t>(
+        markCount / kMarksOfOneLayer, 1, static_cast<std::size_t>(std::max(1, QThread::idealThreadCount())));
+    if (layerCount == 1) {
+        QPainter painter;
+        if (!painter.begin(&image))
+            throw VisualizationExportError(VisualizationExportError::Kind::renderingFailed);
+        ProductionVisualizationExportEncoder::drawScene(scene, painter, kPreviewWidth, kPreviewHeight, {}, stopToken);
+        return image;
+    }
+    std::vector<std::future<QImage>> layers;
+    for (std::size_t layer = 0; layer < layerCount; ++layer) {
+        const std::size_t first = markCount * layer / layerCount;
+        const std::size_t last = markCount * (layer + 1) / layerCount;
+        layers.push_back(std::async(std::launch::async, [&scene, first, last, &stopToken] {
+            QImage painted = canvas(Qt::transparent);
+            QPainter painter;
+            if (!painter.begin(&painted))
+                throw VisualizationExportError(VisualizationExportError::Kind::renderingFailed);
+            ProductionVisualizationExportEncoder::drawMarks(scene, first, last, painter, kPreviewWidth, kPreviewHeight,
+                                                            {}, stopToken);
+            return painted;
+        }));
+    }
     QPainter painter;
     if (!painter.begin(&image))
         throw VisualizationExportError(VisualizationExportError::Kind::renderingFailed);
-    ProductionVisualizationExportEncoder::drawScene(scene, painter, kPreviewWidth, kPreviewHeight, {}, stopToken);
-    painter.end();
+    for (std::future<QImage>& layer : layers)
+        painter.drawImage(0, 0, layer.get());
     return image;
 }
 
@@ -117,8 +158,8 @@ VisualizationStudioPreviewBuilder::Drawn VisualizationStudioPreviewBuilder::draw
                                                                                  const std::stop_token& stopToken)
 {
     VisualizationSpec key = rowsKeyOf(inputs.specification);
-    const bool projected = projection && projection->rowsKey == key
-        && projection->datasetContentHash == inputs.datasetContentHash;
+    const bool projected =
+        projection && projection->rowsKey == key && projection->datasetContentHash == inputs.datasetContentHash;
     Drawn drawn{.preview = {},
                 .projection = projected ? std::move(*projection)
                                         : Projection{std::move(key), inputs.datasetContentHash, nullptr, nullptr}};

@@ -158,11 +158,13 @@ void VisualizationStudioPreviewPane::showPreview()
     exportPanel_->setExport(preview.payload, specification.title, exportProvenance(version), preview.appearance);
     if (!newChart)
         return;
-    if (!tableShown_) {
-        dataTable_->resetSort();
+    std::shared_ptr<const TabularDataset> rows(preview.payload, &preview.payload->dataset());
+    if (tableShown_) {
+        dataTable_->setDataset(std::move(rows));
+    } else {
+        dataTable_->showUnsorted(std::move(rows));
         tableShown_ = true;
     }
-    dataTable_->setDataset(std::shared_ptr<const TabularDataset>(preview.payload, &preview.payload->dataset()));
     // An export that failed on the chart before says nothing about this one.
     if (!preview.image.isNull())
         exportPanel_->dismissFailure();

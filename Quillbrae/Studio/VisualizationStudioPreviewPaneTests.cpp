@@ -332,6 +332,27 @@ TEST_F(VisualizationStudioPreviewPaneTest, SaysWhyAChartCannotBeDrawnAndWhatToDo
     EXPECT_TRUE(shown(panel(*sheet).status(), *sheet));
 }
 
+// A bar for each of 100,000 rows, the chart the first preset makes of a large table, is drawn: no
+// limit of a document's size stands between the rows and the preview.
+TEST_F(VisualizationStudioPreviewPaneTest, DrawsABarForEachOfAHundredThousandRows)
+{
+    std::vector<TabularRow> rows;
+    for (int row = 0; row < 100'000; ++row)
+        rows.push_back({text("Venue " + std::to_string(row % 40)), integer(1990 + row % 30), integer(row % 500),
+                        boolean(row % 2 == 0)});
+    version1 = accept(chartTable(kPapers.columns(), std::move(rows)));
+    context().save();
+    auto sheet = studio();
+    sheet->model().editState([](VisualizationStudioState& state) { state.apply(state.recommendations.front()); });
+    settle();
+    const VisualizationStudioPreviewPane& preview = pane(*sheet);
+    ASSERT_TRUE(preview.preview().payload);
+    EXPECT_EQ(preview.preview().payload->dataset().rowCount(), 100'000u);
+    EXPECT_TRUE(shown(preview.chart(), *sheet)) << preview.unavailable()->description().toStdString();
+    EXPECT_FALSE(shown(preview.unavailable(), *sheet));
+    EXPECT_EQ(preview.dataTable()->rowCount(), 100'000);
+}
+
 // The preview paints the chart itself and parses no SVG, so a web address in a title is just text.
 TEST_F(VisualizationStudioPreviewPaneTest, DrawsAChartWhoseTitleQuotesAWebAddress)
 {
