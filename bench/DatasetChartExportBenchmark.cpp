@@ -86,8 +86,11 @@ void importChartAndExport(const std::vector<std::string>& arguments)
 
     std::shared_ptr<DatasetVersionEntity> version;
     {
-        const std::string bytes = testing::readFile(arguments.at(0));
-        const TabularDataset imported = TabularImporter::parseCSV(bytes, kLimits, {});
+        // The file's bytes are let go once the table holds its cells, as the import does.
+        const TabularDataset imported = [&] {
+            const std::string bytes = testing::readFile(arguments.at(0));
+            return TabularImporter::parseCSV(bytes, kLimits, {});
+        }();
         version = AcceptedDatasetVersionWriter::persistAcceptedVersion(imported,
                                                                        {.name = "Bibliography",
                                                                         .sourceName = "bibliography.csv",

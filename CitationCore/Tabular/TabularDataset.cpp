@@ -433,6 +433,16 @@ std::string TabularDataset::canonicalSchemaBytes(const std::stop_token& stopToke
 std::string TabularDataset::talvikRowsJSON(const std::stop_token& stopToken) const
 {
     const Contents& table = contents();
+    std::string bytes;
+    bytes.reserve(2 + estimatedRowBytes(table.cells, table.rowCount) / 2 * table.rowCount);
+    writeTalvikRowsJSON([&bytes](std::string_view block) { bytes.append(block); }, stopToken);
+    return bytes;
+}
+
+void TabularDataset::writeTalvikRowsJSON(const std::function<void(std::string_view)>& consume,
+                                         const std::stop_token& stopToken) const
+{
+    const Contents& table = contents();
     throwIfCancelled(stopToken);
     // Keys in the serializer's sorted order (byte order of the names), each written once with its
     // quotes and colon.
@@ -449,12 +459,9 @@ std::string TabularDataset::talvikRowsJSON(const std::stop_token& stopToken) con
         keys.push_back(std::move(key));
     }
 
-    const std::size_t rowBytes = estimatedRowBytes(table.cells, table.rowCount) / 2;
-    std::string bytes;
-    bytes.reserve(2 + rowBytes * table.rowCount);
-    bytes.push_back('[');
+    consume("[");
     writeRowsInBlocks(
-        table.rowCount, rowBytes,
+        table.rowCount, estimatedRowBytes(table.cells, table.rowCount) / 2,
         [&](std::string& block, std::size_t begin, std::size_t end, const std::stop_token& blockToken) {
             JSONTextWriter writer{block};
             for (std::size_t row = begin; row < end; ++row) {
@@ -470,10 +477,22 @@ std::string TabularDataset::talvikRowsJSON(const std::stop_token& stopToken) con
                 writer.raw("}");
             }
         },
-        [&bytes](const std::string& block) { bytes.append(block); }, stopToken);
-    bytes.push_back(']');
+        [&consume](const std::string& block) { consume(block); }, stopToken);
+    consume("]");
     throwIfCancelled(stopToken);
-    return bytes;
+}
+
+std::vector<TabularColumnCells> TabularDataset::takeCells() &&
+{
+    if (!contents_)
+        return {};
+    std::vector<TabularColumnCells> cells;
+    if (contents_.use_count() == 1)
+        cells = std::move(const_cast<Contents&>(*contents_).cells);
+    else
+        cells = contents_->cells;
+    contents_.reset();
+    return cells;
 }
 
 bool operator==(const TabularDataset& lhs, const TabularDataset& rhs)

@@ -69,6 +69,14 @@ public:
     std::string canonicalHash(const std::stop_token& stopToken) const;
     // The rows as an array of objects keyed by column name (sorted), nulls written out.
     std::string talvikRowsJSON(const std::stop_token& stopToken) const;
+    // The same bytes handed to `consume` in order, a block at a time, for a reader that keeps them
+    // in a buffer of its own: a large table's rows are then held once, not twice.
+    void writeTalvikRowsJSON(const std::function<void(std::string_view)>& consume,
+                             const std::stop_token& stopToken) const;
+
+    // The cells of every column, taken from the table when no copy shares them (else copied), for
+    // a reader that builds another table of them.
+    std::vector<TabularColumnCells> takeCells() &&;
 
     // Equal columns and, cell by cell, equal values (TabularValue's equality).
     friend bool operator==(const TabularDataset& lhs, const TabularDataset& rhs);

@@ -61,8 +61,7 @@ std::shared_ptr<DatasetVersionEntity> AcceptedDatasetVersionWriter::persistAccep
         return version;
     }
 
-    QByteArray recordsData =
-        prepared ? prepared->recordsData : QByteArray::fromStdString(dataset.talvikRowsJSON(uncancelled));
+    QByteArray recordsData = prepared ? prepared->recordsData : recordsOf(dataset, uncancelled);
     QByteArray schemaData =
         prepared ? prepared->schemaData : QByteArray::fromStdString(encodeJSON(jsonArrayOf(dataset.columns())));
 
@@ -82,6 +81,15 @@ std::shared_ptr<DatasetVersionEntity> AcceptedDatasetVersionWriter::persistAccep
     if (save)
         context.save();
     return version;
+}
+
+QByteArray AcceptedDatasetVersionWriter::recordsOf(const TabularDataset& dataset, const std::stop_token& stopToken)
+{
+    QByteArray records;
+    dataset.writeTalvikRowsJSON(
+        [&records](std::string_view block) { records.append(block.data(), static_cast<qsizetype>(block.size())); },
+        stopToken);
+    return records;
 }
 
 } // namespace quillbrae

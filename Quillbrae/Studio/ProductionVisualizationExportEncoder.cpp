@@ -135,7 +135,10 @@ void drawScene(QPainter& painter, double width, double height, const Visualizati
 QByteArray drawPNG(int width, int height, const VisualizationExportRequest& request,
                    const VisualizationExportProgress& progress, const std::stop_token& stopToken)
 {
-    QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
+    // Premultiplied, in the painter's native order: Qt paints into any other layout through a
+    // conversion of every span, many times slower for a scene of many marks. The PNG holds the
+    // same pixels either way.
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         throwRenderingFailed();
     // Cleared first, as a new image holds whatever its memory held.

@@ -48,11 +48,9 @@ bool recordsFitSchemaType(const TabularDataset& records, std::size_t column, Tab
     return holdsNoValue(records, column);
 }
 
-// The records' cells of one column in the schema column's type.
-TabularColumnCells inSchemaType(const TabularColumnCells& cells, std::size_t rowCount, TabularType schemaType)
+// The records' cells of a double column of the schema, whole numbers read as integers made doubles.
+TabularColumnCells asDoubles(const TabularColumnCells& cells, std::size_t rowCount)
 {
-    if (schemaType != TabularType::double_)
-        return cells;
     TabularColumnCells converted;
     converted.reserve(rowCount);
     for (std::size_t row = 0; row < rowCount; ++row) {
@@ -74,8 +72,7 @@ std::set<std::string> namesOf(const std::vector<TabularColumn>& columns)
 
 // The records' columns in the schema's column order and types. Records without rows name no
 // columns at all; the schema alone then describes the version.
-std::vector<TabularColumnCells> cellsInSchemaOrder(const TabularDataset& records,
-                                                   const std::vector<TabularColumn>& schema)
+std::vector<TabularColumnCells> cellsInSchemaOrder(TabularDataset records, const std::vector<TabularColumn>& schema)
 {
     if (records.rowCount() == 0)
         return std::vector<TabularColumnCells>(schema.size());
@@ -93,10 +90,18 @@ std::vector<TabularColumnCells> cellsInSchemaOrder(const TabularDataset& records
         positions.push_back(position);
     }
 
+    // The records' cells are taken over, not copied: only a column converted to doubles is new.
+    const std::size_t rowCount = records.rowCount();
+    std::vector<TabularColumnCells> taken = std::move(records).takeCells();
     std::vector<TabularColumnCells> cells;
     cells.reserve(schema.size());
-    for (std::size_t column = 0; column < schema.size(); ++column)
-        cells.push_back(inSchemaType(records.cells(positions[column]), records.rowCount(), schema[column].type));
+    for (std::size_t column = 0; column < schema.size(); ++column) {
+        TabularColumnCells& recorded = taken[positions[column]];
+        if (schema[column].type == TabularType::double_)
+            cells.push_back(asDoubles(recorded, rowCount));
+        else
+            cells.push_back(std::move(recorded));
+    }
     return cells;
 }
 
@@ -148,12 +153,16 @@ TabularDataset visualizationDataset(const DatasetVersionEntity& version)
     std::optional<TabularDataset> records;
     {
         const QByteArray recordsData = version.recordsData();
+        // The records repeat every column's name in every row, so those of a table imported within
+        // the byte limit can exceed it; the limit is the file's, and these bytes are already held.
+        // Rows and columns stay within their limits, and the content hash proves the rest.
+        TabularImportLimits limits = kStandardTabularImportLimits;
+        limits.maximumBytes = std::max<std::int64_t>(limits.maximumBytes, recordsData.size());
         records = TabularImporter::parseJSON(
-            std::string_view(recordsData.constData(), static_cast<std::size_t>(recordsData.size())),
-            kStandardTabularImportLimits, {});
+            std::string_view(recordsData.constData(), static_cast<std::size_t>(recordsData.size())), limits, {});
     }
     const std::size_t rowCount = records->rowCount();
-    std::vector<TabularColumnCells> cells = cellsInSchemaOrder(*records, schema);
+    std::vector<TabularColumnCells> cells = cellsInSchemaOrder(std::move(*records), schema);
     records.reset();
     TabularDataset dataset{std::move(schema), rowCount, std::move(cells), {}};
 
