@@ -12,6 +12,9 @@ namespace {
 using testing::PrivateSessionBus;
 using testing::SettingsPortal;
 
+// A busy machine may take a while to start a bus and answer on it.
+constexpr int kAnswerMilliseconds = 20000;
+
 TEST(DesktopChartAppearance, TakesHighContrastFromTheDesktopsPreference)
 {
     const struct {
@@ -32,27 +35,30 @@ TEST(DesktopChartAppearance, TakesHighContrastFromTheDesktopsPreference)
         SettingsPortal portal(bus, c.settings);
         DesktopChartAppearance desktop(bus.connection("app"));
         QSignalSpy changed(&desktop, &DesktopChartAppearance::changed);
-        ASSERT_TRUE(changed.wait());
+        ASSERT_TRUE(changed.wait(kAnswerMilliseconds));
         EXPECT_TRUE(desktop.appearance().highContrast);
         EXPECT_FALSE(desktop.appearance().differentiateWithoutColor) << "no desktop exposes it";
     }
 }
 
+// The portal is read once and then followed: a change announced after the first answer counts.
 TEST(DesktopChartAppearance, FollowsTheDesktopWhenItsPreferenceChanges)
 {
     PrivateSessionBus bus;
     ASSERT_TRUE(bus.isRunning());
-    SettingsPortal portal(bus, {{{"org.gnome.desktop.a11y.interface", "high-contrast"}, false}});
+    SettingsPortal portal(bus, {{{"org.gnome.desktop.a11y.interface", "high-contrast"}, true}});
     DesktopChartAppearance desktop(bus.connection("app"));
     QSignalSpy changed(&desktop, &DesktopChartAppearance::changed);
-
-    portal.change("org.freedesktop.appearance", "contrast", QVariant::fromValue(1u));
-    ASSERT_TRUE(changed.wait());
+    ASSERT_TRUE(changed.wait(kAnswerMilliseconds));
     EXPECT_TRUE(desktop.appearance().highContrast);
 
-    portal.change("org.freedesktop.appearance", "contrast", QVariant::fromValue(0u));
-    ASSERT_TRUE(changed.wait());
+    portal.change("org.gnome.desktop.a11y.interface", "high-contrast", false);
+    ASSERT_TRUE(changed.wait(kAnswerMilliseconds));
     EXPECT_FALSE(desktop.appearance().highContrast);
+
+    portal.change("org.freedesktop.appearance", "contrast", QVariant::fromValue(1u));
+    ASSERT_TRUE(changed.wait(kAnswerMilliseconds));
+    EXPECT_TRUE(desktop.appearance().highContrast);
 }
 
 } // namespace

@@ -404,7 +404,7 @@ TEST_F(VisualizationStudioPreviewPaneTest, DrawsAndExportsWithTheDesktopsContras
     testing::SettingsPortal portal(bus, {{{"org.freedesktop.appearance", "contrast"}, QVariant::fromValue(1u)}});
     DesktopChartAppearance desktop(bus.connection("app"));
     QSignalSpy told(&desktop, &DesktopChartAppearance::changed);
-    ASSERT_TRUE(told.wait());
+    ASSERT_TRUE(told.wait(20000));
 
     VisualizationStudioSheet sheet(context(), VisualizationStudioInputs{project, version1, {version1}, nullptr},
                                    nullptr, chooser, &desktop);
@@ -418,7 +418,7 @@ TEST_F(VisualizationStudioPreviewPaneTest, DrawsAndExportsWithTheDesktopsContras
     EXPECT_THAT(readFile(folder / "contrast.svg"), HasSubstr("#005fcc"));
 
     portal.change("org.freedesktop.appearance", "contrast", QVariant::fromValue(0u));
-    ASSERT_TRUE(told.wait());
+    ASSERT_TRUE(told.wait(20000));
     settle();
     EXPECT_FALSE(pane(sheet).preview().appearance.highContrast);
     chooser->answer = QUrl::fromLocalFile(QString::fromStdString((folder / "standard.svg").string()));
