@@ -34,6 +34,8 @@ DesktopChartAppearance::DesktopChartAppearance(QDBusConnection bus, QObject* par
 {
     if (!bus_.isConnected())
         return;
+    // The slot's argument types must be known before the bus can deliver to it.
+    qRegisterMetaType<QDBusVariant>();
     bus_.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
                  SLOT(settingChanged(QString, QString, QDBusVariant)));
     read(kAppearanceGroup, kContrastKey);
