@@ -55,11 +55,15 @@ inline EventLoopRun runInEventLoop(const std::function<void()>& action, const st
         if (deadline.hasExpired())
             throw std::runtime_error("the work did not finish in time");
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        // What the app's own loop does on each return: the objects given up are deleted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     const qint64 end = clock.nsecsElapsed();
     // A few more turns close the gap of whatever ran last.
-    for (int turn = 0; turn < 3; ++turn)
+    for (int turn = 0; turn < 3; ++turn) {
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     turns.stop();
     return {double(longest) / 1e6, double(end - start) / 1e6};
 }

@@ -61,7 +61,8 @@ public:
     bench::EventLoopRun rename()
     {
         return run([this] {
-            return coordinator.renameInPlace(fixture.batchPointer(), NamingTemplate::authorTitleYear, fixture.context());
+            return coordinator.renameInPlace(fixture.batchPointer(), NamingTemplate::authorTitleYear,
+                                             fixture.context());
         });
     }
 

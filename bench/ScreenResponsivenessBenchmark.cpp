@@ -79,8 +79,8 @@ void makeBatch(const QString& papers)
     for (int i = 0; i < kDocumentCount; ++i) {
         const QString name = QStringLiteral("%1 %2.pdf").arg(kWords[i % 20]).arg(i);
         const QByteArray content = "%PDF-1.4 " + QByteArray::number(i);
-        const int file = ::open(QFile::encodeName(papers + '/' + name).constData(),
-                                O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        const int file =
+            ::open(QFile::encodeName(papers + '/' + name).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
         if (file < 0 || ::write(file, content.constData(), std::size_t(content.size())) != content.size())
             throw std::runtime_error("a paper could not be written");
         ::close(file);
@@ -173,10 +173,18 @@ public:
     RootView* root_ = nullptr;
 };
 
+// Made on first use; gone before the application object, whose windows it holds.
+std::unique_ptr<App>& appHolder()
+{
+    static std::unique_ptr<App> instance;
+    return instance;
+}
+
 App& app()
 {
-    static App instance;
-    return instance;
+    if (!appHolder())
+        appHolder() = std::make_unique<App>();
+    return *appHolder();
 }
 
 void report(benchmark::State& state, const bench::EventLoopRun& run, double& longest)
@@ -229,11 +237,11 @@ void BM_SortTheBatchByAColumn(benchmark::State& state)
     double longest = 0;
     int section = int(InventoryColumn::author);
     for (auto _ : state) {
-        const auto run = bench::runInEventLoop([&] { table->horizontalHeader()->setSortIndicator(section, Qt::AscendingOrder); },
-                                               [] { return true; });
+        const auto run = bench::runInEventLoop(
+            [&] { table->horizontalHeader()->setSortIndicator(section, Qt::AscendingOrder); }, [] { return true; });
         report(state, run, longest);
-        section = section == int(InventoryColumn::author) ? int(InventoryColumn::proposedName)
-                                                           : int(InventoryColumn::author);
+        section =
+            section == int(InventoryColumn::author) ? int(InventoryColumn::proposedName) : int(InventoryColumn::author);
     }
 }
 BENCHMARK(BM_SortTheBatchByAColumn)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -303,12 +311,12 @@ BENCHMARK(BM_AcceptWhatWaitsForReview)->Iterations(3)->UseManualTime()->Unit(ben
 RenameSheet* openedRenameSheet(InventoryView& inventory, bench::EventLoopRun& run)
 {
     RenameSheet* sheet = nullptr;
-    run = bench::runInEventLoop([&] { child<QAbstractButton>(&inventory, "renameInPlace")->click(); },
-                                [&] {
-                                    sheet = inventory.findChild<RenameSheet*>();
-                                    return sheet && sheet->isVisible()
-                                        && !sheet->findChild<QProgressBar*>()->isVisible();
-                                });
+    run =
+        bench::runInEventLoop([&] { child<QAbstractButton>(&inventory, "renameInPlace")->click(); },
+                              [&] {
+                                  sheet = inventory.findChild<RenameSheet*>();
+                                  return sheet && sheet->isVisible() && !sheet->findChild<QProgressBar*>()->isVisible();
+                              });
     return sheet;
 }
 
@@ -441,5 +449,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    appHolder().reset();
     return 0;
 }
