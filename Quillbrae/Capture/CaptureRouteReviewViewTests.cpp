@@ -151,6 +151,17 @@ TEST_F(CaptureRouteReviewViewTest, AnUnresolvedItemHoldsTheConfirmationBackUntil
     EXPECT_EQ(view->status(), CaptureRouteReviewView::Status::unresolved);
     EXPECT_FALSE(view->confirmButton()->isEnabled());
     EXPECT_FALSE(view->showsChangedMark(testID(2)));
+
+    // Prominent while it can be pressed, and drawn as the style draws any disabled button while it
+    // cannot.
+    const QPalette shown = view->confirmButton()->palette();
+    const QPalette plain = QPushButton().palette();
+    for (const auto role : {QPalette::Button, QPalette::ButtonText}) {
+        EXPECT_EQ(
+            shown.color(QPalette::Active, role),
+            plain.color(QPalette::Active, role == QPalette::Button ? QPalette::Highlight : QPalette::HighlightedText));
+        EXPECT_EQ(shown.color(QPalette::Disabled, role), plain.color(QPalette::Disabled, role));
+    }
 }
 
 TEST_F(CaptureRouteReviewViewTest, WithNothingChangedTheStatusCountsNoDifference)
