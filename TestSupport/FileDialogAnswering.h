@@ -56,9 +56,9 @@ inline void answerNextFileDialog(std::vector<std::filesystem::path> paths)
                     QStringList names;
                     for (const auto& path : paths)
                         names << pathText(path.filename());
-                    name->setText(paths.size() == 1 ? names.front()
-                                                    : QLatin1Char('"') + names.join(QStringLiteral("\" \""))
-                                          + QLatin1Char('"'));
+                    name->setText(paths.size() == 1
+                                      ? names.front()
+                                      : QLatin1Char('"') + names.join(QStringLiteral("\" \"")) + QLatin1Char('"'));
                 }
             }
             return;

@@ -69,7 +69,8 @@ CannedReply synthesisReply(const RecordedRequest& request, std::optional<std::st
     const nlohmann::json sent = nlohmann::json::parse(body["messages"][1]["content"].get<std::string>());
     const nlohmann::json result{
         {"contractVersion", 1},
-        {"claims", {{{"text", "Doses differ by arm."}, {"evidenceIDs", {citedID.value_or(sent["evidence"][0]["id"])}}}}},
+        {"claims",
+         {{{"text", "Doses differ by arm."}, {"evidenceIDs", {citedID.value_or(sent["evidence"][0]["id"])}}}}},
         {"methods", nlohmann::json::array()},
         {"findings", nlohmann::json::array()},
         {"gaps", nlohmann::json::array()},
@@ -79,8 +80,8 @@ CannedReply synthesisReply(const RecordedRequest& request, std::optional<std::st
         {"scopeHash", sent["scopeHash"]},
     };
     return CannedReply{
-        .body = nlohmann::json{{"choices", {{{"message", {{"role", "assistant"}, {"content", result.dump()}}}}}}}
-                    .dump()};
+        .body =
+            nlohmann::json{{"choices", {{{"message", {{"role", "assistant"}, {"content", result.dump()}}}}}}}.dump()};
 }
 
 // The study road as a user walks it, in the app as `main` builds it, in a home of its own: two
@@ -263,7 +264,8 @@ TEST_F(StudyRoadTest, PapersBecomeStudyTextTablesEvidenceAndAReviewedSynthesis)
         30000));
     QTest::mouseClick(control(inventory, "selectAll"), Qt::LeftButton);
     QTest::mouseClick(control(inventory, "accept"), Qt::LeftButton);
-    const InventoryTableModel& rows = inventory->findChild<InventoryTable*>(QStringLiteral("inventoryTable"))->tableModel();
+    const InventoryTableModel& rows =
+        inventory->findChild<InventoryTable*>(QStringLiteral("inventoryTable"))->tableModel();
     for (int row = 0; row < rows.rowCount(); ++row)
         EXPECT_TRUE(rows.document(row)->reviewedByUser()) << row;
 
@@ -361,8 +363,9 @@ TEST_F(StudyRoadTest, PapersBecomeStudyTextTablesEvidenceAndAReviewedSynthesis)
 
     // Model synthesis without a provider: it says what to do and sends nothing.
     EXPECT_TRUE(panel().unavailableLabel().isVisible());
-    EXPECT_EQ(panel().unavailableLabel().text(), "Choose a supported provider in Settings and, for hosted use, save "
-                                                 "its API key to enable model synthesis.");
+    EXPECT_EQ(panel().unavailableLabel().text(),
+              "Choose a supported provider in Settings and, for hosted use, save "
+              "its API key to enable model synthesis.");
     EXPECT_FALSE(panel().reviewButton().isVisible());
     EXPECT_TRUE(model.requests().empty());
 
@@ -385,17 +388,18 @@ TEST_F(StudyRoadTest, PapersBecomeStudyTextTablesEvidenceAndAReviewedSynthesis)
 
     // Each run asks for consent first and sends exactly one request; each failure has its sentence.
     reviewAndSend(0);
-    EXPECT_EQ(newestRun(), RunEnding(
-                               "Failed", "The model server failed while answering (HTTP 500). Try again later."));
+    EXPECT_EQ(newestRun(), RunEnding("Failed", "The model server failed while answering (HTTP 500). Try again later."));
     EXPECT_EQ(model.requests().size(), 1u);
 
     model.serve("POST", "/v1/chat/completions", LoopbackHTTPServer::Handler([](const RecordedRequest& request) {
                     return synthesisReply(request, "an-excerpt-never-sent");
                 }));
     reviewAndSend(1);
-    EXPECT_EQ(newestRun(), RunEnding("Failed", "The model cited evidence that was never sent "
-                                                                 "(\u201Can-excerpt-never-sent\u201D), so its answer "
-                                                                 "was not kept."));
+    EXPECT_EQ(newestRun(),
+              RunEnding("Failed",
+                        "The model cited evidence that was never sent "
+                        "(\u201Can-excerpt-never-sent\u201D), so its answer "
+                        "was not kept."));
     EXPECT_EQ(model.requests().size(), 2u);
 
     HeldReply held;
@@ -404,8 +408,7 @@ TEST_F(StudyRoadTest, PapersBecomeStudyTextTablesEvidenceAndAReviewedSynthesis)
     held.waitForArrival();
     ASSERT_TRUE(panel().cancelButton().isVisible());
     click(&panel().cancelButton());
-    EXPECT_EQ(newestRun(),
-              RunEnding("Cancelled", "You cancelled this synthesis before the model answered."));
+    EXPECT_EQ(newestRun(), RunEnding("Cancelled", "You cancelled this synthesis before the model answered."));
     EXPECT_EQ(panel().errorLabel().text(), "You cancelled this synthesis before the model answered.");
     EXPECT_EQ(model.requests().size(), 3u);
 
@@ -426,9 +429,9 @@ TEST_F(StudyRoadTest, PapersBecomeStudyTextTablesEvidenceAndAReviewedSynthesis)
     }
     chooseCompatibleServer(closedAddress);
     reviewAndSend(4);
-    EXPECT_EQ(newestRun(),
-              RunEnding(
-                  "Failed", "Couldn't reach the model server. Check that it's running and its address in Settings."));
+    EXPECT_EQ(
+        newestRun(),
+        RunEnding("Failed", "Couldn't reach the model server. Check that it's running and its address in Settings."));
     EXPECT_EQ(model.requests().size(), 4u);
 
     // Every run is stored.

@@ -61,9 +61,9 @@ void SynthesisHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     painter->setFont(option.font);
     painter->setPen(text);
     const QRect questionArea = line.adjusted(0, 0, -(statusWidth + kHorizontalPadding), 0);
-    painter->drawText(questionArea, Qt::AlignLeft | Qt::AlignVCenter,
-                      bodyMetrics.elidedText(index.data().toString().simplified(), Qt::ElideRight,
-                                             questionArea.width()));
+    painter->drawText(
+        questionArea, Qt::AlignLeft | Qt::AlignVCenter,
+        bodyMetrics.elidedText(index.data().toString().simplified(), Qt::ElideRight, questionArea.width()));
 
     painter->setFont(caption);
     const auto captionLine = [&](const QString& value, const QColor& colour, int indent = 0) {
