@@ -19,8 +19,8 @@ namespace {
 const std::set<std::string, std::less<>>& particles()
 {
     static const std::set<std::string, std::less<>> words{
-        "van", "von", "der", "den", "de", "del", "della", "dei", "degli", "di", "da", "das", "dos", "do", "du",
-        "des", "la", "le", "lo", "ten", "ter", "zu", "zum", "zur", "y", "e", "bin", "ibn", "al", "el", "af", "av"};
+        "van", "von", "der", "den", "de",  "del", "della", "dei", "degli", "di", "da",  "das", "dos", "do", "du", "des",
+        "la",  "le",  "lo",  "ten", "ter", "zu",  "zum",   "zur", "y",     "e",  "bin", "ibn", "al",  "el", "af", "av"};
     return words;
 }
 
@@ -28,12 +28,14 @@ const std::set<std::string, std::less<>>& particles()
 const std::set<std::string, std::less<>>& affiliationWords()
 {
     static const std::set<std::string, std::less<>> words{
-        "university", "universitat", "universidad", "universite", "universita", "universiteit", "universidade",
-        "uniwersytet", "univ", "department", "dept", "departamento", "departement", "dipartimento", "institute",
-        "institut", "instituto", "istituto", "laboratory", "laboratoire", "laboratorio", "lab", "labs", "school",
-        "college", "centre", "center", "centro", "faculty", "faculte", "facultad", "hospital", "clinic", "academy",
-        "academie", "inc", "ltd", "llc", "gmbh", "corp", "corporation", "museum", "library", "division", "campus",
-        "street", "avenue", "road", "strasse", "press", "publishers", "publishing", "books"};
+        "university",  "universitat", "universidad", "universite", "universita",   "universiteit", "universidade",
+        "uniwersytet", "univ",        "department",  "dept",       "departamento", "departement",  "dipartimento",
+        "institute",   "institut",    "instituto",   "istituto",   "laboratory",   "laboratoire",  "laboratorio",
+        "lab",         "labs",        "school",      "college",    "centre",       "center",       "centro",
+        "faculty",     "faculte",     "facultad",    "hospital",   "clinic",       "academy",      "academie",
+        "inc",         "ltd",         "llc",         "gmbh",       "corp",         "corporation",  "museum",
+        "library",     "division",    "campus",      "street",     "avenue",       "road",         "strasse",
+        "press",       "publishers",  "publishing",  "books"};
     return words;
 }
 
@@ -41,10 +43,10 @@ const std::set<std::string, std::less<>>& affiliationWords()
 const std::set<std::string, std::less<>>& groupWords()
 {
     static const std::set<std::string, std::less<>> words{
-        "group",  "consortium", "collaboration", "organization", "organisation", "committee", "association",
-        "society", "council",   "agency",        "team",         "network",      "initiative", "project",
-        "board",  "commission", "federation",    "alliance",     "panel",        "partnership", "coalition",
-        "bureau", "taskforce",  "working"};
+        "group",       "consortium",  "collaboration", "organization", "organisation", "committee",
+        "association", "society",     "council",       "agency",       "team",         "network",
+        "initiative",  "project",     "board",         "commission",   "federation",   "alliance",
+        "panel",       "partnership", "coalition",     "bureau",       "taskforce",    "working"};
     return words;
 }
 
@@ -52,12 +54,13 @@ const std::set<std::string, std::less<>>& groupWords()
 const std::set<std::string, std::less<>>& nonNameWords()
 {
     static const std::set<std::string, std::less<>> words{
-        "the",      "a",        "an",        "of",       "on",       "in",       "for",      "to",
-        "with",     "from",     "by",        "and",      "abstract", "keywords", "received", "accepted",
-        "published", "january", "february",  "march",    "april",    "may",      "june",     "july",
-        "august",   "september", "october",  "november", "december", "preprint", "draft",    "email",
-        "e-mail",   "mail",     "corresponding", "author", "authors", "edited",  "editor",   "editors",
-        "thesis",   "dissertation", "volume", "issue",    "copyright"};
+        "the",      "a",        "an",        "of",      "on",        "in",       "for",
+        "to",       "with",     "from",      "by",      "and",       "abstract", "keywords",
+        "received", "accepted", "published", "january", "february",  "march",    "april",
+        "may",      "june",     "july",      "august",  "september", "october",  "november",
+        "december", "preprint", "draft",     "email",   "e-mail",    "mail",     "corresponding",
+        "author",   "authors",  "edited",    "editor",  "editors",   "thesis",   "dissertation",
+        "volume",   "issue",    "copyright"};
     return words;
 }
 
@@ -70,10 +73,10 @@ std::string folded(std::string_view word)
 bool anyWordIn(std::string_view text, const std::set<std::string, std::less<>>& list)
 {
     std::string words = std::string(text);
-    std::ranges::replace_if(words, [](char c) { return c == ',' || c == '-' || c == '/' || c == '(' || c == ')'; }, ' ');
-    return std::ranges::any_of(spaceSeparatedWords(words), [&](std::string_view word) {
-        return list.contains(folded(word));
-    });
+    std::ranges::replace_if(
+        words, [](char c) { return c == ',' || c == '-' || c == '/' || c == '(' || c == ')'; }, ' ');
+    return std::ranges::any_of(spaceSeparatedWords(words),
+                               [&](std::string_view word) { return list.contains(folded(word)); });
 }
 
 bool isEastAsianLetter(char32_t codePoint)
@@ -93,7 +96,7 @@ std::vector<char32_t> codePoints(std::string_view text)
 
 bool isMark(char32_t codePoint)
 {
-    static constexpr std::array<char32_t, 11> kMarks{U'*', U'\u2020', U'\u2021', U'\u00A7', U'\u00B6', U'#',
+    static constexpr std::array<char32_t, 11> kMarks{U'*',      U'\u2020', U'\u2021', U'\u00A7', U'\u00B6', U'#',
                                                      U'\u2217', U'\u22C6', U'\u2709', U'\u00B9', U'\u2731'};
     return std::ranges::find(kMarks, codePoint) != kMarks.end() || (codePoint >= U'\u2070' && codePoint <= U'\u2079')
         || codePoint == U'\u00B2' || codePoint == U'\u00B3';

@@ -123,32 +123,68 @@ double PageLine::right() const
     return words.empty() ? 0 : words.back().right;
 }
 
-std::vector<PageLine> PageLines::build(const PDFPageLayout& page)
+namespace {
+
+// Runs of words in the engine's reading order that stand on one baseline, each word with the
+// style its font's name tells. Words turned on the page are left out unless asked for.
+std::vector<std::vector<StyledBox>> runsOf(const PDFPageLayout& page, bool withTurnedWords)
 {
-    // Runs of words in the engine's reading order that stand on one baseline.
     std::vector<std::vector<StyledBox>> runs;
     double top = 0;
     double bottom = 0;
     double lastLeft = 0;
+    bool lastUpright = true;
     for (const PDFTextBox& box : page.boxes) {
-        if (!box.upright || height(box) <= 0 || trimmedWhitespaceAndNewlines(box.text).empty())
+        if ((!box.upright && !withTurnedWords) || height(box) <= 0 || trimmedWhitespaceAndNewlines(box.text).empty())
             continue;
         const StyledBox styled{&box, isBoldFont(box.fontName), isItalicFont(box.fontName)};
-        if (!runs.empty() && box.left >= lastLeft && sharesBaseline(top, bottom, box)) {
+        if (!runs.empty() && box.upright && lastUpright && box.left >= lastLeft && sharesBaseline(top, bottom, box)) {
             runs.back().push_back(styled);
             top = std::min(top, box.top);
             bottom = std::max(bottom, box.bottom);
+        } else if (!runs.empty() && !box.upright && !lastUpright) {
+            runs.back().push_back(styled);
         } else {
             runs.push_back({styled});
             top = box.top;
             bottom = box.bottom;
         }
         lastLeft = box.left;
+        lastUpright = box.upright;
     }
+    return runs;
+}
+
+} // namespace
+
+std::string PageLines::readingText(const PDFPageLayout& page)
+{
+    std::string text;
+    for (const auto& run : runsOf(page, true)) {
+        if (!text.empty())
+            text += '\n';
+        for (std::size_t index = 0; index < run.size(); ++index) {
+            const PDFTextBox& box = *run[index].box;
+            text += box.text;
+            // Words set apart on one baseline, as a running head's left and right parts, are
+            // separate words even where the engine marks no space.
+            const bool apart = index + 1 < run.size() && run[index + 1].box->left - box.right > 0.1 * box.fontSize;
+            if (box.spaceAfter || apart)
+                text += ' ';
+        }
+        while (text.ends_with(' '))
+            text.pop_back();
+    }
+    return text;
+}
+
+std::vector<PageLine> PageLines::build(const PDFPageLayout& page)
+{
+    const std::vector<std::vector<StyledBox>> runs = runsOf(page, false);
 
     std::vector<PageLine> pieces;
-    for (auto& run : runs)
-        pieces.push_back(makeLine(std::move(run)));
+    for (const auto& run : runs)
+        pieces.push_back(makeLine(run));
     std::ranges::stable_sort(pieces, {}, &PageLine::top);
 
     // Pieces of one baseline in one style, such as the names of a row of authors set side by side,

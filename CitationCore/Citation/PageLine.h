@@ -44,6 +44,11 @@ std::vector<PageLine> build(const PDFPageLayout& page);
 // The size most of the page's letters are set in: its running text.
 double bodySize(const std::vector<PageLine>& lines);
 
+// The page's text in the engine's reading order, a line break between runs of words on one
+// baseline, margin stamps included: what a reader of the page's text would get, without asking
+// the engine for the text a second time.
+std::string readingText(const PDFPageLayout& page);
+
 } // namespace PageLines
 
 } // namespace quillbrae

@@ -15,8 +15,8 @@ const std::string kMonth = "(?:jan(?:uary)?|feb(?:ruary)?|mar(?:ch)?|apr(?:il)?|
                            "sep(?:t(?:ember)?)?|oct(?:ober)?|nov(?:ember)?|dec(?:ember)?)\\.?";
 const std::string kDay = "\\d{1,2}(?:st|nd|rd|th)?";
 // "12 March 2015", "March 12, 2015", "March 2015", "2015-03-12", "2015".
-const std::string kDate = "(?:" + kDay + "[\\s./-]+)?(?:" + kMonth + "[\\s.,/-]+)?(?:" + kDay + ",?\\s+)?" + kYear
-    + "\\b";
+const std::string kDate =
+    "(?:" + kDay + "[\\s./-]+)?(?:" + kMonth + "[\\s.,/-]+)?(?:" + kDay + ",?\\s+)?" + kYear + "\\b";
 // A date that names its month.
 const std::string kCalendarDate = "(?:" + kDay + "\\s+)?" + kMonth + "\\s+(?:" + kDay + ",?\\s+)?" + kYear + "\\b";
 
@@ -52,46 +52,46 @@ std::optional<std::int64_t> firstYear(std::string_view text, std::initializer_li
 
 std::optional<std::int64_t> published(std::string_view text)
 {
-    static const TextPattern label = pattern(
-        "\\b(?:published(?:\\s+online)?|publication\\s+date|date\\s+of\\s+publication|available\\s+online|"
-        "first\\s+published|online\\s+publication\\s+date|issue\\s+date)\\s*:?\\s*(?:on\\s+)?"
-        + kDate);
+    static const TextPattern label =
+        pattern("\\b(?:published(?:\\s+online)?|publication\\s+date|date\\s+of\\s+publication|available\\s+online|"
+                "first\\s+published|online\\s+publication\\s+date|issue\\s+date)\\s*:?\\s*(?:on\\s+)?"
+                + kDate);
     return firstYear(text, {&label});
 }
 
 std::optional<std::int64_t> copyright(std::string_view text)
 {
-    static const TextPattern line = pattern("(?:\u00A9|\\(c\\)|\\bcopyright\\b(?:\\s*(?:\u00A9|\\(c\\)))?)\\s*[^\\n\\d]{0,45}?"
-                                            + kYear + "\\b");
+    static const TextPattern line =
+        pattern("(?:\u00A9|\\(c\\)|\\bcopyright\\b(?:\\s*(?:\u00A9|\\(c\\)))?)\\s*[^\\n\\d]{0,45}?" + kYear + "\\b");
     return firstYear(text, {&line});
 }
 
 std::optional<std::int64_t> volumeLine(std::string_view text)
 {
     static const TextPattern volume = pattern("\\bvol(?:ume)?\\.?\\s*\\d+\\b[^\\n]{0,50}?\\b" + kYear + "\\b");
-    static const TextPattern issuePages
-        = pattern("\\b\\d{1,4}\\s*\\(\\d{1,3}(?:[-\u2013]\\d{1,3})?\\)\\s*[:,]\\s*\\d+[^\\n]{0,25}?\\b" + kYear + "\\b");
+    static const TextPattern issuePages =
+        pattern("\\b\\d{1,4}\\s*\\(\\d{1,3}(?:[-\u2013]\\d{1,3})?\\)\\s*[:,]\\s*\\d+[^\\n]{0,25}?\\b" + kYear + "\\b");
     static const TextPattern yearThenVolume = pattern("\\(" + kYear + "\\)\\s*\\d{1,4}\\s*[:(,]");
     static const TextPattern volumeYearPage = pattern("\\b\\d{1,4}\\s*\\(" + kYear + "\\)\\s*\\d");
-    static const TextPattern pagesThenYear
-        = pattern("\\b\\d{1,4}\\s*,\\s*\\d+\\s*[-\u2013]\\s*\\d+\\s*\\(" + kYear + "\\)");
+    static const TextPattern pagesThenYear =
+        pattern("\\b\\d{1,4}\\s*,\\s*\\d+\\s*[-\u2013]\\s*\\d+\\s*\\(" + kYear + "\\)");
     // "Materials 2015, 8, 1234-1250", "Journal, 2015, 12(3), 45-67".
-    static const TextPattern yearVolumePages = pattern(
-        "\\b" + kYear + "\\s*,\\s*\\d{1,4}\\s*(?:\\(\\d{1,3}\\))?\\s*,\\s*\\d+\\s*[-\u2013]\\s*\\d+");
-    return firstYear(text,
-                     {&volume, &issuePages, &yearThenVolume, &volumeYearPage, &pagesThenYear, &yearVolumePages});
+    static const TextPattern yearVolumePages =
+        pattern("\\b" + kYear + "\\s*,\\s*\\d{1,4}\\s*(?:\\(\\d{1,3}\\))?\\s*,\\s*\\d+\\s*[-\u2013]\\s*\\d+");
+    return firstYear(text, {&volume, &issuePages, &yearThenVolume, &volumeYearPage, &pagesThenYear, &yearVolumePages});
 }
 
 std::optional<std::int64_t> conference(std::string_view text)
 {
-    static const TextPattern line = pattern("\\b\\p{L}{2,}\\s*['\u2019\u2018]\\s?\\d{2}\\b[^\\n]{0,60}?\\b" + kYear + "\\b");
+    static const TextPattern line =
+        pattern("\\b\\p{L}{2,}\\s*['\u2019\u2018]\\s?\\d{2}\\b[^\\n]{0,60}?\\b" + kYear + "\\b");
     return firstYear(text, {&line});
 }
 
 std::optional<std::int64_t> acceptedOrReceived(std::string_view text)
 {
-    static const TextPattern accepted
-        = pattern("\\baccepted\\b\\s*:?\\s*(?:for\\s+publication\\s*:?\\s*)?(?:on\\s+)?" + kDate);
+    static const TextPattern accepted =
+        pattern("\\baccepted\\b\\s*:?\\s*(?:for\\s+publication\\s*:?\\s*)?(?:on\\s+)?" + kDate);
     static const TextPattern received = pattern("\\breceived\\b\\s*:?\\s*(?:on\\s+)?" + kDate);
     if (auto year = firstYear(text, {&accepted}))
         return year;
@@ -138,10 +138,13 @@ std::optional<std::int64_t> dateLine(std::string_view text)
 
 std::optional<std::int64_t> PrintedYear::find(std::string_view pageText)
 {
+    // A word broken at a line's end ("Date of pub-" and "lication") is read whole.
+    static const TextPattern broken("(\\p{Ll})-\\n(\\p{Ll})");
+    const std::string text = broken.replacingAll(pageText, "$1$2");
     using Rule = std::optional<std::int64_t> (*)(std::string_view);
     for (const Rule rule : {published, copyright, volumeLine, conference, acceptedOrReceived, besideIdentifier,
                             arXivIdentifier, dateLine}) {
-        if (auto year = rule(pageText))
+        if (auto year = rule(text))
             return year;
     }
     return std::nullopt;

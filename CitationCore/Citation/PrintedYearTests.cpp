@@ -21,6 +21,7 @@ TEST(PrintedYear, ReadsTheYearEachKindOfLinePrints)
         {"Published: 2015-03-12", 2015},
         {"Available online 3 June 2015", 2015},
         {"Date of publication October 1, 2014. Digital Object Identifier 10.1109/x", 2014},
+        {"Manuscript received August 21, 2003. Date of pub-\nlication December 15, 2004.", 2004},
         {"\u00A9 2015 The Authors. Published by Plume Press.", 2015},
         {"Copyright \u00A9 2009 Elsevier Ltd. All rights reserved.", 2009},
         {"\u00A9 Quillbrae Science+Business Media 2014", 2014},

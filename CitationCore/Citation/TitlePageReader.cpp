@@ -124,10 +124,10 @@ bool hasNoise(std::string_view text)
 // Headings and openings after which no author is named any more.
 bool endsTheHead(std::string_view text)
 {
-    static const TextPattern end(
-        "^(?:abstract|summary|keywords|key\\s*words|article\\s+info|a\\s?r\\s?t\\s?i\\s?c\\s?l\\s?e\\s+i\\s?n\\s?f\\s?o|"
-        "introduction|1\\.?\\s+introduction|contents|index\\s+terms)\\b",
-        {.caseInsensitive = true});
+    static const TextPattern end("^(?:abstract|summary|keywords|key\\s*words|article\\s+info|a\\s?r\\s?t\\s?i\\s?c\\s?"
+                                 "l\\s?e\\s+i\\s?n\\s?f\\s?o|"
+                                 "introduction|1\\.?\\s+introduction|contents|index\\s+terms)\\b",
+                                 {.caseInsensitive = true});
     return end.firstMatch(text).has_value();
 }
 
@@ -172,9 +172,8 @@ std::optional<std::size_t> titleBlock(const std::vector<Block>& blocks, const st
     if (candidates.empty())
         return std::nullopt;
     // A banner with the journal's name above the title is no title, however large it is set.
-    const std::size_t topmost = *std::ranges::min_element(candidates, {}, [&](std::size_t index) {
-        return blocks[index].top;
-    });
+    const std::size_t topmost =
+        *std::ranges::min_element(candidates, {}, [&](std::size_t index) { return blocks[index].top; });
     if (candidates.size() > 1 && looksLikeVenue(blocks[topmost].text))
         std::erase(candidates, topmost);
     // The largest type wins, to half a point; of equal sizes the higher one.
@@ -201,8 +200,8 @@ std::optional<std::size_t> subtitleBlock(const std::vector<Block>& blocks, const
     const bool close = next.top - lines[above.last].bottom <= 2.5 * above.size;
     // Title pages of books carry little running text to measure against; the title itself serves.
     const bool smaller = next.size < 0.95 * above.size && next.size >= 0.4 * above.size;
-    const bool plain = next.lineCount() <= 2 && !hasNoise(next.text) && !isLabel(next.text)
-        && !isNameList(lines, next) && !AuthorLine::namesAffiliation(next.text);
+    const bool plain = next.lineCount() <= 2 && !hasNoise(next.text) && !isLabel(next.text) && !isNameList(lines, next)
+        && !AuthorLine::namesAffiliation(next.text);
     if (!close || !smaller || !plain)
         return std::nullopt;
     if (above.text.ends_with(':') || next.italic)
@@ -275,7 +274,8 @@ std::vector<CitationAuthor> authorsBelow(const std::vector<Block>& blocks, const
             continue;
         // Once the first names set the style, names in other styles are affiliations' contacts,
         // footnotes or a publisher's line.
-        if (style && (std::abs(style->size - block.size) > 0.3 || style->bold != block.bold || style->italic != block.italic))
+        if (style
+            && (std::abs(style->size - block.size) > 0.3 || style->bold != block.bold || style->italic != block.italic))
             continue;
         std::vector<CitationAuthor> names = namesIn(lines, block);
         if (names.empty())

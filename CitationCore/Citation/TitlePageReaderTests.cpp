@@ -27,8 +27,8 @@ struct Line {
 PDFPageLayout pageOf(std::vector<Line> lines)
 {
     for (int row = 0; row < 30; ++row)
-        lines.push_back({"writing with quills dominated european scribal practice for a millennium", 10,
-                         400.0 + 12.0 * row});
+        lines.push_back(
+            {"writing with quills dominated european scribal practice for a millennium", 10, 400.0 + 12.0 * row});
     PDFPageLayout page{.width = 612, .height = 792, .boxes = {}};
     for (const Line& line : lines) {
         double x = 72;
@@ -105,15 +105,12 @@ TEST(TitlePageReader, ReadsTheTitleAndAuthorsAReaderSees)
          {{"Quill Feathers in Flight", 10, 100, true}, {"Ada Lovelace", 10, 115}},
          std::nullopt,
          {}},
-        {"names as the only large type",
-         {{"Ada Lovelace and Jan van der Berg", 16, 100}},
-         std::nullopt,
-         {}},
+        {"names as the only large type", {{"Ada Lovelace and Jan van der Berg", 16, 100}}, std::nullopt, {}},
         {"a page without words", {}, std::nullopt, {}},
     };
     for (const ReadingCase& c : cases) {
-        const PDFPageLayout page = c.lines.empty() ? PDFPageLayout{.width = 612, .height = 792, .boxes = {}}
-                                                   : pageOf(c.lines);
+        const PDFPageLayout page =
+            c.lines.empty() ? PDFPageLayout{.width = 612, .height = 792, .boxes = {}} : pageOf(c.lines);
         const TitlePageReading reading = TitlePageReader::read(page);
         EXPECT_EQ(reading.title, c.title) << c.name;
         EXPECT_EQ(reading.authors, c.authors) << c.name;

@@ -122,6 +122,9 @@ TEST(PageLayoutCitationProvider, ReadsTheGeneratedFirstPagesAsTheyArePrinted)
                 names += " [" + author.family + ", " + author.given.value_or("") + "]";
             std::printf("authors of %s read as:%s\n", fixture.file.filename().c_str(), names.c_str());
         }
+        if (fixture.year && (!citation || citation->year != fixture.year))
+            std::printf("year of %s read as %s\n", fixture.file.filename().c_str(),
+                        citation && citation->year ? std::to_string(*citation->year).c_str() : "none");
         // A wrong title is worse than none: each one is named.
         if (citation && citation->title) {
             EXPECT_EQ(comparableTitle(*citation->title), comparableTitle(fixture.title)) << fixture.file;
