@@ -121,11 +121,11 @@ bool hasNoise(std::string_view text)
     return digits * 5 > static_cast<std::ptrdiff_t>(text.size());
 }
 
-// Headings and openings after which no author is named any more.
+// Headings and openings after which no author is named any more; "article info" may be set with
+// its letters spaced out.
 bool endsTheHead(std::string_view text)
 {
-    static const TextPattern end("^(?:abstract|summary|keywords|key\\s*words|article\\s+info|a\\s?r\\s?t\\s?i\\s?c\\s?"
-                                 "l\\s?e\\s+i\\s?n\\s?f\\s?o|"
+    static const TextPattern end("^(?:abstract|summary|keywords|key\\s*words|article\\s+info|a r t i c l e\\s+i n f o|"
                                  "introduction|1\\.?\\s+introduction|contents|index\\s+terms)\\b",
                                  {.caseInsensitive = true});
     return end.firstMatch(text).has_value();

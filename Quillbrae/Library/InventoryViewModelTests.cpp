@@ -824,8 +824,8 @@ TEST_F(InventoryViewModelTest, TheOnDeviceNoteShowsUntilClosedWhileTheModelIsNot
     EXPECT_FALSE(screen.showsModelNote());
     status = FoundationModelGate::Status::downloading;
     EXPECT_FALSE(screen.showsModelNote()) << "closed for the life of the screen";
-    EXPECT_EQ(FoundationModelGate::status(), FoundationModelGate::Status::unsupported)
-        << "this computer offers no on-device model, so a new screen shows the note";
+    EXPECT_EQ(FoundationModelGate::status(), FoundationModelGate::Status::ready)
+        << "this computer's page-layout reader is always ready, so a new screen shows no note";
 }
 
 TEST_F(InventoryViewModelTest, TheBatchNameIsSavedWhenItsEditEnds)
