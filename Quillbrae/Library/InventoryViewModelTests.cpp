@@ -1092,7 +1092,7 @@ TEST_F(InventoryViewModelTest, TheResolveSheetListsTheStagesOfTheStandardPipelin
     const auto stages = screen.resolutionStages();
     ASSERT_EQ(stages.size(), 3u);
     EXPECT_EQ(stages[0].id, "on-device");
-    EXPECT_FALSE(stages[0].isEnabled) << "no on-device model here";
+    EXPECT_TRUE(stages[0].isEnabled) << "the page-layout reader is ready here";
     EXPECT_EQ(stages[1].id, "catalogs");
     EXPECT_EQ(stages[2].id, "resolver");
 }
