@@ -53,14 +53,13 @@ const std::set<std::string, std::less<>>& groupWords()
 // Capitalised words that begin sentences, titles and labels rather than names.
 const std::set<std::string, std::less<>>& nonNameWords()
 {
+    // Months are left out: dates carry digits, and some people are named May or June.
     static const std::set<std::string, std::less<>> words{
-        "the",      "a",        "an",        "of",      "on",        "in",       "for",
-        "to",       "with",     "from",      "by",      "and",       "abstract", "keywords",
-        "received", "accepted", "published", "january", "february",  "march",    "april",
-        "may",      "june",     "july",      "august",  "september", "october",  "november",
-        "december", "preprint", "draft",     "email",   "e-mail",    "mail",     "corresponding",
-        "author",   "authors",  "edited",    "editor",  "editors",   "thesis",   "dissertation",
-        "volume",   "issue",    "copyright"};
+        "the",       "a",        "an",     "of",      "on",       "in",           "for",           "to",
+        "with",      "from",     "by",     "and",     "abstract", "keywords",     "received",      "accepted",
+        "published", "preprint", "draft",  "email",   "e-mail",   "mail",         "corresponding", "author",
+        "authors",   "edited",   "editor", "editors", "thesis",   "dissertation", "volume",        "issue",
+        "copyright"};
     return words;
 }
 

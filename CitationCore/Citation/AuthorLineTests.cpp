@@ -71,6 +71,7 @@ TEST(AuthorLine, ReadsThePeopleALineNames)
         {"Ada Lovelace || Wei Zhang || Jan van der Berg",
          Names{{"Lovelace", "Ada"}, {"Zhang", "Wei"}, {"van der Berg", "Jan"}}},
         {"\u738B\u5C0F\u660E , Wei Zhang", Names{{"\u738B", "\u5C0F\u660E"}, {"Zhang", "Wei"}}},
+        {"May Chen and June Osei", Names{{"Chen", "May"}, {"Osei", "June"}}},
         {"\u5C71\u7530 \u592A\u90CE", Names{{"\u5C71\u7530", "\u592A\u90CE"}}},
         // Lines that are no list of names.
         {"Department of Ornithology, University of Edinburgh", std::nullopt},
