@@ -21,12 +21,14 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 
 #include <qcoro/qcorosignal.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -810,6 +812,39 @@ TEST_F(InventoryViewModelTest, AnExportThatFailsPartWayKeepsTheOldFile)
         EXPECT_FALSE(model->summary().has_value());
         EXPECT_EQ(testing::filesBelow(folder.path()), (testing::FileTree{{"refs.bib", old}}));
     }
+}
+
+// The system's calls, each noting whether it ran on the thread that draws the window.
+class ThreadNotingFileOperations final : public SystemFileOperations {
+public:
+    std::size_t write(int descriptor, std::span<const std::byte> bytes) override
+    {
+        (QThread::currentThread() == QCoreApplication::instance()->thread() ? onWindowThread : elsewhere) += 1;
+        return SystemFileOperations::write(descriptor, bytes);
+    }
+
+    std::atomic<int> onWindowThread = 0;
+    std::atomic<int> elsewhere = 0;
+};
+
+// A library of many thousands of citations takes a while to render and write; the window must
+// not stop for it.
+TEST_F(InventoryViewModelTest, AnExportIsWrittenOffTheWindowsThread)
+{
+    add({.path = "a.pdf", .title = "A", .reviewedByUser = true});
+    const testing::TemporaryDirectory folder;
+    InventorySheets sheets;
+    sheets.chooseExportDestination = [&](QString, CitationExportFormat) -> QCoro::Task<std::optional<QString>> {
+        co_return QString::fromStdString((folder / "refs.csv").string());
+    };
+    auto noting = std::make_shared<ThreadNotingFileOperations>();
+    fileOperations = noting;
+
+    waitFor(open(sheets).exportAccepted(CitationExportFormat::csv));
+
+    EXPECT_EQ(model->summary(), "Exported CSV as refs.csv");
+    EXPECT_GT(noting->elsewhere, 0);
+    EXPECT_EQ(noting->onWindowThread, 0);
 }
 
 TEST_F(InventoryViewModelTest, TheOnDeviceNoteShowsUntilClosedWhileTheModelIsNotReady)
