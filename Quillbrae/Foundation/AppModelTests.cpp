@@ -207,7 +207,7 @@ TEST_F(AppModelTest, ScansTheFoldersIntoANewBatchNamedAfterTheFirst)
     EXPECT_EQ(model->errorMessage(), std::nullopt);
     EXPECT_EQ(statuses,
               (std::vector<QString>{"Reading 1 file…", "Reading scanned pages…", "Reading 1 file…",
-                                    "Reading scanned pages…"}));
+                                    "Reading scanned pages…", "Reading titles on this computer…"}));
 
     EXPECT_TRUE(batch->name().startsWith("Papers — ")) << batch->name().toStdString();
     EXPECT_EQ(batch->state(), BatchState::inventoried);
@@ -222,8 +222,8 @@ TEST_F(AppModelTest, ScansTheFoldersIntoANewBatchNamedAfterTheFirst)
     EXPECT_EQ(reader.fetchAll<BatchEntity>()[0]->documents().size(), 2u);
 }
 
-// The on-device model is not offered on this computer, so the title pass never runs; the catalog
-// pass runs on the saved batch exactly when the scan may look things up online.
+// This computer's on-device reader is always ready, so the title pass runs on every saved batch;
+// the catalog pass follows it exactly when the scan may look things up online.
 TEST_F(AppModelTest, TheScanHandsItsSavedBatchToTheCatalogPassOnlyWhenOnlineLookupsAreOn)
 {
     testing::writeFiles(folder / "Papers", {{"a.txt", "alpha\n"}});
@@ -237,14 +237,20 @@ TEST_F(AppModelTest, TheScanHandsItsSavedBatchToTheCatalogPassOnlyWhenOnlineLook
 
     const auto offline = QCoro::waitFor(model->startScan(context, false));
     ASSERT_TRUE(offline);
-    EXPECT_TRUE(passes.runs.empty());
+    ASSERT_EQ(passes.runs.size(), 1u);
+    EXPECT_EQ(passes.runs[0].pass, "title");
+    EXPECT_EQ(passes.runs[0].batchID, offline->id());
+    EXPECT_FALSE(passes.runs[0].unsavedChanges);
+    EXPECT_EQ(statuses.back(), "Reading titles on this computer…");
 
     const auto online = QCoro::waitFor(model->startScan(context, true));
     ASSERT_TRUE(online);
-    ASSERT_EQ(passes.runs.size(), 1u);
-    EXPECT_EQ(passes.runs[0].pass, "catalog");
-    EXPECT_EQ(passes.runs[0].batchID, online->id());
-    EXPECT_FALSE(passes.runs[0].unsavedChanges);
+    ASSERT_EQ(passes.runs.size(), 3u);
+    for (const std::size_t index : {1u, 2u}) {
+        EXPECT_EQ(passes.runs[index].pass, index == 1 ? "title" : "catalog");
+        EXPECT_EQ(passes.runs[index].batchID, online->id());
+        EXPECT_FALSE(passes.runs[index].unsavedChanges);
+    }
     EXPECT_EQ(statuses.back(), "Checking catalogs…");
 }
 

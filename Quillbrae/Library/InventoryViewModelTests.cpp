@@ -874,8 +874,8 @@ TEST_F(InventoryViewModelTest, TheOnDeviceNoteShowsUntilClosedWhileTheModelIsNot
     EXPECT_FALSE(screen.showsModelNote());
     status = FoundationModelGate::Status::downloading;
     EXPECT_FALSE(screen.showsModelNote()) << "closed for the life of the screen";
-    EXPECT_EQ(FoundationModelGate::status(), FoundationModelGate::Status::unsupported)
-        << "this computer offers no on-device model, so a new screen shows the note";
+    EXPECT_EQ(FoundationModelGate::status(), FoundationModelGate::Status::ready)
+        << "this computer's page-layout reader is always ready, so a new screen shows no note";
 }
 
 TEST_F(InventoryViewModelTest, TheBatchNameIsSavedWhenItsEditEnds)
@@ -1142,7 +1142,7 @@ TEST_F(InventoryViewModelTest, TheResolveSheetListsTheStagesOfTheStandardPipelin
     const auto stages = screen.resolutionStages();
     ASSERT_EQ(stages.size(), 3u);
     EXPECT_EQ(stages[0].id, "on-device");
-    EXPECT_FALSE(stages[0].isEnabled) << "no on-device model here";
+    EXPECT_TRUE(stages[0].isEnabled) << "the page-layout reader is ready here";
     EXPECT_EQ(stages[1].id, "catalogs");
     EXPECT_EQ(stages[2].id, "resolver");
 }

@@ -104,14 +104,14 @@ TEST_F(ScanCatalogPassTest, WithOnlineLookupsOffNoCatalogIsAsked)
     const auto batch = waitForTask(model.startScan(context, false));
     ASSERT_TRUE(batch);
     EXPECT_TRUE(server.requests().empty());
-    EXPECT_EQ(statuses.back(), "Reading scanned pages…");
+    EXPECT_EQ(statuses.back(), "Reading titles on this computer…");
     for (const auto& [path, document] : storedDocuments())
         EXPECT_FALSE(document->isVerified()) << path.toStdString();
 }
 
-// This computer offers no on-device model: the scan's title pass leaves an untitled document as
-// it was, and a run of it on its own resolves nothing.
-TEST_F(ScanCatalogPassTest, TheTitlePassResolvesNothingOnThisComputer)
+// The on-device reader reads the pages of PDFs: the scan's title pass leaves a text without a
+// heading as it was, and a run of it on its own resolves nothing.
+TEST_F(ScanCatalogPassTest, TheTitlePassLeavesATextWithoutAHeadingUntitled)
 {
     const auto batch = waitForTask(model.startScan(context, false));
     ASSERT_TRUE(batch);

@@ -59,9 +59,12 @@ void applyTone(QWidget& widget, Tone tone)
 {
     QPalette palette = widget.palette();
     const QColor color = toneColor(tone, palette);
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    palette.setColor(QPalette::ButtonText, color);
+    // The disabled colours stay the style's, so a control that cannot be used looks it.
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, color);
+        palette.setColor(group, QPalette::Text, color);
+        palette.setColor(group, QPalette::ButtonText, color);
+    }
     widget.setPalette(palette);
 }
 
