@@ -11,13 +11,12 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
-
-#include <cmath>
 
 namespace quillbrae {
 namespace {
@@ -38,7 +37,7 @@ QPushButton* actionButton(const QString& text, QWidget* parent)
 InventoryHeaderBar::InventoryHeaderBar(InventoryViewModel& model, QWidget* parent)
     : QWidget(parent), model_(model), name_(makeNameField()), spinner_(new ActivitySpinner(this)),
       stopResolution_(makeIconButton(tr("Stop Resolution"), tr("Stop resolving after the current request"))),
-      lookupProgress_(new QProgressBar(this)),
+      lookupProgress_(new QProgressBar(this)), lookupCount_(plainLabel({}, font(), Tone::secondary, this)),
       cancelLookup_(makeIconButton(tr("Cancel Lookup"), tr("Cancel catalog lookups"))),
       rename_(actionButton(tr("Rename in Place\u2026"), this)),
       consolidate_(actionButton(tr("Consolidate to Library"), this)),
@@ -53,6 +52,8 @@ InventoryHeaderBar::InventoryHeaderBar(InventoryViewModel& model, QWidget* paren
     lookupProgress_->setRange(0, kProgressSteps);
     lookupProgress_->setTextVisible(false);
     lookupProgress_->setFixedWidth(kProgressWidth);
+    lookupCount_->setObjectName(QStringLiteral("lookupCount"));
+    lookupCount_->setWordWrap(false);
     rename_->setObjectName(QStringLiteral("renameInPlace"));
     consolidate_->setObjectName(QStringLiteral("consolidateToLibrary"));
     resolve_->setObjectName(QStringLiteral("resolveRemaining"));
@@ -83,6 +84,7 @@ InventoryHeaderBar::InventoryHeaderBar(InventoryViewModel& model, QWidget* paren
     layout->addWidget(spinner_);
     layout->addWidget(stopResolution_);
     layout->addWidget(lookupProgress_);
+    layout->addWidget(lookupCount_);
     layout->addWidget(cancelLookup_);
     layout->addWidget(rename_);
     layout->addWidget(consolidate_);
@@ -155,9 +157,11 @@ void InventoryHeaderBar::showState()
     spinner_->setVisible(model_.isConsolidating() || model_.isResolvingRemote());
     stopResolution_->setVisible(model_.isResolvingRemote());
     lookupProgress_->setVisible(model_.isEnriching());
+    lookupCount_->setVisible(model_.isEnriching());
     cancelLookup_->setVisible(model_.isEnriching());
     lookupProgress_->setValue(int(model_.enrichmentProgress() * kProgressSteps));
-    lookupProgress_->setAccessibleDescription(tr("%1 percent").arg(int(std::trunc(model_.enrichmentProgress() * 100))));
+    lookupCount_->setText(model_.lookupProgressText());
+    lookupProgress_->setAccessibleDescription(model_.lookupProgressText());
 
     const auto apply = [](QWidget& control, const InventoryViewModel::Control& state) {
         control.setEnabled(state.isEnabled);

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
@@ -38,6 +39,7 @@ private:
     ActivitySpinner* spinner_;
     QToolButton* stopResolution_;
     QProgressBar* lookupProgress_;
+    QLabel* lookupCount_;
     QToolButton* cancelLookup_;
     QPushButton* rename_;
     QPushButton* consolidate_;

@@ -192,6 +192,21 @@ void InventoryView::showState()
     note_->setVisible(model_->showsModelNote());
     summary_->setVisible(model_->summary().has_value());
     summary_->setText(model_->summary().value_or(QString()));
+    // Only a success is green with a seal; a failure reads as a warning.
+    switch (model_->summaryTone()) {
+    case InventoryViewModel::ResultTone::success:
+        summary_->setSymbol(SystemSymbol::checkmarkSeal);
+        summary_->setTone(Tone::green);
+        break;
+    case InventoryViewModel::ResultTone::failure:
+        summary_->setSymbol(SystemSymbol::exclamationmarkTriangle);
+        summary_->setTone(Tone::orange);
+        break;
+    case InventoryViewModel::ResultTone::neutral:
+        summary_->setSymbol(SystemSymbol::infoCircle);
+        summary_->setTone(Tone::secondary);
+        break;
+    }
 
     const bool noResults = model_->visibleDocuments().empty() && !model_->searchText().isEmpty();
     if (noResults)

@@ -433,7 +433,10 @@ TEST_F(InventoryViewTest, WhileALookupRunsTheHeaderShowsItsProgressAndItsCancel)
     EXPECT_TRUE(progress->isVisible());
     EXPECT_EQ(progress->width(), 72);
     EXPECT_EQ(progress->accessibleName(), "Catalog lookup progress");
-    EXPECT_EQ(progress->accessibleDescription(), "0 percent");
+    // How many of how many, beside the bar and in its description.
+    EXPECT_EQ(progress->accessibleDescription(), "Checking catalogs… 0 of 1");
+    EXPECT_TRUE(child<QLabel>("lookupCount")->isVisible());
+    EXPECT_EQ(child<QLabel>("lookupCount")->text(), "Checking catalogs… 0 of 1");
     EXPECT_TRUE(cancel->isVisible());
     EXPECT_FALSE(child<QToolButton>("stopResolution")->isVisible());
     EXPECT_FALSE(child<QPushButton>("resolveRemaining")->isEnabled());
@@ -441,7 +444,9 @@ TEST_F(InventoryViewTest, WhileALookupRunsTheHeaderShowsItsProgressAndItsCancel)
     held.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->model().enrichmentController().isBusy(); }));
     EXPECT_FALSE(progress->isVisible());
+    EXPECT_FALSE(child<QLabel>("lookupCount")->isVisible());
     EXPECT_EQ(child<SymbolLabel>("summary")->text(), "Catalog lookup cancelled");
+    EXPECT_EQ(view->model().summaryTone(), InventoryViewModel::ResultTone::neutral) << "a cancel is no success";
 }
 
 TEST_F(InventoryViewTest, TheOnDeviceNoteClosesForTheLifeOfTheScreen)

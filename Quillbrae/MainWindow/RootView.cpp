@@ -286,7 +286,9 @@ void RootView::showDetail()
     QWidget* screen = nullptr;
     switch (kind) {
     case Kind::batch:
-        screen = screens_->batchScreen(batch, [this] { setSelection(SidebarSelection::of(Kind::reviewQueue)); });
+        screen = screens_->batchScreen(
+            batch, [this] { setSelection(SidebarSelection::of(Kind::reviewQueue)); }, batch == justScanned_);
+        justScanned_.reset();
         break;
     case Kind::project:
         screen = screens_->projectScreen(shownProject);
@@ -302,6 +304,7 @@ void RootView::showDetail()
         break;
     case Kind::newBatch:
         screen = screens_->newBatchScreen(*appModel_, [this](std::shared_ptr<BatchEntity> scanned) {
+            justScanned_ = scanned;
             setSelection(SidebarSelection::batchRow(scanned));
         });
         break;
