@@ -24,6 +24,9 @@ class InventoryHeaderBar : public QWidget {
 public:
     explicit InventoryHeaderBar(InventoryViewModel& model, QWidget* parent = nullptr);
 
+    // Puts the screen's search field at the end of the name's line, where a window keeps its search.
+    void placeSearchField(QWidget* search);
+
 protected:
     void changeEvent(QEvent* event) override;
 
@@ -36,6 +39,7 @@ private:
 
     InventoryViewModel& model_;
     QLineEdit* name_;
+    QWidget* searchSlot_ = nullptr;
     ActivitySpinner* spinner_;
     QToolButton* stopResolution_;
     QProgressBar* lookupProgress_;

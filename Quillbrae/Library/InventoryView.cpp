@@ -58,7 +58,8 @@ InventoryView::InventoryView(std::shared_ptr<BatchEntity> batch, std::function<v
     layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     layout->setSpacing(kRegionSpacing);
     layout->addWidget(header_);
-    layout->addWidget(makeSummaryRow());
+    setUpSearchField();
+    layout->addWidget(summaryBar_);
     layout->addWidget(note_);
     layout->addWidget(summary_);
     layout->addWidget(selectionBar_);
@@ -79,7 +80,7 @@ void InventoryView::setBatch(std::shared_ptr<BatchEntity> batch)
     model_->setBatch(std::move(batch));
 }
 
-QWidget* InventoryView::makeSummaryRow()
+void InventoryView::setUpSearchField()
 {
     search_->setObjectName(QStringLiteral("search"));
     search_->setAccessibleName(tr("Search"));
@@ -90,12 +91,7 @@ QWidget* InventoryView::makeSummaryRow()
     search_->setFixedWidth(kSearchWidth);
     connect(search_, &QLineEdit::textChanged, model_, &InventoryViewModel::setSearchText);
 
-    auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(summaryBar_, 1);
-    layout->addWidget(search_);
-    return row;
+    header_->placeSearchField(search_);
 }
 
 QWidget* InventoryView::makeNote()

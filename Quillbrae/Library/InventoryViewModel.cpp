@@ -141,9 +141,9 @@ void InventoryViewModel::setSummary(QString text, ResultTone tone)
     emit changed();
 }
 
-QString InventoryViewModel::lookupProgressText() const
+QString InventoryViewModel::lookupProgressText(bool atItsEnd) const
 {
-    return InventoryTexts::checkingCatalogs(lookupsCompleted_, lookupsTotal_);
+    return InventoryTexts::checkingCatalogs(atItsEnd ? lookupsTotal_ : lookupsCompleted_, lookupsTotal_);
 }
 
 void InventoryViewModel::setErrorMessage(QString text)

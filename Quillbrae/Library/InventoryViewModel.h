@@ -118,8 +118,9 @@ public:
     bool isConsolidating() const { return isConsolidating_; }
     bool isEnriching() const { return isEnriching_; }
     double enrichmentProgress() const { return enrichmentProgress_; }
-    // "Checking catalogs… 3 of 20" while a lookup run is under way.
-    QString lookupProgressText() const;
+    // "Checking catalogs… 3 of 20" while a lookup run is under way; with `atItsEnd`, as it will read
+    // once every lookup has finished.
+    QString lookupProgressText(bool atItsEnd = false) const;
     bool isResolvingRemote() const { return isResolvingRemote_; }
     BatchBoundTaskController& enrichmentController() { return enrichmentController_; }
     BatchBoundTaskController& resolutionController() { return resolutionController_; }
