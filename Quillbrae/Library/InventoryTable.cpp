@@ -180,13 +180,33 @@ void InventoryTable::fitColumns()
     int preferred = 0;
     for (const PreferredWidth& width : kPreferred)
         preferred += width.ems * em;
-    // A narrow table gives up width in every column alike, so the proposed name keeps room to read.
+    // A narrow table gives up width in every column alike, so the proposed name keeps room to read;
+    // a column at its least width gives up no more, and the others make up for it.
+    const int least = horizontalHeader()->minimumSectionSize();
     const int room = viewport()->width() - kProposedNameEms * em;
-    const double share = room >= preferred || viewport()->width() <= 0 ? 1.0 : std::max(0.0, double(room) / preferred);
-    fittingColumns_ = true;
+    std::vector<int> widths;
     for (const PreferredWidth& width : kPreferred)
-        horizontalHeader()->resizeSection(
-            int(width.column), std::max(horizontalHeader()->minimumSectionSize(), int(width.ems * em * share)));
+        widths.push_back(width.ems * em);
+    if (viewport()->width() > 0 && room < preferred) {
+        int atLeast = 0; // the width of the columns held at their least width
+        int shrinking = preferred;
+        for (int pass = 0; pass < 2; ++pass) {
+            const double share = std::max(0.0, double(room - atLeast) / std::max(shrinking, 1));
+            atLeast = 0;
+            shrinking = 0;
+            for (std::size_t index = 0; index < widths.size(); ++index) {
+                const int wanted = int(kPreferred[index].ems * em * share);
+                widths[index] = std::max(least, wanted);
+                if (wanted <= least)
+                    atLeast += least;
+                else
+                    shrinking += kPreferred[index].ems * em;
+            }
+        }
+    }
+    fittingColumns_ = true;
+    for (std::size_t index = 0; index < widths.size(); ++index)
+        horizontalHeader()->resizeSection(int(kPreferred[index].column), widths[index]);
     fittingColumns_ = false;
 }
 
