@@ -41,16 +41,22 @@ public:
         return networkRefused;
     }
 
-    bool verifyLifecycle() override
+    LocalAnalysisLifecycleReport verifyLifecycle() override
     {
         calls.push_back("verifyLifecycle");
-        return lifecycleHeld;
+        return lifecycle;
     }
 
     std::optional<std::string> failingCall;
     bool swapKinds = false;
     bool networkRefused = true;
-    bool lifecycleHeld = true;
+    LocalAnalysisLifecycleReport lifecycle{.duplicateRejected = true,
+                                           .timeoutBounded = true,
+                                           .cancelCleaned = true,
+                                           .malformedRejected = true,
+                                           .oversizeRejected = true,
+                                           .progressOrdered = true,
+                                           .fileAccessRemoved = true};
     std::vector<std::string> calls;
     std::vector<std::vector<std::string>> labels;
 };

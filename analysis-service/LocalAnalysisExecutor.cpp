@@ -1,6 +1,7 @@
 #include "LocalAnalysisExecutor.h"
 
 #include "LocalAnalysisLifecycleTest.h"
+#include "LocalAnalysisSandbox.h"
 #include "NetworkProbe.h"
 #include "ProgressCollector.h"
 
@@ -12,6 +13,7 @@
 #include "Platform/Text.h"
 #include "Platform/UUID.h"
 #include "Platform/WorkerPool.h"
+#include "Service/LocalAnalysisLifecycleReport.h"
 #include "Service/LocalAnalysisOperation.h"
 #include "Service/LocalAnalysisXPCResponse.h"
 
@@ -60,7 +62,11 @@ LocalAnalysisExecutor::make(std::weak_ptr<LocalAnalysisProgressProtocol> connect
 
 void LocalAnalysisExecutor::diagnostic(TextReply reply)
 {
-    reply(std::string(diagnosticPrefix) + std::string(LocalDatasetAnalyzer::engineVersion));
+    std::string text = std::string(diagnosticPrefix) + std::string(LocalDatasetAnalyzer::engineVersion);
+    // Named where a user asks after the service, not only in the acceptance check's report.
+    if (LocalAnalysisSandbox::runsWithoutLandlock())
+        text += " (" + std::string(LocalAnalysisLifecycleReport::missingFileSandbox) + ")";
+    reply(std::move(text));
 }
 
 void LocalAnalysisExecutor::verifyNoNetwork(BooleanReply reply)

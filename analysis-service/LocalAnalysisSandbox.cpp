@@ -20,6 +20,7 @@ namespace {
 using Kind = LocalAnalysisSandboxError::Kind;
 
 std::atomic<bool> landlockInForce{false};
+std::atomic<bool> enteredWithoutLandlock{false};
 
 void closeOtherDescriptors(int connection)
 {
@@ -64,11 +65,17 @@ void LocalAnalysisSandbox::enter(int connection)
     limitAddressSpace();
     landlockInForce = LandlockFileAccess::removeAll();
     SystemCallFilter::install();
+    enteredWithoutLandlock = !landlockInForce;
 }
 
 bool LocalAnalysisSandbox::fileAccessRemoved() noexcept
 {
     return landlockInForce;
+}
+
+bool LocalAnalysisSandbox::runsWithoutLandlock() noexcept
+{
+    return enteredWithoutLandlock;
 }
 
 } // namespace quillbrae

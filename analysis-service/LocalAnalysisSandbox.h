@@ -26,6 +26,9 @@ public:
     // True once enter() has taken file access away with Landlock; false before it, and on a kernel
     // without Landlock, where only the system-call filter stands between the service and the files.
     static bool fileAccessRemoved() noexcept;
+    // True once enter() has confined the process on a kernel without Landlock: the service serves,
+    // with a weaker sandbox that its diagnostic names.
+    static bool runsWithoutLandlock() noexcept;
 };
 
 } // namespace quillbrae

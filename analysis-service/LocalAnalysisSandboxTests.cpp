@@ -6,6 +6,7 @@
 #include "LocalAnalysisSandbox.h"
 
 #include "LandlockFileAccess.h"
+#include "LandlockRefusal.h"
 #include "LocalAnalysisConnection.h"
 #include "LocalAnalysisSandboxError.h"
 #include "LocalAnalysisServiceTesting.h"
@@ -142,6 +143,63 @@ TEST(LocalAnalysisSandbox, LeavesTheServiceWithoutNetworkButAbleToAnalyse)
     frame = replyAfterProgress(reader);
     ASSERT_TRUE(frame);
     EXPECT_EQ(LocalAnalysisLifecycleReport::decode(frame->body), testing::passedLifecycleReport(landlockVersion() > 0));
+
+    shutdown(app, SHUT_WR);
+    EXPECT_EQ(reader.read(), std::nullopt);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    close(app);
+}
+
+// On a kernel without Landlock the service still runs and analyses, its files closed by the
+// system-call filter, and says what it lacks: in its diagnostic text and in its lifecycle report.
+TEST(LocalAnalysisSandbox, WithoutLandlockServesAndNamesWhatIsMissing)
+{
+    if (kUnderSanitizer)
+        GTEST_SKIP() << kSanitizerReason;
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ends[0]);
+        if (!testing::refuseLandlock())
+            _exit(kSandboxFailed);
+        try {
+            LocalAnalysisSandbox::enter(ends[1]);
+        } catch (const LocalAnalysisSandboxError&) {
+            _exit(kSandboxFailed);
+        }
+        if (LocalAnalysisSandbox::fileAccessRemoved() || !LocalAnalysisSandbox::runsWithoutLandlock())
+            _exit(kSandboxFailed);
+        if (const int opened = open("/etc/passwd", O_RDONLY | O_CLOEXEC); opened >= 0 || errno != EPERM)
+            _exit(kNotRefused);
+        LocalAnalysisConnection::serve(ends[1]);
+        _exit(0);
+    }
+    close(ends[1]);
+    const int app = ends[0];
+    LocalAnalysisFrameWriter writer(app);
+    LocalAnalysisFrameReader reader(app);
+
+    writer.write(LocalAnalysisFrame::call(LocalAnalysisFrameKind::diagnostic, 1));
+    EXPECT_EQ(reader.read(),
+              LocalAnalysisFrame::reply(1,
+                                        "quillbrae-local/1.0.0 (this kernel has no Landlock, so the service's files "
+                                        "are closed by its system-call filter alone)"));
+    writer.write(
+        LocalAnalysisFrame::call(LocalAnalysisFrameKind::execute, 2,
+                                 testing::requestBlob(LocalAnalysisOperation::profile, UUID::random().uuidString(),
+                                                      {{.data = R"([{"a":1},{"a":2}])", .label = "a.json"}})));
+    std::optional<LocalAnalysisFrame> frame = replyAfterProgress(reader);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(testing::outcome(frame->body), "result");
+    writer.write(LocalAnalysisFrame::call(LocalAnalysisFrameKind::verifyLifecycle, 3));
+    frame = replyAfterProgress(reader);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(LocalAnalysisLifecycleReport::decode(frame->body), testing::passedLifecycleReport(false));
 
     shutdown(app, SHUT_WR);
     EXPECT_EQ(reader.read(), std::nullopt);

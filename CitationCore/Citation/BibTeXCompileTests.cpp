@@ -26,13 +26,14 @@ bool latexInstalled()
 }
 
 // Which scripts a document can typeset is its preamble's choice, not the export's: the letters
-// that pdflatex's default fonts lack are declared as placeholders.
+// that pdflatex's default fonts lack are declared as placeholders. Only letters: any other
+// character that LaTeX refuses (a bidirectional control) must not be in the export at all.
 std::string placeholdersForOtherScripts(std::string_view text)
 {
     std::set<char32_t> others;
     for (std::size_t index = 0; index < text.size();) {
         const char32_t codePoint = icusupport::nextCodePoint(text, index);
-        if (codePoint >= 0x370)
+        if (codePoint >= 0x370 && isLetter(codePoint))
             others.insert(codePoint);
     }
     std::string declarations;
@@ -64,6 +65,10 @@ TEST(BibTeXCompile, ADocumentCitingEveryEntryCompilesWithPdflatexAndBibtex)
     using Authors = std::vector<CitationAuthor>;
     records.push_back({Citation("misc", "Opens { never closes", Authors{{"Open{", "Brace"}}, 2001), "open2001"});
     records.push_back({Citation("misc", "Closes } early \\", Authors{{"Close}"}}, 2002), "close2002"});
+    // pdflatex stops at a bidirectional control: "Unicode character ... (U+202E) not set up".
+    records.push_back({Citation("article", "Budget\u202Efdp.exe", Authors{{"Lee\u202E", "Ann\u2066"}}, 2003,
+                                "10.1/\u200Fx", "Journal\u061C of\u202A Y", "Press\u2069"),
+                       "lee2003"});
     std::vector<Citation> citations;
     std::string keys;
     for (const auto& record : records) {

@@ -2,6 +2,7 @@
 
 #include "Citation/BibTeXEntryKey.h"
 #include "Citation/CitationEntryKind.h"
+#include "Citation/CitationsWithoutBidirectionalControls.h"
 #include "Citation/ExportCitationKeys.h"
 #include "Citation/YearText.h"
 
@@ -169,17 +170,20 @@ std::string entry(const Citation& citation, std::string_view key)
 
 std::string BibTeXExporter::exportCitations(const std::vector<Citation>& citations)
 {
+    // Stripped before any value is escaped or split into names: LaTeX refuses them, and one
+    // between two words could hide the "and" that BibTeX splits an author list at.
+    const std::vector<Citation> stripped = citationsWithoutBidirectionalControls(citations);
     std::vector<std::string> keys;
-    keys.reserve(citations.size());
-    for (const auto& citation : citations)
+    keys.reserve(stripped.size());
+    for (const auto& citation : stripped)
         keys.push_back(bibTeXEntryKey(citation.citationKey));
     keys = exportCitationKeys(keys);
 
     std::string out;
-    for (std::size_t i = 0; i < citations.size(); ++i) {
+    for (std::size_t i = 0; i < stripped.size(); ++i) {
         if (i > 0)
             out += "\n\n";
-        out += entry(citations[i], keys[i]);
+        out += entry(stripped[i], keys[i]);
     }
     out += "\n";
     return replacingInvalidUTF8(out);

@@ -1,6 +1,7 @@
 #include "Citation/ExportCitationKeys.h"
 
 #include <cstddef>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace quillbrae {
@@ -30,16 +31,22 @@ std::string nonEmpty(const std::string& key)
 std::vector<std::string> exportCitationKeys(const std::vector<std::string>& keys)
 {
     std::unordered_set<std::string> heldByACitation;
+    heldByACitation.reserve(keys.size());
     for (const auto& key : keys)
         heldByACitation.insert(nonEmpty(key));
 
     std::unordered_set<std::string> written;
+    written.reserve(keys.size());
+    // The suffix number each key's search goes on from. A candidate once taken stays taken, so
+    // the first free one is never below where the last search for the same key stopped; starting
+    // there keeps many copies of one key (thousands of "untitled") from trying every suffix again.
+    std::unordered_map<std::string, std::size_t> nextNumber;
     std::vector<std::string> result;
     result.reserve(keys.size());
     for (const auto& key : keys) {
         std::string base = nonEmpty(key);
-        std::string candidate = base;
-        std::size_t number = 0;
+        std::size_t& number = nextNumber[base];
+        std::string candidate = number == 0 ? base : base + letterSuffix(number);
         while (written.contains(candidate) || (number > 0 && heldByACitation.contains(candidate)))
             candidate = base + letterSuffix(++number);
         written.insert(candidate);

@@ -29,6 +29,11 @@ TEST(ExportCitationKeys, KeysAreNonEmptyAndUnique)
         {"a suffix never takes another citation's own key",
          {"smith2020", "smith2020", "smith2020a"},
          {"smith2020", "smith2020b", "smith2020a"}},
+        {"a suffix search goes on past another citation's key",
+         {"k", "k", "kb", "k", "k"},
+         {"k", "ka", "kb", "kc", "kd"}},
+        {"a key held later is still kept free", {"k", "k", "k", "ka"}, {"k", "kb", "kc", "ka"}},
+        {"a key written first is never given again", {"ka", "k", "k"}, {"ka", "k", "kb"}},
         {"empty input", {}, {}},
     };
     for (const auto& c : cases)

@@ -1,6 +1,7 @@
 #include "Citation/RISExporter.h"
 
 #include "Citation/CitationEntryKind.h"
+#include "Citation/CitationsWithoutBidirectionalControls.h"
 #include "Citation/YearText.h"
 
 #include "Platform/TextDecoding.h"
@@ -72,10 +73,10 @@ std::string entry(const Citation& citation)
 std::string RISExporter::exportCitations(const std::vector<Citation>& citations)
 {
     std::string out;
-    for (std::size_t i = 0; i < citations.size(); ++i) {
-        if (i > 0)
+    for (const Citation& citation : citationsWithoutBidirectionalControls(citations)) {
+        if (!out.empty())
             out += "\n";
-        out += entry(citations[i]);
+        out += entry(citation);
     }
     return replacingInvalidUTF8(out);
 }

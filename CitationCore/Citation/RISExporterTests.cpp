@@ -54,5 +54,18 @@ TEST(RISExporter, WritesEveryValueOnOneLine)
     }
 }
 
+// A reader shows the rest of a value after a bidirectional control in another order than it is
+// stored ("Lee\u202Eesrever" reads as "Leereverse"); none is written.
+TEST(RISExporter, LeavesOutTheBidirectionalControls)
+{
+    Citation citation("article", "Title\u202Eesrever", std::vector<CitationAuthor>{{"\u2067Lee", "Ann\u200F"}}, 2020,
+                      "10.1/\u202Dx", "Journal\u061C", "Press\u2066");
+    citation.url = "https://example.org/\u202Ax";
+    EXPECT_EQ(RISExporter::exportCitations({citation}),
+              "TY  - JOUR\nAU  - Lee, Ann\nTI  - Titleesrever\nJO  - Journal\n"
+              "PB  - Press\nPY  - 2020\nDO  - 10.1/x\n"
+              "UR  - https://example.org/x\nER  - \n");
+}
+
 } // namespace
 } // namespace quillbrae

@@ -191,8 +191,9 @@ std::variant<DocumentDescriptor, SkippedPath> hashPending(const FolderInventory&
                                   static_cast<std::int64_t>(file.byteCount()),
                                   std::move(sha256)};
     } catch (const RegularFileError& error) {
-        const auto reason = error.kind() == RegularFileError::Kind::notRegularFile ? SkipReason::notRegularFile
-                                                                                   : SkipReason::unreadable;
+        const bool neverRead = error.kind() == RegularFileError::Kind::notRegularFile
+            || error.kind() == RegularFileError::Kind::kernelFile;
+        const auto reason = neverRead ? SkipReason::notRegularFile : SkipReason::unreadable;
         return SkippedPath{pending.relativePath, reason};
     } catch (const SHA256Error&) {
         return SkippedPath{pending.relativePath, SkipReason::unreadable};

@@ -10,12 +10,11 @@ namespace quillbrae::GeneratedName {
 std::string cleaned(std::string_view text)
 {
     // The bidirectional controls would make the rest of a name read backwards, a known way to
-    // disguise a file's type ("report\u202Efdp.exe"): the embeddings, overrides and isolates, the
-    // marks of direction and the Arabic letter mark.
-    static const TextPattern deleted("[/:?\\n\\r\\t\\u202A-\\u202E\\u2066-\\u2069\\u200E\\u200F\\u061C]");
+    // disguise a file's type.
+    static const TextPattern deleted("[/:?\\n\\r\\t]");
     static const TextPattern whitespace("\\s+");
     static const TextPattern controls("\\p{Cc}");
-    const std::string kept = deleted.replacingAll(normalizedNFC(text), "");
+    const std::string kept = deleted.replacingAll(withoutBidirectionalControls(normalizedNFC(text)), "");
     return trimmedWhitespaceAndNewlines(controls.replacingAll(whitespace.replacingAll(kept, " "), ""));
 }
 

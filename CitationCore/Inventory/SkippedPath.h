@@ -14,7 +14,8 @@ enum class SkipReason {
     // Its content type makes a document that no extractor of this system reads (a Word file in the
     // binary format of before 2007, an SVG drawing).
     noReader,
-    // A FIFO, device or socket: never opened, so a scan cannot hang on it or read a device.
+    // A FIFO, device or socket, never opened, so a scan cannot hang on it or read a device; or a
+    // file of the kernel's own file systems (/proc, /sys), never read.
     notRegularFile,
     // Its name, or a folder's name on its path, is not valid UTF-8; nothing below such a folder is
     // looked at.

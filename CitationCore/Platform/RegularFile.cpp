@@ -5,16 +5,34 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <utility>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace quillbrae {
 namespace {
 
 constexpr std::size_t kReadBlockSize = std::size_t{1} << 20;
+
+// The kernel's own file systems, mounted at /proc and /sys and below /sys: their files make their
+// content up as they are read, so the size they report says nothing (/proc/self/pagemap reports
+// 0 and never ends), and reading some of them has effects of its own.
+bool isKernelFileSystem(int descriptor)
+{
+    struct statfs fileSystem { };
+    if (::fstatfs(descriptor, &fileSystem) != 0)
+        throw RegularFileError(RegularFileError::Kind::openFailed, errno);
+    constexpr decltype(fileSystem.f_type) kKernelFileSystems[] = {
+        PROC_SUPER_MAGIC,   SYSFS_MAGIC,         DEBUGFS_MAGIC, TRACEFS_MAGIC,  SECURITYFS_MAGIC,
+        CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, BPF_FS_MAGIC,  PSTOREFS_MAGIC, EFIVARFS_MAGIC,
+    };
+    return std::ranges::find(kKernelFileSystems, fileSystem.f_type) != std::end(kKernelFileSystems);
+}
 
 } // namespace
 
@@ -38,6 +56,8 @@ RegularFile RegularFile::openAt(int directory, const std::string& name)
         throw RegularFileError(RegularFileError::Kind::openFailed, errno);
     if (!S_ISREG(status.st_mode))
         throw RegularFileError(RegularFileError::Kind::notRegularFile);
+    if (isKernelFileSystem(descriptor))
+        throw RegularFileError(RegularFileError::Kind::kernelFile);
     file.byteCount_ = static_cast<std::uint64_t>(status.st_size);
     return file;
 }

@@ -8,10 +8,10 @@
 
 namespace quillbrae {
 
-// A user's file opened for reading only when it is a regular file. The path is opened without
-// following a final symbolic link and without blocking (so a FIFO cannot stall the caller), then
-// checked through the descriptor itself: what is read is what was checked. Failures throw
-// RegularFileError.
+// A user's file opened for reading only when it is a regular file, and not one of the kernel's
+// (under /proc or /sys). The path is opened without following a final symbolic link and without
+// blocking (so a FIFO cannot stall the caller), then checked through the descriptor itself: what
+// is read is what was checked. Failures throw RegularFileError.
 class RegularFile {
 public:
     static RegularFile open(const std::filesystem::path& path);

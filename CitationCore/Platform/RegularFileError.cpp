@@ -9,6 +9,8 @@ const char* RegularFileError::what() const noexcept
         return "RegularFileError.openFailed";
     case Kind::notRegularFile:
         return "RegularFileError.notRegularFile";
+    case Kind::kernelFile:
+        return "RegularFileError.kernelFile";
     case Kind::readFailed:
         return "RegularFileError.readFailed";
     }

@@ -91,6 +91,32 @@ TEST(RegularFile, RefusesWhatIsNotARegularFile)
     }
 }
 
+// The kernel's files report a size that says nothing of what a read gives (/proc/self/pagemap
+// reports 0 and never ends), so they are refused however they are reached: by their path, or
+// through a folder link on the way that a check of the path's text would miss.
+TEST(RegularFile, RefusesTheKernelsOwnFiles)
+{
+    TemporaryDirectory folder;
+    std::filesystem::create_directory_symlink("/proc/self", folder / "this-process");
+    std::filesystem::create_directory_symlink("/sys/kernel", folder / "kernel");
+    const std::filesystem::path cases[] = {
+        "/proc/self/pagemap",
+        "/proc/self/status",
+        "/sys/kernel/uevent_seqnum",
+        folder / "this-process" / "status",
+        folder / "kernel" / "uevent_seqnum",
+    };
+    for (const auto& path : cases) {
+        try {
+            RegularFile::open(path);
+            ADD_FAILURE() << path << " opened";
+        } catch (const RegularFileError& error) {
+            EXPECT_EQ(error.kind(), RegularFileError::Kind::kernelFile) << path;
+            EXPECT_EQ(error.errorNumber(), 0) << path;
+        }
+    }
+}
+
 TEST(RegularFile, OpensANameInAnOpenFolderWithoutFollowingALink)
 {
     TemporaryDirectory folder;

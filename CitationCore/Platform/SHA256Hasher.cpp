@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -37,16 +38,27 @@ void initialise(EVP_MD_CTX* context)
         throw SHA256Error(SHA256Error::Kind::digestFailed);
 }
 
+// The size the file reports when hashing begins: none of a regular file's content lies past it
+// unless the file grows meanwhile, or the kernel makes the content up as it is read and reports 0.
+// Absent for what is not a regular file, whose reads fail or say where they end.
+std::optional<std::uint64_t> reportedSize(int fileDescriptor)
+{
+    struct stat status { };
+    if (::fstat(fileDescriptor, &status) != 0)
+        throw SHA256Error(SHA256Error::Kind::readFailed, errno);
+    if (!S_ISREG(status.st_mode) || status.st_size < 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
 // Room for the whole of a small file and one byte more, so that one read takes it all; larger files
 // are read a block at a time. Most files a scan hashes are small, and filling (or even touching) a
 // full block for each would cost more than hashing them.
-std::size_t blockSize(int fileDescriptor)
+std::size_t blockSize(std::optional<std::uint64_t> size)
 {
-    struct stat status { };
-    if (::fstat(fileDescriptor, &status) != 0 || status.st_size < 0)
+    if (!size)
         return kFileBlockSize;
-    return static_cast<std::size_t>(
-        std::clamp<std::uint64_t>(static_cast<std::uint64_t>(status.st_size) + 1, kSmallestFileBlock, kFileBlockSize));
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>(*size + 1, kSmallestFileBlock, kFileBlockSize));
 }
 
 } // namespace
@@ -111,13 +123,13 @@ std::string SHA256Hasher::hash(std::string_view bytes)
 std::string SHA256Hasher::hashFile(int fileDescriptor, std::stop_token stopToken)
 {
     SHA256Hasher hasher;
-    // The size is only a hint (the file may change while it is read): reading goes on to its end.
-    const std::size_t size = blockSize(fileDescriptor);
-    const auto block = std::make_unique_for_overwrite<std::byte[]>(size);
-    off_t offset = 0;
+    const std::optional<std::uint64_t> size = reportedSize(fileDescriptor);
+    const std::size_t block = blockSize(size);
+    const auto buffer = std::make_unique_for_overwrite<std::byte[]>(block);
+    std::uint64_t offset = 0;
     for (;;) {
         throwIfCancelled(stopToken);
-        const ssize_t got = ::pread(fileDescriptor, block.get(), size, offset);
+        const ssize_t got = ::pread(fileDescriptor, buffer.get(), block, static_cast<off_t>(offset));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -125,8 +137,12 @@ std::string SHA256Hasher::hashFile(int fileDescriptor, std::stop_token stopToken
         }
         if (got == 0)
             return hasher.finish();
-        hasher.update(std::span{block.get(), static_cast<std::size_t>(got)});
-        offset += got;
+        offset += static_cast<std::uint64_t>(got);
+        // A file that gives more than it reported could go on for ever; its digest would name no
+        // content that the size recorded beside it describes.
+        if (size && offset > *size)
+            throw SHA256Error(SHA256Error::Kind::longerThanReported);
+        hasher.update(std::span{buffer.get(), static_cast<std::size_t>(got)});
     }
 }
 

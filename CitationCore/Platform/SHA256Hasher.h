@@ -33,7 +33,9 @@ public:
     static std::string hash(std::string_view bytes);
 
     // Hashes the whole content of an open regular file, whatever the descriptor's offset (which is
-    // left unchanged), reading 1 MiB at a time and checking the stop token before each block.
+    // left unchanged), reading 1 MiB at a time and checking the stop token before each block. A
+    // file that gives more bytes than the size it reports when hashing begins is stopped with
+    // SHA256Error::Kind::longerThanReported.
     static std::string hashFile(int fileDescriptor, std::stop_token stopToken);
 
 private:

@@ -101,6 +101,24 @@ TEST(SHA256Hasher, FileHashingStopsWhenCancelled)
     EXPECT_THROW(SHA256Hasher::hashFile(file.fd(), source.get_token()), CancellationError);
 }
 
+// A file that gives more than the size it reports could go on for ever (/proc/self/pagemap reports
+// 0 and does); hashing stops at the first byte past that size. Files of the same kind that do end
+// show it without risking a test that never does.
+TEST(SHA256Hasher, FileHashingStopsPastTheReportedSize)
+{
+    for (const char* path : {"/proc/self/status", "/proc/self/maps"}) {
+        const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(descriptor, 0) << path;
+        try {
+            SHA256Hasher::hashFile(descriptor, {});
+            ADD_FAILURE() << path << " was hashed";
+        } catch (const SHA256Error& error) {
+            EXPECT_EQ(error.kind(), SHA256Error::Kind::longerThanReported) << path;
+        }
+        ::close(descriptor);
+    }
+}
+
 TEST(SHA256Hasher, FileHashingReportsReadErrors)
 {
     int pipeEnds[2];

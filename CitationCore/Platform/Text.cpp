@@ -8,6 +8,8 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -426,6 +428,34 @@ std::string keepingCodePoints(std::string_view text, CodePointPredicate predicat
         if (predicate(codePoint))
             icusupport::appendUTF8(kept, codePoint);
     }
+    return kept;
+}
+
+std::string withoutBidirectionalControls(std::string_view text)
+{
+    // Their UTF-8 forms. A lead byte never stands inside another character's sequence, so a match
+    // of these bytes is always the whole character, whatever surrounds it.
+    static constexpr std::string_view kControls[] = {
+        "\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC", "\xE2\x80\xAD", "\xE2\x80\xAE", "\xE2\x81\xA6",
+        "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9", "\xE2\x80\x8E", "\xE2\x80\x8F", "\xD8\x9C",
+    };
+    constexpr std::string_view kLeadBytes = "\xE2\xD8";
+    std::string kept;
+    kept.reserve(text.size());
+    std::size_t index = 0;
+    for (std::size_t lead = text.find_first_of(kLeadBytes); lead != std::string_view::npos;
+         lead = text.find_first_of(kLeadBytes, index)) {
+        const std::string_view rest = text.substr(lead);
+        const auto control = std::ranges::find_if(kControls, [&](std::string_view c) { return rest.starts_with(c); });
+        kept.append(text.substr(index, lead - index));
+        if (control != std::end(kControls)) {
+            index = lead + control->size();
+        } else {
+            kept += text[lead];
+            index = lead + 1;
+        }
+    }
+    kept.append(text.substr(index));
     return kept;
 }
 

@@ -139,4 +139,11 @@ bool allCodePoints(std::string_view text, CodePointPredicate predicate);
 // The code points for which the predicate holds, in their order.
 std::string keepingCodePoints(std::string_view text, CodePointPredicate predicate);
 
+// The text without its bidirectional controls, which make what follows them read in another
+// direction than it is stored (a name "report<U+202E>fdp.exe" shows as "reportexe.pdf") and which
+// LaTeX refuses: the embeddings and overrides (U+202A-U+202E), the isolates (U+2066-U+2069), the
+// marks of direction (U+200E, U+200F) and the Arabic letter mark (U+061C). Every other byte stays
+// as it was, ill-formed UTF-8 included.
+std::string withoutBidirectionalControls(std::string_view text);
+
 } // namespace quillbrae

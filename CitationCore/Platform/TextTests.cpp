@@ -432,5 +432,28 @@ TEST(Text, TestsAndFiltersCodePoints)
     EXPECT_EQ(keepingCodePoints("", isLetterOrNumber), "");
 }
 
+TEST(Text, DropsTheBidirectionalControlsAndNothingBesideThem)
+{
+    struct Case {
+        std::string_view text;
+        std::string_view kept;
+    };
+    constexpr Case cases[] = {
+        {"report\u202Efdp.exe", "reportfdp.exe"},
+        {"\u202A\u202B\u202C\u202D\u202E", ""},
+        {"a\u2066b\u2067c\u2068d\u2069e", "abcde"},
+        {"\u200Eleft\u200Fright\u061C", "leftright"},
+        // Their neighbours in the code charts stay: paragraph separator, narrow no-break space,
+        // invisible plus, inhibit symmetric swapping, zero width joiner, Arabic semicolon.
+        {"\u2029\u202F\u2064\u206A\u200D\u061B", "\u2029\u202F\u2064\u206A\u200D\u061B"},
+        // Ill-formed bytes, a cut-off control among them, pass unchanged.
+        {"a\xE2\x80", "a\xE2\x80"},
+        {"\xE2\x80\xE2\x80\xAE\x62\xD8", "\xE2\x80\x62\xD8"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withoutBidirectionalControls(c.text), c.kept) << c.text;
+}
+
 } // namespace
 } // namespace quillbrae

@@ -4,12 +4,14 @@
 #include "Platform/HTTPTransportError.h"
 #include "Platform/HTTPURL.h"
 #include "Platform/LoopbackHost.h"
+#include "Platform/ProxyBypass.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -59,6 +61,16 @@ HTTPURL validate(const HTTPRequest& request)
     if (request.carriesSecret && url->scheme != "https" && !isLoopbackHost(url->host))
         throw HTTPTransportError(Kind::secretNotProtected);
     return std::move(*url);
+}
+
+// The hosts the user's environment sends past its proxy, under libcurl's names for them.
+std::string environmentNoProxy()
+{
+    for (const char* name : {"no_proxy", "NO_PROXY"}) {
+        if (const char* value = std::getenv(name))
+            return value;
+    }
+    return {};
 }
 
 struct EasyDeleter {
@@ -217,11 +229,15 @@ Exchanged perform(const HTTPRequest& request, const std::stop_token& stopToken,
     setOption(handle, CURLOPT_HTTPHEADER, headers.get());
     setOption(handle, CURLOPT_FOLLOWLOCATION, request.followsRedirects() ? 1L : 0L);
     setOption(handle, CURLOPT_MAXREDIRS, kMaximumRedirects);
-    // A proxy named in the environment sees what it forwards. This computer's own servers are
-    // reached directly, so a key over plain http (allowed only to a loopback host) never meets a
-    // proxy; https always passes a proxy inside a tunnel (CONNECT), TLS from end to end.
-    if (isLoopbackHost(url.host))
+    // A proxy named in the environment sees what it forwards. Servers on this computer and on the
+    // user's own network are reached directly, so a key over plain http (allowed only to a
+    // loopback host) and a document sent to a local model never meet a proxy; https always passes
+    // a proxy inside a tunnel (CONNECT), TLS from end to end. The decision is ours alone: libcurl's
+    // own reading of no_proxy is switched off when the proxy is to be used.
+    if (bypassesProxy(url.host, environmentNoProxy()))
         setOption(handle, CURLOPT_PROXY, "");
+    else
+        setOption(handle, CURLOPT_NOPROXY, "");
     if (announcedBodyLimit)
         setOption(handle, CURLOPT_MAXFILESIZE_LARGE,
                   static_cast<curl_off_t>(

@@ -13,8 +13,9 @@ namespace quillbrae {
 // The production fetcher, on libcurl. Speaks only http and https (redirects included), sends no
 // cookies and keeps no cache. A request follows up to ten redirects unless its policy refuses them
 // or it carries a key; a refused redirect fails with HTTPTransportError::Kind::redirectRefused.
-// Proxies named in the environment are used, except for loopback hosts, which are always reached
-// directly; a request that carries a key passes a proxy only through a CONNECT tunnel.
+// Proxies named in the environment are used, except for the hosts of bypassesProxy (this
+// computer, the user's own network, and what no_proxy names), which are always reached directly;
+// a request that carries a key passes a proxy only through a CONNECT tunnel.
 // The request's time-out limits each wait (for the connection or the next bytes), not the whole
 // transfer, and a stop request ends the exchange within a fraction of a second.
 class URLSessionFetcher final : public HTTPFetching {

@@ -163,19 +163,25 @@ private:
 };
 
 // Names the proxy in the variables libcurl reads, as a user's environment would, for the life of
-// the value.
+// the value, with the hosts to reach past it when there are any.
 class ProxyEnvironment {
 public:
-    explicit ProxyEnvironment(const std::string& proxy)
+    explicit ProxyEnvironment(const std::string& proxy, const std::string& noProxy = {})
     {
         for (const char* name : kProxyNames)
             setenv(name, proxy.c_str(), 1);
-        for (const char* name : kBypassNames)
-            unsetenv(name);
+        for (const char* name : kBypassNames) {
+            if (noProxy.empty())
+                unsetenv(name);
+            else
+                setenv(name, noProxy.c_str(), 1);
+        }
     }
     ~ProxyEnvironment()
     {
         for (const char* name : kProxyNames)
+            unsetenv(name);
+        for (const char* name : kBypassNames)
             unsetenv(name);
     }
     ProxyEnvironment(const ProxyEnvironment&) = delete;
@@ -468,6 +474,24 @@ TEST_F(URLSessionFetcherTest, AKeyNeverReachesAProxyInClear)
     EXPECT_EQ(proxy.received().rfind("CONNECT catalog.invalid:443 HTTP/1.1\r\n", 0), 0u) << proxy.received();
     EXPECT_EQ(proxy.received().find("sk-kept-from-the-proxy"), std::string::npos);
     EXPECT_EQ(proxy.received().find("/v1/models"), std::string::npos);
+}
+
+// A document sent to a model server the user runs goes straight to the server, whatever the
+// environment's proxy and no_proxy hold; the proxy sees none of it. Only a server on this computer
+// can take part in a test: which other hosts are reached directly is ProxyBypass's table.
+TEST_F(URLSessionFetcherTest, DocumentTextForALocalModelServerNeverMeetsTheProxy)
+{
+    server.serve("POST", "/v1/chat/completions", CannedReply{.body = R"({"choices":[]})"});
+    RecordingProxy proxy;
+    const ProxyEnvironment environment(proxy.url(), "catalog.invalid, .example.org");
+    HTTPRequest post(server.baseURL() + "/v1/chat/completions", "POST");
+    post.body = R"({"messages":[{"role":"user","content":"the study's unpublished findings"}]})";
+
+    EXPECT_EQ(fetcher.data(post, {}), R"({"choices":[]})");
+
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].body, post.body);
+    EXPECT_EQ(proxy.received(), "");
 }
 
 // Without a key, a request to another host goes through the proxy as the environment asks: the

@@ -16,6 +16,12 @@ LocalAnalysisLifecycleReport LocalAnalysisLifecycleReport::fromJSON(const JSONRe
             .fileAccessRemoved = reader.required<bool>("fileAccessRemoved")};
 }
 
+bool LocalAnalysisLifecycleReport::requestChecksHeld() const
+{
+    return duplicateRejected && timeoutBounded && cancelCleaned && malformedRejected && oversizeRejected
+        && progressOrdered;
+}
+
 LocalAnalysisLifecycleReport LocalAnalysisLifecycleReport::decode(std::string_view blob)
 {
     const auto document = parseJSON(blob);

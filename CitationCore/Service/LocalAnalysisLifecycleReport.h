@@ -22,6 +22,14 @@ struct LocalAnalysisLifecycleReport {
     // on a kernel without it, so that a weaker sandbox is reported instead of passing unnoticed.
     bool fileAccessRemoved = false;
 
+    // What a service that runs without file sandbox lacks, in the words its diagnostic text and
+    // the app's acceptance line name it with.
+    static constexpr std::string_view missingFileSandbox =
+        "this kernel has no Landlock, so the service's files are closed by its system-call filter alone";
+
+    // The six checks of the service's request handling held; fileAccessRemoved is the sandbox's.
+    bool requestChecksHeld() const;
+
     // All seven keys are required.
     static LocalAnalysisLifecycleReport fromJSON(const JSONReader& reader);
 

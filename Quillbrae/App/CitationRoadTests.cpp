@@ -30,6 +30,7 @@
 #include "QStringPrinting.h"
 #include "RenameSheetOpening.h"
 #include "TemporaryDirectory.h"
+#include "TitlePageFixtures.h"
 #include "VisibleFileDialog.h"
 
 #include <QAbstractButton>
@@ -55,6 +56,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace quillbrae {
@@ -155,6 +157,38 @@ protected:
         testing::writePDF({.title = "Notes on Cutting Quills",
                            .pages = {{.textLines = {"Loose notes on cutting quills, kept for later."}}}},
                           papers / "notes.pdf");
+    }
+
+    // Starts the app as main does and opens the papers workspace, whose welcome sheet the user
+    // passes with the privacy choice named.
+    void startAndPassWelcome(const char* privacyChoice)
+    {
+        ASSERT_TRUE(app.start());
+        window = app.mainWindows().first();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        // The workbench opens on its launch view; the papers workspace is the citation road.
+        EXPECT_EQ(root(), nullptr);
+        QTest::mouseClick(control(window, "launch-papers"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return root() && root()->isVisible(); }));
+        auto* welcome = root()->findChild<WelcomeSheet*>();
+        ASSERT_NE(welcome, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return welcome->isVisible(); }));
+        QTest::mouseClick(control<QPushButton>(welcome, "primaryButton"), Qt::LeftButton);
+        QTest::mouseClick(control(welcome, privacyChoice), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(welcome, "primaryButton"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !welcome->isVisible(); }));
+        EXPECT_TRUE(app.settings().hasCompletedWelcome());
+    }
+
+    // Opens a new batch whose folder the user picks in the folder panel, ready to be scanned.
+    void chooseNewBatchFolder(const std::filesystem::path& folder)
+    {
+        QTest::mouseClick(root()->findChild<QToolButton*>(QStringLiteral("newBatchButton")), Qt::LeftButton);
+        setup = qobject_cast<BatchSetupView*>(root()->detail());
+        ASSERT_NE(setup, nullptr);
+        answerNextFileDialog(folder);
+        QTest::mouseClick(control<QPushButton>(setup, "chooseSourceFolders"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return control<QPushButton>(setup, "scanFolders")->isEnabled(); }));
     }
 
     RootView* root() const { return window->findChild<RootView*>(); }
@@ -258,40 +292,20 @@ protected:
     ResolutionScanPasses scanPasses{testing::loopbackCatalogs(server)};
     QuillbraeApp app{defaults, localAnalysis, scanPasses};
     MainWindow* window = nullptr;
+    BatchSetupView* setup = nullptr;
 };
 
 TEST_F(CitationRoadTest, AFolderOfPapersTravelsFromWelcomeToAConsolidatedLibrary)
 {
     if (!testing::findProgram("pandoc"))
         GTEST_SKIP() << "pandoc is not installed (scripts/install-deps installs it)";
-    ASSERT_TRUE(app.start());
-    window = app.mainWindows().first();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-
-    // The workbench opens on its launch view; the papers workspace is the citation road.
-    EXPECT_EQ(root(), nullptr);
-    QTest::mouseClick(control(window, "launch-papers"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return root() && root()->isVisible(); }));
-
     // Welcome: the user lets the catalogs be asked.
-    auto* welcome = root()->findChild<WelcomeSheet*>();
-    ASSERT_NE(welcome, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return welcome->isVisible(); }));
-    QTest::mouseClick(control<QPushButton>(welcome, "primaryButton"), Qt::LeftButton);
-    QTest::mouseClick(control(welcome, "catalogs"), Qt::LeftButton);
-    QTest::mouseClick(control<QPushButton>(welcome, "primaryButton"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !welcome->isVisible(); }));
-    EXPECT_TRUE(app.settings().hasCompletedWelcome());
+    ASSERT_NO_FATAL_FAILURE(startAndPassWelcome("catalogs"));
     EXPECT_TRUE(app.settings().allowOnlineLookups());
 
     // New batch: the papers' folder and the library folder come from the folder panels.
-    QTest::mouseClick(root()->findChild<QToolButton*>(QStringLiteral("newBatchButton")), Qt::LeftButton);
-    auto* setup = qobject_cast<BatchSetupView*>(root()->detail());
-    ASSERT_NE(setup, nullptr);
-    answerNextFileDialog(papers);
-    QTest::mouseClick(control<QPushButton>(setup, "chooseSourceFolders"), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(chooseNewBatchFolder(papers));
     auto* scan = control<QPushButton>(setup, "scanFolders");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scan->isEnabled(); }));
     answerNextFileDialog(library);
     QTest::mouseClick(control<QPushButton>(setup, "changeLibrary"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !control<QWidget>(setup, "libraryFooter")->isVisible(); }));
@@ -532,6 +546,70 @@ TEST(OfflineCitationRoad, TheScanAndTheReRunSayTheCatalogsCouldNotBeReached)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.enrichmentController().isBusy(); }, 30000));
     EXPECT_EQ(screen.summary(), notReached);
     EXPECT_EQ(screen.summaryTone(), InventoryViewModel::ResultTone::failure);
+}
+
+// Offline, the papers' titles, authors and years come from their first pages, read on this
+// computer after the scan: no catalog is asked, what was read waits for review, and a rename
+// writes the year the page prints rather than the one the file was made in.
+TEST_F(CitationRoadTest, OfflineTheScanReadsTitlesFromThePagesOnThisComputer)
+{
+    const std::vector<testing::TitlePageFixture> fixtures = testing::titlePageFixtures();
+    if (fixtures.empty())
+        GTEST_SKIP() << "the title-page fixtures were not typeset: pdflatex is missing (scripts/install-deps)";
+    // One page of each of a few kinds, none with a title in its document information.
+    const std::filesystem::path scanned = files / "scanned";
+    std::filesystem::create_directories(scanned);
+    std::map<QString, testing::TitlePageFixture> printed;
+    for (const char* kind : {"journal", "preprint", "thesis", "cover-sheet", "publisher-box"}) {
+        const auto fixture = std::ranges::find(fixtures, std::string(kind), &testing::TitlePageFixture::kind);
+        ASSERT_NE(fixture, fixtures.end()) << kind;
+        std::filesystem::copy_file(fixture->file, scanned / fixture->file.filename());
+        printed.emplace(pathText(fixture->file.filename()), *fixture);
+    }
+
+    // Welcome: the user keeps everything on this computer.
+    ASSERT_NO_FATAL_FAILURE(startAndPassWelcome("onDevice"));
+    EXPECT_FALSE(app.settings().allowOnlineLookups());
+    ASSERT_NO_FATAL_FAILURE(chooseNewBatchFolder(scanned));
+    QTest::mouseClick(control<QPushButton>(setup, "scanFolders"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inventory() != nullptr; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table().tableModel().rowCount() == int(printed.size()); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::ranges::all_of(printed, [&](const auto& entry) {
+                return document(entry.first)->enrichmentSource() == "foundation-models";
+            });
+        },
+        30000));
+
+    for (const auto& [path, page] : printed) {
+        const auto read = document(path);
+        EXPECT_EQ(read->extractedTitle(), QString::fromStdString(page.title)) << path.toStdString();
+        ASSERT_TRUE(read->extractedAuthor()) << path.toStdString();
+        EXPECT_TRUE(read->extractedAuthor()->startsWith(QString::fromStdString(page.authors.front().family)))
+            << read->extractedAuthor()->toStdString();
+        EXPECT_EQ(read->extractedYear(), QString::number(*page.year)) << path.toStdString();
+        EXPECT_TRUE(read->needsReview()) << "what was read on this computer waits for review";
+        EXPECT_FALSE(read->isVerified());
+    }
+    EXPECT_TRUE(server.requests().empty()) << "nothing left this computer";
+
+    // Accepted and renamed in place, the thesis takes the year its title page prints.
+    const auto thesis = std::ranges::find_if(printed, [](const auto& entry) { return entry.second.kind == "thesis"; });
+    clickRow(thesis->first);
+    QTest::mouseClick(control(inventory(), "accept"), Qt::LeftButton);
+    QPointer<RenameSheet> renameSheet = testing::openRenameSheet(inventory());
+    ASSERT_NE(renameSheet, nullptr);
+    QTest::mouseClick(control<QPushButton>(renameSheet, "rename"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return renameSheet.isNull(); }));
+    const std::set<std::string> names = namesIn(scanned);
+    EXPECT_FALSE(names.contains(thesis->first.toStdString()));
+    const std::string year = std::to_string(*thesis->second.year);
+    EXPECT_TRUE(std::ranges::any_of(names, [&](const std::string& name) {
+        return name.find(year) != std::string::npos
+            && name.find(std::to_string(thesis->second.creationYear)) == std::string::npos;
+    })) << ::testing::PrintToString(names);
+    EXPECT_TRUE(server.requests().empty());
 }
 
 } // namespace

@@ -18,13 +18,21 @@ QString readFailureDescription(const std::exception& failure)
             return withReason(QStringLiteral("The file couldn’t be opened"), file->errorNumber());
         case RegularFileError::Kind::notRegularFile:
             return QStringLiteral("It isn’t a regular file, so its contents weren’t read.");
+        case RegularFileError::Kind::kernelFile:
+            return QStringLiteral("It’s a file the system makes up as it is read, so its contents weren’t read.");
         case RegularFileError::Kind::readFailed:
             return withReason(QStringLiteral("The file couldn’t be read"), file->errorNumber());
         }
     }
     if (const auto* hashing = dynamic_cast<const SHA256Error*>(&failure)) {
-        if (hashing->kind() == SHA256Error::Kind::readFailed)
+        switch (hashing->kind()) {
+        case SHA256Error::Kind::readFailed:
             return withReason(QStringLiteral("The file couldn’t be read"), hashing->errorNumber());
+        case SHA256Error::Kind::longerThanReported:
+            return QStringLiteral("It grew while it was read, so its fingerprint wasn’t computed.");
+        case SHA256Error::Kind::digestFailed:
+            break;
+        }
         return QStringLiteral("Its fingerprint couldn’t be computed.");
     }
     if (const auto* system = dynamic_cast<const std::system_error*>(&failure))

@@ -204,8 +204,9 @@ TEST_F(DropShelfIntakeWorkerTest, AnItemThatIsBothAFolderAndASymbolicLinkIsAFold
     EXPECT_EQ(batch.items().front().byteCount(), 96);
 }
 
-// A FIFO, a device and a socket are never read (reading /dev/zero or an unconnected FIFO would never
-// end); they and a missing file become read-failed items whose texts name no path.
+// A FIFO, a device, a socket and the kernel's own files are never read (reading /dev/zero, an
+// unconnected FIFO or /proc/self/pagemap, which reports size 0, would never end); they and a
+// missing file become read-failed items whose texts name no path.
 TEST_F(DropShelfIntakeWorkerTest, ItemsThatCannotBeReadFinishAsReadFailedItems)
 {
     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
@@ -230,6 +231,10 @@ TEST_F(DropShelfIntakeWorkerTest, ItemsThatCannotBeReadFinishAsReadFailedItems)
          "Couldn’t read this item: The file couldn’t be opened (No such device or address)."},
         {folder / "missing.pdf", "missing.pdf",
          "Couldn’t read this item: Its details couldn’t be read (No such file or directory)."},
+        {"/proc/self/pagemap", "pagemap",
+         "Couldn’t read this item: It’s a file the system makes up as it is read, so its contents weren’t read."},
+        {"/sys/kernel/uevent_seqnum", "uevent_seqnum",
+         "Couldn’t read this item: It’s a file the system makes up as it is read, so its contents weren’t read."},
     };
     std::vector<DropShelfInput> inputs;
     std::vector<std::filesystem::path> paths;

@@ -74,6 +74,9 @@ QString describe(const RegularFileError& error)
         return Texts::tr("The file could not be opened (%1).").arg(qt_error_string(error.errorNumber()));
     case RegularFileError::Kind::notRegularFile:
         return Texts::tr("The chosen item is not a regular file. Choose a CSV or row-oriented JSON file.");
+    case RegularFileError::Kind::kernelFile:
+        return Texts::tr("The chosen item is a file the system makes up as it is read. Choose a CSV or "
+                         "row-oriented JSON file.");
     case RegularFileError::Kind::readFailed:
         return Texts::tr("The file could not be read (%1).").arg(qt_error_string(error.errorNumber()));
     }

@@ -50,6 +50,8 @@ TEST(TabularImportMessages, WordEachImportFailure)
         {[] { throw TabularDatasetError::duplicateColumn("site"); }, "The file has more than one column named site."},
         {[] { throw RegularFileError(RegularFileError::Kind::notRegularFile); },
          "The chosen item is not a regular file. Choose a CSV or row-oriented JSON file."},
+        {[] { throw RegularFileError(RegularFileError::Kind::kernelFile); },
+         "The chosen item is a file the system makes up as it is read. Choose a CSV or row-oriented JSON file."},
         {[] { throw RegularFileError(RegularFileError::Kind::openFailed, ELOOP); },
          "The file is a symbolic link. Choose the file it points to."},
         {[] { throw RegularFileError(RegularFileError::Kind::openFailed, ENOENT); },

@@ -12,6 +12,7 @@
 
 #include "Inventory/FolderScanError.h"
 #include "Platform/Cancellation.h"
+#include "QStringPrinting.h"
 #include "TemporaryDirectory.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <atomic>
 #include <cerrno>
 
 namespace quillbrae {
@@ -223,7 +227,7 @@ TEST_F(AppModelTest, ScansTheFoldersIntoANewBatchNamedAfterTheFirst)
     EXPECT_EQ(model->errorMessage(), std::nullopt);
     EXPECT_EQ(statuses,
               (std::vector<QString>{"Reading 1 file…", "Reading scanned pages…", "Reading 1 file…",
-                                    "Reading scanned pages…"}));
+                                    "Reading scanned pages…", "Reading titles on this computer…"}));
 
     EXPECT_TRUE(batch->name().startsWith("Papers — ")) << batch->name().toStdString();
     EXPECT_EQ(batch->state(), BatchState::inventoried);
@@ -238,16 +242,25 @@ TEST_F(AppModelTest, ScansTheFoldersIntoANewBatchNamedAfterTheFirst)
     EXPECT_EQ(reader.fetchAll<BatchEntity>()[0]->documents().size(), 2u);
 }
 
-// The on-device model is not offered on this computer, so the title pass never runs, and the scan
-// ends once its batch is saved: the catalog lookups are the batch screen's.
-TEST_F(AppModelTest, TheScanEndsWithItsBatchSavedAndRunsNoPassHere)
+// This computer's on-device reader is always ready, so the title pass runs on every saved batch;
+// the scan runs no catalog pass: the lookups that follow it are the batch screen's.
+TEST_F(AppModelTest, TheScanRunsTheTitlePassOnItsSavedBatchAndLeavesTheCatalogsToTheBatchScreen)
 {
     testing::writeFiles(folder / "Papers", {{"a.txt", "alpha\n"}});
     auto model = makeModel();
     model->addSources({folderURL("Papers")});
+    std::vector<QString> statuses;
+    QObject::connect(model.get(), &AppModel::scanStatusChanged, [&] {
+        if (model->scanStatus())
+            statuses.push_back(*model->scanStatus());
+    });
     const auto batch = QCoro::waitFor(model->startScan(context));
     ASSERT_TRUE(batch);
-    EXPECT_TRUE(passes.runs.empty());
+    ASSERT_EQ(passes.runs.size(), 1u);
+    EXPECT_EQ(passes.runs[0].pass, "title");
+    EXPECT_EQ(passes.runs[0].batchID, batch->id());
+    EXPECT_FALSE(passes.runs[0].unsavedChanges);
+    EXPECT_EQ(statuses.back(), "Reading titles on this computer…");
     EXPECT_FALSE(context.hasChanges());
     EXPECT_EQ(batch->state(), BatchState::inventoried);
 }
@@ -341,6 +354,122 @@ TEST_F(AppModelTest, AScanWhoseSaveFailsEndsWithTheMessageAndTheNextScanRuns)
     StoreContext reader(store);
     ASSERT_EQ(reader.fetchAll<BatchEntity>().size(), 1u);
     EXPECT_EQ(reader.fetchAll<BatchEntity>()[0]->documents().size(), 2u);
+}
+
+// SQLite's own file layer, registered as the default for the stores opened while it lives, with
+// one switch: while the disk is full, every write fails as SQLite's writes on a full disk do, with
+// SQLITE_FULL and no system error of its own.
+class FullDiskFileLayer {
+public:
+    FullDiskFileLayer() : system_(sqlite3_vfs_find(nullptr))
+    {
+        layer_ = *system_;
+        layer_.zName = "quillbrae-full-disk";
+        layer_.pNext = nullptr;
+        layer_.szOsFile = static_cast<int>(sizeof(File)) + system_->szOsFile;
+        layer_.pAppData = this;
+        layer_.xOpen = open;
+        methods_.iVersion = 2;
+        methods_.xClose = [](sqlite3_file* file) {
+            const int result = real(file)->pMethods->xClose(real(file));
+            file->pMethods = nullptr;
+            return result;
+        };
+        methods_.xRead = [](sqlite3_file* file, void* bytes, int count, sqlite3_int64 offset) {
+            return real(file)->pMethods->xRead(real(file), bytes, count, offset);
+        };
+        methods_.xWrite = [](sqlite3_file* file, const void* bytes, int count, sqlite3_int64 offset) {
+            if (static_cast<File*>(static_cast<void*>(file))->layer->full_)
+                return SQLITE_FULL;
+            return real(file)->pMethods->xWrite(real(file), bytes, count, offset);
+        };
+        methods_.xTruncate = [](sqlite3_file* file, sqlite3_int64 size) {
+            return real(file)->pMethods->xTruncate(real(file), size);
+        };
+        methods_.xSync = [](sqlite3_file* file, int flags) { return real(file)->pMethods->xSync(real(file), flags); };
+        methods_.xFileSize = [](sqlite3_file* file, sqlite3_int64* size) {
+            return real(file)->pMethods->xFileSize(real(file), size);
+        };
+        methods_.xLock = [](sqlite3_file* file, int lock) { return real(file)->pMethods->xLock(real(file), lock); };
+        methods_.xUnlock = [](sqlite3_file* file, int lock) { return real(file)->pMethods->xUnlock(real(file), lock); };
+        methods_.xCheckReservedLock = [](sqlite3_file* file, int* held) {
+            return real(file)->pMethods->xCheckReservedLock(real(file), held);
+        };
+        methods_.xFileControl = [](sqlite3_file* file, int operation, void* argument) {
+            return real(file)->pMethods->xFileControl(real(file), operation, argument);
+        };
+        methods_.xSectorSize = [](sqlite3_file* file) { return real(file)->pMethods->xSectorSize(real(file)); };
+        methods_.xDeviceCharacteristics = [](sqlite3_file* file) {
+            return real(file)->pMethods->xDeviceCharacteristics(real(file));
+        };
+        methods_.xShmMap = [](sqlite3_file* file, int region, int size, int extend, void volatile** memory) {
+            return real(file)->pMethods->xShmMap(real(file), region, size, extend, memory);
+        };
+        methods_.xShmLock = [](sqlite3_file* file, int offset, int count, int flags) {
+            return real(file)->pMethods->xShmLock(real(file), offset, count, flags);
+        };
+        methods_.xShmBarrier = [](sqlite3_file* file) { real(file)->pMethods->xShmBarrier(real(file)); };
+        methods_.xShmUnmap = [](sqlite3_file* file, int remove) {
+            return real(file)->pMethods->xShmUnmap(real(file), remove);
+        };
+        sqlite3_vfs_register(&layer_, 1);
+    }
+    ~FullDiskFileLayer()
+    {
+        sqlite3_vfs_unregister(&layer_);
+        sqlite3_vfs_register(system_, 1);
+    }
+    FullDiskFileLayer(const FullDiskFileLayer&) = delete;
+    FullDiskFileLayer& operator=(const FullDiskFileLayer&) = delete;
+
+    void setFull(bool full) { full_ = full; }
+
+private:
+    // The system's file follows this record in the memory SQLite gives each open file.
+    struct File {
+        sqlite3_file base;
+        FullDiskFileLayer* layer;
+    };
+
+    static sqlite3_file* real(sqlite3_file* file)
+    {
+        return reinterpret_cast<sqlite3_file*>(static_cast<File*>(static_cast<void*>(file)) + 1);
+    }
+
+    static int open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        auto* layer = static_cast<FullDiskFileLayer*>(vfs->pAppData);
+        auto* opened = static_cast<File*>(static_cast<void*>(file));
+        opened->layer = layer;
+        const int result = layer->system_->xOpen(layer->system_, name, real(file), flags, outFlags);
+        file->pMethods = result == SQLITE_OK ? &layer->methods_ : nullptr;
+        return result;
+    }
+
+    sqlite3_vfs* system_;
+    sqlite3_vfs layer_{};
+    sqlite3_io_methods methods_{};
+    std::atomic<bool> full_ = false;
+};
+
+// SQLite reports a full disk without a system error; the message still says why the scan failed.
+TEST_F(AppModelTest, AScanThatMeetsAFullDiskSaysTheDiskIsFull)
+{
+    testing::writeFiles(folder / "Papers", {{"a.txt", "alpha\n"}, {"b.txt", "beta\n"}});
+    FullDiskFileLayer disk;
+    ObjectStore onDisk(QString::fromStdString((folder / "full.sqlite").string()), batchStoreSchema());
+    StoreContext writer(onDisk);
+    auto model = makeModel();
+    model->addSources({folderURL("Papers")});
+
+    disk.setFull(true);
+    EXPECT_EQ(QCoro::waitFor(model->startScan(writer, false)), nullptr);
+    disk.setFull(false);
+
+    EXPECT_EQ(model->errorMessage(), "Quillbrae couldn't save its data store (" + qt_error_string(ENOSPC) + ").");
+    EXPECT_FALSE(writer.hasChanges());
+    EXPECT_TRUE(StoreContext(onDisk).fetchAll<BatchEntity>().empty());
+    ASSERT_NE(QCoro::waitFor(model->startScan(writer, false)), nullptr) << "the store takes the next scan";
 }
 
 // A run that throws after its batch was saved takes that batch with it.

@@ -25,6 +25,7 @@ CommandLineAcceptance CommandLineAcceptance::check(LocalAnalysisCalls& calls, Sc
     const QByteArray a(datasetA, sizeof(datasetA) - 1);
     const QByteArray b(datasetB, sizeof(datasetB) - 1);
     bool holds = false;
+    bool fileSandboxMissing = false;
     try {
         const TalvikContract profile = calls.execute(QStringLiteral("profile"), {{a, QStringLiteral("dataset.json")}});
         const TalvikContract comparison =
@@ -33,8 +34,9 @@ CommandLineAcceptance CommandLineAcceptance::check(LocalAnalysisCalls& calls, Sc
             && comparison.kind() == TalvikContractKind::datasetComparison;
         if (scope == Scope::withServiceSelfTests) {
             const bool networkRefused = calls.verifyNoNetwork();
-            const bool lifecycleHeld = calls.verifyLifecycle();
-            holds = holds && networkRefused && lifecycleHeld;
+            const LocalAnalysisLifecycleReport lifecycle = calls.verifyLifecycle();
+            fileSandboxMissing = !lifecycle.fileAccessRemoved;
+            holds = holds && networkRefused && lifecycle.requestChecksHeld() && !fileSandboxMissing;
         }
     } catch (const LocalAnalysisCallFailure& failure) {
         return failed(failure.description());
@@ -44,7 +46,13 @@ CommandLineAcceptance CommandLineAcceptance::check(LocalAnalysisCalls& calls, Sc
     }
     if (holds)
         return {Outcome::passed, QStringLiteral("Local analysis profile and comparison passed")};
-    return {Outcome::contractMismatch, QStringLiteral("Local analysis contract mismatch")};
+    QString message = QStringLiteral("Local analysis contract mismatch");
+    // A service that runs with a weaker sandbox is told apart from one that answers wrongly.
+    if (fileSandboxMissing)
+        message += QStringLiteral(": ")
+            + QString::fromUtf8(LocalAnalysisLifecycleReport::missingFileSandbox.data(),
+                                LocalAnalysisLifecycleReport::missingFileSandbox.size());
+    return {Outcome::contractMismatch, message};
 }
 
 CommandLineAcceptance CommandLineAcceptance::failed(const QString& description)

@@ -28,8 +28,9 @@ public:
     static CommandLineAcceptance failed(const QString& description);
 
     Outcome outcome() const { return outcome_; }
-    // "Local analysis profile and comparison passed", "Local analysis contract mismatch" or
-    // "Local analysis failed: " with the failure's description.
+    // "Local analysis profile and comparison passed", "Local analysis contract mismatch" (followed
+    // by ": " and what is missing when the service runs without its file sandbox) or "Local
+    // analysis failed: " with the failure's description.
     const QString& message() const { return message_; }
     // "QUILLBRAE_ACCEPTANCE: " + the message + a line break.
     QString line() const;

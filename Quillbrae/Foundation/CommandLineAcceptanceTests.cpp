@@ -3,6 +3,7 @@
 #include "Foundation/LocalAnalysisCalls.h"
 
 #include "AppProcess.h"
+#include "LandlockRefusal.h"
 #include "ScriptedLocalAnalysis.h"
 
 #include <QProcess>
@@ -12,6 +13,8 @@
 
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace quillbrae {
 namespace {
@@ -44,8 +47,12 @@ TEST(CommandLineAcceptance, ReportsOneLineWhoseStatusComesFromTheOutcome)
     const Row rows[] = {
         {"every check holds", [](ScriptedLocalAnalysis&) {},
          "QUILLBRAE_ACCEPTANCE: Local analysis profile and comparison passed\n", 0, 4},
-        {"a lifecycle check fails", [](ScriptedLocalAnalysis& s) { s.lifecycleHeld = false; },
+        {"a lifecycle check fails", [](ScriptedLocalAnalysis& s) { s.lifecycle.cancelCleaned = false; },
          "QUILLBRAE_ACCEPTANCE: Local analysis contract mismatch\n", 1, 4},
+        {"the kernel has no Landlock", [](ScriptedLocalAnalysis& s) { s.lifecycle.fileAccessRemoved = false; },
+         "QUILLBRAE_ACCEPTANCE: Local analysis contract mismatch: this kernel has no Landlock, so the service's "
+         "files are closed by its system-call filter alone\n",
+         1, 4},
         {"the network is reachable", [](ScriptedLocalAnalysis& s) { s.networkRefused = false; },
          "QUILLBRAE_ACCEPTANCE: Local analysis contract mismatch\n", 1, 4},
         {"the kinds are swapped", [](ScriptedLocalAnalysis& s) { s.swapKinds = true; },
@@ -85,6 +92,23 @@ TEST_F(AppBinaryTest, TheAcceptanceSwitchPrintsOneLineAndEndsTheApp)
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_TRUE(app.readAllStandardError().isEmpty());
+}
+
+// On a kernel without Landlock the service still runs, but with a weaker sandbox than the check
+// asks for: the check fails and its line says what is missing.
+TEST_F(AppBinaryTest, WithoutLandlockTheLineNamesWhatIsMissing)
+{
+    app.setChildProcessModifier([] {
+        if (!testing::refuseLandlock())
+            ::_exit(126);
+    });
+    start("1");
+    ASSERT_TRUE(app.waitForFinished(30000));
+    EXPECT_EQ(app.readAllStandardOutput().toStdString(),
+              "QUILLBRAE_ACCEPTANCE: Local analysis contract mismatch: this kernel has no Landlock, so the service's "
+              "files are closed by its system-call filter alone\n");
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 1);
 }
 
 TEST_F(AppBinaryTest, AnyOtherSwitchTextStartsNoCheck)

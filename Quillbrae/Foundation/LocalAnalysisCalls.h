@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Analysis/TalvikContract.h"
+#include "Service/LocalAnalysisLifecycleReport.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,9 +40,9 @@ public:
     virtual TalvikContract execute(const QString& operation, const std::vector<Input>& inputs) = 0;
     // True when an outbound network connection is refused inside the service.
     virtual bool verifyNoNetwork() = 0;
-    // True when every check of the service's lifecycle self-test held: duplicate rejected, time-out
-    // bounded, cancel cleaned, malformed and oversize requests rejected, progress ordered.
-    virtual bool verifyLifecycle() = 0;
+    // The service's lifecycle self-test: duplicate rejected, time-out bounded, cancel cleaned,
+    // malformed and oversize requests rejected, progress ordered, and file access taken away.
+    virtual LocalAnalysisLifecycleReport verifyLifecycle() = 0;
 };
 
 } // namespace quillbrae

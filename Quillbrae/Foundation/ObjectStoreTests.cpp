@@ -16,6 +16,9 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace quillbrae {
 namespace {
@@ -168,6 +171,55 @@ TEST(ObjectStore, RefusesAFolderOrALinkInPlaceOfTheFile)
         }
     }
     EXPECT_EQ(contentsOf(folder.filePath("target.sqlite")), QByteArray());
+}
+
+// Two processes that find no store start at the same instant: each must open the one store, the
+// second waiting for the first to set it up, and neither may refuse it as another schema.
+TEST(ObjectStore, TwoProcessesCreatingTheStoreAtOnceBothOpenIt)
+{
+    constexpr int kRounds = 20;
+    constexpr int kOpened = 0;
+    constexpr int kOtherFailure = 100;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        QTemporaryDir home;
+        const QString path = home.filePath("Quillbrae/Quillbrae.sqlite");
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        std::vector<pid_t> openers;
+        for (int process = 0; process < 2; ++process) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(gate[1]);
+                char none = 0;
+                // Both go when the parent closes its end.
+                (void)::read(gate[0], &none, 1);
+                try {
+                    ObjectStore store(path, batchStoreSchema());
+                    StoreContext(store).fetchAll<BatchEntity>();
+                    ::_exit(kOpened);
+                } catch (const ObjectStoreError& error) {
+                    ::_exit(1 + static_cast<int>(error.kind()));
+                } catch (...) {
+                    ::_exit(kOtherFailure);
+                }
+            }
+            openers.push_back(child);
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (const pid_t child : openers) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), kOpened)
+                << "1 + the ObjectStoreError kind (" << 1 + static_cast<int>(ObjectStoreError::Kind::schemaMismatch)
+                << " is schemaMismatch), or " << kOtherFailure;
+        }
+        ObjectStore store(path, batchStoreSchema());
+        EXPECT_TRUE(StoreContext(store).fetchAll<BatchEntity>().empty());
+    }
 }
 
 // Left by a process that died during a save: written before a commit that never came, or

@@ -391,11 +391,12 @@ TEST_F(CitationLibraryTest, ExportWritesTheShownRowsInTheirOrderWhateverIsSelect
     ASSERT_EQ(menu->actions().size(), 4);
     EXPECT_EQ(menu->actions()[3]->text(), "CSV");
     menu->actions()[3]->trigger();
-    settle();
+    // The export is written on the thread pool; the file appears whole once it is done.
+    const std::string rendered = CitationExportFormat(CitationExportFormat::csv).render(expected);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return contentsOf(destination) == rendered; }, 10000)) << contentsOf(destination);
     ASSERT_EQ(panel.requests.size(), 1u);
     EXPECT_EQ(panel.requests[0].first, "Exports");
     EXPECT_EQ(panel.requests[0].second, CitationExportFormat::csv);
-    EXPECT_EQ(contentsOf(destination), CitationExportFormat(CitationExportFormat::csv).render(expected));
     EXPECT_FALSE(view->model().errorMessage().has_value());
 
     panel.answer.reset();
@@ -407,8 +408,13 @@ TEST_F(CitationLibraryTest, ExportWritesTheShownRowsInTheirOrderWhateverIsSelect
 
     panel.answer = QString::fromStdString((folder / "missing" / "out.bib").string());
     menu->actions()[0]->trigger();
-    settle();
-    auto* alert = view->findChild<QMessageBox*>(QStringLiteral("couldNotComplete"));
+    QMessageBox* alert = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            alert = view->findChild<QMessageBox*>(QStringLiteral("couldNotComplete"));
+            return alert != nullptr;
+        },
+        10000));
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->windowTitle(), "Couldn\u2019t Complete");
     EXPECT_TRUE(alert->text().contains(qt_error_string(ENOENT))) << alert->text().toStdString();

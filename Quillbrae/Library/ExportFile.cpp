@@ -1,6 +1,7 @@
 #include "Library/ExportFile.h"
 
 #include "Foundation/FailureDescription.h"
+#include "Foundation/OffMainThread.h"
 #include "Library/InventoryTexts.h"
 
 #include "Charts/SafeExportWriter.h"
@@ -28,10 +29,15 @@ QCoro::Task<CitationExportOutcome> exportCitations(ExportDestinationChooser choo
     if (!path)
         co_return CitationExportOutcome{};
     const QString fileName = QFileInfo(*path).fileName();
-    try {
-        VisualizationExportService::writeSafely(*files, format.render(citations),
-                                                std::filesystem::path(QFile::encodeName(*path).toStdString()), {},
+    // Rendering a large library and writing it take long enough to freeze the window.
+    auto write = [format, citations = std::move(citations), files = std::move(files),
+                  destination = std::filesystem::path(QFile::encodeName(*path).toStdString())] {
+        VisualizationExportService::writeSafely(*files, format.render(citations), destination, {},
                                                 VisualizationExportService::ExistingDestination::replaced);
+    };
+    try {
+        auto writing = offMainThread(std::move(write));
+        co_await writing;
     } catch (const FileOperationError& error) {
         co_return CitationExportOutcome{std::nullopt, InventoryTexts::exportNotWritten(fileName, error.errorNumber())};
     }

@@ -28,7 +28,8 @@ struct CitationExportOutcome {
     std::optional<QString> errorMessage;
 };
 
-// Asks for the destination and writes the citations rendered in the format there through `files`.
+// Asks for the destination and writes the citations rendered in the format there through `files`,
+// rendering and writing on the thread pool so the window stays responsive.
 // The save panel has asked before an existing file was chosen; the old file is replaced only once
 // the new one is complete, so a failed write keeps it. Throws nothing.
 QCoro::Task<CitationExportOutcome> exportCitations(ExportDestinationChooser chooseDestination, QString suggestedName,

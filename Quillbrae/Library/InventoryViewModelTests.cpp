@@ -21,12 +21,14 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 
 #include <qcoro/qcorosignal.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -812,6 +814,39 @@ TEST_F(InventoryViewModelTest, AnExportThatFailsPartWayKeepsTheOldFile)
     }
 }
 
+// The system's calls, each noting whether it ran on the thread that draws the window.
+class ThreadNotingFileOperations final : public SystemFileOperations {
+public:
+    std::size_t write(int descriptor, std::span<const std::byte> bytes) override
+    {
+        (QThread::currentThread() == QCoreApplication::instance()->thread() ? onWindowThread : elsewhere) += 1;
+        return SystemFileOperations::write(descriptor, bytes);
+    }
+
+    std::atomic<int> onWindowThread = 0;
+    std::atomic<int> elsewhere = 0;
+};
+
+// A library of many thousands of citations takes a while to render and write; the window must
+// not stop for it.
+TEST_F(InventoryViewModelTest, AnExportIsWrittenOffTheWindowsThread)
+{
+    add({.path = "a.pdf", .title = "A", .reviewedByUser = true});
+    const testing::TemporaryDirectory folder;
+    InventorySheets sheets;
+    sheets.chooseExportDestination = [&](QString, CitationExportFormat) -> QCoro::Task<std::optional<QString>> {
+        co_return QString::fromStdString((folder / "refs.csv").string());
+    };
+    auto noting = std::make_shared<ThreadNotingFileOperations>();
+    fileOperations = noting;
+
+    waitFor(open(sheets).exportAccepted(CitationExportFormat::csv));
+
+    EXPECT_EQ(model->summary(), "Exported CSV as refs.csv");
+    EXPECT_GT(noting->elsewhere, 0);
+    EXPECT_EQ(noting->onWindowThread, 0);
+}
+
 TEST_F(InventoryViewModelTest, TheOnDeviceNoteShowsUntilClosedWhileTheModelIsNotReady)
 {
     FoundationModelGate::Status status = FoundationModelGate::Status::ready;
@@ -824,8 +859,8 @@ TEST_F(InventoryViewModelTest, TheOnDeviceNoteShowsUntilClosedWhileTheModelIsNot
     EXPECT_FALSE(screen.showsModelNote());
     status = FoundationModelGate::Status::downloading;
     EXPECT_FALSE(screen.showsModelNote()) << "closed for the life of the screen";
-    EXPECT_EQ(FoundationModelGate::status(), FoundationModelGate::Status::unsupported)
-        << "this computer offers no on-device model, so a new screen shows the note";
+    EXPECT_EQ(FoundationModelGate::status(), FoundationModelGate::Status::ready)
+        << "this computer's page-layout reader is always ready, so a new screen shows no note";
 }
 
 TEST_F(InventoryViewModelTest, TheBatchNameIsSavedWhenItsEditEnds)
@@ -1092,7 +1127,7 @@ TEST_F(InventoryViewModelTest, TheResolveSheetListsTheStagesOfTheStandardPipelin
     const auto stages = screen.resolutionStages();
     ASSERT_EQ(stages.size(), 3u);
     EXPECT_EQ(stages[0].id, "on-device");
-    EXPECT_FALSE(stages[0].isEnabled) << "no on-device model here";
+    EXPECT_TRUE(stages[0].isEnabled) << "the page-layout reader is ready here";
     EXPECT_EQ(stages[1].id, "catalogs");
     EXPECT_EQ(stages[2].id, "resolver");
 }

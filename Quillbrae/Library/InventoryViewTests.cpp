@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quillbrae {
@@ -48,6 +49,8 @@ protected:
         batch.context().save();
         InventoryEnvironment environment = batch.environment(std::move(sheets));
         environment.catalogs = testing::loopbackCatalogs(server);
+        if (modelStatus)
+            environment.modelStatus = [status = *modelStatus] { return status; };
         view = std::make_unique<InventoryView>(
             batch.batch, [] {}, std::move(environment));
         view->resize(1100, 700);
@@ -130,6 +133,8 @@ protected:
 
     testing::InventoryBatch batch;
     testing::LoopbackHTTPServer server;
+    // What the screen's gate reports; this computer's own when absent.
+    std::optional<FoundationModelGate::Status> modelStatus;
     std::unique_ptr<InventoryView> view;
 };
 
@@ -510,11 +515,15 @@ TEST_F(InventoryViewTest, FromANarrowWindowToAWideOneNothingIsCutOrCoveredAndThe
     }
 }
 
+// The note shows only while the on-device reader is not ready, which on this computer it always is.
 TEST_F(InventoryViewTest, TheOnDeviceNoteClosesForTheLifeOfTheScreen)
 {
     open();
+    EXPECT_FALSE(child<QWidget>("onDeviceNote")->isVisible()) << "this computer's page-layout reader is ready";
+    modelStatus = FoundationModelGate::Status::unsupported;
+    open();
     auto* note = child<QWidget>("onDeviceNote");
-    EXPECT_TRUE(note->isVisible()) << "this computer offers no on-device model";
+    EXPECT_TRUE(note->isVisible());
     const auto texts = note->findChildren<SymbolLabel*>();
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts.front()->text().contains("isn't available on this computer"));

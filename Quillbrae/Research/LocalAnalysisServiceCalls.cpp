@@ -38,11 +38,9 @@ bool LocalAnalysisServiceCalls::verifyNoNetwork()
     return translatingFailures([&] { return client_.verifyNoNetwork(); });
 }
 
-bool LocalAnalysisServiceCalls::verifyLifecycle()
+LocalAnalysisLifecycleReport LocalAnalysisServiceCalls::verifyLifecycle()
 {
-    const LocalAnalysisLifecycleReport report = translatingFailures([&] { return client_.verifyLifecycle(); });
-    return report.duplicateRejected && report.timeoutBounded && report.cancelCleaned && report.malformedRejected
-        && report.oversizeRejected && report.progressOrdered && report.fileAccessRemoved;
+    return translatingFailures([&] { return client_.verifyLifecycle(); });
 }
 
 } // namespace quillbrae

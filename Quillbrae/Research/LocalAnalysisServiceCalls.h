@@ -13,7 +13,7 @@ public:
 
     TalvikContract execute(const QString& operation, const std::vector<Input>& inputs) override;
     bool verifyNoNetwork() override;
-    bool verifyLifecycle() override;
+    LocalAnalysisLifecycleReport verifyLifecycle() override;
 
 private:
     LocalAnalysisBlockingClient client_;

@@ -191,7 +191,7 @@ ResolutionPipeline ResolutionPipeline::standard(StoreContext& context, const App
     return ResolutionPipeline(
         context,
         {onDeviceStage(
-             context, [] { return FoundationModelGate::status(); }, OnDeviceResolver::extractor(nullptr)),
+             context, [] { return FoundationModelGate::status(); }, OnDeviceResolver::pageLayoutExtractor()),
          catalogStage(context, settings, std::move(catalogs)), std::move(modelStage)});
 }
 

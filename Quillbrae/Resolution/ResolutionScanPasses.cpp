@@ -10,7 +10,7 @@ ResolutionScanPasses::ResolutionScanPasses(CatalogClients catalogs) : catalogs_(
 
 QCoro::Task<int> ResolutionScanPasses::titlePass(StoreContext& context, std::shared_ptr<BatchEntity> batch)
 {
-    OnDeviceResolver resolver(context, OnDeviceResolver::modelIsReady, OnDeviceResolver::extractor(nullptr));
+    OnDeviceResolver resolver(context, OnDeviceResolver::modelIsReady, OnDeviceResolver::pageLayoutExtractor());
     auto resolving = resolver.resolve(std::move(batch));
     co_return co_await resolving;
 }

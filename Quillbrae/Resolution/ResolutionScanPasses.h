@@ -5,9 +5,9 @@
 
 namespace quillbrae {
 
-// The pass every scan runs over its saved batch, the on-device title pass, which is never ready on
-// this computer, and the catalog clients that every window's lookups go through. The app makes one
-// and hands it to each application model.
+// The pass every scan runs over its saved batch, the on-device title pass, which reads the first
+// page of each untitled PDF from its layout, and the catalog clients that every window's lookups go
+// through. The app makes one and hands it to each application model.
 class ResolutionScanPasses final : public ScanPasses {
 public:
     explicit ResolutionScanPasses(CatalogClients catalogs = CatalogClients::standard());

@@ -53,9 +53,9 @@ protected:
     std::vector<std::unique_ptr<StoreContext>> readers;
 };
 
-// This computer offers no on-device model: the scan's title pass leaves an untitled document as
-// it was, and a run of it on its own resolves nothing.
-TEST_F(ScanTitlePassTest, TheTitlePassResolvesNothingOnThisComputer)
+// The on-device reader reads the pages of PDFs: the scan's title pass leaves a text without a
+// heading as it was, and a run of it on its own resolves nothing.
+TEST_F(ScanTitlePassTest, TheTitlePassLeavesATextWithoutAHeadingUntitled)
 {
     const auto batch = waitForTask(model.startScan(context));
     ASSERT_TRUE(batch);

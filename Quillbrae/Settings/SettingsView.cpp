@@ -43,7 +43,9 @@ QString onDeviceStatusText(FoundationModelGate::Status status)
 {
     switch (status) {
     case FoundationModelGate::Status::ready:
-        return SettingsView::tr("Available");
+        // What stands for the model here says what it does.
+        return SettingsView::tr("Available \u2014 titles, authors and years are read from each paper's page "
+                                "layout on this computer");
     case FoundationModelGate::Status::needsAppleIntelligence:
         return SettingsView::tr("Turn on the on-device model in the system settings");
     case FoundationModelGate::Status::downloading:
@@ -197,6 +199,7 @@ QWidget* SettingsView::makeOnDeviceContent()
     auto* rows = formLayout(content);
     onDeviceStatus_ = new QLabel;
     onDeviceStatus_->setObjectName(QStringLiteral("onDeviceStatus"));
+    onDeviceStatus_->setWordWrap(true);
     applyTone(*onDeviceStatus_, Tone::secondary);
     rows->addRow(tr("On-device model"), onDeviceStatus_);
     return content;

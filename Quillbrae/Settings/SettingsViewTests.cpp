@@ -239,7 +239,8 @@ TEST_F(SettingsViewTest, TheLibraryRowShowsTheFolderPathAsItIs)
 TEST_F(SettingsViewTest, TheOnDeviceRowAndTheAboutBlockSayWhatThisComputerOffers)
 {
     auto view = openView();
-    EXPECT_EQ(view->findChild<QLabel*>("onDeviceStatus")->text(), "Not supported on this computer");
+    EXPECT_EQ(view->findChild<QLabel*>("onDeviceStatus")->text(),
+              "Available \u2014 titles, authors and years are read from each paper's page layout on this computer");
     auto* privacy = view->findChild<QLabel*>("privacyPolicy");
     EXPECT_TRUE(privacy->text().contains("href=\"https://"));
     EXPECT_TRUE(privacy->text().contains("/quillbrae/privacy.html\""));

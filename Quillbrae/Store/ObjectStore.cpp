@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,12 +30,45 @@ const QString kVersionKey = QStringLiteral("schemaVersion");
     throw ObjectStoreError(ObjectStoreError::Kind::cannotOpen, {.path = path, .systemError = error});
 }
 
-void createPrivateFile(const QString& path)
+// Held while a store is opened. Two processes that find no store at the same instant would each
+// switch the new file to write-ahead logging, and SQLite refuses one of them at once rather than
+// let it wait; the second waits here instead, then opens the store the first set up. A lock of the
+// folder's own descriptor, so nothing is added beside the store, and the kernel drops it however
+// the process ends.
+class StoreOpeningLock {
+public:
+    explicit StoreOpeningLock(const QString& folder)
+        : folder_(::open(folder.toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
+    {
+        if (folder_ < 0)
+            failToOpen(folder, errno);
+        while (::flock(folder_, LOCK_EX) != 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(folder_);
+            failToOpen(folder, error);
+        }
+    }
+    StoreOpeningLock(const StoreOpeningLock&) = delete;
+    StoreOpeningLock& operator=(const StoreOpeningLock&) = delete;
+    ~StoreOpeningLock() { ::close(folder_); }
+
+private:
+    int folder_;
+};
+
+// False when another process made the file first.
+bool createPrivateFile(const QString& path)
 {
     const int file = ::open(path.toUtf8().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (file < 0)
+    if (file < 0) {
+        if (errno == EEXIST)
+            return false;
         failToOpen(path, errno);
+    }
     ::close(file);
+    return true;
 }
 
 bool hasNoSchemaObjects(SQLiteConnection& connection)
@@ -69,6 +103,17 @@ bool hasColumns(SQLiteConnection& connection, const EntityTable& table)
     return found == table.columnNames();
 }
 
+// Throws schemaMismatch unless the database holds this schema and version.
+void checkSchema(SQLiteConnection& connection, const QString& path, const StoreSchema& schema,
+                 const std::map<const EntityType*, EntityTable>& tables)
+{
+    const QString version = recordedVersion(connection);
+    const bool matches = version == schema.version
+        && std::ranges::all_of(tables, [&](const auto& entry) { return hasColumns(connection, entry.second); });
+    if (!matches)
+        throw ObjectStoreError(ObjectStoreError::Kind::schemaMismatch, {.path = path, .foundVersion = version});
+}
+
 // Looks at an existing file without writing it or creating anything beside it, so a file that is
 // not ours stays as it was. Returns whether it is an empty database the store may set up; throws
 // when it is neither that nor a store of this schema.
@@ -82,11 +127,7 @@ bool inspectExistingFile(const QString& path, const StoreSchema& schema,
     try {
         if (hasNoSchemaObjects(reader))
             return true;
-        const QString version = recordedVersion(reader);
-        const bool matches = version == schema.version
-            && std::ranges::all_of(tables, [&](const auto& entry) { return hasColumns(reader, entry.second); });
-        if (!matches)
-            throw ObjectStoreError(ObjectStoreError::Kind::schemaMismatch, {.path = path, .foundVersion = version});
+        checkSchema(reader, path, schema, tables);
         return false;
     } catch (const ObjectStoreError& error) {
         const int primaryCode = error.details().sqliteCode & 0xff;
@@ -101,13 +142,17 @@ bool inspectExistingFile(const QString& path, const StoreSchema& schema,
     }
 }
 
-void setUpSchema(SQLiteConnection& connection, const StoreSchema& schema,
+// Sets the schema up under the write lock. Another process that found the same empty file may
+// have taken the lock first: this one waits for it, then finds the schema made and opens it as it
+// would any store, so two first starts at the same instant both open the one store.
+void setUpSchema(SQLiteConnection& connection, const QString& path, const StoreSchema& schema,
                  const std::map<const EntityType*, EntityTable>& tables)
 {
     SQLiteTransaction transaction(connection);
-    // Another process may have set the file up since it was inspected.
-    if (!hasNoSchemaObjects(connection))
-        throw ObjectStoreError(ObjectStoreError::Kind::schemaMismatch, {.foundVersion = recordedVersion(connection)});
+    if (!hasNoSchemaObjects(connection)) {
+        checkSchema(connection, path, schema, tables);
+        return;
+    }
     connection.execute("CREATE TABLE " + EntityTable::quoted(kMetadataTable)
                        + " (\"key\" TEXT PRIMARY KEY, \"value\" TEXT NOT NULL)");
     SQLiteStatement version = connection.prepare("INSERT INTO " + EntityTable::quoted(kMetadataTable)
@@ -179,22 +224,27 @@ ObjectStore::ObjectStore(const QString& databasePath, StoreSchema schema)
     }
 
     ensurePrivateFolder(QFileInfo(databasePath).path());
-    struct stat status { };
+    const StoreOpeningLock opening(QFileInfo(databasePath).path());
     bool isNew = true;
-    if (::lstat(databasePath.toUtf8().constData(), &status) == 0) {
-        if (!S_ISREG(status.st_mode))
-            failToOpen(databasePath, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
-        isNew = inspectExistingFile(databasePath, schema_, tables_);
-    } else if (errno == ENOENT) {
-        createPrivateFile(databasePath);
-    } else {
-        failToOpen(databasePath, errno);
+    // Made here unless another process made the file in the meantime; then it is looked at as any
+    // existing file.
+    for (bool madeHere = false; !madeHere;) {
+        struct stat status { };
+        if (::lstat(databasePath.toUtf8().constData(), &status) == 0) {
+            if (!S_ISREG(status.st_mode))
+                failToOpen(databasePath, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+            isNew = inspectExistingFile(databasePath, schema_, tables_);
+            break;
+        }
+        if (errno != ENOENT)
+            failToOpen(databasePath, errno);
+        madeHere = createPrivateFile(databasePath);
     }
 
     connection_ = std::make_unique<SQLiteConnection>(databasePath, SQLiteConnection::Mode::readWrite);
     configure(*connection_);
     if (isNew)
-        setUpSchema(*connection_, schema_, tables_);
+        setUpSchema(*connection_, databasePath, schema_, tables_);
     payloadFiles_ = std::make_unique<PayloadFiles>(databasePath + "-payloads");
     removeUnnamedPayloadFiles(*connection_, tables_, *payloadFiles_);
 }

@@ -28,7 +28,7 @@ SQLiteConnection::SQLiteConnection(const QString& path, Mode mode) : path_(path)
         const ObjectStoreError error(ObjectStoreError::Kind::cannotOpen,
                                      {.path = path,
                                       .sqliteCode = result,
-                                      .systemError = handle_ ? sqlite3_system_errno(handle_) : 0,
+                                      .systemError = sqliteSystemError(handle_, result),
                                       .diagnostic = QString::fromUtf8(sqlite3_errstr(result))});
         sqlite3_close_v2(handle_);
         throw error;
@@ -73,9 +73,11 @@ void SQLiteConnection::abandonTransaction() noexcept
 
 void SQLiteConnection::fail(int code) const
 {
-    throw ObjectStoreError(
-        ObjectStoreError::Kind::databaseFailure,
-        {.path = path_, .sqliteCode = code, .diagnostic = QString::fromUtf8(sqlite3_errmsg(handle_))});
+    throw ObjectStoreError(ObjectStoreError::Kind::databaseFailure,
+                           {.path = path_,
+                            .sqliteCode = code,
+                            .systemError = sqliteSystemError(handle_, code),
+                            .diagnostic = QString::fromUtf8(sqlite3_errmsg(handle_))});
 }
 
 } // namespace quillbrae

@@ -4,9 +4,23 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace quillbrae {
+
+int sqliteSystemError(sqlite3* connection, int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        return ENOSPC;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        return connection != nullptr ? sqlite3_system_errno(connection) : 0;
+    default:
+        return 0;
+    }
+}
 
 SQLiteStatement::SQLiteStatement(sqlite3* connection, sqlite3_stmt* statement)
     : connection_(connection), statement_(statement)
@@ -113,8 +127,10 @@ QByteArray SQLiteStatement::columnBlob(int column) const
 
 void SQLiteStatement::fail() const
 {
+    const int code = sqlite3_extended_errcode(connection_);
     throw ObjectStoreError(ObjectStoreError::Kind::databaseFailure,
-                           {.sqliteCode = sqlite3_extended_errcode(connection_),
+                           {.sqliteCode = code,
+                            .systemError = sqliteSystemError(connection_, code),
                             .diagnostic = QString::fromUtf8(sqlite3_errmsg(connection_))});
 }
 

@@ -10,6 +10,11 @@ struct sqlite3_stmt;
 
 namespace quillbrae {
 
+// The system's error number behind a failed SQLite call with this extended result code: ENOSPC for
+// a full disk, which SQLite reports without one; the errno of the failed system call for an I/O
+// error or a file that could not be opened; 0 for the rest, which no system call caused.
+int sqliteSystemError(sqlite3* connection, int code);
+
 // One prepared statement. Values only ever reach SQL through the bind functions; indexes are
 // SQLite's (parameters from 1, columns from 0).
 class SQLiteStatement {
