@@ -463,13 +463,13 @@ TEST_F(AppModelTest, AScanThatMeetsAFullDiskSaysTheDiskIsFull)
     model->addSources({folderURL("Papers")});
 
     disk.setFull(true);
-    EXPECT_EQ(QCoro::waitFor(model->startScan(writer, false)), nullptr);
+    EXPECT_EQ(QCoro::waitFor(model->startScan(writer)), nullptr);
     disk.setFull(false);
 
     EXPECT_EQ(model->errorMessage(), "Quillbrae couldn't save its data store (" + qt_error_string(ENOSPC) + ").");
     EXPECT_FALSE(writer.hasChanges());
     EXPECT_TRUE(StoreContext(onDisk).fetchAll<BatchEntity>().empty());
-    ASSERT_NE(QCoro::waitFor(model->startScan(writer, false)), nullptr) << "the store takes the next scan";
+    ASSERT_NE(QCoro::waitFor(model->startScan(writer)), nullptr) << "the store takes the next scan";
 }
 
 // A run that throws after its batch was saved takes that batch with it.
