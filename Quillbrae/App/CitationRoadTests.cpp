@@ -24,6 +24,7 @@
 
 #include "CatalogFakes.h"
 #include "ExternalProgram.h"
+#include "FileDialogAnswering.h"
 #include "LoopbackHTTPServer.h"
 #include "ModelStageFakes.h"
 #include "PDFFixtureWriter.h"
@@ -31,13 +32,10 @@
 #include "RenameSheetOpening.h"
 #include "TemporaryDirectory.h"
 #include "TitlePageFixtures.h"
-#include "VisibleFileDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -47,7 +45,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolButton>
 
 #include <nlohmann/json.hpp>
@@ -62,47 +59,8 @@
 namespace quillbrae {
 namespace {
 
-using testing::visibleFileDialog;
-
-QString pathText(const std::filesystem::path& path)
-{
-    return QFile::decodeName(path.c_str());
-}
-
-// Picks `path` in the file dialog that opens next, whether its opener waits in the dialog's own
-// event loop or goes on while it is open: a folder by opening it, a file by its name in its
-// folder. The dialog reads folders in the background, so the choice is made again until the
-// dialog reports it.
-void answerNextFileDialog(const std::filesystem::path& path)
-{
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
-        QFileDialog* dialog = visibleFileDialog();
-        if (!dialog)
-            return;
-        // Each is asked for only while the dialog does not show it yet: asked again while the
-        // folder still loads, it would start the load over and never let the choice settle.
-        const bool choosesFolder = dialog->fileMode() == QFileDialog::Directory;
-        const QString folder = pathText(choosesFolder ? path : path.parent_path());
-        if (dialog->directory().absolutePath() != QDir(folder).absolutePath())
-            dialog->setDirectory(folder);
-        if (dialog->selectedFiles() != QStringList{pathText(path)}) {
-            if (!choosesFolder) {
-                dialog->selectFile(pathText(path));
-                // The dialog leaves its name field alone while the field has the focus, so the name
-                // is typed there as a user would.
-                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                    name->setText(pathText(path.filename()));
-            }
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        static_cast<QDialog*>(dialog)->accept(); // the file dialog hides its own override
-    });
-    poll->start();
-}
+using testing::answerNextFileDialog;
+using testing::pathText;
 
 // The app in a home of its own, as a user meets it the first time, with a folder of three papers
 // and the scholarly catalogs played by a loopback server: two papers carry a DOI the catalogs

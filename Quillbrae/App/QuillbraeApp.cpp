@@ -46,7 +46,7 @@ QuillbraeApp::QuillbraeApp(QSettings& defaults, LocalAnalysisCalls& localAnalysi
     : QObject(parent), settings_(std::make_unique<AppSettings>(defaults)),
       dropShelfStore_(std::make_unique<DropShelfStore>(DropShelfIntakeWorker(
           DropShelfFileAccess::system(), CaptureRoutingPolicy(), makeSystemCaptureReferenceStore()))),
-      dropShelfStatusController_(std::make_unique<DropShelfStatusController>()),
+      dropShelfStatusController_(std::make_unique<DropShelfStatusController>(defaults)),
       workbenchNavigation_(std::make_unique<WorkbenchNavigationModel>()),
       captureRouteReview_(std::make_unique<CaptureRouteReviewModel>()), defaults_(defaults),
       localAnalysis_(localAnalysis), scanPasses_(scanPasses), dropShelfInstaller_(std::move(dropShelfInstaller)),
