@@ -3,11 +3,13 @@
 #include "FileOperations/ConsolidateSheet.h"
 #include "FileOperations/RenameSheet.h"
 #include "Foundation/AppSettings.h"
+#include "Foundation/BatchEntity.h"
 #include "Foundation/DocumentEntity.h"
 #include "Library/BatchSetupView.h"
 #include "Library/InventoryTable.h"
 #include "Library/InventoryTableModel.h"
 #include "Library/InventoryView.h"
+#include "Library/InventoryViewModel.h"
 #include "Library/MiddleElidedLabel.h"
 #include "Library/SymbolLabel.h"
 #include "MainWindow/MainWindow.h"
@@ -18,6 +20,7 @@
 #include "Resolution/ResolutionScanPasses.h"
 #include "Resolution/ResolveSheet.h"
 #include "Resolution/ReviewEditorView.h"
+#include "Store/StoreContext.h"
 
 #include "CatalogFakes.h"
 #include "ExternalProgram.h"
@@ -37,6 +40,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -269,7 +273,11 @@ TEST_F(CitationRoadTest, AFolderOfPapersTravelsFromWelcomeToAConsolidatedLibrary
     QTest::mouseClick(scan, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return inventory() != nullptr; }, 30000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return table().tableModel().rowCount() == 3; }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return document("feathers.pdf")->isVerified(); }, 10000));
+    // The batch shows while the catalogs are asked; the lookups end with their count.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inventory()->model().summary().has_value(); }, 10000));
+    EXPECT_EQ(summary(), "Confirmed 2 documents against the catalogs");
+    EXPECT_FALSE(inventory()->model().isEnriching());
+    ASSERT_TRUE(document("feathers.pdf")->isVerified());
     EXPECT_TRUE(document("inkwells.pdf")->isVerified());
     EXPECT_FALSE(document("notes.pdf")->isVerified());
     EXPECT_EQ(document("feathers.pdf")->extractedAuthor(), "Lovelace, Ada");
@@ -282,7 +290,7 @@ TEST_F(CitationRoadTest, AFolderOfPapersTravelsFromWelcomeToAConsolidatedLibrary
 
     // Resolve: with no model provider chosen the sheet can only be cancelled.
     QAbstractButton* resolveRemaining = control(inventory(), "resolveRemaining");
-    ASSERT_TRUE(resolveRemaining->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resolveRemaining->isEnabled(); }));
     QPointer<ResolveSheet> resolveSheet = openResolveSheet();
     ASSERT_NE(resolveSheet, nullptr);
     EXPECT_NE(resolveSheet->findChild<QWidget*>(QStringLiteral("stage-catalogs")), nullptr);
@@ -423,6 +431,79 @@ TEST_F(CitationRoadTest, AFolderOfPapersTravelsFromWelcomeToAConsolidatedLibrary
     EXPECT_EQ(namesIn(library).size(), 4u) << "the two accepted papers and their records";
     EXPECT_EQ(namesIn(papers), (std::set<std::string>{"feathers.pdf", "inkwells.pdf", "notes.pdf"}))
         << "consolidation copies, the sources stay";
+}
+
+// Without a network: the scan shows its batch as soon as the files are read, the catalog lookups
+// that follow count up and end saying the catalogs could not be reached and how many documents
+// were not looked up, in the failure tone; More > Re-run Lookups says the same, never "Confirmed 0".
+TEST(OfflineCitationRoad, TheScanAndTheReRunSayTheCatalogsCouldNotBeReached)
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    qputenv("QUILLBRAE_TALVIK_WORKBENCH", "0");
+    qputenv("QUILLBRAE_TALVIK_DROP_SHELF", "0");
+    const auto restore = qScopeGuard([] {
+        for (const char* name : {"XDG_DATA_HOME", "QUILLBRAE_TALVIK_WORKBENCH", "QUILLBRAE_TALVIK_DROP_SHELF"})
+            qunsetenv(name);
+    });
+    testing::TemporaryDirectory files;
+    const std::filesystem::path papers = files / "papers";
+    std::filesystem::create_directories(papers);
+    for (const char* name : {"a", "b", "c"})
+        testing::writePDF({.pages = {{.textLines = {std::string("Quill study ") + name,
+                                                    std::string("See doi:10.1234/quill.") + name + " for the data."}}}},
+                          papers / (std::string(name) + ".pdf"));
+    // Catalogs at an address where nothing listens any more: every connection is refused.
+    auto gone = std::make_unique<testing::LoopbackHTTPServer>();
+    ResolutionScanPasses scanPasses{testing::loopbackCatalogs(*gone)};
+    gone.reset();
+    QSettings defaults{home.filePath("settings.ini"), QSettings::IniFormat};
+    LocalAnalysisServiceCalls localAnalysis;
+    QuillbraeApp app{defaults, localAnalysis, scanPasses};
+    app.settings().setHasCompletedWelcome(true);
+    app.settings().setAllowOnlineLookups(true);
+    ASSERT_TRUE(app.start());
+    MainWindow* window = app.mainWindows().first();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* root = window->findChild<RootView*>();
+    ASSERT_NE(root, nullptr);
+
+    QTest::mouseClick(root->findChild<QToolButton*>(QStringLiteral("newBatchButton")), Qt::LeftButton);
+    auto* setup = qobject_cast<BatchSetupView*>(root->detail());
+    ASSERT_NE(setup, nullptr);
+    answerNextFileDialog(papers);
+    QTest::mouseClick(setup->findChild<QPushButton*>(QStringLiteral("chooseSourceFolders")), Qt::LeftButton);
+    auto* scan = setup->findChild<QPushButton*>(QStringLiteral("scanFolders"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scan->isEnabled(); }));
+    // Return twice, as a key held a moment too long gives it: one scan, one batch.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    setup->setFocus();
+    QTest::keyClick(setup, Qt::Key_Return);
+    QTest::keyClick(setup, Qt::Key_Return);
+
+    const auto inventory = [&] { return qobject_cast<InventoryView*>(root->detail()); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inventory() != nullptr; }, 30000));
+    InventoryViewModel& screen = inventory()->model();
+    const QString notReached =
+        "Couldn't reach the scholarly catalogs. Check your connection. 3 documents were not looked up.";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.isEnriching() && screen.summary(); }, 30000));
+    EXPECT_EQ(screen.summary(), notReached);
+    EXPECT_EQ(screen.summaryTone(), InventoryViewModel::ResultTone::failure);
+    EXPECT_EQ(screen.lookupProgressText(), "Checking catalogs… 3 of 3");
+    EXPECT_EQ(app.context()->fetchAll<BatchEntity>().size(), 1u);
+
+    // The same run again from the header's More menu.
+    auto* more = inventory()->findChild<QToolButton*>(QStringLiteral("more"));
+    ASSERT_NE(more, nullptr);
+    QAction* rerun = more->menu()->findChild<QAction*>(QStringLiteral("rerunLookups"));
+    ASSERT_NE(rerun, nullptr);
+    ASSERT_TRUE(rerun->isEnabled());
+    rerun->trigger();
+    EXPECT_TRUE(screen.enrichmentController().isBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.enrichmentController().isBusy(); }, 30000));
+    EXPECT_EQ(screen.summary(), notReached);
+    EXPECT_EQ(screen.summaryTone(), InventoryViewModel::ResultTone::failure);
 }
 
 // Offline, the papers' titles, authors and years come from their first pages, read on this

@@ -27,6 +27,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 
@@ -34,6 +35,8 @@ namespace quillbrae {
 namespace {
 
 constexpr int kSidebarWidth = 240;
+// Room beside the longest row for the view's own margins between icon, name and count.
+constexpr int kSidebarSlack = 24;
 constexpr int kBannerMargin = 8;
 
 using Kind = SidebarSelection::Kind;
@@ -225,6 +228,20 @@ void RootView::updateReviewBadge()
     reviewQueueRow_->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     reviewQueueRow_->setData(0, Qt::AccessibleDescriptionRole,
                              waiting == 1 ? tr("1 document to review") : tr("%1 documents to review").arg(waiting));
+    // Every row's whole name and the count stay readable however wide the screen beside them asks
+    // to be.
+    int widest = 0;
+    for (QTreeWidgetItemIterator row(sidebar_); *row; ++row) {
+        int depth = 0;
+        for (const QTreeWidgetItem* above = (*row)->parent(); above; above = above->parent())
+            ++depth;
+        const QFontMetrics metrics((*row)->font(0));
+        widest =
+            std::max(widest,
+                     depth * sidebar_->indentation() + sidebar_->iconSize().width()
+                         + metrics.horizontalAdvance((*row)->text(0)) + metrics.horizontalAdvance((*row)->text(1)));
+    }
+    sidebar_->setMinimumWidth(widest + 2 * sidebar_->frameWidth() + kSidebarSlack);
 }
 
 void RootView::selectCurrentRow()
@@ -285,7 +302,9 @@ void RootView::showDetail()
     QWidget* screen = nullptr;
     switch (kind) {
     case Kind::batch:
-        screen = screens_->batchScreen(batch, [this] { setSelection(SidebarSelection::of(Kind::reviewQueue)); });
+        screen = screens_->batchScreen(
+            batch, [this] { setSelection(SidebarSelection::of(Kind::reviewQueue)); }, batch == justScanned_);
+        justScanned_.reset();
         break;
     case Kind::project:
         screen = screens_->projectScreen(shownProject);
@@ -301,6 +320,7 @@ void RootView::showDetail()
         break;
     case Kind::newBatch:
         screen = screens_->newBatchScreen(*appModel_, [this](std::shared_ptr<BatchEntity> scanned) {
+            justScanned_ = scanned;
             setSelection(SidebarSelection::batchRow(scanned));
         });
         break;

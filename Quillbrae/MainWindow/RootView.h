@@ -105,6 +105,8 @@ private:
     // The object whose screen the detail pane shows, with the row kind: the pane is made again
     // only when this changes.
     std::optional<std::pair<SidebarSelection::Kind, std::shared_ptr<const void>>> shownTarget_;
+    // The batch a scan has just handed over, whose screen starts its catalog lookups.
+    std::shared_ptr<BatchEntity> justScanned_;
     QString localAnalysisAcceptance_;
 
     QTreeWidget* sidebar_;

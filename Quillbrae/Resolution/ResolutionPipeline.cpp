@@ -47,7 +47,8 @@ QCoro::Task<int> enrichFromCatalogs(StoreContext& context, CatalogClients catalo
 {
     EnrichmentCoordinator coordinator(context, std::move(catalogs));
     auto enriching = coordinator.enrich(std::move(batch), std::move(stopToken));
-    co_return co_await enriching;
+    const EnrichmentCoordinator::Result result = co_await enriching;
+    co_return result.confirmed;
 }
 
 QCoro::Task<int> resolveThroughGateway(StoreContext& context, const AppSettings& settings, CorvaneFreeTier freeTier,

@@ -1,6 +1,5 @@
 #include "Resolution/ResolutionScanPasses.h"
 
-#include "Resolution/EnrichmentCoordinator.h"
 #include "Resolution/OnDeviceResolver.h"
 
 namespace quillbrae {
@@ -14,13 +13,6 @@ QCoro::Task<int> ResolutionScanPasses::titlePass(StoreContext& context, std::sha
     OnDeviceResolver resolver(context, OnDeviceResolver::modelIsReady, OnDeviceResolver::pageLayoutExtractor());
     auto resolving = resolver.resolve(std::move(batch));
     co_return co_await resolving;
-}
-
-QCoro::Task<int> ResolutionScanPasses::catalogPass(StoreContext& context, std::shared_ptr<BatchEntity> batch)
-{
-    EnrichmentCoordinator coordinator(context, catalogs_);
-    auto enriching = coordinator.enrich(std::move(batch));
-    co_return co_await enriching;
 }
 
 } // namespace quillbrae

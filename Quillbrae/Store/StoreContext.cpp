@@ -63,6 +63,7 @@ void StoreContext::insert(const std::shared_ptr<PersistentObject>& object)
     object->pendingInsert_ = true;
     inserted_.push_back(object);
     adoptReferencedObjects(*object);
+    tellChangeObserver();
 }
 
 void StoreContext::adoptReferencedObjects(const PersistentObject& object)
@@ -89,6 +90,7 @@ void StoreContext::remove(const std::shared_ptr<PersistentObject>& object)
         deleted_.push_back(object);
     }
     applyDeleteRules(*object);
+    tellChangeObserver();
 }
 
 void StoreContext::applyDeleteRules(PersistentObject& deleted)
@@ -220,6 +222,8 @@ std::optional<QByteArray> StoreContext::readPayload(const PersistentObject& obje
 
 void StoreContext::objectWillChange(PersistentObject& object)
 {
+    // Every write is told, not only an object's first: a watcher waiting for quiet waits anew.
+    tellChangeObserver();
     if (object.pendingInsert_ || object.pendingChange_)
         return;
     object.keepStoredValues();
@@ -227,9 +231,20 @@ void StoreContext::objectWillChange(PersistentObject& object)
     changed_.push_back(object.shared_from_this());
 }
 
+void StoreContext::tellChangeObserver() const
+{
+    if (changeObserver_)
+        changeObserver_();
+}
+
 bool StoreContext::hasChanges() const
 {
     return !inserted_.empty() || !changed_.empty() || !deleted_.empty();
+}
+
+void StoreContext::setChangeObserver(std::function<void()> observer)
+{
+    changeObserver_ = std::move(observer);
 }
 
 void StoreContext::save()

@@ -9,6 +9,7 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -72,6 +73,9 @@ public:
     }
 
     bool hasChanges() const;
+    // Called on the main thread whenever the context takes a change: an insert, a delete or a field
+    // written. Empty calls nobody.
+    void setChangeObserver(std::function<void()> observer);
     // Writes every pending change in one transaction; payload files are written and synced before
     // the commit, files no row refers to any more are removed after it, and each changed entity
     // type is announced. A failed save writes nothing, rolls this context back and rethrows
@@ -121,6 +125,7 @@ private:
     // that is no column of the type.
     SQLiteStatement countStatement(const EntityType& type, std::string_view columnField);
     void objectWillChange(PersistentObject& object);
+    void tellChangeObserver() const;
     std::optional<QByteArray> readPayload(const PersistentObject& object, const Payload& payload);
 
     std::shared_ptr<PersistentObject> loadRow(const EntityTable& table, const SQLiteStatement& row);
@@ -149,6 +154,7 @@ private:
     std::vector<std::shared_ptr<PersistentObject>> deleted_;
     // Counts saves and full rollbacks, which end the savepoints taken before them.
     std::uint64_t generation_ = 0;
+    std::function<void()> changeObserver_;
 };
 
 } // namespace quillbrae
