@@ -17,15 +17,24 @@ std::vector<std::shared_ptr<DocumentEntity>> acceptedDocuments(const BatchEntity
 
 DocumentsByID documentsByID(const BatchEntity& batch)
 {
+    return documentsByID(batch.documents());
+}
+
+DocumentsByID documentsByID(const std::vector<std::shared_ptr<DocumentEntity>>& documents)
+{
     DocumentsByID byID;
-    for (const auto& document : batch.documents())
+    for (const auto& document : documents)
         byID.try_emplace(uuidOf(document->id()), document);
     return byID;
 }
 
 std::optional<std::int64_t> yearValue(const DocumentEntity& document)
 {
-    const std::optional<QString>& year = document.extractedYear();
+    return yearValue(document.extractedYear());
+}
+
+std::optional<std::int64_t> yearValue(const std::optional<QString>& year)
+{
     return year ? readDecimalInteger(year->toStdString()) : std::nullopt;
 }
 

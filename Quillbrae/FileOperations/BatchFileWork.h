@@ -35,9 +35,11 @@ std::vector<std::shared_ptr<DocumentEntity>> acceptedDocuments(const BatchEntity
 using DocumentsByID = std::map<UUID, std::shared_ptr<DocumentEntity>>;
 // The first document of each id, in the batch's order.
 DocumentsByID documentsByID(const BatchEntity& batch);
+DocumentsByID documentsByID(const std::vector<std::shared_ptr<DocumentEntity>>& documents);
 
 // A stored year read as a whole decimal number with an optional sign; none for anything else.
 std::optional<std::int64_t> yearValue(const DocumentEntity& document);
+std::optional<std::int64_t> yearValue(const std::optional<QString>& year);
 
 std::optional<std::string> stdText(const std::optional<QString>& value);
 

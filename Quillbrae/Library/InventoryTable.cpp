@@ -2,7 +2,7 @@
 
 #include "Library/InventoryTableModel.h"
 #include "Library/InventoryViewModel.h"
-#include "Library/ProposedNameDelegate.h"
+#include "Library/TitleAndPathDelegate.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -20,7 +20,8 @@ InventoryTable::InventoryTable(InventoryViewModel& model, QWidget* parent)
     setObjectName(QStringLiteral("inventoryTable"));
     setAccessibleName(tr("Documents"));
     setModel(tableModel_);
-    setItemDelegateForColumn(int(InventoryColumn::proposedName), new ProposedNameDelegate(this));
+    setItemDelegateForColumn(int(InventoryColumn::proposedName),
+                             new TitleAndPathDelegate(InventoryTableModel::relativePathRole, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -33,7 +34,7 @@ InventoryTable::InventoryTable(InventoryViewModel& model, QWidget* parent)
     verticalHeader()->hide();
     // Every row has the same height, so the view never measures rows it does not draw.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(ProposedNameDelegate::rowHeight(font()));
+    verticalHeader()->setDefaultSectionSize(TitleAndPathDelegate::rowHeight(font()));
 
     QHeaderView* header = horizontalHeader();
     header->setHighlightSections(false);
@@ -222,7 +223,7 @@ void InventoryTable::changeEvent(QEvent* event)
     QTableView::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) {
         tableModel_->setLook(palette(), font());
-        verticalHeader()->setDefaultSectionSize(ProposedNameDelegate::rowHeight(font()));
+        verticalHeader()->setDefaultSectionSize(TitleAndPathDelegate::rowHeight(font()));
     }
 }
 

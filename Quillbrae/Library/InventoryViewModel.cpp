@@ -95,7 +95,7 @@ void InventoryViewModel::refresh()
     } catch (const ObjectStoreError& error) {
         setErrorMessage(localizedDescription(error));
     }
-    documents_ = InventoryDocuments(std::move(documents), batch_->skippedFileCount());
+    documents_ = InventoryDocuments(std::move(documents), batch_->skippedFileCount(), documents_);
 
     std::vector<DocumentBibliography> bibliographies;
     bibliographies.reserve(documents_.all().size());

@@ -276,6 +276,21 @@ TEST_F(InventoryViewModelTest, RowsAreInCodePointOrderOfTheirPathsUntilTheUserSo
            "beyond U+FFFF after U+FF21, as its code point says, though its UTF-16 units come first";
 }
 
+// A refresh takes over the order of the paths it worked out before only while no path changed.
+TEST_F(InventoryViewModelTest, RowsFollowAPathChangedByASave)
+{
+    add({.path = "b.pdf"});
+    auto renamed = add({.path = "c.pdf"});
+    InventoryViewModel& screen = open();
+    ASSERT_EQ(pathsOf(screen.visibleDocuments()), (std::vector<QString>{"b.pdf", "c.pdf"}));
+
+    renamed->setRelativePath(QStringLiteral("a.pdf"));
+    save();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(pathsOf(screen.visibleDocuments()), (std::vector<QString>{"a.pdf", "b.pdf"}));
+}
+
 TEST_F(InventoryViewModelTest, SortingByDecisionUsesItsRank)
 {
     add({.path = "1-dismissed.pdf", .title = "D", .excluded = true});

@@ -78,8 +78,7 @@ RootView::RootView(AppSettings& settings, StoreContext& context, StoreChangeNoti
       appModel_(std::move(appModel)), screens_(std::move(screens)),
       batches_(std::make_unique<LiveStoreQuery<BatchEntity>>(
           context, changes, [](const BatchEntity& a, const BatchEntity& b) { return a.createdAt() > b.createdAt(); })),
-      documents_(std::make_unique<LiveStoreQuery<DocumentEntity>>(context, changes,
-                                                                  [](const auto&, const auto&) { return false; })),
+      reviewCount_(std::make_unique<LiveStoreCount<DocumentEntity, bool>>(context, changes, "needsReview", true)),
       projects_(std::make_unique<LiveStoreQuery<ResearchProject>>(
           context, changes,
           [](const ResearchProject& a, const ResearchProject& b) { return a.createdAt() < b.createdAt(); }))
@@ -151,13 +150,13 @@ RootView::RootView(AppSettings& settings, StoreContext& context, StoreChangeNoti
     };
     connect(batches_.get(), &LiveStoreQueryBase::changed, this, refreshRows);
     connect(projects_.get(), &LiveStoreQueryBase::changed, this, refreshRows);
-    connect(documents_.get(), &LiveStoreQueryBase::changed, this, &RootView::updateReviewBadge);
+    connect(reviewCount_.get(), &LiveStoreQueryBase::changed, this, &RootView::updateReviewBadge);
     connect(&settings_, &AppSettings::hasCompletedWelcomeChanged, this, [this](bool completed) {
         if (completed && welcome_)
             welcome_->accept();
     });
     batches_->start();
-    documents_->start();
+    reviewCount_->start();
     projects_->start();
     rebuildSidebar();
     showDetail();
@@ -224,7 +223,7 @@ void RootView::updateReviewBadge()
 {
     if (!reviewQueueRow_)
         return;
-    const auto waiting = std::ranges::count_if(documents_->objects(), [](const auto& d) { return d->needsReview(); });
+    const std::int64_t waiting = reviewCount_->count();
     reviewQueueRow_->setText(1, QString::number(waiting));
     reviewQueueRow_->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     reviewQueueRow_->setData(0, Qt::AccessibleDescriptionRole,

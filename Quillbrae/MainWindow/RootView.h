@@ -34,6 +34,8 @@ class StoreContext;
 class WelcomeSheet;
 template <class T>
 class LiveStoreQuery;
+template <class T, class V>
+class LiveStoreCount;
 
 // The classic main window's content: a sidebar of batches, the four library rows, the active
 // research projects and Settings, beside a detail pane that shows the screen of the selected row.
@@ -95,7 +97,8 @@ private:
     std::unique_ptr<AppModel> appModel_;
     std::unique_ptr<ClassicDetailScreens> screens_;
     std::unique_ptr<LiveStoreQuery<BatchEntity>> batches_;
-    std::unique_ptr<LiveStoreQuery<DocumentEntity>> documents_;
+    // The documents waiting for review, for the review queue's badge.
+    std::unique_ptr<LiveStoreCount<DocumentEntity, bool>> reviewCount_;
     std::unique_ptr<LiveStoreQuery<ResearchProject>> projects_;
 
     std::optional<SidebarSelection> selection_;

@@ -28,8 +28,9 @@ protected:
     // A view made over what is stored at the moment it is made, as when the window opens.
     std::unique_ptr<SettingsView> openView(LocalAnalysisBlockingClient localAnalysis = unavailableService())
     {
-        auto view = std::make_unique<SettingsView>(*settings, defaults, std::move(localAnalysis),
-                                                   &SettingsView::appKeyStore, APIKeyStore::corvane(), localServers());
+        auto view =
+            std::make_unique<SettingsView>(*settings, defaults, std::move(localAnalysis), &SettingsView::appKeyStore,
+                                           KeyringCalls::of(APIKeyStore::corvane()), localServers());
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         return view;

@@ -119,6 +119,14 @@ std::vector<std::shared_ptr<PersistentObject>> StoreContext::fetchAll(const Enti
     return result;
 }
 
+SQLiteStatement StoreContext::countStatement(const EntityType& type, std::string_view columnField)
+{
+    const FieldMapping* field = type.field(columnField);
+    if (!field || field->storage != FieldMapping::Storage::column)
+        throw std::invalid_argument("not a column of the entity type");
+    return store_.connection().prepare(store_.table(type).countRowsWhere(*field));
+}
+
 std::vector<std::shared_ptr<PersistentObject>>
 StoreContext::referrers(const EntityType& type, const FieldMapping& reference, const PersistentObject& target)
 {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Store/ColumnCoding.h"
 #include "Store/EntityType.h"
 #include "Store/PersistentObject.h"
+#include "Store/SQLiteStatement.h"
 
 #include <QByteArray>
 
@@ -59,6 +61,17 @@ public:
     std::vector<std::shared_ptr<PersistentObject>> referrers(const EntityType& type, const FieldMapping& reference,
                                                              const PersistentObject& target);
 
+    // The number of stored objects of the type whose column field holds the value, counted by the
+    // store without loading them; changes not yet saved are not counted. Throws ObjectStoreError.
+    template <class T, class V>
+    std::int64_t countStored(std::string_view columnField, const V& value)
+    {
+        SQLiteStatement count = countStatement(T::mapping(), columnField);
+        ColumnCoding<V>::bind(count, 1, value);
+        count.step();
+        return count.columnInt64(0);
+    }
+
     bool hasChanges() const;
     // Called on the main thread whenever the context takes a change: an insert, a delete or a field
     // written. Empty calls nobody.
@@ -108,6 +121,9 @@ private:
         return result;
     }
 
+    // Counts the rows whose column equals parameter 1. Throws std::invalid_argument for a field
+    // that is no column of the type.
+    SQLiteStatement countStatement(const EntityType& type, std::string_view columnField);
     void objectWillChange(PersistentObject& object);
     void tellChangeObserver() const;
     std::optional<QByteArray> readPayload(const PersistentObject& object, const Payload& payload);
