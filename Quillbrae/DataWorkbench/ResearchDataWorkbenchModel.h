@@ -88,7 +88,7 @@ public:
     const std::vector<std::shared_ptr<DatasetVersionEntity>>& allVersions() const { return allVersions_.objects(); }
 
     // The study side: extraction, discovery, the evidence pages chosen and the Evidence Digest. The
-    // workbench's own for its lifetime; the model synthesis panel observes it too.
+    // project's one controller, which outlives the workbench; the model synthesis panel observes it too.
     StudyWorkflowController& workflow() const { return *workflow_; }
     // The project's accepted documents, in the order the project's scope gives; none when that
     // cannot be read.
