@@ -42,7 +42,7 @@ inline VisualizationSpec chartOf(VisualizationTemplate chartTemplate, std::vecto
 
 inline VisualizationRendererPayload payloadOf(VisualizationSpec specification, TabularDataset dataset)
 {
-    return VisualizationRendererPayload{std::move(specification), std::move(dataset), {}};
+    return VisualizationRendererPayload{std::move(specification), std::move(dataset)};
 }
 
 } // namespace quillbrae::testing

@@ -8,6 +8,9 @@
 #include "Foundation/BatchEntity.h"
 #include "Store/ObjectStore.h"
 #include "Store/StoreContext.h"
+#include "TaskWaiting.h"
+
+#include <QCoreApplication>
 
 #include <unistd.h>
 
@@ -42,12 +45,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: RenameKilledBetweenMoves <store path> <pending operations folder>\n");
         return 2;
     }
+    // The coordinator moves the files on a pool thread and comes back to this one.
+    QCoreApplication application(argc, argv);
     try {
         ObjectStore store(QString::fromLocal8Bit(argv[1]), sharedSchema());
         StoreContext context(store);
         StoppingFileOperations operations;
         RenameCoordinator coordinator(operations, argv[2]);
-        coordinator.renameInPlace(*context.fetchAll<BatchEntity>().at(0), NamingTemplate::authorTitleYear, context);
+        testing::waitForTask(
+            coordinator.renameInPlace(context.fetchAll<BatchEntity>().at(0), NamingTemplate::authorTitleYear, context));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "RenameKilledBetweenMoves: %s\n", error.what());
         return 1;

@@ -114,7 +114,7 @@ QWidget* StoreSummaryScreens::newBatchScreen(AppModel&, std::function<void(std::
         tr("New Batch"), [] { return QStringList{tr("This build cannot scan folders into a new batch.")}; }, changes_);
 }
 
-QWidget* StoreSummaryScreens::batchScreen(std::shared_ptr<BatchEntity> batch, std::function<void()>)
+QWidget* StoreSummaryScreens::batchScreen(std::shared_ptr<BatchEntity> batch, std::function<void()>, bool)
 {
     StoreContext& context = context_;
     auto lines = [&context, batch]() -> QStringList {

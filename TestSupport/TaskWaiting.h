@@ -42,4 +42,13 @@ T waitForTask(QCoro::Task<T> task)
     return std::move(*outcome.value);
 }
 
+// The same for a task without a result.
+inline void waitForTask(QCoro::Task<> task)
+{
+    waitForTask([](QCoro::Task<> inner) -> QCoro::Task<bool> {
+        co_await inner;
+        co_return true;
+    }(std::move(task)));
+}
+
 } // namespace quillbrae::testing

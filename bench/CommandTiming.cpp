@@ -153,6 +153,13 @@ RunTime timeFirstCallInFreshProcess(const std::string& task, const std::vector<s
     return time;
 }
 
+RunTime timeTaskAsWholeProcess(const std::string& task, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command{std::filesystem::read_symlink("/proc/self/exe").string(), kTaskSwitch, task};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return timeProgram(command);
+}
+
 int benchmarkMain(int argc, char** argv, const FreshProcessTasks& tasks)
 {
     if (argc >= 3 && std::string_view(argv[1]) == kTaskSwitch) {

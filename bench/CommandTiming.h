@@ -76,6 +76,10 @@ using FreshProcessTasks = std::map<std::string, std::function<void(const std::ve
 // benchmarkMain with the task. Throws std::runtime_error when the task fails.
 RunTime timeFirstCallInFreshProcess(const std::string& task, const std::vector<std::string>& arguments);
 
+// One run of this program for the named task, timed whole, as timeProgram times another program:
+// its start, the loading of its libraries and the task. Throws like timeFirstCallInFreshProcess.
+RunTime timeTaskAsWholeProcess(const std::string& task, const std::vector<std::string>& arguments);
+
 // main() of a benchmark program with tasks for timeFirstCallInFreshProcess: runs the task it was
 // started for, else the registered benchmarks.
 int benchmarkMain(int argc, char** argv, const FreshProcessTasks& tasks);

@@ -102,10 +102,18 @@ public:
     std::unique_ptr<InventoryView> view;
 };
 
+// Made on first use; gone before the application object, whose widgets it holds.
+std::unique_ptr<ScannedBatch>& scannedBatchHolder()
+{
+    static std::unique_ptr<ScannedBatch> batch;
+    return batch;
+}
+
 ScannedBatch& scannedBatch()
 {
-    static ScannedBatch batch;
-    return batch;
+    if (!scannedBatchHolder())
+        scannedBatchHolder() = std::make_unique<ScannedBatch>();
+    return *scannedBatchHolder();
 }
 
 void BM_ToggleNeedsAttentionFilter(benchmark::State& state)
@@ -227,5 +235,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    scannedBatchHolder().reset();
     return 0;
 }

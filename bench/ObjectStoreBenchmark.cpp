@@ -1,7 +1,9 @@
-// Saving and listing the documents of one scanned batch of 10,000. The list a user meets first is
-// the one right after the app started: the store reopened and every document fetched in a fresh
-// process (target: under 100 ms), in alternation with the sqlite3 shell selecting the same columns
-// from the same file.
+// Saving and listing the documents of one scanned batch of 10,000, in a store of the app's own
+// schema. The list a user meets first is the one right after the app started: the store reopened
+// and every document fetched in a fresh process (target: under 100 ms), in alternation with the
+// sqlite3 shell selecting the same columns from the same file; once as the first call in that
+// process, once as the whole process, its start and the loading of its libraries included.
+#include "App/SharedSchema.h"
 #include "CommandTiming.h"
 #include "Foundation/BatchEntity.h"
 #include "Foundation/DocumentEntity.h"
@@ -25,11 +27,6 @@ constexpr char kReopenTask[] = "reopen-and-list";
 constexpr int kPairs = 9;
 
 constexpr int kDocumentCount = 10'000;
-
-StoreSchema batchSchema()
-{
-    return {"1.0.0", {&BatchEntity::mapping(), &DocumentEntity::mapping()}};
-}
 
 // One scanned batch as the scan leaves it: every document extracted, one in four without a title
 // and so with its sample text kept.
@@ -68,7 +65,7 @@ void BM_SaveTenThousandDocumentsInOneSave(benchmark::State& state)
         context.reset();
         store.reset();
         folder = std::make_unique<QTemporaryDir>();
-        store = std::make_unique<ObjectStore>(folder->filePath("Quillbrae.sqlite"), batchSchema());
+        store = std::make_unique<ObjectStore>(folder->filePath("Quillbrae.sqlite"), sharedSchema());
         context = std::make_unique<StoreContext>(*store);
         insertScannedBatch(*context);
         state.ResumeTiming();
@@ -81,7 +78,7 @@ BENCHMARK(BM_SaveTenThousandDocumentsInOneSave)->Unit(benchmark::kMillisecond)->
 void BM_ListTenThousandDocumentsWithoutPayloads(benchmark::State& state)
 {
     QTemporaryDir folder;
-    ObjectStore store(folder.filePath("Quillbrae.sqlite"), batchSchema());
+    ObjectStore store(folder.filePath("Quillbrae.sqlite"), sharedSchema());
     {
         StoreContext context(store);
         insertScannedBatch(context);
@@ -100,7 +97,7 @@ class SavedStore {
 public:
     SavedStore()
     {
-        ObjectStore store(path(), batchSchema());
+        ObjectStore store(path(), sharedSchema());
         StoreContext context(store);
         insertScannedBatch(context);
         context.save();
@@ -124,7 +121,7 @@ const SavedStore& savedStore()
 
 void reopenAndList(const std::vector<std::string>& arguments)
 {
-    ObjectStore store(QString::fromStdString(arguments.at(0)), batchSchema());
+    ObjectStore store(QString::fromStdString(arguments.at(0)), sharedSchema());
     StoreContext context(store);
     const auto documents = context.fetchAll<DocumentEntity>();
     if (documents.size() != kDocumentCount)
@@ -142,6 +139,21 @@ void BM_ReopenAndFirstListVersusSqlite3(benchmark::State& state)
         });
 }
 BENCHMARK(BM_ReopenAndFirstListVersusSqlite3)->Iterations(kPairs)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ReopenAndFirstListWholeProcessVersusSqlite3(benchmark::State& state)
+{
+    const SavedStore& saved = savedStore();
+    const std::string path = saved.path().toStdString();
+    bench::compareInAlternation(
+        state, [&] { return bench::timeTaskAsWholeProcess(kReopenTask, {path}); }, "sqlite3 selecting the same",
+        [&] {
+            return bench::timeProgram({"sqlite3", "-readonly", path, saved.listing()});
+        });
+}
+BENCHMARK(BM_ReopenAndFirstListWholeProcessVersusSqlite3)
+    ->Iterations(kPairs)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

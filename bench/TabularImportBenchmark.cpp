@@ -3,6 +3,7 @@
 
 #include "CommandTiming.h"
 #include "ExternalProgram.h"
+#include "GeneratedBibliography.h"
 #include "PythonPeer.h"
 #include "TemporaryDirectory.h"
 
@@ -17,87 +18,11 @@
 
 namespace {
 
+using namespace quillbrae::bench;
 using quillbrae::TabularImporter;
 using quillbrae::TabularImportLimits;
 
 constexpr TabularImportLimits kLimits{.maximumBytes = 25'000'000, .maximumRows = 100'000, .maximumColumns = 1'000};
-
-// One generated bibliography-like row: integers, doubles, booleans, short and long texts (some
-// quoted with commas and quotation marks, some with accents), and an often-empty column.
-struct GeneratedRow {
-    long long id;
-    std::string title;
-    int year;
-    double score;
-    bool open;
-    std::string author;
-    std::string doi;
-    long long citations;
-    std::string note;
-};
-
-GeneratedRow generatedRow(std::mt19937_64& random, long long id)
-{
-    static const char* const kWords[] = {"analysis", "of",   "tabular", "data",  "citation", "graphs", "in",      "the",
-                                         "wild",     "Über", "café",    "naïve", "model",    "survey", "learning"};
-    static const char* const kAuthors[] = {"Müller, Jörg", "Smith, Jane",  "Łukasiewicz, Jan", "García, Ana",
-                                           "Nguyễn, Văn",  "O'Brien, Pat", "Zhang, Wei"};
-    const auto word = [&] { return std::string{kWords[random() % std::size(kWords)]}; };
-    GeneratedRow row;
-    row.id = id;
-    const auto appendWords = [&](std::string& text, int count) {
-        for (int i = 0; i < count; ++i) {
-            if (i != 0)
-                text += ' ';
-            text += word();
-        }
-    };
-    appendWords(row.title, 6 + static_cast<int>(random() % 6));
-    if (random() % 4 == 0)
-        row.title += ", \"revisited\"";
-    row.year = 1900 + static_cast<int>(random() % 125);
-    row.score = static_cast<double>(random() % 1'000'000) / 997.0;
-    row.open = random() % 2 == 0;
-    row.author = kAuthors[random() % std::size(kAuthors)];
-    row.doi = "10." + std::to_string(1000 + random() % 9000) + "/j.x." + std::to_string(random() % 100'000'000);
-    row.citations = static_cast<long long>(random() % 50'000);
-    if (random() % 3 != 0)
-        appendWords(row.note, 21 + static_cast<int>(random() % 10));
-    return row;
-}
-
-std::string csvField(const std::string& text)
-{
-    if (text.find_first_of(",\"\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        quoted += c;
-        if (c == '"')
-            quoted += '"';
-    }
-    return quoted + "\"";
-}
-
-std::string jsonString(const std::string& text)
-{
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-std::string shortestText(double value)
-{
-    std::ostringstream stream;
-    stream.imbue(std::locale::classic());
-    stream.precision(17);
-    stream << value;
-    return stream.str();
-}
 
 // The two input files, made once per run in a private temporary folder and removed at exit.
 struct BenchmarkFiles {
@@ -110,17 +35,7 @@ struct BenchmarkFiles {
 
     BenchmarkFiles()
     {
-        std::mt19937_64 random{20240613};
-        csvBytes = "id,title,year,score,open,author,doi,citations,note\n";
-        for (long long id = 1; id <= kLimits.maximumRows; ++id) {
-            const GeneratedRow row = generatedRow(random, id);
-            std::string line = std::to_string(row.id) + ',' + csvField(row.title) + ',' + std::to_string(row.year) + ','
-                + shortestText(row.score) + ',' + (row.open ? "true" : "false") + ',' + csvField(row.author) + ','
-                + row.doi + ',' + std::to_string(row.citations) + ',' + csvField(row.note) + '\n';
-            if (csvBytes.size() + line.size() > static_cast<std::size_t>(kLimits.maximumBytes))
-                break;
-            csvBytes += line;
-        }
+        csvBytes = generatedBibliographyCSV(static_cast<std::size_t>(kLimits.maximumBytes), kLimits.maximumRows);
         // Objects repeat every key, so the JSON file holds fewer rows within the same byte limit.
         jsonBytes = "[";
         std::mt19937_64 jsonRandom{20240613};

@@ -1,15 +1,27 @@
 #include "Charts/VisualizationSVGSafetyCheck.h"
 #include "Charts/VisualizationSVGWriter.h"
 #include "Charts/VisualizationSceneBuilder.h"
+#include "Research/AcceptedDatasetVersionWriter.h"
 #include "Research/DatasetVersionEntity.h"
 #include "Studio/VisualizationDataTable.h"
-#include "Studio/VisualizationSVGRasterizer.h"
+#include "Studio/VisualizationRecommendationsSection.h"
+#include "Studio/VisualizationStudioEditorColumn.h"
 #include "Studio/VisualizationStudioPreview.h"
+#include "Studio/VisualizationStudioPreviewColumn.h"
+#include "Studio/VisualizationStudioPreviewPane.h"
+#include "Studio/VisualizationStudioSheet.h"
+#include "Visualization/VisualizationDataPipeline.h"
 
-#include <QGuiApplication>
+#include "TemporaryAppStore.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -18,7 +30,8 @@ using namespace quillbrae;
 
 constexpr int kRowCount = 100'000;
 
-// 100,000 papers: 40 venues in 8 regions, 30 years, citation counts and scores.
+// 100,000 papers: 40 venues in 8 regions, 30 years, citation counts and scores, and a title of
+// its own for each.
 TabularDataset papers()
 {
     std::vector<TabularRow> rows;
@@ -26,12 +39,14 @@ TabularDataset papers()
     for (int i = 0; i < kRowCount; ++i)
         rows.push_back({TabularValue::string("Venue " + std::to_string(i % 40)),
                         TabularValue::string("Region " + std::to_string(i % 8)), TabularValue::integer(1990 + i % 30),
-                        TabularValue::integer((i * 7919) % 500), TabularValue::double_((i % 1000) / 10.0)});
+                        TabularValue::integer((i * 7919) % 500), TabularValue::double_((i % 1000) / 10.0),
+                        TabularValue::string("On the citation of paper " + std::to_string((i * 7919) % kRowCount))});
     return TabularDataset{{{"venue", TabularType::string},
                            {"region", TabularType::string},
                            {"year", TabularType::integer},
                            {"citations", TabularType::integer},
-                           {"score", TabularType::double_}},
+                           {"score", TabularType::double_},
+                           {"title", TabularType::string}},
                           std::move(rows),
                           {}};
 }
@@ -51,9 +66,9 @@ struct OpenedStudio {
     std::optional<VisualizationStudioState> state;
 };
 
-// One redraw of the preview after the user picked another field for a channel: the chart's rows
-// projected again, its payload, scene, SVG, safety check and 960 by 560 raster, and the data table
-// given the new rows. Alternates between two fields so that every round changes the mapping.
+// One drawing of the preview as the studio draws it off the main thread, and the data table given
+// the new rows on it: the chart's rows projected, its payload, its scene painted at 960 by 560.
+// Alternates between two fields so that every round changes the mapping.
 void measureMappingChanges(benchmark::State& benchmarkState, VisualizationTemplate chartTemplate,
                            VisualizationChannel changed, const char* first, const char* second,
                            const std::map<VisualizationChannel, std::string>& others,
@@ -67,7 +82,6 @@ void measureMappingChanges(benchmark::State& benchmarkState, VisualizationTempla
     if (aggregation)
         studio.state->aggregationField = "citations";
     studio.state->limit = limit;
-    VisualizationStudioPreviewBuilder builder;
     VisualizationDataTable table;
     bool flip = false;
     std::size_t projectedRows = 0;
@@ -77,15 +91,13 @@ void measureMappingChanges(benchmark::State& benchmarkState, VisualizationTempla
         studio.state->mappings[changed] = field;
         if (aggregation)
             studio.state->groupBy = {field};
-        const VisualizationStudioPreview preview =
-            builder.preview(*studio.state, studio.dataset, studio.hash, VisualizationRenderAppearance{});
-        if (!preview.payload || preview.image.isNull()) {
-            benchmarkState.SkipWithError(preview.payload ? "the chart was not drawn" : "no chart was made");
-            return;
-        }
-        table.setDataset(std::shared_ptr<const TabularDataset>(preview.payload, &preview.payload->dataset()));
-        projectedRows = preview.payload->dataset().rows().size();
-        benchmark::DoNotOptimize(preview.image.constBits());
+        const VisualizationSpec specification = studio.state->makeSpecification();
+        auto payload = std::make_shared<const VisualizationRendererPayload>(
+            specification, VisualizationDataPipeline{}.project(studio.dataset, studio.hash, specification, {}));
+        const QImage image = previewImage(*payload, {}, {});
+        table.setDataset(std::shared_ptr<const TabularDataset>(payload, &payload->dataset()));
+        projectedRows = payload->dataset().rowCount();
+        benchmark::DoNotOptimize(image.constBits());
     }
     benchmarkState.counters["projected rows"] = static_cast<double>(projectedRows);
 }
@@ -107,6 +119,14 @@ void BM_PreviewOfTenThousandPointsAfterMappingChange(benchmark::State& state)
 }
 BENCHMARK(BM_PreviewOfTenThousandPointsAfterMappingChange)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// Every row as a bar with its label, the chart the first preset makes of a table like this one.
+void BM_PreviewOfAHundredThousandBarsAfterMappingChange(benchmark::State& state)
+{
+    measureMappingChanges(state, VisualizationTemplate::bar, VisualizationChannel::y, "citations", "score",
+                          {{VisualizationChannel::x, "venue"}}, std::nullopt);
+}
+BENCHMARK(BM_PreviewOfAHundredThousandBarsAfterMappingChange)->Unit(benchmark::kMillisecond)->MinTime(2);
+
 // The SVG document of the point chart above, written once: about 2 MB, one element per point.
 std::string tenThousandPointsSVG()
 {
@@ -114,15 +134,13 @@ std::string tenThousandPointsSVG()
     studio.state->selectedTemplate = VisualizationTemplate::scatter;
     studio.state->mappings = {{VisualizationChannel::x, "year"}, {VisualizationChannel::y, "citations"}};
     studio.state->limit = 10'000;
-    const VisualizationStudioPreview preview = VisualizationStudioPreviewBuilder{}.preview(
-        *studio.state, studio.dataset, studio.hash, VisualizationRenderAppearance{});
-    if (!preview.payload)
-        return {};
-    return VisualizationRenderer::svg(VisualizationRenderer::scene(*preview.payload, {}));
+    const VisualizationSpec specification = studio.state->makeSpecification();
+    const VisualizationRendererPayload payload(
+        specification, VisualizationDataPipeline{}.project(studio.dataset, studio.hash, specification, {}));
+    return VisualizationRenderer::svg(VisualizationRenderer::scene(payload, {}));
 }
 
-// Two steps of that redraw on their own, the two that read the whole document: the safety check,
-// and the raster drawn by Qt SVG, which parses the document again and paints every mark.
+// The safety check of that document, which reads it whole.
 void BM_SafetyCheckOfTenThousandPoints(benchmark::State& state)
 {
     const std::string svg = tenThousandPointsSVG();
@@ -132,25 +150,125 @@ void BM_SafetyCheckOfTenThousandPoints(benchmark::State& state)
 }
 BENCHMARK(BM_SafetyCheckOfTenThousandPoints)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-void BM_RasterOfTenThousandPoints(benchmark::State& state)
+// The preview's data table of 100,000 rows sorted by one column, as a click on its header does:
+// numbers, a text of 40 values, a text of 100,000 values.
+void BM_DataTableSortOfAHundredThousandRows(benchmark::State& state)
 {
-    const std::string svg = VisualizationExportService::validatedSVG(tenThousandPointsSVG());
-    for (auto _ : state) {
-        const QImage image =
-            VisualizationExportService::rasterizedImage(QByteArrayView(svg.data(), static_cast<qsizetype>(svg.size())),
-                                                        960, 560, 1, VisualizationExportBackground::white);
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    const auto dataset = std::make_shared<const TabularDataset>(papers());
+    VisualizationDataTable table;
+    table.setDataset(dataset);
+    const int column = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        table.toggleSort(column); // ascending and descending in turn
+    state.SetLabel(dataset->columns()[static_cast<std::size_t>(column)].name);
+    state.counters["rows"] = static_cast<double>(dataset->rowCount());
 }
-BENCHMARK(BM_RasterOfTenThousandPoints)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_DataTableSortOfAHundredThousandRows)
+    ->Arg(3) // citations
+    ->Arg(4) // score
+    ->Arg(0) // venue
+    ->Arg(5) // title
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+
+// Records the longest time the main thread was away from its event loop: a timer that fires
+// whenever the loop is free notes each gap between two of its turns.
+class MainThreadBlocks {
+public:
+    MainThreadBlocks()
+    {
+        turns_.setInterval(0);
+        QObject::connect(&turns_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        clock_.start();
+        turns_.start();
+    }
+
+    double longestMilliseconds() const { return static_cast<double>(longest_) / 1e6; }
+
+private:
+    QTimer turns_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
+// A click on a preset of the studio opened on 100,000 rows, the real sheet offscreen: the time
+// until the preview shows the preset's chart, and the longest the main thread was busy meanwhile,
+// the click's own work included. Before each click the template is cleared, so that every click
+// draws anew. The presets of this table: a bar of every row with its label, a line over the years
+// through every row, and a point for every row.
+void BM_PresetChoiceOnAHundredThousandRows(benchmark::State& state)
+{
+    testing::TemporaryAppStore store;
+    const auto project = std::make_shared<ResearchProject>("Bibliometrics");
+    store.context().insert(project);
+    const auto version = AcceptedDatasetVersionWriter::persistAcceptedVersion(
+        papers(),
+        {.name = "Papers", .sourceName = "papers.csv", .format = DatasetVersionFormat::csv, .origin = "imported"},
+        project, /*save=*/true, store.context());
+    VisualizationStudioSheet sheet(store.context(), VisualizationStudioInputs{project, version, {version}, nullptr});
+    sheet.resize(1200, 860);
+    sheet.show();
+    QEventLoop waiting;
+    const auto waitFor = [&](const std::function<bool()>& done) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (done())
+                waiting.quit();
+        });
+        poll.start(1);
+        waiting.exec();
+    };
+    waitFor([&] { return sheet.model().isReady() && sheet.editorColumn() != nullptr; });
+    VisualizationStudioPreviewPane& pane = *sheet.previewColumn()->pane();
+    const auto preset = static_cast<std::size_t>(state.range(0));
+    VisualizationRecommendationRow* row = sheet.editorColumn()->recommendationsSection()->rows().at(preset);
+    const VisualizationTemplate chosen = sheet.model().state()->recommendations.at(preset).template_;
+
+    std::vector<double> shownMilliseconds;
+    double longestBlock = 0;
+    for (auto _ : state) {
+        sheet.model().editState([](VisualizationStudioState& edited) { edited.selectedTemplate.reset(); });
+        waitFor([&] { return !pane.isDrawing() && !pane.preview().payload; });
+        MainThreadBlocks blocks;
+        QElapsedTimer shown;
+        shown.start();
+        QTimer::singleShot(0, row, &QAbstractButton::click);
+        waitFor([&] {
+            return !pane.isDrawing() && pane.preview().payload
+                && pane.preview().payload->specification().template_ == chosen;
+        });
+        const double milliseconds = static_cast<double>(shown.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(milliseconds / 1000);
+        shownMilliseconds.push_back(milliseconds);
+        longestBlock = std::max(longestBlock, blocks.longestMilliseconds());
+    }
+    std::ranges::sort(shownMilliseconds);
+    state.SetLabel(sheet.model().state()->recommendations.at(preset).name);
+    state.counters["rows"] = kRowCount;
+    state.counters["shown_median_ms"] = shownMilliseconds[shownMilliseconds.size() / 2];
+    state.counters["shown_max_ms"] = shownMilliseconds.back();
+    state.counters["longest_main_thread_block_ms"] = longestBlock;
+}
+BENCHMARK(BM_PresetChoiceOnAHundredThousandRows)
+    ->Arg(0) // bar
+    ->Arg(1) // line
+    ->Arg(2) // scatter
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(7);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The raster is drawn with Qt's painter, which needs an application; no display is needed.
+    // The preview is drawn with Qt's painter, and the studio is a real window; no display is needed.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

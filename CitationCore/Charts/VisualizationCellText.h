@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Tabular/TabularColumnCells.h"
 #include "Tabular/TabularValue.h"
 
+#include <cstddef>
 #include <string>
 
 namespace quillbrae {
@@ -11,5 +13,7 @@ namespace quillbrae {
 // always with a fraction or an exponent (2.0, 0.1, 1e-05), a boolean as "Yes" or "No" and a
 // missing value as "Missing".
 std::string cellText(const TabularValue& cell);
+// The same for a cell read in place.
+std::string cellText(const TabularColumnCells& cells, std::size_t row);
 
 } // namespace quillbrae

@@ -29,24 +29,24 @@ void report(const ProgressHandler& progress, double fraction)
 void appendBodyRows(std::string& body, const TabularDataset& dataset, const ProgressHandler& progress,
                     const std::stop_token& stopToken)
 {
-    const std::vector<TabularRow>& rows = dataset.rows();
-    if (rows.empty()) {
+    const std::size_t rowCount = dataset.rowCount();
+    if (rowCount == 0) {
         throwIfCancelled(stopToken);
         report(progress, 0.9);
         return;
     }
-    body.reserve(body.size() + rows.size() * std::max<std::size_t>(12 * dataset.columns().size(), 32));
+    body.reserve(body.size() + rowCount * std::max<std::size_t>(12 * dataset.columns().size(), 32));
     throwIfCancelled(stopToken);
     report(progress, 0.1);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t i = 0; i < rowCount; ++i) {
         if (i > 0 && i % kRowsBetweenReports == 0) {
             throwIfCancelled(stopToken);
-            report(progress, std::min(0.1 + 0.75 * static_cast<double>(i) / static_cast<double>(rows.size()), 1.0));
+            report(progress, std::min(0.1 + 0.75 * static_cast<double>(i) / static_cast<double>(rowCount), 1.0));
         }
         body.append("<tr>");
-        for (const TabularValue& cell : rows[i]) {
+        for (std::size_t column = 0; column < dataset.columns().size(); ++column) {
             body.append("<td>");
-            appendEscaped(body, cellText(cell));
+            appendEscaped(body, cellText(dataset.cells(column), i));
             body.append("</td>");
         }
         body.append("</tr>");

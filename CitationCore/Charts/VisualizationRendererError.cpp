@@ -9,10 +9,11 @@ VisualizationRendererError VisualizationRendererError::missingChannel(Visualizat
     return error;
 }
 
-VisualizationRendererError VisualizationRendererError::invalidNumber(std::string field)
+VisualizationRendererError VisualizationRendererError::invalidNumber(std::string field, std::size_t blankCells)
 {
     VisualizationRendererError error{Kind::invalidNumber};
     error.field_ = std::move(field);
+    error.blankCells_ = blankCells;
     return error;
 }
 

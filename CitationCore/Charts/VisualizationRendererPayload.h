@@ -13,22 +13,20 @@ namespace quillbrae {
 // mappings fit the rows' columns, which the scene builder relies on.
 class VisualizationRendererPayload {
 public:
-    // Checks the mappings against the dataset's columns (VisualizationSpecError), then writes
-    // `json`. The row writer's errors, CancellationError among them, and the JSON errors pass
-    // through unchanged.
-    VisualizationRendererPayload(VisualizationSpec specification, TabularDataset dataset,
-                                 const std::stop_token& stopToken);
+    // Checks the mappings against the dataset's columns (VisualizationSpecError).
+    VisualizationRendererPayload(VisualizationSpec specification, TabularDataset dataset);
 
     const VisualizationSpec& specification() const { return specification_; }
     const TabularDataset& dataset() const { return dataset_; }
     // {"data": the rows as objects keyed by column name, "spec": the canonical specification},
-    // keys sorted at every level, "/" unescaped: what a web preview page is handed.
-    const std::string& json() const { return json_; }
+    // keys sorted at every level, "/" unescaped: what a web preview page is handed. Written when
+    // asked for, as only that page reads it and the rows' text can be many times their size. The
+    // row writer's errors, CancellationError among them, pass through unchanged.
+    std::string json(const std::stop_token& stopToken) const;
 
 private:
     VisualizationSpec specification_;
     TabularDataset dataset_;
-    std::string json_;
 };
 
 } // namespace quillbrae

@@ -38,12 +38,12 @@ TEST(RendererPayload, JoinsTheRowsAndTheCanonicalSpecificationUnderSortedKeys)
     VisualizationSpec chart =
         chartOf(VisualizationTemplate::bar, {{Channel::x, "venue"}, {Channel::y, "count"}}, kVenues);
     chart.title = "Counts/venue";
-    const VisualizationRendererPayload payload{chart, kVenues, {}};
+    const VisualizationRendererPayload payload{chart, kVenues};
 
     // Both documents keep their numbers and texts as written, slashes included, and "data" sorts
     // before "spec".
-    EXPECT_EQ(payload.json(), "{\"data\":" + kVenues.talvikRowsJSON({}) + ",\"spec\":" + chart.canonicalData() + "}");
-    EXPECT_NE(payload.json().find("\"Nature/Science\""), std::string::npos);
+    EXPECT_EQ(payload.json({}), "{\"data\":" + kVenues.talvikRowsJSON({}) + ",\"spec\":" + chart.canonicalData() + "}");
+    EXPECT_NE(payload.json({}).find("\"Nature/Science\""), std::string::npos);
     EXPECT_EQ(payload.specification(), chart);
     EXPECT_EQ(payload.dataset(), kVenues);
 }
@@ -53,7 +53,7 @@ TEST(RendererPayload, AnEmptyTableGivesAnEmptyDataArray)
     const TabularDataset empty = chartTable(kVenues.columns(), {});
     const VisualizationSpec chart =
         chartOf(VisualizationTemplate::bar, {{Channel::x, "venue"}, {Channel::y, "count"}}, empty);
-    EXPECT_EQ(VisualizationRendererPayload(chart, empty, {}).json(),
+    EXPECT_EQ(VisualizationRendererPayload(chart, empty).json({}),
               "{\"data\":[],\"spec\":" + chart.canonicalData() + "}");
 }
 
@@ -67,8 +67,8 @@ TEST(RendererPayload, HoldsEveryRowOfALargeTable)
     const TabularDataset large = chartTable(kVenues.columns(), std::move(rows));
     const VisualizationSpec chart =
         chartOf(VisualizationTemplate::bar, {{Channel::x, "venue"}, {Channel::y, "count"}}, large);
-    const VisualizationRendererPayload payload(chart, large, {});
-    EXPECT_EQ(payload.json(), "{\"data\":" + large.talvikRowsJSON({}) + ",\"spec\":" + chart.canonicalData() + "}");
+    const VisualizationRendererPayload payload(chart, large);
+    EXPECT_EQ(payload.json({}), "{\"data\":" + large.talvikRowsJSON({}) + ",\"spec\":" + chart.canonicalData() + "}");
 }
 
 TEST(RendererPayload, RefusesMappingsThatDoNotFitTheRows)
@@ -90,7 +90,7 @@ TEST(RendererPayload, RefusesMappingsThatDoNotFitTheRows)
         SCOPED_TRACE(c.name);
         const VisualizationSpec chart = chartOf(VisualizationTemplate::bar, c.mappings, kVenues);
         try {
-            VisualizationRendererPayload{chart, kVenues, {}};
+            VisualizationRendererPayload{chart, kVenues};
             ADD_FAILURE() << "made a payload";
         } catch (const VisualizationSpecError& error) {
             EXPECT_EQ(error, c.expected);
@@ -98,13 +98,14 @@ TEST(RendererPayload, RefusesMappingsThatDoNotFitTheRows)
     }
 }
 
-TEST(RendererPayload, ACancelledCallMakesNoPayload)
+TEST(RendererPayload, ACancelledCallWritesNoJSON)
 {
     std::stop_source stop;
     stop.request_stop();
     const VisualizationSpec chart =
         chartOf(VisualizationTemplate::bar, {{Channel::x, "venue"}, {Channel::y, "count"}}, kVenues);
-    EXPECT_THROW((VisualizationRendererPayload{chart, kVenues, stop.get_token()}), CancellationError);
+    const VisualizationRendererPayload payload{chart, kVenues};
+    EXPECT_THROW(payload.json(stop.get_token()), CancellationError);
 }
 
 } // namespace

@@ -77,11 +77,10 @@ private:
     // order, attribute names most used first: a comparison of views compares the lengths first.
     static constexpr std::array<std::string_view, 7> kAllowedElements{"circle", "rect",  "line", "polyline",
                                                                       "text",   "title", "svg"};
-    static constexpr std::array<std::string_view, 24> kAllowedAttributes{
-        "class",   "data-cue", "fill",   "stroke",     "stroke-width", "stroke-dasharray",
-        "opacity", "cx",       "cy",     "r",          "data-label",   "x",
-        "y",       "width",    "height", "x1",         "y1",           "x2",
-        "y2",      "points",   "xmlns",  "aria-label", "viewBox",      "role",
+    static constexpr std::array<std::string_view, 26> kAllowedAttributes{
+        "class", "data-cue",   "fill", "stroke", "stroke-width", "stroke-dasharray", "opacity", "cx",     "cy",
+        "r",     "data-label", "x",    "y",      "font-family",  "font-size",        "width",   "height", "x1",
+        "y1",    "x2",         "y2",   "points", "xmlns",        "aria-label",       "viewBox", "role",
     };
 
     template <std::size_t N>
@@ -172,7 +171,17 @@ bool parsesWithAllowedNamesOnly(const std::string& svg)
     parser->userData = &delegate;
     // No entity substitution, no DTD loading, no network, no messages on the console.
     xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    const int result = xmlParseChunk(parser.get(), svg.data(), static_cast<int>(svg.size()), 1);
+    // In pieces: the parser refuses to look ahead over more than 10 MB at once, and a chart of many
+    // marks is longer than that.
+    constexpr std::size_t kChunkBytes = 1 << 20;
+    int result = XML_ERR_OK;
+    std::size_t offset = 0;
+    do {
+        const std::size_t length = std::min(kChunkBytes, svg.size() - offset);
+        const bool last = offset + length == svg.size();
+        result = xmlParseChunk(parser.get(), svg.data() + offset, static_cast<int>(length), last ? 1 : 0);
+        offset += length;
+    } while (result == XML_ERR_OK && delegate.safe() && offset < svg.size());
     return result == XML_ERR_OK && parser->wellFormed && delegate.safe();
 }
 

@@ -130,6 +130,20 @@ const SVGCase kUnsafeDocuments[] = {
     {"a NUL character", document(std::string("<title>a\0b</title>", sizeof "<title>a\0b</title>" - 1))},
 };
 
+// A chart of 100,000 bars writes tens of megabytes; its size alone makes it no less safe, and an
+// unsafe name far into it is still found.
+TEST(SVGSafetyCheck, ReadsLargeDocumentsWhole)
+{
+    std::string marks;
+    const std::string bar = R"(<rect class="mark" data-cue="series-1" fill="#3976a8" stroke="#111111")"
+                            R"( stroke-width="1.000" stroke-dasharray="none" opacity="1.000" x="70.000" y="60.000")"
+                            R"( width="0.007" height="430.000" data-label="Venue 12"/>)";
+    while (marks.size() < 12'000'000)
+        marks += bar;
+    EXPECT_TRUE(passes(document(marks)));
+    EXPECT_FALSE(passes(document(marks + R"(<rect style="x"/>)" + marks)));
+}
+
 TEST(SVGSafetyCheck, RefusesHostileDocuments)
 {
     testing::StandardErrorCapture standardError;

@@ -1,6 +1,7 @@
 #include "Charts/VisualizationSVGWriter.h"
 
 #include "Charts/ChartNumberText.h"
+#include "Charts/ChartTypography.h"
 #include "Charts/MarkupEscaping.h"
 #include "Platform/Text.h"
 
@@ -137,6 +138,9 @@ void appendSVGElement(std::string& out, const VisualizationSceneMark& mark)
                        appendStyleAttributes(out, text.style);
                        appendNumber(out, "x", text.x);
                        appendNumber(out, "y", text.y);
+                       // Said outright, as viewers differ in the size and face they assume.
+                       appendAttribute(out, "font-family", ChartTypography::kFontFamilies);
+                       appendNumber(out, "font-size", ChartTypography::textSize(text.value));
                        out.append(">");
                        appendEscaped(out, text.value);
                        out.append("</text>");

@@ -8,6 +8,7 @@
 #include "TabularValueShorthands.h"
 #include "TemporaryDirectory.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +20,7 @@ namespace {
 using Channel = VisualizationChannel;
 using Template = VisualizationTemplate;
 using Mark = VisualizationSceneMark;
+using ::testing::HasSubstr;
 
 using testing::chartOf;
 using testing::chartTable;
@@ -41,12 +43,17 @@ TEST(SVGWriter, WritesTheStandardFrameOnOneLine)
         R"( class="label" fill="#20242a" stroke-width="0.000" stroke-dasharray="none" opacity="1.000")";
     const std::string axis =
         R"( fill="none" stroke="#555555" stroke-width="1.000" stroke-dasharray="none" opacity="1.000")";
+    const std::string font =
+        R"( font-family="Liberation Sans, Helvetica, Arial, Symbola, sans-serif" font-size="11.000")";
+    // The footer is longer than 80 characters.
+    const std::string smallFont =
+        R"( font-family="Liberation Sans, Helvetica, Arial, Symbola, sans-serif" font-size="7.000")";
     EXPECT_EQ(svg,
               R"(<svg xmlns="http://www.w3.org/2000/svg" role="img" aria-label="Paper counts by venue")"
               R"( viewBox="0 0 960.000 560.000"><title>Papers per venue</title>)"
               "<text"
-                  + label
-                  + R"( x="24.000" y="28.000">Papers per venue</text>)"
+                  + label + R"( x="24.000" y="28.000")" + font
+                  + R"(>Papers per venue</text>)"
                     R"(<line class="mark" data-cue="x-axis")"
                   + axis
                   + R"( x1="60.000" y1="490.000" x2="920.000" y2="490.000"/>)"
@@ -54,8 +61,8 @@ TEST(SVGWriter, WritesTheStandardFrameOnOneLine)
                   + axis
                   + R"( x1="60.000" y1="50.000" x2="60.000" y2="490.000"/>)"
                     "<text"
-                  + label
-                  + R"( x="24.000" y="548.000">Dataset 00000000-0000-0000-0000-000000000007 )"
+                  + label + R"( x="24.000" y="548.000")" + smallFont
+                  + R"(>Dataset 00000000-0000-0000-0000-000000000007 )"
                     "\u00b7 hash "
                   + chart.datasetContentHash + "</text></svg>");
 }
@@ -99,19 +106,53 @@ const ElementCase kElementCases[] = {
     {"an escaped text",
      {Mark::Text{24, 28, "R&D <2024> \"x\" 'y'", VisualizationSceneStyle::text()}},
      R"(<text class="label" fill="#20242a" stroke-width="0.000" stroke-dasharray="none" opacity="1.000")"
-     R"( x="24.000" y="28.000">R&amp;D &lt;2024&gt; &quot;x&quot; &apos;y&apos;</text>)"},
+     R"( x="24.000" y="28.000" font-family="Liberation Sans, Helvetica, Arial, Symbola, sans-serif")"
+     R"( font-size="11.000">R&amp;D &lt;2024&gt; &quot;x&quot; &apos;y&apos;</text>)"},
     // XML has no form for these, not even a character reference: they are left out. Invalid UTF-8
     // reads as U+FFFD.
     {"characters XML cannot carry",
      {Mark::Text{0, 0, "a\x01z\x1f\tb\xEF\xBF\xBE\xEF\xBF\xBF\xFF\n\r", VisualizationSceneStyle::text()}},
      R"(<text class="label" fill="#20242a" stroke-width="0.000" stroke-dasharray="none" opacity="1.000")"
-     " x=\"0.000\" y=\"0.000\">az\tb\xEF\xBF\xBD\n\r</text>"},
+     R"( x="0.000" y="0.000" font-family="Liberation Sans, Helvetica, Arial, Symbola, sans-serif")"
+     " font-size=\"11.000\">az\tb\xEF\xBF\xBD\n\r</text>"},
 };
 
 TEST(SVGWriter, WritesEachMarkAsItsElement)
 {
     for (const ElementCase& c : kElementCases)
         EXPECT_EQ(VisualizationRenderer::svgElement(c.mark), c.element) << c.name;
+}
+
+std::string repeated(std::string_view text, int times)
+{
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+// Every viewer draws a text at the size the PNG and PDF exports give it: 7 beyond 80 characters,
+// counted as a reader sees them, not in bytes.
+TEST(SVGWriter, GivesEveryTextTheSizeTheExportsDrawItAt)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        const char* size;
+    } cases[] = {
+        {"80 letters", repeated("w", 80), R"( font-size="11.000")"},
+        {"81 letters", repeated("w", 81), R"( font-size="7.000")"},
+        {"80 accented letters in 160 bytes", repeated("\u00e9", 80), R"( font-size="11.000")"},
+        {"80 emoji with skin tones in 640 bytes", repeated("\U0001F44D\U0001F3FD", 80), R"( font-size="11.000")"},
+        {"81 accented letters", repeated("e\u0301", 81), R"( font-size="7.000")"},
+    };
+    for (const auto& c : cases) {
+        const std::string element =
+            VisualizationRenderer::svgElement({Mark::Text{0, 0, c.text, VisualizationSceneStyle::text()}});
+        EXPECT_THAT(element, HasSubstr(c.size)) << c.name;
+        EXPECT_THAT(element, HasSubstr(R"( font-family="Liberation Sans, Helvetica, Arial, Symbola, sans-serif")"))
+            << c.name;
+    }
 }
 
 TEST(SVGWriter, EscapesTheTitleAndSummary)

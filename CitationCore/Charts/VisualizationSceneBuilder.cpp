@@ -80,17 +80,17 @@ VisualizationSceneMark textMark(double x, double y, std::string value)
 }
 
 // A cell as a category name or node name.
-std::string labelText(const TabularValue& cell)
+std::string labelText(const TabularColumnCells& cells, std::size_t row)
 {
-    switch (cell.kind()) {
+    switch (cells.kind(row)) {
     case TabularValue::Kind::string:
-        return cell.stringValue();
+        return std::string{cells.stringValue(row)};
     case TabularValue::Kind::integer:
-        return std::to_string(cell.integerValue());
+        return std::to_string(cells.integerValue(row));
     case TabularValue::Kind::double_:
-        return threeDecimalText(cell.doubleValue());
+        return threeDecimalText(cells.doubleValue(row));
     case TabularValue::Kind::boolean:
-        return cell.booleanValue() ? "true" : "false";
+        return cells.booleanValue(row) ? "true" : "false";
     case TabularValue::Kind::null:
         return {};
     }
@@ -104,20 +104,22 @@ std::string plainText(double value)
     return JSONTextWriter::numberText(value);
 }
 
-std::optional<double> numberIn(const TabularValue& cell)
+std::optional<double> numberIn(const TabularColumnCells& cells, std::size_t row)
 {
-    if (cell.kind() == TabularValue::Kind::integer)
-        return static_cast<double>(cell.integerValue());
-    if (cell.kind() == TabularValue::Kind::double_ && std::isfinite(cell.doubleValue()))
-        return cell.doubleValue();
+    if (cells.kind(row) == TabularValue::Kind::integer)
+        return static_cast<double>(cells.integerValue(row));
+    if (cells.kind(row) == TabularValue::Kind::double_ && std::isfinite(cells.doubleValue(row)))
+        return cells.doubleValue(row);
     return std::nullopt;
 }
 
-// The range a numeric scale spans: always including zero, and -1 to 1 when every value is zero.
+// The range a numeric scale spans.
 struct ValueDomain {
     double low = 0;
     double high = 1;
 
+    // A scale of values measured from zero, where a mark's length or position against zero is what
+    // it says: always including zero, and -1 to 1 when every value is zero.
     static ValueDomain of(const std::vector<double>& values)
     {
         if (values.empty())
@@ -127,6 +129,18 @@ struct ValueDomain {
         if (domain.low == domain.high)
             return {-1, 1};
         return domain;
+    }
+
+    // A scale of positions, such as years, where zero means nothing: the values' own range, one
+    // either side of a single value so that it sits in the middle.
+    static ValueDomain spanning(const std::vector<double>& values)
+    {
+        if (values.empty())
+            return {};
+        const auto [smallest, largest] = std::minmax_element(values.begin(), values.end());
+        if (*smallest == *largest)
+            return {*smallest - 1, *largest + 1};
+        return {*smallest, *largest};
     }
 
     // Where a value lies between the ends, from 0 at the low end to 1 at the high end. Not finite
@@ -178,6 +192,11 @@ public:
         if (!spec_.palette.isValid())
             throw VisualizationSpecError::invalidPalette();
         colours_ = colors(spec_.palette, appearance_.highContrast);
+        // A style repeats with the colour slot and, differentiating, with every second mark.
+        const std::size_t period =
+            appearance_.differentiateWithoutColor && colours_.size() % 2 == 1 ? 2 * colours_.size() : colours_.size();
+        for (std::size_t index = 0; index < period; ++index)
+            seriesStyles_.push_back(seriesStyle(index, colours_, appearance_, 1));
 
         marks_.push_back(textMark(24, 28, spec_.title));
         marks_.push_back({VisualizationSceneMark::Line{60, 490, 920, 490, outlineStyle("x-axis")}});
@@ -224,37 +243,49 @@ private:
         return found->second;
     }
 
-    const TabularValue& value(const std::string& field, const TabularRow& row) const
+    const TabularColumnCells& column(const std::string& field) const
     {
-        const std::optional<std::size_t> column = columnIndex(dataset_.columns(), field);
-        if (!column || *column >= row.size())
+        const std::optional<std::size_t> index = columnIndex(dataset_.columns(), field);
+        if (!index)
             throw VisualizationRendererError::malformedPayload();
-        return row[*column];
+        return dataset_.cells(*index);
     }
+
+    std::size_t rowCount() const { return dataset_.rowCount(); }
 
     std::vector<double> numbers(const std::string& field) const
     {
+        const TabularColumnCells& cells = column(field);
         std::vector<double> values;
-        values.reserve(rows().size());
-        for (const TabularRow& row : rows()) {
-            const std::optional<double> number = numberIn(value(field, row));
+        values.reserve(rowCount());
+        for (std::size_t row = 0; row < rowCount(); ++row) {
+            const std::optional<double> number = numberIn(cells, row);
             if (!number)
-                throw VisualizationRendererError::invalidNumber(field);
+                throw VisualizationRendererError::invalidNumber(field, blankCells(cells));
             values.push_back(*number);
         }
         return values;
     }
 
+    std::size_t blankCells(const TabularColumnCells& cells) const
+    {
+        std::size_t count = 0;
+        for (std::size_t row = 0; row < rowCount(); ++row)
+            count += cells.isNull(row) ? 1 : 0;
+        return count;
+    }
+
     // Every number of the field, or nothing as soon as one cell is no number or the column is absent.
     std::optional<std::vector<double>> numbersIfAll(const std::string& field) const
     {
-        const std::optional<std::size_t> column = columnIndex(dataset_.columns(), field);
-        if (!column)
+        const std::optional<std::size_t> index = columnIndex(dataset_.columns(), field);
+        if (!index)
             return std::nullopt;
+        const TabularColumnCells& cells = dataset_.cells(*index);
         std::vector<double> values;
-        values.reserve(rows().size());
-        for (const TabularRow& row : rows()) {
-            const std::optional<double> number = *column < row.size() ? numberIn(row[*column]) : std::nullopt;
+        values.reserve(rowCount());
+        for (std::size_t row = 0; row < rowCount(); ++row) {
+            const std::optional<double> number = numberIn(cells, row);
             if (!number)
                 return std::nullopt;
             values.push_back(*number);
@@ -264,10 +295,11 @@ private:
 
     std::vector<std::string> labels(const std::string& field) const
     {
+        const TabularColumnCells& cells = column(field);
         std::vector<std::string> texts;
-        texts.reserve(rows().size());
-        for (const TabularRow& row : rows())
-            texts.push_back(labelText(value(field, row)));
+        texts.reserve(rowCount());
+        for (std::size_t row = 0; row < rowCount(); ++row)
+            texts.push_back(labelText(cells, row));
         return texts;
     }
 
@@ -276,16 +308,17 @@ private:
     static double placed(double number, const std::string& field)
     {
         if (!std::isfinite(number))
-            throw VisualizationRendererError::invalidNumber(field);
+            throw VisualizationRendererError::invalidNumber(field, 0);
         return number;
     }
 
+    // The style of data mark i, from the styles of its colour slot and dash made once per scene.
     VisualizationSceneStyle series(std::size_t index, double opacity) const
     {
-        return seriesStyle(index, colours_, appearance_, opacity);
+        VisualizationSceneStyle style = seriesStyles_[index % seriesStyles_.size()];
+        style.opacity = opacity;
+        return style;
     }
-
-    const std::vector<TabularRow>& rows() const { return dataset_.rows(); }
 
     void addBars()
     {
@@ -294,11 +327,13 @@ private:
         const std::vector<double> ys = numbers(yField);
         const ValueDomain domain = ValueDomain::of(ys);
         const double base = placed(490 - domain.fraction(0) * 430, yField);
+        const TabularColumnCells& xs = column(xField);
         const auto n = static_cast<double>(ys.size());
+        marks_.reserve(marks_.size() + 2 * ys.size() + 1); // and the provenance line
         for (std::size_t i = 0; i < ys.size(); ++i) {
             const double top = placed(490 - domain.fraction(ys[i]) * 430, yField);
             const double left = 70 + static_cast<double>(i) * 840 / n;
-            std::string label = labelText(value(xField, rows()[i]));
+            std::string label = labelText(xs, i);
             marks_.push_back({VisualizationSceneMark::Rect{left, std::min(top, base), 700 / n,
                                                            std::max(std::abs(base - top), 1.0), series(i, 1), label}});
             marks_.push_back(textMark(left, kCategoryLabelBaseline, std::move(label)));
@@ -311,14 +346,17 @@ private:
         const std::string& yField = field(VisualizationChannel::y);
         const std::vector<double> ys = numbers(yField);
         const ValueDomain yDomain = ValueDomain::of(ys);
-        // Any x cell that is no number, for whatever reason, makes the x scale categorical.
+        // Any x cell that is no number, for whatever reason, makes the x scale categorical. A
+        // numeric x is a position along the line (years, say), so it spans the data alone.
         const std::optional<std::vector<double>> xs = numbersIfAll(xField);
-        const ValueDomain xDomain = xs ? ValueDomain::of(*xs) : ValueDomain{};
+        const ValueDomain xDomain = xs ? ValueDomain::spanning(*xs) : ValueDomain{};
         const auto n = ys.size();
         const auto steps = static_cast<double>(std::max<std::size_t>(n, 2) - 1);
 
         std::vector<double> px;
+        px.reserve(n);
         VisualizationSceneMark::Polyline polyline;
+        polyline.points.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
             px.push_back(xs ? placed(70 + xDomain.fraction((*xs)[i]) * 830, xField)
                             : 70 + static_cast<double>(i) * 830 / steps);
@@ -334,6 +372,7 @@ private:
         };
         marks_.push_back({std::move(polyline)});
         std::vector<std::string> xLabels = labels(xField);
+        marks_.reserve(marks_.size() + n + 1);
         for (std::size_t i = 0; i < n; ++i)
             marks_.push_back(textMark(px[i], kCategoryLabelBaseline, std::move(xLabels[i])));
     }
@@ -394,10 +433,11 @@ private:
         }
         // With a sum beyond the range of doubles every share would come out as zero.
         const double total = placed(std::max(sum, 1.0), sizeField);
+        const TabularColumnCells& labelCells = column(labelField);
         double left = 60;
         for (std::size_t i = 0; i < sizes.size(); ++i) {
             const double width = placed(sizes[i] * 850 / total, sizeField);
-            std::string label = labelText(value(labelField, rows()[i]));
+            std::string label = labelText(labelCells, i);
             marks_.push_back({VisualizationSceneMark::Rect{left, 75, width, 400, series(i, 1), label}});
             marks_.push_back(textMark(left + 6, 98, std::move(label)));
             left += width;
@@ -409,11 +449,13 @@ private:
     {
         const std::string& sourceField = field(VisualizationChannel::source);
         const std::string& targetField = field(VisualizationChannel::target);
+        const TabularColumnCells& sources = column(sourceField);
+        const TabularColumnCells& targets = column(targetField);
         Categories nodes;
         std::vector<std::pair<std::size_t, std::size_t>> edges;
-        for (const TabularRow& row : rows()) {
-            const std::size_t source = nodes.place(labelText(value(sourceField, row)));
-            edges.emplace_back(source, nodes.place(labelText(value(targetField, row))));
+        for (std::size_t row = 0; row < rowCount(); ++row) {
+            const std::size_t source = nodes.place(labelText(sources, row));
+            edges.emplace_back(source, nodes.place(labelText(targets, row)));
         }
         const std::size_t m = nodes.count();
         for (const auto& [source, target] : edges) {
@@ -434,6 +476,7 @@ private:
     const VisualizationRenderAppearance appearance_;
     std::map<VisualizationChannel, std::string> fields_;
     std::vector<std::string> colours_;
+    std::vector<VisualizationSceneStyle> seriesStyles_;
     std::vector<VisualizationSceneMark> marks_;
 };
 

@@ -157,13 +157,20 @@ struct LineCase {
 };
 
 const LineCase kLineCases[] = {
-    // A numeric x scale holds zero too: x values of 5 sit at its far end.
-    {"numeric x, all 5", {integer(5), integer(5)}, {1, 2}, {{900, 270}, {900, 60}}, {"5", "5"}},
+    // A numeric x is a position, such as a year, whose scale spans the values alone: zero would
+    // squeeze them into the far end of the plot.
+    {"years",
+     {integer(2019), integer(2020), integer(2024)},
+     {1, 2, 4},
+     {{70, 375}, {236, 270}, {900, 60}},
+     {"2019", "2020", "2024"}},
+    // One value sits in the middle of its scale.
+    {"numeric x, all 5", {integer(5), integer(5)}, {1, 2}, {{485, 270}, {485, 60}}, {"5", "5"}},
     {"numeric x", {real(0), real(10)}, {0, 4}, {{70, 480}, {900, 60}}, {"0.000", "10.000"}},
     {"numeric x with a negative value", {real(-10), real(10)}, {4, 4}, {{70, 60}, {900, 60}}, {"-10.000", "10.000"}},
     // One cell that is no number makes the whole x scale categorical, spread from 70 to 900.
     {"a null x cell", {real(1), null, real(3)}, {1, 2, 4}, {{70, 375}, {485, 270}, {900, 60}}, {"1.000", "", "3.000"}},
-    {"a single numeric row", {real(3)}, {2}, {{900, 60}}, {"3.000"}},
+    {"a single numeric row", {real(3)}, {2}, {{485, 60}}, {"3.000"}},
 };
 
 TEST(SceneBuilder, DrawsALineOverANumericOrACategoricalScale)
@@ -536,44 +543,50 @@ const FailureCase kFailureCases[] = {
      Template::bar,
      {{Channel::x, "name"}, {Channel::y, "value"}},
      {real(1), null},
-     VisualizationRendererError::invalidNumber("value")},
+     VisualizationRendererError::invalidNumber("value", 1)},
     {"a null treemap size",
      Template::treemap,
      {{Channel::label, "name"}, {Channel::size, "value"}},
      {null},
-     VisualizationRendererError::invalidNumber("value")},
+     VisualizationRendererError::invalidNumber("value", 1)},
+    // The error counts the field's blank cells, which the user can filter out.
+    {"blank points among values",
+     Template::scatter,
+     {{Channel::x, "value"}, {Channel::y, "value"}},
+     {real(1), null, real(2), null, null},
+     VisualizationRendererError::invalidNumber("value", 3)},
     {"a null heatmap colour",
      Template::heatmap,
      {{Channel::x, "name"}, {Channel::y, "name"}, {Channel::color, "value"}},
      {real(2), null},
-     VisualizationRendererError::invalidNumber("value")},
+     VisualizationRendererError::invalidNumber("value", 1)},
     // Values whose span exceeds the range of doubles cannot be placed: the chart is refused
     // rather than drawn at "nan".
     {"bars spanning beyond doubles",
      Template::bar,
      {{Channel::x, "name"}, {Channel::y, "value"}},
      {real(-1e308), real(1e308)},
-     VisualizationRendererError::invalidNumber("value")},
+     VisualizationRendererError::invalidNumber("value", 0)},
     {"a line spanning beyond doubles",
      Template::line,
      {{Channel::x, "name"}, {Channel::y, "value"}},
      {real(-1e308), real(1e308)},
-     VisualizationRendererError::invalidNumber("value")},
+     VisualizationRendererError::invalidNumber("value", 0)},
     {"points spanning beyond doubles",
      Template::scatter,
      {{Channel::x, "value"}, {Channel::y, "value"}},
      {real(-1.5e308), real(1.5e308)},
-     VisualizationRendererError::invalidNumber("value")},
+     VisualizationRendererError::invalidNumber("value", 0)},
     {"heatmap colours spanning beyond doubles",
      Template::heatmap,
      {{Channel::x, "name"}, {Channel::y, "name"}, {Channel::color, "value"}},
      {real(-1e308), real(1e308)},
-     VisualizationRendererError::invalidNumber("value")},
+     VisualizationRendererError::invalidNumber("value", 0)},
     {"treemap sizes beyond doubles",
      Template::treemap,
      {{Channel::label, "name"}, {Channel::size, "value"}},
      {real(1.5e308), real(1.5e308)},
-     VisualizationRendererError::invalidNumber("value")},
+     VisualizationRendererError::invalidNumber("value", 0)},
 };
 
 TEST(SceneBuilder, RefusesNumbersItCannotPlace)
@@ -593,7 +606,7 @@ TEST(SceneBuilder, RefusesATreemapWhoseTotalLeavesTheRangeOfDoubles)
     const TabularDataset dataset = namedValues(std::vector<TabularValue>(1000, real(2e305)));
     const VisualizationSpec chart =
         chartOf(Template::treemap, {{Channel::label, "name"}, {Channel::size, "value"}}, dataset);
-    EXPECT_EQ(rendererError([&] { sceneOf(chart, dataset); }), VisualizationRendererError::invalidNumber("value"));
+    EXPECT_EQ(rendererError([&] { sceneOf(chart, dataset); }), VisualizationRendererError::invalidNumber("value", 0));
 }
 
 TEST(SceneBuilder, RefusesAPaletteWithoutColours)
@@ -627,7 +640,10 @@ TEST(SceneBuilder, ScenesDifferInOneLabelOrInMarkOrder)
     std::get<Mark::Rect>(unlabelled.marks[3].shape).label = std::nullopt;
     EXPECT_NE(unlabelled, scene);
 
-    EXPECT_NE(VisualizationRendererError::invalidNumber("count"), VisualizationRendererError::invalidNumber("size"));
+    EXPECT_NE(VisualizationRendererError::invalidNumber("count", 1),
+              VisualizationRendererError::invalidNumber("size", 1));
+    EXPECT_NE(VisualizationRendererError::invalidNumber("count", 1),
+              VisualizationRendererError::invalidNumber("count", 2));
     EXPECT_NE(VisualizationRendererError::missingChannel(Channel::x),
               VisualizationRendererError::missingChannel(Channel::y));
     EXPECT_EQ(VisualizationRendererError::malformedPayload(), VisualizationRendererError::malformedPayload());

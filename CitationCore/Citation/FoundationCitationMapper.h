@@ -17,6 +17,12 @@ std::optional<Citation> citation(const std::optional<std::string>& title, const 
                                  std::optional<std::int64_t> year, const std::optional<std::string>& doi,
                                  const std::optional<std::string>& venue);
 
+// The same for authors already told apart into family and given names.
+std::optional<Citation> citationWithAuthors(const std::optional<std::string>& title,
+                                            std::vector<CitationAuthor> authors, std::optional<std::int64_t> year,
+                                            const std::optional<std::string>& doi,
+                                            const std::optional<std::string>& venue);
+
 } // namespace FoundationCitationMapper
 
 } // namespace quillbrae

@@ -3,7 +3,7 @@
 namespace quillbrae {
 OnDeviceModelAvailability FoundationModelGate::availability()
 {
-    return OnDeviceModelAvailability::deviceNotEligible;
+    return OnDeviceModelAvailability::available;
 }
 
 FoundationModelGate::Status FoundationModelGate::status()

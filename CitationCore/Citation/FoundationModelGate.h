@@ -18,7 +18,8 @@ namespace FoundationModelGate {
 
 enum class Status { ready, needsAppleIntelligence, downloading, unsupported, osTooOld };
 
-// This computer has no on-device language model: it is reported as a device that cannot run one.
+// This computer's on-device reader is the page-layout reader (PageLayoutCitationProvider), which
+// needs nothing to be turned on or fetched: it is always available.
 OnDeviceModelAvailability availability();
 
 // Computed afresh on every call; never fails.

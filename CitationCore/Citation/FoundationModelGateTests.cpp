@@ -7,10 +7,10 @@ namespace {
 
 using Status = FoundationModelGate::Status;
 
-TEST(FoundationModelGate, ThisComputerHasNoOnDeviceModel)
+TEST(FoundationModelGate, ThePageLayoutReaderIsReadyOnThisComputer)
 {
-    EXPECT_EQ(FoundationModelGate::availability(), OnDeviceModelAvailability::deviceNotEligible);
-    EXPECT_EQ(FoundationModelGate::status(), Status::unsupported);
+    EXPECT_EQ(FoundationModelGate::availability(), OnDeviceModelAvailability::available);
+    EXPECT_EQ(FoundationModelGate::status(), Status::ready);
 }
 
 TEST(FoundationModelGate, MapsEachAvailabilityToItsStatus)

@@ -5,6 +5,8 @@
 #include "Citation/IdentifierParser.h"
 #include "Citation/KeywordList.h"
 #include "Citation/PlaceholderTitle.h"
+#include "Citation/PrintedYear.h"
+#include "Citation/YearText.h"
 #include "Platform/Cancellation.h"
 #include "Platform/PDFDocumentReader.h"
 #include "Platform/Text.h"
@@ -84,6 +86,10 @@ ExtractedMetadata PDFTextExtractor::extract(const std::filesystem::path& from, s
         evidence.emplace_back(CitationField::author, author->second, EvidenceSource::pdfAttribute, "Author", 0.7);
     if (const auto year = attributes.find("year"); year != attributes.end())
         evidence.emplace_back(CitationField::year, year->second, EvidenceSource::pdfAttribute, "CreationDate", 0.4);
+    // The year the first page prints outranks the creation date, which is often that of a scan or
+    // a conversion made years after the work appeared.
+    if (const auto printed = PrintedYear::find(pages))
+        evidence.emplace_back(CitationField::year, yearText(*printed), EvidenceSource::pdfText, "printed", 0.6);
     if (const auto keywords = attributes.find("keywords"); keywords != attributes.end())
         appendKeywordClaims(keywords->second, evidence);
     for (ExtractionEvidence& identifier : IdentifierParser::evidence(DocumentIdentifiers::find(pages)))

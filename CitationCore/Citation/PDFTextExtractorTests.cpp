@@ -10,10 +10,12 @@
 #include "Platform/Text.h"
 #include "StandardErrorCapture.h"
 #include "TemporaryDirectory.h"
+#include "TitlePageFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -142,6 +144,52 @@ TEST_F(PDFTextExtractorTest, ClaimsTheAttributesThenTheIdentifiersOfTheText)
     ExtractedMetadata stronger;
     stronger.evidence.emplace_back(CitationField::year, "2020", EvidenceSource::plainText, std::nullopt, 0.5);
     EXPECT_EQ(metadata.merging(stronger).best(CitationField::year), "2020");
+}
+
+TEST_F(PDFTextExtractorTest, TheYearThePagePrintsOutranksTheCreationDate)
+{
+    const testing::TemporaryDirectory folder;
+    testing::writePDF(PDFFixture{.creationDate = "D:20260501120000Z",
+                                 .pages = {{.textLines = {"Journal of Things 12(3):45-67, 1998", "A Study of Things",
+                                                          "Earlier work (Roe, 2003) found less."}}}},
+                      folder / "scanned-later.pdf");
+    const ExtractedMetadata metadata = PDFTextExtractor{}.extract(folder / "scanned-later.pdf", {});
+    const std::vector<ExtractionEvidence> years{
+        attribute(CitationField::year, "2026", "CreationDate", 0.4),
+        ExtractionEvidence(CitationField::year, "1998", EvidenceSource::pdfText, "printed", 0.6),
+    };
+    EXPECT_EQ(metadata.values(CitationField::year), (std::vector<std::string>{"2026", "1998"}));
+    for (const ExtractionEvidence& year : years)
+        EXPECT_NE(std::ranges::find(metadata.evidence, year), metadata.evidence.end()) << year.value();
+    EXPECT_EQ(metadata.best(CitationField::year), "1998");
+    // A page that prints no year leaves the creation date's.
+    EXPECT_EQ(extract("paper.pdf").best(CitationField::year), "2019");
+}
+
+// The generated first pages print their year in the ways journals, preprint servers, universities
+// and publishers print it, and were all made in another year.
+TEST_F(PDFTextExtractorTest, ThePrintedYearWinsAcrossTheGeneratedFirstPages)
+{
+    const std::vector<testing::TitlePageFixture> fixtures = testing::titlePageFixtures();
+    if (fixtures.empty())
+        GTEST_SKIP() << "the title-page fixtures were not typeset: pdflatex is missing (scripts/install-deps)";
+    int printed = 0;
+    int right = 0;
+    for (const testing::TitlePageFixture& fixture : fixtures) {
+        if (!fixture.year)
+            continue;
+        ++printed;
+        const std::optional<std::string> year = PDFTextExtractor{}.extract(fixture.file, {}).best(CitationField::year);
+        if (year == std::to_string(*fixture.year))
+            ++right;
+        else
+            std::printf("%s: year %s, printed %lld\n", fixture.file.filename().c_str(), year.value_or("none").c_str(),
+                        static_cast<long long>(*fixture.year));
+    }
+    ASSERT_GT(printed, 0);
+    const double share = 100.0 * right / printed;
+    std::printf("printed year over creation year: %d of %d right (%.1f %%)\n", right, printed, share);
+    EXPECT_GE(share, 90.0);
 }
 
 TEST_F(PDFTextExtractorTest, RecognisesPagesWhoseTextIsShorterThanThirtyCharacters)

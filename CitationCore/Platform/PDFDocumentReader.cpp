@@ -171,6 +171,37 @@ std::vector<PDFPageText> PDFDocumentReader::pageTexts(std::size_t maximumPages,
     return pages;
 }
 
+std::optional<PDFPageLayout> PDFDocumentReader::pageLayout(int pageIndex) const
+{
+    const std::lock_guard lock{mutex_};
+    if (document_->is_locked() || pageIndex < 0 || pageIndex >= document_->pages())
+        return std::nullopt;
+    const std::unique_ptr<poppler::page> page{document_->create_page(pageIndex)};
+    if (!page)
+        return std::nullopt;
+    // The crop box is what a reader sees and what the words' positions are measured in.
+    const poppler::rectf bounds = page->page_rect(poppler::crop_box);
+    PDFPageLayout layout{.width = bounds.width(), .height = bounds.height(), .boxes = {}};
+    for (const poppler::text_box& word : page->text_list(poppler::page::text_list_include_font)) {
+        const poppler::rectf box = word.bbox();
+        std::string fontName = word.get_font_name();
+        // Embedded subsets carry a prefix of six capitals and "+" that differs between subsets of
+        // one font.
+        if (fontName.size() > 7 && fontName[6] == '+')
+            fontName.erase(0, 7);
+        layout.boxes.push_back(PDFTextBox{.text = utf8(word.text()),
+                                          .left = box.left(),
+                                          .top = box.top(),
+                                          .right = box.right(),
+                                          .bottom = box.bottom(),
+                                          .fontSize = word.get_font_size(),
+                                          .fontName = replacingInvalidUTF8(fontName),
+                                          .spaceAfter = word.has_space_after(),
+                                          .upright = word.rotation() == 0});
+    }
+    return layout;
+}
+
 PixPointer PDFDocumentReader::renderPage(int pageIndex) const
 {
     const std::lock_guard lock{mutex_};

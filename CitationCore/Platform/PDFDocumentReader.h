@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/PDFPageLayout.h"
 #include "Platform/PixPointer.h"
 
 #include <cstddef>
@@ -68,6 +69,10 @@ public:
     // One entry per page of the first `maximumPages`, a page without text included, each text cut
     // to its first `maximumCharactersPerPage` user-perceived characters.
     std::vector<PDFPageText> pageTexts(std::size_t maximumPages, std::size_t maximumCharactersPerPage) const;
+
+    // The words of one page with their positions and sizes; absent for a missing page or a locked
+    // document.
+    std::optional<PDFPageLayout> pageLayout(int pageIndex) const;
 
     // The page drawn on white in 8-bit grey at recognitionDotsPerInch, lowered to keep within
     // maximumRenderedPixels, with the resolution recorded in the image. Null for a missing page,

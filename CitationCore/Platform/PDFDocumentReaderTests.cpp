@@ -162,6 +162,42 @@ TEST_F(PDFDocumentReaderTest, TextEqualsPdftotextModuloWhiteSpace)
     }
 }
 
+TEST_F(PDFDocumentReaderTest, GivesEachWordOfAPageWithItsPlaceAndSize)
+{
+    const auto reader = open("paper.pdf");
+    ASSERT_TRUE(reader);
+    const std::optional<PDFPageLayout> page = reader->pageLayout(0);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->width, 612);
+    EXPECT_EQ(page->height, 792);
+    std::vector<std::string> words;
+    for (const PDFTextBox& box : page->boxes)
+        words.push_back(box.text);
+    EXPECT_EQ(
+        words,
+        (std::vector<std::string>{"Introduction", "to", "the", "study", "See", "doi:10.1000/xyz123", "for", "more."}));
+    // The first line is set in 12-point Helvetica 72 points from the top-left corner, the second
+    // 16 points below it.
+    const PDFTextBox& first = page->boxes.front();
+    EXPECT_EQ(first.fontName, "Helvetica");
+    EXPECT_NEAR(first.fontSize, 12, 0.01);
+    EXPECT_NEAR(first.left, 72, 0.5);
+    EXPECT_NEAR(first.bottom, 72, 4);
+    EXPECT_LT(first.top, first.bottom);
+    EXPECT_TRUE(first.spaceAfter);
+    EXPECT_TRUE(first.upright);
+    EXPECT_FALSE(page->boxes[3].spaceAfter) << "the last word of a line";
+    EXPECT_NEAR(page->boxes[4].top - first.top, 16, 0.5);
+
+    EXPECT_TRUE(reader->pageLayout(1));
+    EXPECT_FALSE(reader->pageLayout(2)) << "a page the document does not have";
+    EXPECT_FALSE(reader->pageLayout(-1));
+    const auto blank = open("blank.pdf");
+    ASSERT_TRUE(blank);
+    ASSERT_TRUE(blank->pageLayout(0));
+    EXPECT_TRUE(blank->pageLayout(0)->boxes.empty());
+}
+
 TEST_F(PDFDocumentReaderTest, LockedDocumentOpensLockedAndGivesNothing)
 {
     const auto reader = open("locked.pdf");
@@ -172,6 +208,7 @@ TEST_F(PDFDocumentReaderTest, LockedDocumentOpensLockedAndGivesNothing)
     EXPECT_EQ(reader->text(5), "");
     EXPECT_TRUE(reader->pageTexts(5, 10).empty());
     EXPECT_FALSE(reader->renderPage(0));
+    EXPECT_FALSE(reader->pageLayout(0));
     EXPECT_EQ(reader->recognizedText(3, {}), "");
 }
 

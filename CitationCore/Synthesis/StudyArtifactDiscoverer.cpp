@@ -130,13 +130,11 @@ std::optional<TabularDataset> gridTable(const std::vector<std::string_view>& lin
     }
 }
 
-} // namespace
-
-std::vector<StudyArtifactCandidate> StudyArtifactDiscoverer::discover(std::string_view documentID,
-                                                                      const DocumentTextArtifact& artifact,
-                                                                      std::stop_token stopToken) const
+// Visits every caption of the artifact's pages numbered from 1, in order, with the table read
+// below a table caption, if any.
+template <class Visit>
+void visitCaptions(const DocumentTextArtifact& artifact, const std::stop_token& stopToken, Visit visit)
 {
-    std::vector<StudyArtifactCandidate> candidates;
     for (const DocumentPageText& page : artifact.pages) {
         throwIfCancelled(stopToken);
         if (page.pageNumber < 1)
@@ -148,19 +146,43 @@ std::vector<StudyArtifactCandidate> StudyArtifactDiscoverer::discover(std::strin
             if (!caption)
                 continue;
             std::optional<TabularDataset> table;
-            if (caption->kind == StudyArtifactKind::table) {
+            if (caption->kind == StudyArtifactKind::table)
                 table = gridTable(pageLines, index + 1, stopToken);
-                if (!table)
-                    continue;
-            }
-            const bool isTable = table.has_value();
-            candidates.emplace_back(std::string{documentID}, artifact.sourceHash, page.pageNumber, caption->kind,
-                                    std::move(caption->label), std::move(caption->caption),
-                                    isTable ? tableConfidence : figureConfidence,
-                                    std::string{isTable ? tableMethod : figureMethod}, std::move(table));
+            visit(page, std::move(*caption), std::move(table));
         }
     }
+}
+
+} // namespace
+
+std::vector<StudyArtifactCandidate> StudyArtifactDiscoverer::discover(std::string_view documentID,
+                                                                      const DocumentTextArtifact& artifact,
+                                                                      std::stop_token stopToken) const
+{
+    std::vector<StudyArtifactCandidate> candidates;
+    visitCaptions(artifact, stopToken,
+                  [&](const DocumentPageText& page, Caption caption, std::optional<TabularDataset> table) {
+                      if (caption.kind == StudyArtifactKind::table && !table)
+                          return;
+                      const bool isTable = table.has_value();
+                      candidates.emplace_back(std::string{documentID}, artifact.sourceHash, page.pageNumber,
+                                              caption.kind, std::move(caption.label), std::move(caption.caption),
+                                              isTable ? tableConfidence : figureConfidence,
+                                              std::string{isTable ? tableMethod : figureMethod}, std::move(table));
+                  });
     return candidates;
+}
+
+std::vector<StudyArtifactDiscoverer::UnreadTable>
+StudyArtifactDiscoverer::unreadTables(const DocumentTextArtifact& artifact, std::stop_token stopToken) const
+{
+    std::vector<UnreadTable> unread;
+    visitCaptions(artifact, stopToken,
+                  [&](const DocumentPageText& page, Caption caption, const std::optional<TabularDataset>& table) {
+                      if (caption.kind == StudyArtifactKind::table && !table)
+                          unread.push_back({page.pageNumber, std::move(caption.label), std::move(caption.caption)});
+                  });
+    return unread;
 }
 
 } // namespace quillbrae

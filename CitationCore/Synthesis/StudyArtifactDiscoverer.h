@@ -3,6 +3,7 @@
 #include "Synthesis/DocumentTextArtifact.h"
 #include "Synthesis/StudyArtifactCandidate.h"
 
+#include <cstdint>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -28,6 +29,20 @@ public:
     // stopped (checked before every page and while tables are built).
     std::vector<StudyArtifactCandidate> discover(std::string_view documentID, const DocumentTextArtifact& artifact,
                                                  std::stop_token stopToken) const;
+
+    // A table caption that discover() found and passed over: the lines below it hold no grid it
+    // can read (a typeset table has no separators in its text) or none that makes a valid table.
+    struct UnreadTable {
+        std::int64_t pageNumber;
+        std::string label; // "Table 2"
+        std::string caption;
+
+        friend bool operator==(const UnreadTable&, const UnreadTable&) = default;
+    };
+    // The table captions of the artifact's pages that yield no candidate, in the order discover()
+    // meets them, so that the user can be told which tables were seen and not read. Throws
+    // CancellationError when stopped.
+    std::vector<UnreadTable> unreadTables(const DocumentTextArtifact& artifact, std::stop_token stopToken) const;
 };
 
 } // namespace quillbrae

@@ -146,6 +146,31 @@ TEST(StudyArtifactDiscoverer, TableCaptionWithoutAUsableGridYieldsNothing)
         EXPECT_TRUE(discoverOnPage(std::string{c.text}).empty()) << c.name;
 }
 
+TEST(StudyArtifactDiscoverer, NamesTheTableCaptionsItCouldNotRead)
+{
+    const StudyArtifactDiscoverer discoverer;
+    for (const GridCase& c : kNoTableCases) {
+        const DocumentTextArtifact artifact{.sourceHash = "H1", .pages = {{3, std::string{c.text}}}};
+        const auto unread = discoverer.unreadTables(artifact, {});
+        ASSERT_FALSE(unread.empty()) << c.name;
+        EXPECT_EQ(unread.front().pageNumber, 3) << c.name;
+        EXPECT_EQ(unread.front().label, "Table 1") << c.name;
+    }
+    // A typeset table: its cells stand apart in the text, with nothing between them to split on.
+    // Tables that were read, figures and pages below 1 are not listed.
+    const DocumentTextArtifact typeset{
+        .sourceHash = "H1",
+        .pages = {{2, "Table 1: Doses\nArm Dose n\nA 10 mg 12\nB 20 mg 11"},
+                  {0, "Table 9 Never\nx y"},
+                  {4, "Figure 2 Flow\nTable 3 Read\na | b\n1 | 2\nTABLE 4. Typeset too\n"}}};
+    EXPECT_EQ(
+        discoverer.unreadTables(typeset, {}),
+        (std::vector<StudyArtifactDiscoverer::UnreadTable>{{2, "Table 1", "Doses"}, {4, "Table 4", "Typeset too"}}));
+    std::stop_source source;
+    source.request_stop();
+    EXPECT_THROW(discoverer.unreadTables(typeset, source.get_token()), CancellationError);
+}
+
 TEST(StudyArtifactDiscoverer, CaptionRightBelowATableCaptionIsVisitedInItsTurn)
 {
     EXPECT_EQ(

@@ -95,6 +95,14 @@ void TabularColumnCells::appendString(std::string_view text)
     appendWord(Kind::string, offset);
 }
 
+void TabularColumnCells::appendCell(const TabularColumnCells& source, std::size_t row)
+{
+    if (source.kind(row) == Kind::string)
+        appendString(source.stringValue(row));
+    else
+        appendWord(source.kind(row), source.words_[row]);
+}
+
 void TabularColumnCells::resizeForFilling(std::size_t cells, std::size_t textBytes)
 {
     kinds_.resize(cells);

@@ -67,6 +67,8 @@ public:
     void appendDouble(double value) { appendWord(Kind::double_, std::bit_cast<std::uint64_t>(value)); }
     void appendBoolean(bool value) { appendWord(Kind::boolean, value ? 1 : 0); }
     void appendString(std::string_view text);
+    // Appends the cell at `row` of another column as it is, without making a value of it.
+    void appendCell(const TabularColumnCells& source, std::size_t row);
 
     // Filling in place, for readers that know the size of a column before they read it and write
     // its rows from several threads, each into rows and text of its own: `resizeForFilling` makes

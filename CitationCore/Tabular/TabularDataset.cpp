@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <mutex>
 #include <numeric>
 #include <stdexcept>
 
@@ -22,8 +21,6 @@ struct TabularDataset::Contents {
     std::vector<TabularColumn> columns;
     std::size_t rowCount = 0;
     std::vector<TabularColumnCells> cells;
-    mutable std::once_flag rowsMade;
-    mutable std::vector<TabularRow> rows;
 };
 
 namespace {
@@ -300,8 +297,6 @@ TabularDataset::TabularDataset(std::vector<TabularColumn> columns, std::vector<T
     contents->cells = cellsOfRows(columns.size(), rows);
     contents->columns = std::move(columns);
     contents->rowCount = rows.size();
-    // The rows are kept as they came, for readers of whole rows.
-    std::call_once(contents->rowsMade, [&] { contents->rows = std::move(rows); });
     contents_ = std::move(contents);
 }
 
@@ -361,19 +356,38 @@ const TabularColumnCells& TabularDataset::cells(std::size_t column) const
     return contents().cells.at(column);
 }
 
-const std::vector<TabularRow>& TabularDataset::rows() const
+std::vector<TabularRow> TabularDataset::rows() const
 {
     const Contents& table = contents();
-    std::call_once(table.rowsMade, [&table] {
-        std::vector<TabularRow> rows(table.rowCount);
-        for (std::size_t row = 0; row < table.rowCount; ++row) {
-            rows[row].reserve(table.cells.size());
-            for (const TabularColumnCells& column : table.cells)
-                rows[row].push_back(column.value(row));
-        }
-        table.rows = std::move(rows);
-    });
-    return table.rows;
+    std::vector<TabularRow> rows(table.rowCount);
+    for (std::size_t row = 0; row < table.rowCount; ++row) {
+        rows[row].reserve(table.cells.size());
+        for (const TabularColumnCells& column : table.cells)
+            rows[row].push_back(column.value(row));
+    }
+    return rows;
+}
+
+TabularDataset TabularDataset::selectingRows(const std::vector<std::size_t>& rows) const
+{
+    const Contents& table = contents();
+    for (const std::size_t row : rows) {
+        if (row >= table.rowCount)
+            throw std::out_of_range("a row past the last row of the table");
+    }
+    auto selected = std::make_shared<Contents>();
+    selected->columns = table.columns;
+    selected->rowCount = rows.size();
+    selected->cells.resize(table.cells.size());
+    for (std::size_t column = 0; column < table.cells.size(); ++column) {
+        TabularColumnCells& cells = selected->cells[column];
+        cells.reserve(rows.size());
+        for (const std::size_t row : rows)
+            cells.appendCell(table.cells[column], row);
+    }
+    TabularDataset result;
+    result.contents_ = std::move(selected);
+    return result;
 }
 
 void TabularDataset::writeCanonicalBytes(const std::function<void(std::string_view)>& consume,
@@ -419,6 +433,16 @@ std::string TabularDataset::canonicalSchemaBytes(const std::stop_token& stopToke
 std::string TabularDataset::talvikRowsJSON(const std::stop_token& stopToken) const
 {
     const Contents& table = contents();
+    std::string bytes;
+    bytes.reserve(2 + estimatedRowBytes(table.cells, table.rowCount) / 2 * table.rowCount);
+    writeTalvikRowsJSON([&bytes](std::string_view block) { bytes.append(block); }, stopToken);
+    return bytes;
+}
+
+void TabularDataset::writeTalvikRowsJSON(const std::function<void(std::string_view)>& consume,
+                                         const std::stop_token& stopToken) const
+{
+    const Contents& table = contents();
     throwIfCancelled(stopToken);
     // Keys in the serializer's sorted order (byte order of the names), each written once with its
     // quotes and colon.
@@ -435,12 +459,9 @@ std::string TabularDataset::talvikRowsJSON(const std::stop_token& stopToken) con
         keys.push_back(std::move(key));
     }
 
-    const std::size_t rowBytes = estimatedRowBytes(table.cells, table.rowCount) / 2;
-    std::string bytes;
-    bytes.reserve(2 + rowBytes * table.rowCount);
-    bytes.push_back('[');
+    consume("[");
     writeRowsInBlocks(
-        table.rowCount, rowBytes,
+        table.rowCount, estimatedRowBytes(table.cells, table.rowCount) / 2,
         [&](std::string& block, std::size_t begin, std::size_t end, const std::stop_token& blockToken) {
             JSONTextWriter writer{block};
             for (std::size_t row = begin; row < end; ++row) {
@@ -456,10 +477,22 @@ std::string TabularDataset::talvikRowsJSON(const std::stop_token& stopToken) con
                 writer.raw("}");
             }
         },
-        [&bytes](const std::string& block) { bytes.append(block); }, stopToken);
-    bytes.push_back(']');
+        [&consume](const std::string& block) { consume(block); }, stopToken);
+    consume("]");
     throwIfCancelled(stopToken);
-    return bytes;
+}
+
+std::vector<TabularColumnCells> TabularDataset::takeCells() &&
+{
+    if (!contents_)
+        return {};
+    std::vector<TabularColumnCells> cells;
+    if (contents_.use_count() == 1)
+        cells = std::move(const_cast<Contents&>(*contents_).cells);
+    else
+        cells = contents_->cells;
+    contents_.reset();
+    return cells;
 }
 
 bool operator==(const TabularDataset& lhs, const TabularDataset& rhs)

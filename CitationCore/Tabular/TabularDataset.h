@@ -25,8 +25,8 @@ using TabularRow = std::vector<TabularValue>;
 // reader checks them again.
 //
 // The cells are kept column by column (TabularColumnCells) and shared between copies, which are
-// therefore cheap; the rows as vectors of cells are made from them only for a reader that asks for
-// rows(), once per table.
+// therefore cheap. Readers of a large table read the cells of the columns they need; a row as a
+// vector of cells is made only when asked for.
 class TabularDataset {
 public:
     // The table with no columns and no rows.
@@ -51,9 +51,14 @@ public:
     std::size_t rowCount() const;
     const TabularColumnCells& cells(std::size_t column) const;
     TabularValue value(std::size_t row, std::size_t column) const { return cells(column).value(row); }
-    // Every row as a vector of cells, made on the first call (from any thread) and kept with the
-    // table.
-    const std::vector<TabularRow>& rows() const;
+    // Every row as a vector of cells, made anew on each call: a copy of the whole table in the form
+    // that takes the most memory, for small tables and tests. rowCount() counts without it.
+    std::vector<TabularRow> rows() const;
+
+    // The same columns holding the rows at the given indices, in that order (an index may repeat).
+    // The cells are copied as they are, so nothing is checked again. An index past the last row
+    // throws std::out_of_range.
+    TabularDataset selectingRows(const std::vector<std::size_t>& rows) const;
 
     // Canonical JSON of the whole table: compact, sorted keys, "/" unescaped. Its SHA-256 identifies
     // a dataset version, so the bytes of a table must never change between releases.
@@ -64,6 +69,14 @@ public:
     std::string canonicalHash(const std::stop_token& stopToken) const;
     // The rows as an array of objects keyed by column name (sorted), nulls written out.
     std::string talvikRowsJSON(const std::stop_token& stopToken) const;
+    // The same bytes handed to `consume` in order, a block at a time, for a reader that keeps them
+    // in a buffer of its own: a large table's rows are then held once, not twice.
+    void writeTalvikRowsJSON(const std::function<void(std::string_view)>& consume,
+                             const std::stop_token& stopToken) const;
+
+    // The cells of every column, taken from the table when no copy shares them (else copied), for
+    // a reader that builds another table of them.
+    std::vector<TabularColumnCells> takeCells() &&;
 
     // Equal columns and, cell by cell, equal values (TabularValue's equality).
     friend bool operator==(const TabularDataset& lhs, const TabularDataset& rhs);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <variant>
 
 namespace quillbrae {
@@ -128,6 +129,29 @@ TEST(TabularDataset, KeepsAnIntegerInADoubleColumnAsAnInteger)
     EXPECT_NE(integer(3), real(3.0));
     EXPECT_EQ(text("\u00e9"), text("e\u0301"));
     EXPECT_NE(real(std::nan("")), real(std::nan("")));
+}
+
+// Selecting rows copies their cells as they are, in the order asked, a row as often as asked.
+TEST(TabularDataset, SelectsRowsByIndex)
+{
+    const std::vector<TabularColumn> columns{{"t", TabularType::string}, {"n", TabularType::double_}};
+    const TabularDataset table{columns, {{text("a"), integer(1)}, {null, real(2.5)}, {text("c\u00e9"), null}}, {}};
+    const struct {
+        const char* name;
+        std::vector<std::size_t> rows;
+        std::vector<TabularRow> expected;
+    } cases[] = {
+        {"reordered", {2, 0}, {{text("c\u00e9"), null}, {text("a"), integer(1)}}},
+        {"repeated", {1, 1}, {{null, real(2.5)}, {null, real(2.5)}}},
+        {"none", {}, {}},
+    };
+    for (const auto& c : cases) {
+        const TabularDataset selected = table.selectingRows(c.rows);
+        EXPECT_EQ(selected, (TabularDataset{columns, c.expected, {}})) << c.name;
+        EXPECT_EQ(selected.rowCount(), c.rows.size()) << c.name;
+    }
+    EXPECT_EQ(table.selectingRows({0}).value(0, 1).kind(), TabularValue::Kind::integer) << "an integer stays one";
+    EXPECT_THROW(table.selectingRows({3}), std::out_of_range);
 }
 
 TabularDataset exampleDataset()

@@ -347,8 +347,8 @@ TEST(TabularImporterCSV, ReadsElevenMillionCellsWithinTheStandardLimits)
     ASSERT_TRUE(std::holds_alternative<TabularDataset>(outcome)) << describe(outcome).substr(0, 200);
     const TabularDataset& dataset = std::get<TabularDataset>(outcome);
     EXPECT_EQ(dataset.columns().size(), kColumns);
-    ASSERT_EQ(dataset.rows().size(), kRows);
-    EXPECT_EQ(dataset.rows()[kRows - 1][kColumns - 1], integer(9));
+    ASSERT_EQ(dataset.rowCount(), kRows);
+    EXPECT_EQ(dataset.value(kRows - 1, kColumns - 1), integer(9));
 }
 
 // Large inputs are read in pieces at once; what one row far from the first holds still decides a
@@ -369,11 +369,11 @@ TEST(TabularImporterJSON, ReadsLongInputsAsAWhole)
     const Outcome doubles = json(rows(kRows - 1, "0.5"));
     ASSERT_TRUE(std::holds_alternative<TabularDataset>(doubles)) << describe(doubles);
     const TabularDataset& dataset = std::get<TabularDataset>(doubles);
-    ASSERT_EQ(dataset.rows().size(), std::size_t{kRows});
+    ASSERT_EQ(dataset.rowCount(), std::size_t{kRows});
     EXPECT_EQ(dataset.columns()[0].type, TabularType::double_);
-    EXPECT_EQ(dataset.rows()[0][0], TabularValue::double_(0.0));
-    EXPECT_EQ(dataset.rows()[kRows - 1][0], TabularValue::double_(0.5));
-    EXPECT_EQ(dataset.rows()[7'777][1], TabularValue::integer(7'777));
+    EXPECT_EQ(dataset.value(0, 0), TabularValue::double_(0.0));
+    EXPECT_EQ(dataset.value(kRows - 1, 0), TabularValue::double_(0.5));
+    EXPECT_EQ(dataset.value(7'777, 1), TabularValue::integer(7'777));
 
     EXPECT_EQ(json(rows(kRows - 2, "tru")), Outcome{TabularImportError::invalidJSON()});
 }

@@ -1,5 +1,6 @@
 #include "Visualization/VisualizationDataPipeline.h"
 
+#include "Platform/Cancellation.h"
 #include "Platform/JSONTextWriter.h"
 #include "Platform/Text.h"
 #include "Tabular/ColumnNameIndex.h"
@@ -17,29 +18,85 @@ namespace quillbrae {
 namespace {
 
 using Operation = VisualizationComparison;
+using Kind = TabularValue::Kind;
+
+constexpr std::size_t kCancellationInterval = 256;
+
+// One cell read in place, from a table's column or from a filter's value, so that rows are compared
+// without making a value of every cell.
+struct CellView {
+    Kind kind = Kind::null;
+    std::int64_t integer = 0;
+    double number = 0;
+    bool boolean = false;
+    std::string_view text;
+
+    static CellView of(const TabularColumnCells& cells, std::size_t row)
+    {
+        CellView cell{.kind = cells.kind(row)};
+        switch (cell.kind) {
+        case Kind::string:
+            cell.text = cells.stringValue(row);
+            break;
+        case Kind::integer:
+            cell.integer = cells.integerValue(row);
+            break;
+        case Kind::double_:
+            cell.number = cells.doubleValue(row);
+            break;
+        case Kind::boolean:
+            cell.boolean = cells.booleanValue(row);
+            break;
+        case Kind::null:
+            break;
+        }
+        return cell;
+    }
+
+    static CellView of(const TabularValue& value)
+    {
+        CellView cell{.kind = value.kind()};
+        switch (cell.kind) {
+        case Kind::string:
+            cell.text = value.stringValue();
+            break;
+        case Kind::integer:
+            cell.integer = value.integerValue();
+            break;
+        case Kind::double_:
+            cell.number = value.doubleValue();
+            break;
+        case Kind::boolean:
+            cell.boolean = value.booleanValue();
+            break;
+        case Kind::null:
+            break;
+        }
+        return cell;
+    }
+
+    bool isNull() const { return kind == Kind::null; }
+    bool isNumber() const { return kind == Kind::integer || kind == Kind::double_; }
+    double asDouble() const { return kind == Kind::integer ? static_cast<double>(integer) : number; }
+};
 
 // Orders two cells; kinds that cannot be ordered against each other throw incomparableValues.
-std::weak_ordering compare(const TabularValue& lhs, const TabularValue& rhs)
+std::weak_ordering compare(const CellView& lhs, const CellView& rhs)
 {
-    using Kind = TabularValue::Kind;
-    const auto asDouble = [](const TabularValue& value) {
-        return value.kind() == Kind::integer ? static_cast<double>(value.integerValue()) : value.doubleValue();
-    };
-    const auto isNumber = [](Kind kind) { return kind == Kind::integer || kind == Kind::double_; };
-    if (isNumber(lhs.kind()) && isNumber(rhs.kind())) {
+    if (lhs.isNumber() && rhs.isNumber()) {
         // Cells are finite, so the partial order of doubles is total here.
-        const double left = asDouble(lhs);
-        const double right = asDouble(rhs);
+        const double left = lhs.asDouble();
+        const double right = rhs.asDouble();
         return left < right ? std::weak_ordering::less
                             : (right < left ? std::weak_ordering::greater : std::weak_ordering::equivalent);
     }
-    if (lhs.kind() != rhs.kind())
+    if (lhs.kind != rhs.kind)
         throw VisualizationPipelineError::incomparableValues();
-    switch (lhs.kind()) {
+    switch (lhs.kind) {
     case Kind::string:
-        return compareCanonicalOrder(lhs.stringValue(), rhs.stringValue());
+        return compareCanonicalOrder(lhs.text, rhs.text);
     case Kind::boolean:
-        return lhs.booleanValue() <=> rhs.booleanValue();
+        return lhs.boolean <=> rhs.boolean;
     default:
         return std::weak_ordering::equivalent; // two nulls
     }
@@ -91,30 +148,30 @@ void appendInteger(std::string& key, std::int64_t value)
 
 // "[string(\"A\"), integer(2), null]": the text by which groups are told apart and ordered and
 // sort ties are broken. Strings are normalized, so canonically equivalent texts share a key.
-std::string rowTextKey(const TabularRow& row, const std::vector<std::size_t>& columns)
+std::string rowTextKey(const TabularDataset& table, std::size_t row, const std::vector<std::size_t>& columns)
 {
     std::string key = "[";
     for (std::size_t position = 0; position < columns.size(); ++position) {
         if (position != 0)
             key.append(", ");
-        const TabularValue& value = row[columns[position]];
-        switch (value.kind()) {
-        case TabularValue::Kind::string:
+        const TabularColumnCells& cells = table.cells(columns[position]);
+        switch (cells.kind(row)) {
+        case Kind::string:
             key.append("string(");
-            appendQuoted(key, value.stringValue());
+            appendQuoted(key, cells.stringValue(row));
             break;
-        case TabularValue::Kind::integer:
+        case Kind::integer:
             key.append("integer(");
-            appendInteger(key, value.integerValue());
+            appendInteger(key, cells.integerValue(row));
             break;
-        case TabularValue::Kind::double_:
+        case Kind::double_:
             key.append("double(");
-            key.append(JSONTextWriter::numberText(value.doubleValue()));
+            key.append(JSONTextWriter::numberText(cells.doubleValue(row)));
             break;
-        case TabularValue::Kind::boolean:
-            key.append(value.booleanValue() ? "boolean(true" : "boolean(false");
+        case Kind::boolean:
+            key.append(cells.booleanValue(row) ? "boolean(true" : "boolean(false");
             break;
-        case TabularValue::Kind::null:
+        case Kind::null:
             key.append("null");
             continue;
         }
@@ -131,7 +188,7 @@ std::vector<std::size_t> indicesUpTo(std::size_t count)
     return columns;
 }
 
-bool holds(const VisualizationFilter::Comparison& comparison, const TabularValue& cell)
+bool holds(const VisualizationFilter::Comparison& comparison, const CellView& cell)
 {
     const Operation operation = comparison.operation;
     if (comparison.value.kind() == VisualizationScalar::Kind::null) {
@@ -142,10 +199,10 @@ bool holds(const VisualizationFilter::Comparison& comparison, const TabularValue
     if (cell.isNull())
         return operation == Operation::notEqual;
     const TabularValue value = comparison.value.tabularValue();
-    if (operation == Operation::contains && cell.kind() == TabularValue::Kind::string
-        && value.kind() == TabularValue::Kind::string)
-        return containsIgnoringCaseAndDiacritics(cell.stringValue(), value.stringValue());
-    const std::weak_ordering order = compare(cell, value);
+    const CellView compared = CellView::of(value);
+    if (operation == Operation::contains && cell.kind == Kind::string && compared.kind == Kind::string)
+        return containsIgnoringCaseAndDiacritics(cell.text, compared.text);
+    const std::weak_ordering order = compare(cell, compared);
     switch (operation) {
     case Operation::equal:
         return order == 0;
@@ -165,17 +222,18 @@ bool holds(const VisualizationFilter::Comparison& comparison, const TabularValue
     return false;
 }
 
-bool evaluate(const VisualizationFilter& filter, const TabularRow& row, const ColumnNameIndex& columns)
+bool evaluate(const VisualizationFilter& filter, const TabularDataset& table, std::size_t row,
+              const ColumnNameIndex& columns)
 {
     switch (filter.kind()) {
     case VisualizationFilter::Kind::all:
         return std::all_of(filter.children().begin(), filter.children().end(),
-                           [&](const VisualizationFilter& child) { return evaluate(child, row, columns); });
+                           [&](const VisualizationFilter& child) { return evaluate(child, table, row, columns); });
     case VisualizationFilter::Kind::any:
         return std::any_of(filter.children().begin(), filter.children().end(),
-                           [&](const VisualizationFilter& child) { return evaluate(child, row, columns); });
+                           [&](const VisualizationFilter& child) { return evaluate(child, table, row, columns); });
     case VisualizationFilter::Kind::not_:
-        return !evaluate(filter.children().front(), row, columns);
+        return !evaluate(filter.children().front(), table, row, columns);
     case VisualizationFilter::Kind::comparison:
         break;
     }
@@ -183,7 +241,7 @@ bool evaluate(const VisualizationFilter& filter, const TabularRow& row, const Co
     const auto column = columns.find(comparison.field);
     if (!column)
         throw VisualizationPipelineError::fieldMissing(comparison.field);
-    return holds(comparison, row[*column]);
+    return holds(comparison, CellView::of(table.cells(*column), row));
 }
 
 std::size_t requiredColumn(const std::vector<TabularColumn>& columns, const std::string& field)
@@ -196,17 +254,15 @@ std::size_t requiredColumn(const std::vector<TabularColumn>& columns, const std:
 
 struct Group {
     std::string key;
-    TabularRow values; // the group-by values of the group's first row
+    std::size_t firstRow = 0; // the row whose group-by values the group shows
     std::size_t rowCount = 0;
     std::size_t measureCount = 0;
     double sum = 0;
     double minimum = 0;
     double maximum = 0;
 
-    void add(const TabularValue& measure)
+    void add(double value)
     {
-        const double value = measure.kind() == TabularValue::Kind::integer ? static_cast<double>(measure.integerValue())
-                                                                           : measure.doubleValue();
         sum += value;
         minimum = measureCount == 0 ? value : std::min(minimum, value);
         maximum = measureCount == 0 ? value : std::max(maximum, value);
@@ -231,69 +287,74 @@ struct Group {
     }
 };
 
-TabularDataset aggregate(const std::vector<TabularRow>& rows, const std::vector<TabularColumn>& columns,
+// The groups of the given rows, one row each: its group-by values and the measure, in the order of
+// the groups' text keys.
+TabularDataset aggregate(const TabularDataset& table, const std::vector<std::size_t>& rows,
                          const VisualizationAggregation& aggregation, const std::stop_token& stopToken)
 {
     using Operation = VisualizationAggregationOperation;
+    const std::vector<TabularColumn>& columns = table.columns();
     std::vector<std::size_t> groupColumns;
     for (const std::string& field : aggregation.groupBy)
         groupColumns.push_back(requiredColumn(columns, field));
 
-    std::optional<std::size_t> measureColumn;
+    const TabularColumnCells* measure = nullptr;
     if (aggregation.operation != Operation::count) {
         if (!aggregation.field)
             throw VisualizationPipelineError::missingAggregationMeasure();
-        measureColumn = requiredColumn(columns, *aggregation.field);
-        const TabularType type = columns[*measureColumn].type;
+        const std::size_t measureColumn = requiredColumn(columns, *aggregation.field);
+        const TabularType type = columns[measureColumn].type;
         if (type != TabularType::integer && type != TabularType::double_)
             throw VisualizationPipelineError::nonNumericAggregationMeasure(*aggregation.field);
+        measure = &table.cells(measureColumn);
     }
 
     std::vector<Group> groups;
     std::unordered_map<std::string, std::size_t> groupByKey;
-    for (const TabularRow& row : rows) {
-        std::string key = rowTextKey(row, groupColumns);
-        const auto [position, inserted] = groupByKey.try_emplace(key, groups.size());
-        if (inserted) {
-            Group group{std::move(key), {}};
-            for (const std::size_t column : groupColumns)
-                group.values.push_back(row[column]);
-            groups.push_back(std::move(group));
-        }
-        Group& group = groups[position->second];
+    for (std::size_t position = 0; position < rows.size(); ++position) {
+        if (position % kCancellationInterval == 0)
+            throwIfCancelled(stopToken);
+        const std::size_t row = rows[position];
+        std::string key = rowTextKey(table, row, groupColumns);
+        const auto [found, inserted] = groupByKey.try_emplace(key, groups.size());
+        if (inserted)
+            groups.push_back({.key = std::move(key), .firstRow = row});
+        Group& group = groups[found->second];
         ++group.rowCount;
-        if (measureColumn && !row[*measureColumn].isNull())
-            group.add(row[*measureColumn]);
+        if (measure && !measure->isNull(row))
+            group.add(CellView::of(*measure, row).asDouble());
     }
-    if (measureColumn
+    if (measure
         && std::any_of(groups.begin(), groups.end(), [](const Group& group) { return group.measureCount == 0; }))
         throw VisualizationPipelineError::emptyAggregation();
     std::sort(groups.begin(), groups.end(), [](const Group& lhs, const Group& rhs) { return lhs.key < rhs.key; });
 
     const std::string measureName = aggregation.field.value_or("count");
     std::vector<TabularColumn> outputColumns;
-    for (const std::size_t column : groupColumns)
-        outputColumns.push_back(columns[column]);
+    std::vector<TabularColumnCells> outputCells(groupColumns.size() + 1);
+    for (std::size_t position = 0; position < groupColumns.size(); ++position) {
+        outputColumns.push_back(columns[groupColumns[position]]);
+        outputCells[position].reserve(groups.size());
+        for (const Group& group : groups)
+            outputCells[position].appendCell(table.cells(groupColumns[position]), group.firstRow);
+    }
     outputColumns.push_back({measureName, TabularType::double_});
-
-    std::vector<TabularRow> outputRows;
-    outputRows.reserve(groups.size());
-    for (Group& group : groups) {
-        const double measure = group.measure(aggregation.operation);
+    outputCells.back().reserve(groups.size());
+    for (const Group& group : groups) {
+        const double value = group.measure(aggregation.operation);
         // A sum beyond the range of doubles has no value to draw; leaving the group out would
         // show a chart that silently misses it.
-        if (!std::isfinite(measure))
+        if (!std::isfinite(value))
             throw VisualizationPipelineError::aggregationOverflow(measureName);
-        group.values.push_back(TabularValue::double_(measure));
-        outputRows.push_back(std::move(group.values));
+        outputCells.back().appendDouble(value);
     }
-    return TabularDataset{std::move(outputColumns), std::move(outputRows), stopToken};
+    return TabularDataset{std::move(outputColumns), groups.size(), std::move(outputCells), stopToken};
 }
 
 // The column of the projected table that a mapping or sort key names.
-std::size_t outputColumn(const TabularDataset& table, const std::string& field)
+std::size_t outputColumn(const std::vector<TabularColumn>& columns, const std::string& field)
 {
-    const auto column = columnIndex(table.columns(), field);
+    const auto column = columnIndex(columns, field);
     if (!column)
         throw VisualizationPipelineError::postTransformFieldMissing(field);
     return *column;
@@ -304,22 +365,22 @@ struct ResolvedSortKey {
     bool ascending;
 };
 
-// Orders rows by the sort keys, then by their row text keys. Null cells come first in either
+// Orders the rows by the sort keys, then by their row text keys. Null cells come first in either
 // direction, so that one missing value does not make a column unsortable.
-std::vector<TabularRow> sorted(const TabularDataset& table, const std::vector<ResolvedSortKey>& resolved)
+void sortRows(const TabularDataset& table, const std::vector<ResolvedSortKey>& resolved, std::vector<std::size_t>& rows)
 {
-    const std::vector<TabularRow>& rows = table.rows();
     const std::vector<std::size_t> everyColumn = indicesUpTo(table.columns().size());
-    std::vector<std::optional<std::string>> textKeys(rows.size());
+    std::unordered_map<std::size_t, std::string> textKeys;
     const auto textKey = [&](std::size_t row) -> const std::string& {
-        if (!textKeys[row])
-            textKeys[row] = rowTextKey(rows[row], everyColumn);
-        return *textKeys[row];
+        auto found = textKeys.find(row);
+        if (found == textKeys.end())
+            found = textKeys.emplace(row, rowTextKey(table, row, everyColumn)).first;
+        return found->second;
     };
     const auto precedes = [&](std::size_t lhs, std::size_t rhs) {
         for (const ResolvedSortKey& key : resolved) {
-            const TabularValue& left = rows[lhs][key.column];
-            const TabularValue& right = rows[rhs][key.column];
+            const CellView left = CellView::of(table.cells(key.column), lhs);
+            const CellView right = CellView::of(table.cells(key.column), rhs);
             if (left.isNull() != right.isNull())
                 return left.isNull();
             const std::weak_ordering order = compare(left, right);
@@ -328,14 +389,18 @@ std::vector<TabularRow> sorted(const TabularDataset& table, const std::vector<Re
         }
         return textKey(lhs) < textKey(rhs);
     };
+    std::stable_sort(rows.begin(), rows.end(), precedes);
+}
 
-    std::vector<std::size_t> order = indicesUpTo(rows.size());
-    std::stable_sort(order.begin(), order.end(), precedes);
-    std::vector<TabularRow> result;
-    result.reserve(rows.size());
-    for (const std::size_t row : order)
-        result.push_back(rows[row]);
-    return result;
+bool isEveryRowInOrder(const std::vector<std::size_t>& rows, std::size_t rowCount)
+{
+    if (rows.size() != rowCount)
+        return false;
+    for (std::size_t position = 0; position < rows.size(); ++position) {
+        if (rows[position] != position)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -363,43 +428,52 @@ TabularDataset VisualizationDataPipeline::projectChecked(const TabularDataset& d
     if (datasetContentHash != chart.datasetContentHash)
         throw VisualizationPipelineError::invalidDatasetHash();
 
-    // Without an aggregation or a sort, a limit keeps the first rows that pass the filter, so none
-    // after them is copied. The filter still sees every row: a comparison that cannot be made fails
-    // the projection wherever its row is.
+    // The rows are carried as indices into the table they come from, and their cells copied once,
+    // at the end. Without an aggregation or a sort, a limit keeps the first rows that pass the
+    // filter, so none after them is kept. The filter still sees every row: a comparison that cannot
+    // be made fails the projection wherever its row is.
     const std::size_t kept = !chart.aggregation && chart.sort.empty() && chart.limit
         ? static_cast<std::size_t>(*chart.limit)
-        : dataset.rows().size();
-    std::vector<TabularRow> rows;
+        : dataset.rowCount();
+    std::vector<std::size_t> rows;
     if (chart.filters) {
         ColumnNameIndex columns;
         for (const TabularColumn& column : dataset.columns())
             columns.insert(column.name);
-        for (const TabularRow& row : dataset.rows()) {
-            if (evaluate(*chart.filters, row, columns) && rows.size() < kept)
+        for (std::size_t row = 0; row < dataset.rowCount(); ++row) {
+            if (row % kCancellationInterval == 0)
+                throwIfCancelled(stopToken);
+            if (evaluate(*chart.filters, dataset, row, columns) && rows.size() < kept)
                 rows.push_back(row);
         }
     } else {
-        rows.assign(dataset.rows().begin(),
-                    dataset.rows().begin() + static_cast<std::ptrdiff_t>(std::min(kept, dataset.rows().size())));
+        rows = indicesUpTo(std::min(kept, dataset.rowCount()));
     }
 
-    TabularDataset table = chart.aggregation ? aggregate(rows, dataset.columns(), *chart.aggregation, stopToken)
-                                             : TabularDataset{dataset.columns(), std::move(rows), stopToken};
+    std::optional<TabularDataset> groups;
+    if (chart.aggregation) {
+        groups = aggregate(dataset, rows, *chart.aggregation, stopToken);
+        rows = indicesUpTo(groups->rowCount());
+    }
+    const TabularDataset& table = groups ? *groups : dataset;
 
     for (const VisualizationMapping& mapping : chart.mappings)
-        outputColumn(table, mapping.field);
+        outputColumn(table.columns(), mapping.field);
     std::vector<ResolvedSortKey> sortKeys;
     for (const VisualizationSort& key : chart.sort)
-        sortKeys.push_back({outputColumn(table, key.field), key.direction == VisualizationSortDirection::ascending});
+        sortKeys.push_back(
+            {outputColumn(table.columns(), key.field), key.direction == VisualizationSortDirection::ascending});
     chart.validateOutputMappings(table.columns());
 
     if (!sortKeys.empty())
-        table = TabularDataset{table.columns(), sorted(table, sortKeys), stopToken};
-    if (chart.limit && static_cast<std::size_t>(*chart.limit) < table.rows().size()) {
-        std::vector<TabularRow> kept(table.rows().begin(), table.rows().begin() + *chart.limit);
-        table = TabularDataset{table.columns(), std::move(kept), stopToken};
-    }
-    return table;
+        sortRows(table, sortKeys, rows);
+    if (chart.limit && static_cast<std::size_t>(*chart.limit) < rows.size())
+        rows.resize(static_cast<std::size_t>(*chart.limit));
+    throwIfCancelled(stopToken);
+    // Every row in its place needs no copy: tables share their cells.
+    if (isEveryRowInOrder(rows, table.rowCount()))
+        return table;
+    return table.selectingRows(rows);
 }
 
 bool VisualizationDataPipeline::isStale(const VisualizationSpec& chart, const TabularDataset& dataset,

@@ -95,11 +95,14 @@ std::size_t datedSizeCount(const TabularDataset& dataset)
     const auto byteCount = columnIndex(dataset.columns(), "byteCount");
     if (!year || !byteCount)
         return 0;
-    return static_cast<std::size_t>(
-        std::count_if(dataset.rows().begin(), dataset.rows().end(), [&](const TabularRow& row) {
-            const TabularValue& size = row[*byteCount];
-            return !row[*year].isNull() && size.kind() == TabularValue::Kind::integer && size.integerValue() >= 1;
-        }));
+    const TabularColumnCells& years = dataset.cells(*year);
+    const TabularColumnCells& sizes = dataset.cells(*byteCount);
+    std::size_t count = 0;
+    for (std::size_t row = 0; row < dataset.rowCount(); ++row) {
+        if (!years.isNull(row) && sizes.kind(row) == TabularValue::Kind::integer && sizes.integerValue(row) >= 1)
+            ++count;
+    }
+    return count;
 }
 
 // The texts of one generic recipe.
@@ -241,12 +244,12 @@ std::size_t VisualizationRecommender::distinctValueCount(std::string_view column
     if (!index)
         return 0;
     std::unordered_set<std::string> values;
-    for (const TabularRow& row : dataset.rows()) {
-        const TabularValue& cell = row[*index];
-        if (cell.kind() == TabularValue::Kind::string)
-            values.insert(normalizedNFC(cell.stringValue()));
-        else if (cell.kind() == TabularValue::Kind::integer)
-            values.insert(std::to_string(cell.integerValue()));
+    const TabularColumnCells& cells = dataset.cells(*index);
+    for (std::size_t row = 0; row < dataset.rowCount(); ++row) {
+        if (cells.kind(row) == TabularValue::Kind::string)
+            values.insert(normalizedNFC(cells.stringValue(row)));
+        else if (cells.kind(row) == TabularValue::Kind::integer)
+            values.insert(std::to_string(cells.integerValue(row)));
     }
     return values.size();
 }
@@ -318,7 +321,7 @@ std::vector<VisualizationRecommendation> VisualizationRecommender::citationRecip
 std::vector<VisualizationRecommendation> VisualizationRecommender::genericRecipes(const TabularDataset& dataset) const
 {
     const ColumnRoles roles(dataset.columns());
-    const std::size_t rowCount = dataset.rows().size();
+    const std::size_t rowCount = dataset.rowCount();
     const std::optional<std::string> largeDataset =
         rowCount > kLargeDatasetRows ? std::optional<std::string>(kLargeDatasetWarning) : std::nullopt;
 

@@ -24,23 +24,27 @@ AppDetailScreens::AppDetailScreens(const WindowServices& services) : services_(s
 
 QWidget* AppDetailScreens::newBatchScreen(AppModel& model, std::function<void(std::shared_ptr<BatchEntity>)> onScanned)
 {
-    return new BatchSetupView(model, services_.context, services_.settings, std::move(onScanned));
+    return new BatchSetupView(model, services_.context, std::move(onScanned));
 }
 
-QWidget* AppDetailScreens::batchScreen(std::shared_ptr<BatchEntity> batch, std::function<void()> onOpenReviewQueue)
+QWidget* AppDetailScreens::batchScreen(std::shared_ptr<BatchEntity> batch, std::function<void()> onOpenReviewQueue,
+                                       bool looksUpCatalogs)
 {
-    return new InventoryView(
-        std::move(batch), std::move(onOpenReviewQueue),
-        {.context = services_.context,
-         .storeChanges = services_.changes,
-         .settings = services_.settings,
-         .defaults = services_.defaults,
-         .sheets = inventorySheets(),
-         .catalogs = services_.scanPasses.catalogs(),
-         .makePipeline = [&defaults = services_.defaults, catalogs = services_.scanPasses.catalogs()](
-                             StoreContext& context, const AppSettings& settings) {
-             return ResolutionPipeline::standard(context, settings, defaults, catalogs);
-         }});
+    auto* screen =
+        new InventoryView(std::move(batch), std::move(onOpenReviewQueue),
+                          {.context = services_.context,
+                           .storeChanges = services_.changes,
+                           .settings = services_.settings,
+                           .defaults = services_.defaults,
+                           .sheets = inventorySheets(),
+                           .catalogs = services_.scanPasses.catalogs(),
+                           .makePipeline = [&defaults = services_.defaults, catalogs = services_.scanPasses.catalogs()](
+                                               StoreContext& context, const AppSettings& settings) {
+                               return ResolutionPipeline::standard(context, settings, defaults, catalogs);
+                           }});
+    if (looksUpCatalogs)
+        screen->model().rerunLookups();
+    return screen;
 }
 
 QWidget* AppDetailScreens::libraryScreen(SidebarSelection::Kind row)

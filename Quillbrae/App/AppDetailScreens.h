@@ -24,7 +24,8 @@ public:
     explicit AppDetailScreens(const WindowServices& services);
 
     QWidget* newBatchScreen(AppModel& model, std::function<void(std::shared_ptr<BatchEntity>)> onScanned) override;
-    QWidget* batchScreen(std::shared_ptr<BatchEntity> batch, std::function<void()> onOpenReviewQueue) override;
+    QWidget* batchScreen(std::shared_ptr<BatchEntity> batch, std::function<void()> onOpenReviewQueue,
+                         bool looksUpCatalogs) override;
     QWidget* libraryScreen(SidebarSelection::Kind row) override;
     QWidget* projectScreen(std::shared_ptr<ResearchProject> project) override;
     QWidget* settingsScreen() override;

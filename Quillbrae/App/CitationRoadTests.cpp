@@ -3,11 +3,13 @@
 #include "FileOperations/ConsolidateSheet.h"
 #include "FileOperations/RenameSheet.h"
 #include "Foundation/AppSettings.h"
+#include "Foundation/BatchEntity.h"
 #include "Foundation/DocumentEntity.h"
 #include "Library/BatchSetupView.h"
 #include "Library/InventoryTable.h"
 #include "Library/InventoryTableModel.h"
 #include "Library/InventoryView.h"
+#include "Library/InventoryViewModel.h"
 #include "Library/MiddleElidedLabel.h"
 #include "Library/SymbolLabel.h"
 #include "MainWindow/MainWindow.h"
@@ -18,31 +20,31 @@
 #include "Resolution/ResolutionScanPasses.h"
 #include "Resolution/ResolveSheet.h"
 #include "Resolution/ReviewEditorView.h"
+#include "Store/StoreContext.h"
 
 #include "CatalogFakes.h"
 #include "ExternalProgram.h"
+#include "FileDialogAnswering.h"
 #include "LoopbackHTTPServer.h"
 #include "ModelStageFakes.h"
 #include "PDFFixtureWriter.h"
 #include "QStringPrinting.h"
 #include "RenameSheetOpening.h"
 #include "TemporaryDirectory.h"
-#include "VisibleFileDialog.h"
+#include "TitlePageFixtures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolButton>
 
 #include <nlohmann/json.hpp>
@@ -51,52 +53,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace quillbrae {
 namespace {
 
-using testing::visibleFileDialog;
-
-QString pathText(const std::filesystem::path& path)
-{
-    return QFile::decodeName(path.c_str());
-}
-
-// Picks `path` in the file dialog that opens next, whether its opener waits in the dialog's own
-// event loop or goes on while it is open: a folder by opening it, a file by its name in its
-// folder. The dialog reads folders in the background, so the choice is made again until the
-// dialog reports it.
-void answerNextFileDialog(const std::filesystem::path& path)
-{
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
-        QFileDialog* dialog = visibleFileDialog();
-        if (!dialog)
-            return;
-        // Each is asked for only while the dialog does not show it yet: asked again while the
-        // folder still loads, it would start the load over and never let the choice settle.
-        const bool choosesFolder = dialog->fileMode() == QFileDialog::Directory;
-        const QString folder = pathText(choosesFolder ? path : path.parent_path());
-        if (dialog->directory().absolutePath() != QDir(folder).absolutePath())
-            dialog->setDirectory(folder);
-        if (dialog->selectedFiles() != QStringList{pathText(path)}) {
-            if (!choosesFolder) {
-                dialog->selectFile(pathText(path));
-                // The dialog leaves its name field alone while the field has the focus, so the name
-                // is typed there as a user would.
-                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                    name->setText(pathText(path.filename()));
-            }
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        static_cast<QDialog*>(dialog)->accept(); // the file dialog hides its own override
-    });
-    poll->start();
-}
+using testing::answerNextFileDialog;
+using testing::pathText;
 
 // The app in a home of its own, as a user meets it the first time, with a folder of three papers
 // and the scholarly catalogs played by a loopback server: two papers carry a DOI the catalogs
@@ -151,6 +115,38 @@ protected:
         testing::writePDF({.title = "Notes on Cutting Quills",
                            .pages = {{.textLines = {"Loose notes on cutting quills, kept for later."}}}},
                           papers / "notes.pdf");
+    }
+
+    // Starts the app as main does and opens the papers workspace, whose welcome sheet the user
+    // passes with the privacy choice named.
+    void startAndPassWelcome(const char* privacyChoice)
+    {
+        ASSERT_TRUE(app.start());
+        window = app.mainWindows().first();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        // The workbench opens on its launch view; the papers workspace is the citation road.
+        EXPECT_EQ(root(), nullptr);
+        QTest::mouseClick(control(window, "launch-papers"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return root() && root()->isVisible(); }));
+        auto* welcome = root()->findChild<WelcomeSheet*>();
+        ASSERT_NE(welcome, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return welcome->isVisible(); }));
+        QTest::mouseClick(control<QPushButton>(welcome, "primaryButton"), Qt::LeftButton);
+        QTest::mouseClick(control(welcome, privacyChoice), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(welcome, "primaryButton"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !welcome->isVisible(); }));
+        EXPECT_TRUE(app.settings().hasCompletedWelcome());
+    }
+
+    // Opens a new batch whose folder the user picks in the folder panel, ready to be scanned.
+    void chooseNewBatchFolder(const std::filesystem::path& folder)
+    {
+        QTest::mouseClick(root()->findChild<QToolButton*>(QStringLiteral("newBatchButton")), Qt::LeftButton);
+        setup = qobject_cast<BatchSetupView*>(root()->detail());
+        ASSERT_NE(setup, nullptr);
+        answerNextFileDialog(folder);
+        QTest::mouseClick(control<QPushButton>(setup, "chooseSourceFolders"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return control<QPushButton>(setup, "scanFolders")->isEnabled(); }));
     }
 
     RootView* root() const { return window->findChild<RootView*>(); }
@@ -254,40 +250,20 @@ protected:
     ResolutionScanPasses scanPasses{testing::loopbackCatalogs(server)};
     QuillbraeApp app{defaults, localAnalysis, scanPasses};
     MainWindow* window = nullptr;
+    BatchSetupView* setup = nullptr;
 };
 
 TEST_F(CitationRoadTest, AFolderOfPapersTravelsFromWelcomeToAConsolidatedLibrary)
 {
     if (!testing::findProgram("pandoc"))
         GTEST_SKIP() << "pandoc is not installed (scripts/install-deps installs it)";
-    ASSERT_TRUE(app.start());
-    window = app.mainWindows().first();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-
-    // The workbench opens on its launch view; the papers workspace is the citation road.
-    EXPECT_EQ(root(), nullptr);
-    QTest::mouseClick(control(window, "launch-papers"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return root() && root()->isVisible(); }));
-
     // Welcome: the user lets the catalogs be asked.
-    auto* welcome = root()->findChild<WelcomeSheet*>();
-    ASSERT_NE(welcome, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return welcome->isVisible(); }));
-    QTest::mouseClick(control<QPushButton>(welcome, "primaryButton"), Qt::LeftButton);
-    QTest::mouseClick(control(welcome, "catalogs"), Qt::LeftButton);
-    QTest::mouseClick(control<QPushButton>(welcome, "primaryButton"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !welcome->isVisible(); }));
-    EXPECT_TRUE(app.settings().hasCompletedWelcome());
+    ASSERT_NO_FATAL_FAILURE(startAndPassWelcome("catalogs"));
     EXPECT_TRUE(app.settings().allowOnlineLookups());
 
     // New batch: the papers' folder and the library folder come from the folder panels.
-    QTest::mouseClick(root()->findChild<QToolButton*>(QStringLiteral("newBatchButton")), Qt::LeftButton);
-    auto* setup = qobject_cast<BatchSetupView*>(root()->detail());
-    ASSERT_NE(setup, nullptr);
-    answerNextFileDialog(papers);
-    QTest::mouseClick(control<QPushButton>(setup, "chooseSourceFolders"), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(chooseNewBatchFolder(papers));
     auto* scan = control<QPushButton>(setup, "scanFolders");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scan->isEnabled(); }));
     answerNextFileDialog(library);
     QTest::mouseClick(control<QPushButton>(setup, "changeLibrary"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !control<QWidget>(setup, "libraryFooter")->isVisible(); }));
@@ -297,7 +273,11 @@ TEST_F(CitationRoadTest, AFolderOfPapersTravelsFromWelcomeToAConsolidatedLibrary
     QTest::mouseClick(scan, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return inventory() != nullptr; }, 30000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return table().tableModel().rowCount() == 3; }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return document("feathers.pdf")->isVerified(); }, 10000));
+    // The batch shows while the catalogs are asked; the lookups end with their count.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inventory()->model().summary().has_value(); }, 10000));
+    EXPECT_EQ(summary(), "Confirmed 2 documents against the catalogs");
+    EXPECT_FALSE(inventory()->model().isEnriching());
+    ASSERT_TRUE(document("feathers.pdf")->isVerified());
     EXPECT_TRUE(document("inkwells.pdf")->isVerified());
     EXPECT_FALSE(document("notes.pdf")->isVerified());
     EXPECT_EQ(document("feathers.pdf")->extractedAuthor(), "Lovelace, Ada");
@@ -310,7 +290,7 @@ TEST_F(CitationRoadTest, AFolderOfPapersTravelsFromWelcomeToAConsolidatedLibrary
 
     // Resolve: with no model provider chosen the sheet can only be cancelled.
     QAbstractButton* resolveRemaining = control(inventory(), "resolveRemaining");
-    ASSERT_TRUE(resolveRemaining->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resolveRemaining->isEnabled(); }));
     QPointer<ResolveSheet> resolveSheet = openResolveSheet();
     ASSERT_NE(resolveSheet, nullptr);
     EXPECT_NE(resolveSheet->findChild<QWidget*>(QStringLiteral("stage-catalogs")), nullptr);
@@ -451,6 +431,143 @@ TEST_F(CitationRoadTest, AFolderOfPapersTravelsFromWelcomeToAConsolidatedLibrary
     EXPECT_EQ(namesIn(library).size(), 4u) << "the two accepted papers and their records";
     EXPECT_EQ(namesIn(papers), (std::set<std::string>{"feathers.pdf", "inkwells.pdf", "notes.pdf"}))
         << "consolidation copies, the sources stay";
+}
+
+// Without a network: the scan shows its batch as soon as the files are read, the catalog lookups
+// that follow count up and end saying the catalogs could not be reached and how many documents
+// were not looked up, in the failure tone; More > Re-run Lookups says the same, never "Confirmed 0".
+TEST(OfflineCitationRoad, TheScanAndTheReRunSayTheCatalogsCouldNotBeReached)
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    qputenv("QUILLBRAE_TALVIK_WORKBENCH", "0");
+    qputenv("QUILLBRAE_TALVIK_DROP_SHELF", "0");
+    const auto restore = qScopeGuard([] {
+        for (const char* name : {"XDG_DATA_HOME", "QUILLBRAE_TALVIK_WORKBENCH", "QUILLBRAE_TALVIK_DROP_SHELF"})
+            qunsetenv(name);
+    });
+    testing::TemporaryDirectory files;
+    const std::filesystem::path papers = files / "papers";
+    std::filesystem::create_directories(papers);
+    for (const char* name : {"a", "b", "c"})
+        testing::writePDF({.pages = {{.textLines = {std::string("Quill study ") + name,
+                                                    std::string("See doi:10.1234/quill.") + name + " for the data."}}}},
+                          papers / (std::string(name) + ".pdf"));
+    // Catalogs at an address where nothing listens any more: every connection is refused.
+    auto gone = std::make_unique<testing::LoopbackHTTPServer>();
+    ResolutionScanPasses scanPasses{testing::loopbackCatalogs(*gone)};
+    gone.reset();
+    QSettings defaults{home.filePath("settings.ini"), QSettings::IniFormat};
+    LocalAnalysisServiceCalls localAnalysis;
+    QuillbraeApp app{defaults, localAnalysis, scanPasses};
+    app.settings().setHasCompletedWelcome(true);
+    app.settings().setAllowOnlineLookups(true);
+    ASSERT_TRUE(app.start());
+    MainWindow* window = app.mainWindows().first();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* root = window->findChild<RootView*>();
+    ASSERT_NE(root, nullptr);
+
+    QTest::mouseClick(root->findChild<QToolButton*>(QStringLiteral("newBatchButton")), Qt::LeftButton);
+    auto* setup = qobject_cast<BatchSetupView*>(root->detail());
+    ASSERT_NE(setup, nullptr);
+    answerNextFileDialog(papers);
+    QTest::mouseClick(setup->findChild<QPushButton*>(QStringLiteral("chooseSourceFolders")), Qt::LeftButton);
+    auto* scan = setup->findChild<QPushButton*>(QStringLiteral("scanFolders"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scan->isEnabled(); }));
+    // Return twice, as a key held a moment too long gives it: one scan, one batch.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    setup->setFocus();
+    QTest::keyClick(setup, Qt::Key_Return);
+    QTest::keyClick(setup, Qt::Key_Return);
+
+    const auto inventory = [&] { return qobject_cast<InventoryView*>(root->detail()); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inventory() != nullptr; }, 30000));
+    InventoryViewModel& screen = inventory()->model();
+    const QString notReached =
+        "Couldn't reach the scholarly catalogs. Check your connection. 3 documents were not looked up.";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.isEnriching() && screen.summary(); }, 30000));
+    EXPECT_EQ(screen.summary(), notReached);
+    EXPECT_EQ(screen.summaryTone(), InventoryViewModel::ResultTone::failure);
+    EXPECT_EQ(screen.lookupProgressText(), "Checking catalogs… 3 of 3");
+    EXPECT_EQ(app.context()->fetchAll<BatchEntity>().size(), 1u);
+
+    // The same run again from the header's More menu.
+    auto* more = inventory()->findChild<QToolButton*>(QStringLiteral("more"));
+    ASSERT_NE(more, nullptr);
+    QAction* rerun = more->menu()->findChild<QAction*>(QStringLiteral("rerunLookups"));
+    ASSERT_NE(rerun, nullptr);
+    ASSERT_TRUE(rerun->isEnabled());
+    rerun->trigger();
+    EXPECT_TRUE(screen.enrichmentController().isBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.enrichmentController().isBusy(); }, 30000));
+    EXPECT_EQ(screen.summary(), notReached);
+    EXPECT_EQ(screen.summaryTone(), InventoryViewModel::ResultTone::failure);
+}
+
+// Offline, the papers' titles, authors and years come from their first pages, read on this
+// computer after the scan: no catalog is asked, what was read waits for review, and a rename
+// writes the year the page prints rather than the one the file was made in.
+TEST_F(CitationRoadTest, OfflineTheScanReadsTitlesFromThePagesOnThisComputer)
+{
+    const std::vector<testing::TitlePageFixture> fixtures = testing::titlePageFixtures();
+    if (fixtures.empty())
+        GTEST_SKIP() << "the title-page fixtures were not typeset: pdflatex is missing (scripts/install-deps)";
+    // One page of each of a few kinds, none with a title in its document information.
+    const std::filesystem::path scanned = files / "scanned";
+    std::filesystem::create_directories(scanned);
+    std::map<QString, testing::TitlePageFixture> printed;
+    for (const char* kind : {"journal", "preprint", "thesis", "cover-sheet", "publisher-box"}) {
+        const auto fixture = std::ranges::find(fixtures, std::string(kind), &testing::TitlePageFixture::kind);
+        ASSERT_NE(fixture, fixtures.end()) << kind;
+        std::filesystem::copy_file(fixture->file, scanned / fixture->file.filename());
+        printed.emplace(pathText(fixture->file.filename()), *fixture);
+    }
+
+    // Welcome: the user keeps everything on this computer.
+    ASSERT_NO_FATAL_FAILURE(startAndPassWelcome("onDevice"));
+    EXPECT_FALSE(app.settings().allowOnlineLookups());
+    ASSERT_NO_FATAL_FAILURE(chooseNewBatchFolder(scanned));
+    QTest::mouseClick(control<QPushButton>(setup, "scanFolders"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inventory() != nullptr; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table().tableModel().rowCount() == int(printed.size()); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::ranges::all_of(printed, [&](const auto& entry) {
+                return document(entry.first)->enrichmentSource() == "foundation-models";
+            });
+        },
+        30000));
+
+    for (const auto& [path, page] : printed) {
+        const auto read = document(path);
+        EXPECT_EQ(read->extractedTitle(), QString::fromStdString(page.title)) << path.toStdString();
+        ASSERT_TRUE(read->extractedAuthor()) << path.toStdString();
+        EXPECT_TRUE(read->extractedAuthor()->startsWith(QString::fromStdString(page.authors.front().family)))
+            << read->extractedAuthor()->toStdString();
+        EXPECT_EQ(read->extractedYear(), QString::number(*page.year)) << path.toStdString();
+        EXPECT_TRUE(read->needsReview()) << "what was read on this computer waits for review";
+        EXPECT_FALSE(read->isVerified());
+    }
+    EXPECT_TRUE(server.requests().empty()) << "nothing left this computer";
+
+    // Accepted and renamed in place, the thesis takes the year its title page prints.
+    const auto thesis = std::ranges::find_if(printed, [](const auto& entry) { return entry.second.kind == "thesis"; });
+    clickRow(thesis->first);
+    QTest::mouseClick(control(inventory(), "accept"), Qt::LeftButton);
+    QPointer<RenameSheet> renameSheet = testing::openRenameSheet(inventory());
+    ASSERT_NE(renameSheet, nullptr);
+    QTest::mouseClick(control<QPushButton>(renameSheet, "rename"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return renameSheet.isNull(); }));
+    const std::set<std::string> names = namesIn(scanned);
+    EXPECT_FALSE(names.contains(thesis->first.toStdString()));
+    const std::string year = std::to_string(*thesis->second.year);
+    EXPECT_TRUE(std::ranges::any_of(names, [&](const std::string& name) {
+        return name.find(year) != std::string::npos
+            && name.find(std::to_string(thesis->second.creationYear)) == std::string::npos;
+    })) << ::testing::PrintToString(names);
+    EXPECT_TRUE(server.requests().empty());
 }
 
 } // namespace

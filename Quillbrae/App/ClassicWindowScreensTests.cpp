@@ -12,6 +12,7 @@
 #include "Library/InventoryTable.h"
 #include "Library/InventoryTableModel.h"
 #include "Library/InventoryView.h"
+#include "Library/InventoryViewModel.h"
 #include "Library/SymbolLabel.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/RootView.h"
@@ -164,6 +165,40 @@ TEST_F(ClassicWindowScreensTest, ABatchRowShowsItsInventoryAndItsRenameSheetRena
     EXPECT_EQ(namesInPapers(), std::vector<std::string>{"scan.pdf"});
     sheet->reject();
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }));
+}
+
+// A window that shows a batch still fits a screen of 1024 by 700, and there its sidebar still reads
+// "Consolidated Library" in full.
+TEST_F(ClassicWindowScreensTest, AWindowShowingABatchFitsA1024By700Screen)
+{
+    addBatch();
+    // Everything the counts row can show: skipped files, an exact and a likely duplicate.
+    const auto batch = app.context()->fetchAll<BatchEntity>().front();
+    batch->setSkippedFileCount(3);
+    for (const char* path : {"copy.pdf", "again.pdf"}) {
+        auto document = std::make_shared<DocumentEntity>(path, "com.adobe.pdf", "pdf", 8, QString(64, 'a'), 0);
+        document->setExtractedTitle(QStringLiteral("Speech Models"));
+        document->setExtractedDOI(QStringLiteral("10.1/speech"));
+        document->setBatch(batch);
+        app.context()->insert(document);
+    }
+    app.context()->save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row("Spring papers") != nullptr; }));
+    root->setSelection(SidebarSelection::batchRow(batch));
+    ASSERT_NE(inventory(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inventory()->model().likelyDuplicateGroupCount() == 1; }));
+    window->resize(1024, 700);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    EXPECT_LE(window->minimumSizeHint().width(), 1024);
+    EXPECT_LE(window->minimumSizeHint().height(), 700);
+    EXPECT_LE(window->minimumWidth(), 1024);
+    QTreeWidgetItem* consolidated = row("Consolidated Library");
+    ASSERT_NE(consolidated, nullptr);
+    const QRect shown = sidebar()->visualItemRect(consolidated);
+    EXPECT_GE(sidebar()->viewport()->width() - shown.left(),
+              sidebar()->fontMetrics().horizontalAdvance("Consolidated Library") + sidebar()->iconSize().width())
+        << "the row's name is cut";
 }
 
 // The library rows show the library in their mode, the New Batch row the new-batch page.

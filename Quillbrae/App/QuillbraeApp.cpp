@@ -2,6 +2,7 @@
 
 #include "App/SharedStoreOpening.h"
 #include "App/StartupSwitches.h"
+#include "App/TerminationSignals.h"
 #include "App/WindowContentFactory.h"
 #include "Capture/CaptureRouteReviewModel.h"
 #include "Capture/DropShelfStatusController.h"
@@ -9,16 +10,22 @@
 #include "Capture/SystemCaptureReferences.h"
 #include "Capture/WorkbenchNavigationModel.h"
 #include "Foundation/AppSettings.h"
+#include "Foundation/BatchEntity.h"
 #include "Foundation/CommandLineAcceptance.h"
+#include "Foundation/FailureDescription.h"
 #include "Foundation/FileDialogFolderChooser.h"
 #include "Foundation/OffMainThread.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/SettingsWindow.h"
 #include "Store/ObjectStore.h"
+#include "Store/ObjectStoreError.h"
+#include "Store/StoreAutosave.h"
 #include "Store/StoreContext.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMessageBox>
+#include <QScopeGuard>
+#include <QTextDocument>
 
 #include <cstdio>
 
@@ -39,7 +46,7 @@ QuillbraeApp::QuillbraeApp(QSettings& defaults, LocalAnalysisCalls& localAnalysi
     : QObject(parent), settings_(std::make_unique<AppSettings>(defaults)),
       dropShelfStore_(std::make_unique<DropShelfStore>(DropShelfIntakeWorker(
           DropShelfFileAccess::system(), CaptureRoutingPolicy(), makeSystemCaptureReferenceStore()))),
-      dropShelfStatusController_(std::make_unique<DropShelfStatusController>()),
+      dropShelfStatusController_(std::make_unique<DropShelfStatusController>(defaults)),
       workbenchNavigation_(std::make_unique<WorkbenchNavigationModel>()),
       captureRouteReview_(std::make_unique<CaptureRouteReviewModel>()), defaults_(defaults),
       localAnalysis_(localAnalysis), scanPasses_(scanPasses), dropShelfInstaller_(std::move(dropShelfInstaller)),
@@ -71,8 +78,78 @@ bool QuillbraeApp::start()
         runCommandLineAcceptance();
 
     context_ = std::make_unique<StoreContext>(*store_);
+    // What a screen shows as changed is stored although nothing else saves after it: a form left
+    // without a decision, a field edited in place.
+    autosave_ = std::make_unique<StoreAutosave>(*context_);
+    connect(autosave_.get(), &StoreAutosave::saveFailed, this,
+            [this](const ObjectStoreError& failure) { reportSaveFailure(failure); });
+    // The last window closed ends the app too; its changes are kept as at any other end.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { saveBeforeEnding(SaveFailureReport::dropped); });
     openMainWindow();
     return true;
+}
+
+void QuillbraeApp::quit()
+{
+    end(SaveFailureReport::shown);
+}
+
+void QuillbraeApp::endOnTerminationSignals()
+{
+    terminationSignals_ = std::make_unique<TerminationSignals>();
+    connect(terminationSignals_.get(), &TerminationSignals::received, this,
+            [this] { end(SaveFailureReport::dropped); });
+}
+
+void QuillbraeApp::end(SaveFailureReport report)
+{
+    for (const auto& window : mainWindows_) {
+        if (window)
+            window->close();
+    }
+    if (settingsWindow_)
+        settingsWindow_->close();
+    saveBeforeEnding(report);
+    QCoreApplication::quit();
+}
+
+bool QuillbraeApp::saveBeforeEnding(SaveFailureReport report)
+{
+    if (!context_)
+        return true;
+    ending_ = report;
+    const auto endingDone = qScopeGuard([this] { ending_.reset(); });
+    try {
+        // A scan that has not finished by now never will: like a failed scan, it leaves no
+        // partial batch behind.
+        for (const auto& batch : context_->fetchAll<BatchEntity>()) {
+            if (batch->state() == BatchState::created || batch->state() == BatchState::inventorying)
+                context_->remove(batch);
+        }
+    } catch (const ObjectStoreError& failure) {
+        reportSaveFailure(failure);
+        return false;
+    }
+    // A failure is told through the autosave's own signal.
+    return autosave_->saveNow();
+}
+
+void QuillbraeApp::reportSaveFailure(const ObjectStoreError& failure)
+{
+    if (ending_ == SaveFailureReport::dropped)
+        return;
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Could Not Save"),
+                                tr("Quillbrae couldn't save your latest changes."), QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("autosaveFailure"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    // The informative text is read as rich text when it looks like it; the reason may quote a path.
+    box->setInformativeText(Qt::convertFromPlainText(localizedDescription(failure), Qt::WhiteSpaceNormal));
+    // While the app ends, it waits for the user to read why: the windows are gone by then.
+    if (ending_)
+        box->exec();
+    else
+        box->open();
 }
 
 void QuillbraeApp::reportStartFailure(const QString& message)
@@ -109,6 +186,7 @@ MainWindow* QuillbraeApp::openMainWindow()
     }
     connect(window, &MainWindow::newWindowRequested, this, &QuillbraeApp::openMainWindow);
     connect(window, &MainWindow::settingsRequested, this, &QuillbraeApp::openSettingsWindow);
+    connect(window, &MainWindow::quitRequested, this, &QuillbraeApp::quit);
     mainWindows_.removeAll(nullptr);
     mainWindows_.append(window);
     window->show();

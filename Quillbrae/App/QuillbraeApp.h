@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -23,8 +24,11 @@ class LocalAnalysisCalls;
 class MainWindow;
 class ObjectStore;
 class ResolutionScanPasses;
+class ObjectStoreError;
 class SettingsWindow;
+class StoreAutosave;
 class StoreContext;
+class TerminationSignals;
 class WorkbenchNavigationModel;
 
 // The app: the objects that live as long as the process, the store every main window works in,
@@ -48,6 +52,14 @@ public:
     // the check's line, as the check's failure.
     bool start();
 
+    // Ends the app as File > Quit does: every window is closed, which ends its running work as
+    // closing it does, a scan cut short takes its partial batch with it, and the store is saved.
+    // A failed save is shown before the app ends.
+    void quit();
+    // Ends the app the same way when the system asks it to end (SIGTERM, SIGINT, SIGHUP); a
+    // failed save is not waited on, since nobody may be there to read it.
+    void endOnTerminationSignals();
+
     // A new main window whose content is chosen from the switches as they are now.
     MainWindow* openMainWindow();
     // Shows the one settings window, creating it on first use.
@@ -68,12 +80,19 @@ public:
     ResolutionScanPasses& scanPasses() { return scanPasses_; }
     // The store's context that every main window reads and writes through; none before start().
     StoreContext* context() { return context_.get(); }
+    // Saves that context soon after each change; none before start().
+    StoreAutosave* autosave() { return autosave_.get(); }
     const QList<QPointer<MainWindow>>& mainWindows() const { return mainWindows_; }
 
 private:
     // Prints the acceptance line and ends the process with the check's status.
     QCoro::Task<> runCommandLineAcceptance();
     void reportStartFailure(const QString& message);
+    enum class SaveFailureReport { shown, dropped };
+    void end(SaveFailureReport report);
+    // Removes the batches whose scan never finished and saves. Gives whether the save worked.
+    bool saveBeforeEnding(SaveFailureReport report);
+    void reportSaveFailure(const ObjectStoreError& failure);
 
     std::unique_ptr<AppSettings> settings_;
     std::unique_ptr<DropShelfStore> dropShelfStore_;
@@ -89,6 +108,10 @@ private:
     std::unique_ptr<DataFolderLock> storeLock_; // outlives the store it keeps to this process
     std::unique_ptr<ObjectStore> store_;
     std::unique_ptr<StoreContext> context_;
+    std::unique_ptr<StoreAutosave> autosave_;
+    std::unique_ptr<TerminationSignals> terminationSignals_;
+    // While the app ends: whether a failed save is shown.
+    std::optional<SaveFailureReport> ending_;
     QList<QPointer<MainWindow>> mainWindows_;
     QPointer<SettingsWindow> settingsWindow_;
 };

@@ -50,5 +50,6 @@ int main(int argc, char** argv)
                                 [&app] { app.dropShelfStatusController().installStatusItem(); });
     if (!app.start())
         return 1;
+    app.endOnTerminationSignals();
     return QApplication::exec();
 }

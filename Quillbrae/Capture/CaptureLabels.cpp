@@ -77,9 +77,12 @@ QWidget* busyIndicator(const QString& name, QWidget* parent)
 
 void makeProminent(QPushButton* button)
 {
+    // The disabled colours stay the style's, so a button that cannot be pressed looks it.
     QPalette prominent = button->palette();
-    prominent.setColor(QPalette::Button, prominent.color(QPalette::Highlight));
-    prominent.setColor(QPalette::ButtonText, prominent.color(QPalette::HighlightedText));
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        prominent.setColor(group, QPalette::Button, prominent.color(group, QPalette::Highlight));
+        prominent.setColor(group, QPalette::ButtonText, prominent.color(group, QPalette::HighlightedText));
+    }
     button->setPalette(prominent);
 }
 

@@ -1,5 +1,6 @@
 #include "Capture/CaptureRouteReviewModel.h"
 
+#include "Capture/DropShelfIntakeWorker.h"
 #include "Capture/ObservedAssignment.h"
 
 #include <algorithm>
@@ -58,8 +59,14 @@ void CaptureRouteReviewModel::setRoute(WorkbenchRoute route, const UUID& itemID)
 
 int CaptureRouteReviewModel::unresolvedCount(const CaptureBatch& batch) const
 {
-    return int(std::ranges::count_if(batch.items(),
-                                     [this](const CaptureItem& item) { return route(item) == WorkbenchRoute::inbox; }));
+    return int(std::ranges::count_if(batch.items(), [this](const CaptureItem& item) {
+        return !isReadFailedItem(item) && route(item) == WorkbenchRoute::inbox;
+    }));
+}
+
+int CaptureRouteReviewModel::unreadableCount(const CaptureBatch& batch) const
+{
+    return int(std::ranges::count_if(batch.items(), isReadFailedItem));
 }
 
 int CaptureRouteReviewModel::changedCount(const CaptureBatch& batch) const
@@ -70,7 +77,7 @@ int CaptureRouteReviewModel::changedCount(const CaptureBatch& batch) const
 
 bool CaptureRouteReviewModel::canConfirm(const CaptureBatch& batch) const
 {
-    return batchID_ == batch.id() && !batch.items().empty() && unresolvedCount(batch) == 0
+    return batchID_ == batch.id() && unreadableCount(batch) < int(batch.items().size()) && unresolvedCount(batch) == 0
         && std::ranges::all_of(batch.items(),
                                [this](const CaptureItem& item) { return chosenRoutes_.contains(item.id()); });
 }

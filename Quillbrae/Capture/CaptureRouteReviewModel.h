@@ -49,11 +49,15 @@ public:
     // the item already had that route. An item outside the loaded batch changes nothing.
     void setRoute(WorkbenchRoute route, const UUID& itemID);
 
-    // The batch's items whose route is `inbox`, by the routes above.
+    // The batch's items whose route is `inbox`, by the routes above. An item that could not be read
+    // (isReadFailedItem) is left out: it has nothing to route, and stays where it is.
     int unresolvedCount(const CaptureBatch& batch) const;
     // The batch's items whose route differs from their proposal.
     int changedCount(const CaptureBatch& batch) const;
-    // The loaded batch, with items, none unresolved and each with a choice.
+    // The batch's items that could not be read.
+    int unreadableCount(const CaptureBatch& batch) const;
+    // The loaded batch, with an item that was read, none unresolved and each with a choice. Items
+    // that could not be read never hold the others back.
     bool canConfirm(const CaptureBatch& batch) const;
     // Confirms the batch's routes when it can be confirmed; otherwise does nothing.
     void confirm(const CaptureBatch& batch);

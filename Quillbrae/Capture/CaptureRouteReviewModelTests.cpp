@@ -1,4 +1,5 @@
 #include "Capture/CaptureRouteReviewModel.h"
+#include "Capture/DropShelfIntakeWorker.h"
 
 #include "WorkbenchTestDrafts.h"
 
@@ -184,6 +185,27 @@ TEST_F(CaptureRouteReviewModelTest, AnInboxItemBlocksConfirmationUntilItIsGivenA
     EXPECT_EQ(model.unresolvedCount(allInbox), 1);
     EXPECT_EQ(model.changedCount(allInbox), 1);
     EXPECT_FALSE(model.canConfirm(allInbox));
+}
+
+TEST_F(CaptureRouteReviewModelTest, AnItemThatCouldNotBeReadNeverHoldsTheOthersBack)
+{
+    ItemDraft unreadable = item(32, WorkbenchRoute::inbox);
+    unreadable.ruleIdentifier = std::string(kReadFailedRule);
+    unreadable.sha256.reset();
+    unreadable.byteCount = 0;
+    const CaptureBatch partly = batch(104, {item(31, WorkbenchRoute::papers), unreadable});
+    model.load(partly);
+    EXPECT_EQ(model.unreadableCount(partly), 1);
+    EXPECT_EQ(model.unresolvedCount(partly), 0) << "nothing of it to route";
+    EXPECT_TRUE(model.canConfirm(partly));
+    model.confirm(partly);
+    EXPECT_TRUE(model.isConfirmed(partly));
+
+    // With nothing read there is nothing to confirm.
+    const CaptureBatch nothingRead = batch(105, {unreadable});
+    model.load(nothingRead);
+    EXPECT_EQ(model.unresolvedCount(nothingRead), 0);
+    EXPECT_FALSE(model.canConfirm(nothingRead));
 }
 
 TEST_F(CaptureRouteReviewModelTest, ChoosingTheProposalAgainIsNoChange)

@@ -3,6 +3,7 @@
 #include "Capture/CaptureLabels.h"
 #include "Capture/CaptureRouteReviewModel.h"
 #include "Capture/CaptureStyle.h"
+#include "Capture/DropShelfIntakeWorker.h"
 #include "Capture/DropShelfSummary.h"
 #include "Capture/RoutingLedgerView.h"
 #include "Capture/TextLines.h"
@@ -119,6 +120,14 @@ public:
                                           WorkbenchPalette::inbox());
         unreachable_->setObjectName(QStringLiteral("unreachable"));
         details->addWidget(unreachable_);
+        // Its own state: nothing of it was read, so there is nothing to route, and the rest of the
+        // batch can be confirmed without it.
+        unreadable_ = captureSymbolLabel(SystemSymbol::exclamationmarkTriangle,
+                                         tr("Not read \u2014 it stays where it is, out of the routes. Capture it "
+                                            "again once it can be read."),
+                                         caption, WorkbenchPalette::inbox());
+        unreadable_->setObjectName(QStringLiteral("unreadable"));
+        details->addWidget(unreadable_);
 
         controls_ = new QWidget;
         auto* controls = new QVBoxLayout(controls_);
@@ -141,6 +150,7 @@ public:
             picker_->addItem(symbolIcon(systemImage(route), tint(route)), title(route), int(route));
         picker_->setAccessibleName(tr("Chosen workspace for ") + text(item.originalName()));
         choiceTitle->setBuddy(picker_);
+        picker_->setEnabled(!isReadFailedItem(item));
         // Every choice is recorded, the route the item already has included: it withdraws a confirmation.
         connect(picker_, &QComboBox::activated, this, [this](int index) {
             view_.review_.setRoute(WorkbenchRoute(picker_->itemData(index).toInt()), item_.id());
@@ -164,6 +174,7 @@ public:
     QComboBox* picker() const { return picker_; }
     bool showsChangedMark() const { return !changed_->isHidden(); }
     bool showsUnreachableWarning() const { return !unreachable_->isHidden(); }
+    bool showsUnreadableNote() const { return !unreadable_->isHidden(); }
 
     void setStacked(bool stacked)
     {
@@ -192,7 +203,8 @@ public:
         const auto entry = review.chosenRoutes().find(item_.id());
         changed_->setVisible(entry != review.chosenRoutes().end() && entry->second != item_.routing().route());
         unreachable_->setVisible(view_.unreachableItemIDs_.contains(item_.id()));
-        attention_ = chosen == WorkbenchRoute::inbox;
+        unreadable_->setVisible(isReadFailedItem(item_));
+        attention_ = chosen == WorkbenchRoute::inbox && !isReadFailedItem(item_);
         setAccessibleName(view_.rowAccessibilityLabel(item_));
         update();
     }
@@ -217,6 +229,7 @@ private:
     QWidget* details_ = nullptr;
     QWidget* controls_ = nullptr;
     QWidget* unreachable_ = nullptr;
+    QWidget* unreadable_ = nullptr;
     QWidget* changed_ = nullptr;
     QComboBox* picker_ = nullptr;
     bool attention_ = false;
@@ -317,8 +330,10 @@ void CaptureRouteReviewView::refreshReview()
 {
     review_.load(batch_);
     unreachableItemIDs_.clear();
+    // An item that was never read was never registered either; it is not one that moved away.
     for (const CaptureItem& item : references_.unreachableItems(batch_))
-        unreachableItemIDs_.insert(item.id());
+        if (!isReadFailedItem(item))
+            unreachableItemIDs_.insert(item.id());
     refreshRows();
     refreshStatus();
 }
@@ -331,6 +346,8 @@ QString CaptureRouteReviewView::rowAccessibilityLabel(const CaptureItem& item) c
                       text(item.routing().explanation())};
     if (unreachableItemIDs_.contains(item.id()))
         parts << tr("Can\u2019t be reopened. Add it again from its folder");
+    if (isReadFailedItem(item))
+        parts << tr("Not read, it stays out of the routes");
     return parts.join(QStringLiteral(", "));
 }
 
@@ -401,6 +418,15 @@ void CaptureRouteReviewView::refreshStatus()
     }
     message->setObjectName(QStringLiteral("status-message"));
     layout->addWidget(message);
+    if (const int unreadable = review_.unreadableCount(batch_); unreadable > 0) {
+        const QString text = QString::number(unreadable) + QLatin1Char(' ')
+            + counted(unreadable, tr("item couldn\u2019t be read and stays"),
+                      tr("items couldn\u2019t be read and stay"))
+            + tr(" where ") + counted(unreadable, tr("it is"), tr("they are")) + tr(", out of the routes.");
+        auto* note = captureSymbolLabel(SystemSymbol::exclamationmarkTriangle, text, font, WorkbenchPalette::inbox());
+        note->setObjectName(QStringLiteral("unreadable-message"));
+        layout->addWidget(note);
+    }
     confirmButton_->setEnabled(review_.canConfirm(batch_) && unreachableItemIDs_.empty());
 }
 
@@ -431,6 +457,12 @@ bool CaptureRouteReviewView::showsUnreachableWarning(const UUID& itemID) const
 {
     const ItemRow* found = itemRow(itemID);
     return found && found->showsUnreachableWarning();
+}
+
+bool CaptureRouteReviewView::showsUnreadableNote(const UUID& itemID) const
+{
+    const ItemRow* found = itemRow(itemID);
+    return found && found->showsUnreadableNote();
 }
 
 void CaptureRouteReviewView::showEvent(QShowEvent* event)

@@ -19,8 +19,9 @@ class RoutingLedgerView;
 
 // The screen on which the user reviews where each item of a capture batch goes: every item with
 // its fingerprint, its proposal and the proposal's reason, a choice of workspace beside the
-// proposal, a warning for local items that can no longer be reopened, and the confirmation of the
-// batch's routes. It changes no file and hands nothing off: its only effects are on the review
+// proposal, a warning for local items that can no longer be reopened, a note on items that could
+// not be read (which stay out of the routes and never hold the others back), and the confirmation
+// of the batch's routes. It changes no file and hands nothing off: its only effects are on the review
 // model. Main thread only.
 class CaptureRouteReviewView : public QWidget {
     Q_OBJECT
@@ -52,6 +53,8 @@ public:
     bool showsChangedMark(const UUID& itemID) const;
     // Whether an item's row warns that it can no longer be reopened.
     bool showsUnreachableWarning(const UUID& itemID) const;
+    // Whether an item's row tells that it could not be read and stays out of the routes.
+    bool showsUnreadableNote(const UUID& itemID) const;
     QPushButton* confirmButton() const { return confirmButton_; }
     RoutingLedgerView* ledger() const { return ledger_; }
     // True at accessibility text sizes: details above controls in every row.

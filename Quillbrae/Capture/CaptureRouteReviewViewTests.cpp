@@ -1,6 +1,7 @@
 #include "Capture/CaptureRouteReviewView.h"
 
 #include "Capture/CaptureRouteReviewModel.h"
+#include "Capture/DropShelfIntakeWorker.h"
 #include "Capture/RoutingLedgerView.h"
 
 #include "CaptureAccessRecorder.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <sys/stat.h>
 
 namespace quillbrae {
 namespace {
@@ -148,6 +151,17 @@ TEST_F(CaptureRouteReviewViewTest, AnUnresolvedItemHoldsTheConfirmationBackUntil
     EXPECT_EQ(view->status(), CaptureRouteReviewView::Status::unresolved);
     EXPECT_FALSE(view->confirmButton()->isEnabled());
     EXPECT_FALSE(view->showsChangedMark(testID(2)));
+
+    // Prominent while it can be pressed, and drawn as the style draws any disabled button while it
+    // cannot.
+    const QPalette shown = view->confirmButton()->palette();
+    const QPalette plain = QPushButton().palette();
+    for (const auto role : {QPalette::Button, QPalette::ButtonText}) {
+        EXPECT_EQ(
+            shown.color(QPalette::Active, role),
+            plain.color(QPalette::Active, role == QPalette::Button ? QPalette::Highlight : QPalette::HighlightedText));
+        EXPECT_EQ(shown.color(QPalette::Disabled, role), plain.color(QPalette::Disabled, role));
+    }
 }
 
 TEST_F(CaptureRouteReviewViewTest, WithNothingChangedTheStatusCountsNoDifference)
@@ -178,6 +192,45 @@ TEST_F(CaptureRouteReviewViewTest, AFileGoneBeforeTheScreenAppearsBlocksConfirma
     choose(*view, testID(3), WorkbenchRoute::media);
     EXPECT_TRUE(review.canConfirm(batch));
     EXPECT_FALSE(view->confirmButton()->isEnabled());
+}
+
+TEST_F(CaptureRouteReviewViewTest, AnItemThatCouldNotBeReadIsSetApartAndTheRestCanBeConfirmed)
+{
+    // Captured as the app captures: a FIFO is never read (even by root, who can read any file).
+    writeFile(folder / "paper.pdf", "%PDF-1.4");
+    const std::filesystem::path pipe = folder / "stream.pdf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const DropShelfIntakeWorker worker(DropShelfFileAccess::system(), CaptureRoutingPolicy(), references);
+    const auto fileURL = [](const std::filesystem::path& path) {
+        return QUrl::fromLocalFile(QString::fromStdString(path.string()));
+    };
+    const CaptureBatch batch = worker.capture(
+        {DropShelfInput::localFile(fileURL(folder / "paper.pdf")), DropShelfInput::localFile(fileURL(pipe))},
+        CaptureIntake::open, {});
+    ASSERT_EQ(batch.items().size(), 2u);
+    const UUID paperID = batch.items()[0].id();
+    const UUID pipeID = batch.items()[1].id();
+    ASSERT_TRUE(isReadFailedItem(batch.items()[1]));
+    const auto view = show(batch);
+
+    EXPECT_TRUE(view->unreachableItemIDs().empty()) << "never read is not moved away";
+    EXPECT_FALSE(view->showsUnreachableWarning(pipeID));
+    EXPECT_TRUE(view->showsUnreadableNote(pipeID));
+    EXPECT_FALSE(view->showsUnreadableNote(paperID));
+    EXPECT_FALSE(view->picker(pipeID)->isEnabled()) << "nothing of it to route";
+    EXPECT_EQ(shown(*view->row(pipeID), "fingerprint"), "Unreadable");
+    EXPECT_TRUE(view->row(pipeID)->accessibleName().contains(
+        "Couldn\u2019t read this item: It isn\u2019t a regular file, so its contents weren\u2019t read."))
+        << view->row(pipeID)->accessibleName().toStdString();
+    EXPECT_TRUE(view->row(pipeID)->accessibleName().endsWith(", Not read, it stays out of the routes"));
+    EXPECT_EQ(view->status(), CaptureRouteReviewView::Status::changes);
+    EXPECT_EQ(shown(*view, "unreadable-message"),
+              "1 item couldn\u2019t be read and stays where it is, out of the routes.");
+
+    ASSERT_TRUE(view->confirmButton()->isEnabled());
+    view->confirmButton()->click();
+    EXPECT_TRUE(review.isConfirmed(batch));
+    EXPECT_EQ(view->statusText(), "Routes confirmed for this preview session. No files were handed off or changed.");
 }
 
 TEST_F(CaptureRouteReviewViewTest, ReachabilityIsCheckedAgainAtEachAppearanceAndChoicesStay)

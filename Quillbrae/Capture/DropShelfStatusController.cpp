@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
 #include <QSystemTrayIcon>
 #include <QWindow>
 
@@ -30,14 +31,15 @@ QRect pointerAnchor()
 
 } // namespace
 
-DropShelfStatusController::DropShelfStatusController(QObject* parent)
-    : DropShelfStatusController(timerDelayedJobs(), std::make_shared<CaptureFileDialogChooser>(), parent)
+DropShelfStatusController::DropShelfStatusController(QSettings& defaults, QObject* parent)
+    : DropShelfStatusController(timerDelayedJobs(), std::make_shared<CaptureFileDialogChooser>(), &defaults, parent)
 {
 }
 
 DropShelfStatusController::DropShelfStatusController(const DelayedJobFactory& jobs,
-                                                     std::shared_ptr<CaptureFileChoosing> fileChooser, QObject* parent)
-    : QObject(parent), jobs_(jobs), fileChooser_(std::move(fileChooser)),
+                                                     std::shared_ptr<CaptureFileChoosing> fileChooser,
+                                                     QSettings* defaults, QObject* parent)
+    : QObject(parent), jobs_(jobs), fileChooser_(std::move(fileChooser)), defaults_(defaults),
       popover_(std::make_unique<DropShelfPopover>()), dismissJob_(jobs(dragDismissDelay))
 {
     connect(popover_.get(), &DropShelfPopover::closed, this, &DropShelfStatusController::popoverDidClose);
@@ -114,11 +116,16 @@ void DropShelfStatusController::buildDropView()
             scheduleDragDismiss();
     };
     dropView_->onDrop = [this](const QList<QUrl>& urls) { handleDrop(urls); };
+    dropView_->onClose = [this] {
+        if (defaults_)
+            defaults_->setValue(dropWindowClosedKey, true);
+    };
 
     // Where status areas usually are: the top right corner of the screen.
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     dropView_->move(available.right() + 1 - kDropViewMargin - dropView_->width(), available.top() + kDropViewMargin);
-    dropView_->show();
+    if (!defaults_ || !defaults_->value(dropWindowClosedKey, false).toBool())
+        dropView_->show();
 }
 
 void DropShelfStatusController::addStatusIcon()
@@ -156,6 +163,8 @@ void DropShelfStatusController::showShelf()
 {
     if (!dropView_)
         return;
+    if (defaults_)
+        defaults_->remove(dropWindowClosedKey);
     dropView_->show();
     dropView_->raise();
     showPopover(PresentationReason::click, dropViewAnchor());

@@ -6,12 +6,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QString>
 #include <QUrl>
 
 #include <chrono>
 #include <memory>
 #include <optional>
 
+class QSettings;
 class QSystemTrayIcon;
 
 namespace quillbrae {
@@ -28,8 +30,9 @@ class WorkbenchNavigationModel;
 // not (a hovering drag reveals the panel, a drop captures at once and shows it, and a drag that
 // revealed the panel and left without dropping closes it again shortly after); and the design-lab
 // window. It holds the store that receives captures and the navigation model that opens a batch's
-// route review. The application creates one for the life of the process, with nothing installed
-// yet. Main thread only.
+// route review. A drop window the user closed stays closed at the next starts, until the user asks
+// for the shelf again (showShelf). The application creates one for the life of the process, with
+// nothing installed yet. Main thread only.
 class DropShelfStatusController : public QObject {
     Q_OBJECT
 
@@ -41,19 +44,23 @@ public:
     };
 
     static constexpr std::chrono::milliseconds dragDismissDelay{800};
+    // The user defaults key that tells that the user closed the drop window.
+    static inline const QString dropWindowClosedKey = QStringLiteral("dropShelfWindowClosed");
 
-    // The system's timers and file dialog.
-    explicit DropShelfStatusController(QObject* parent = nullptr);
+    // The system's timers and file dialog; `defaults` keeps whether the user closed the drop window,
+    // and must outlive the controller.
+    explicit DropShelfStatusController(QSettings& defaults, QObject* parent = nullptr);
+    // Without `defaults` the drop window shows at every install, whatever the user did before.
     DropShelfStatusController(const DelayedJobFactory& jobs, std::shared_ptr<CaptureFileChoosing> fileChooser,
-                              QObject* parent = nullptr);
+                              QSettings* defaults = nullptr, QObject* parent = nullptr);
     ~DropShelfStatusController() override;
 
     // Called each time a main window appears; every call replaces the store and navigation model
     // held. Both must outlive the controller or be installed again.
     void install(DropShelfStore& store, WorkbenchNavigationModel& navigation);
     // Puts the shelf on the desktop: the first call with a store held builds the panel and shows
-    // the drop window; the icon is added by the first call that finds a status area, so a later
-    // call adds it when a status area has appeared since. Later calls build nothing twice.
+    // the drop window, unless the user closed it last time; the icon is added by the first call that finds a status
+    // area, so a later call adds it when a status area has appeared since. Later calls build nothing twice.
     void installStatusItem();
 
     DropShelfStore* store() const;
@@ -71,8 +78,8 @@ public:
 
     // The icon's click: closes the panel when it shows, else opens it for a click.
     void togglePopover();
-    // Brings the drop window back and opens the panel beside it, from the app's own window: the
-    // way to the shelf on a desktop without a status area.
+    // Brings the drop window back, also at the next starts, and opens the panel beside it, from
+    // the app's own window: the way to the shelf on a desktop without a status area.
     void showShelf();
     // Opens the panel for `reason` against `anchor` (screen coordinates). An open panel keeps its
     // first reason.
@@ -104,6 +111,7 @@ private:
 
     DelayedJobFactory jobs_;
     std::shared_ptr<CaptureFileChoosing> fileChooser_;
+    QSettings* defaults_;
     std::unique_ptr<DropShelfPopover> popover_;
     std::unique_ptr<QSystemTrayIcon> statusItem_;
     std::unique_ptr<DropShelfStatusDropView> dropView_;

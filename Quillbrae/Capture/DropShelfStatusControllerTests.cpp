@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -344,6 +345,32 @@ TEST_F(InstalledDropShelfTest, TheMenuBringsBackAClosedDropWindowWithThePanel)
     EXPECT_TRUE(controller.dropView()->isVisible());
     EXPECT_TRUE(popoverShows());
     EXPECT_EQ(controller.presentationReason(), DropShelfStatusController::PresentationReason::click);
+}
+
+TEST_F(DropShelfStatusControllerTest, AClosedDropWindowStaysClosedAtTheNextStartsUntilTheMenuBringsItBack)
+{
+    QSettings defaults(QString::fromStdString((folder / "settings.ini").string()), QSettings::IniFormat);
+    // One start of the app: a controller over the same user defaults, installed as a window appears.
+    const auto start = [&] {
+        auto started = std::make_unique<DropShelfStatusController>(jobs.factory(), chooser, &defaults);
+        started->install(*store, navigation);
+        started->installStatusItem();
+        return started;
+    };
+
+    auto first = start();
+    EXPECT_TRUE(first->dropView()->isVisible()) << "shown until the user closes it";
+    first->dropView()->close();
+    first.reset();
+
+    auto second = start();
+    ASSERT_NE(second->dropView(), nullptr) << "built, so that the menu can bring it back";
+    EXPECT_FALSE(second->dropView()->isVisible());
+    second->showShelf();
+    EXPECT_TRUE(second->dropView()->isVisible());
+    second.reset();
+
+    EXPECT_TRUE(start()->dropView()->isVisible()) << "brought back, it shows at the next start again";
 }
 
 TEST_F(InstalledDropShelfTest, TheDesignLabOpensInOneWindowThatIsKept)

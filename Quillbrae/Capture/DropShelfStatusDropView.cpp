@@ -154,6 +154,13 @@ void DropShelfStatusDropView::dropEvent(QDropEvent* event)
     event->accept();
 }
 
+void DropShelfStatusDropView::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (onClose)
+        onClose();
+}
+
 void DropShelfStatusDropView::scheduleReveal()
 {
     revealJob_->cancel();

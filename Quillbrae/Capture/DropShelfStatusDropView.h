@@ -39,6 +39,8 @@ public:
     std::function<void(bool)> onTargetedChange;
     // URLs to capture were dropped, in their order.
     std::function<void(const QList<QUrl>&)> onDrop;
+    // The user closed the window.
+    std::function<void()> onClose;
 
     // Lights the window up in the desktop's accent colour, or not.
     void setAccentTint(bool tinted);
@@ -51,6 +53,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void scheduleReveal();

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QSettings>
 
 #include <cstdio>
 
@@ -46,7 +47,9 @@ int main(int argc, char** argv)
     DropShelfStore store(DropShelfIntakeWorker(DropShelfFileAccess::system(), CaptureRoutingPolicy(),
                                                makeSystemCaptureReferenceStore()));
     WorkbenchNavigationModel navigation;
-    DropShelfStatusController controller;
+    // Read only: the probe never closes the drop window.
+    QSettings defaults;
+    DropShelfStatusController controller(defaults);
     PanelWatcher watcher;
     controller.popover()->installEventFilter(&watcher);
     for (int window = 0; window < 3; ++window) {

@@ -113,7 +113,9 @@ CandidateReviewCard::CandidateReviewCard(std::shared_ptr<StudyArtifactCandidateE
     column->addLayout(header);
 
     source_ = WorkbenchText::secondary({}, WorkbenchText::Size::caption, this);
+    source_->setObjectName(QStringLiteral("source"));
     column->addWidget(source_);
+    documentTitle_ = session_.documentTitle(*candidate_);
 
     editor_ = makeEditor();
     column->addWidget(editor_);
@@ -246,10 +248,15 @@ void CandidateReviewCard::refresh()
 
     const QLocale locale;
     const QString page = QString::number(candidate.pageNumber());
-    source_->setText(tr("Source page %1 · %2… · confidence %3%4 · %5")
-                         .arg(page, candidate.sourceHash().left(12),
-                              locale.toString(static_cast<qlonglong>(std::llround(candidate.confidence() * 100))),
-                              locale.percent(), candidate.discoveryMethod()));
+    const QString confidence =
+        locale.toString(static_cast<qlonglong>(std::llround(candidate.confidence() * 100))) + locale.percent();
+    const QString found = candidate.kind() == StudyArtifactCandidateKind::table
+        ? tr("read from the grid below its caption")
+        : tr("found by its caption");
+    source_->setText(
+        documentTitle_.isEmpty()
+            ? tr("Source page %1 · confidence %2 · %3").arg(page, confidence, found)
+            : tr("Page %1 of \u201C%2\u201D · confidence %3 · %4").arg(page, documentTitle_, confidence, found));
     source_->setAccessibleName(
         tr("Source page %1, confidence %2 percent")
             .arg(page, QString::number(static_cast<qlonglong>(std::trunc(candidate.confidence() * 100)))));

@@ -97,6 +97,8 @@ private:
     QLabel* caption_;
     QLabel* state_;
     QLabel* source_;
+    // The title of the document the candidate was found in, read once.
+    QString documentTitle_;
     QLabel* figureNote_;
     QWidget* editor_;
     QScrollArea* gridArea_ = nullptr;

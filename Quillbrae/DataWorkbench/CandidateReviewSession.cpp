@@ -1,6 +1,8 @@
 #include "DataWorkbench/CandidateReviewSession.h"
 
+#include "Foundation/DocumentEntity.h"
 #include "Foundation/FailureDescription.h"
+#include "Research/ProjectCitationScope.h"
 #include "Research/StudyCandidateAcceptance.h"
 #include "Store/ObjectStoreError.h"
 #include "Store/StoreContext.h"
@@ -130,6 +132,20 @@ QString CandidateReviewSession::failureDescription(const std::exception& failure
         }
     }
     return localizedDescription(failure);
+}
+
+QString CandidateReviewSession::documentTitle(const StudyArtifactCandidateEntity& candidate) const
+{
+    if (!candidate.project())
+        return {};
+    try {
+        for (const auto& document : acceptedDocuments(*candidate.project(), context_))
+            if (document->id() == candidate.documentID())
+                return document->extractedTitle().value_or(QString());
+    } catch (const std::exception&) {
+        // Unnamed, as a document no longer in the project.
+    }
+    return {};
 }
 
 void CandidateReviewSession::rememberOriginalPayload(const StudyArtifactCandidateEntity& candidate)

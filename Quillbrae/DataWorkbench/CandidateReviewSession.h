@@ -57,6 +57,10 @@ public:
     static QString failureDescription(const std::exception& failure,
                                       std::optional<TabularType> columnType = std::nullopt);
 
+    // The title of the project document the candidate was found in; empty when the project no
+    // longer holds it or its documents cannot be read.
+    QString documentTitle(const StudyArtifactCandidateEntity& candidate) const;
+
     // A card appeared: the first time for this candidate, its payload is kept as its original and
     // its history starts empty. A candidate without a payload (a figure) keeps no original, and its
     // history starts empty each time.

@@ -3,6 +3,7 @@
 #include "DataWorkbench/DisclosureGroup.h"
 #include "DataWorkbench/ResearchDataWorkbenchView.h"
 #include "Research/DatasetEntity.h"
+#include "Research/ProjectCitationScope.h"
 #include "Store/StoreContext.h"
 #include "Study/StudyArtifactReviewService.h"
 
@@ -400,15 +401,24 @@ TEST_F(CandidateReviewTest, AFigureIsOnlyCataloguedAndAnUnreadableTableCanOnlyBe
 
 TEST_F(CandidateReviewTest, TheCardTellsWhereTheCandidateCameFrom)
 {
+    // A document of the project is named by its title; the candidate of a document the project no
+    // longer holds by its page alone. Neither shows the fingerprint or the discovery's method code.
+    auto document = testing::acceptedDocument(context(), "Dose Trial");
+    addAcceptedDocuments({document}, *project, context());
     addCandidate(StudyArtifactCandidateKind::table, "Table 3", 7,
-                 canonicalGrid({{"Dose", TabularType::integer}}, {{integer(1)}}), 0.957);
+                 canonicalGrid({{"Dose", TabularType::integer}}, {{integer(1)}}), 0.957)
+        ->setDocumentID(document->id());
+    addCandidate(StudyArtifactCandidateKind::figure, "Figure 2", 8, std::nullopt, 0.95);
+    context().save();
     placeView();
     CandidateReviewCard& shown = card();
     EXPECT_EQ(shown.accessibleName(), "Review Table 3 from page 7");
     EXPECT_EQ(shown.titleLabel().text(), "Table 3");
     EXPECT_EQ(shown.captionLabel().text(), "Doses by arm");
     EXPECT_EQ(shown.stateLabel().text(), "Pending");
-    EXPECT_EQ(shown.sourceLine().text(), "Source page 7 · 0123456789ab… · confidence 96% · caption-pipe-grid-v2");
+    EXPECT_EQ(shown.sourceLine().text(),
+              "Page 7 of \u201CDose Trial\u201D · confidence 96% · read from the grid below its caption");
+    EXPECT_EQ(card(1).sourceLine().text(), "Source page 8 · confidence 95% · found by its caption");
     EXPECT_EQ(shown.sourceLine().accessibleName(), "Source page 7, confidence 95 percent");
     EXPECT_EQ(shown.summaryLabel().text(), "Review before accepting: 1 row, 1 columns · source page 7");
     EXPECT_EQ(shown.headerField(0)->placeholderText(), "Column 1 header");

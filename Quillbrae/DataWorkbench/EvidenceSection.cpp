@@ -52,9 +52,16 @@ EvidenceSection::EvidenceSection(ResearchDataWorkbenchModel& model, QWidget* par
     : QWidget(parent), model_(model), pagesGroup_(new DisclosureGroup(tr("Evidence pages"), this))
 {
     pagesHolder_ = new QWidget;
-    pages_ = new QVBoxLayout(pagesHolder_);
-    pages_->setContentsMargins(style()->pixelMetric(QStyle::PM_SmallIconSize) + 6, 4, 0, 4);
+    auto* holder = new QVBoxLayout(pagesHolder_);
+    holder->setContentsMargins(style()->pixelMetric(QStyle::PM_SmallIconSize) + 6, 4, 0, 4);
+    holder->setSpacing(10);
+    selectionNote_ = WorkbenchText::secondary({}, WorkbenchText::Size::caption, pagesHolder_);
+    selectionNote_->setObjectName(QStringLiteral("selectionNote"));
+    holder->addWidget(selectionNote_);
+    pages_ = new QVBoxLayout;
+    pages_->setContentsMargins(0, 0, 0, 0);
     pages_->setSpacing(10);
+    holder->addLayout(pages_);
     pagesGroup_->setContent(pagesHolder_);
 
     digestButton_ = new QPushButton(this);
@@ -117,6 +124,7 @@ void EvidenceSection::setArtifacts(const std::vector<std::shared_ptr<DocumentTex
     clearRows(pages_);
     toggles_.clear();
     titles_.clear();
+    titleOf_.clear();
 
     for (const auto& artifact : artifacts) {
         DocumentTextArtifact text;
@@ -144,6 +152,7 @@ void EvidenceSection::setArtifacts(const std::vector<std::shared_ptr<DocumentTex
         heading->setFont(subheadline);
         column->addWidget(heading);
         titles_.append(title);
+        titleOf_[artifact->id()] = title;
 
         const QUuid artifactID = artifact->id();
         for (const DocumentPageText& page : text.pages) {
@@ -156,9 +165,8 @@ void EvidenceSection::setArtifacts(const std::vector<std::shared_ptr<DocumentTex
             // Two lines at most.
             preview->setMaximumHeight(preview->fontMetrics().lineSpacing() * 2);
             preview->setContentsMargins(style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6, 0, 0, 0);
-            connect(toggle, &QCheckBox::clicked, this, [this, artifactID, span](bool checked) {
-                model_.workflow().setPageSelected(checked, span, artifactID);
-            });
+            connect(toggle, &QCheckBox::clicked, this,
+                    [this, artifactID, span](bool checked) { togglePage(artifactID, span, checked); });
             column->addWidget(toggle);
             column->addWidget(preview);
             toggles_.push_back({artifactID, span, toggle, preview});
@@ -168,11 +176,48 @@ void EvidenceSection::setArtifacts(const std::vector<std::shared_ptr<DocumentTex
     refresh();
 }
 
+void EvidenceSection::togglePage(const QUuid& artifactID, const PageTextSpan& span, bool checked)
+{
+    StudyWorkflowController& workflow = model_.workflow();
+    const std::optional<SynthesisSelection>& selection = workflow.selection();
+    if (checked && selection && selection->artifactID != artifactID) {
+        const auto title = titleOf_.find(selection->artifactID);
+        const QString source = title != titleOf_.end() && !title->second.isEmpty()
+            ? tr("\u201C%1\u201D").arg(title->second)
+            : tr("an earlier version of the study text");
+        const auto count = selection->spans.size();
+        untickedNotice_ = count == 1
+            ? tr("Unticked the page ticked in %1: evidence comes from one document at a time.").arg(source)
+            : tr("Unticked the %1 pages ticked in %2: evidence comes from one document at a time.")
+                  .arg(QString::number(count), source);
+    }
+    workflow.setPageSelected(checked, span, artifactID);
+    // The notice stays while the ticks are in the document it tells of.
+    if (!workflow.selection())
+        untickedNotice_.reset();
+    showSelectionNote();
+}
+
+void EvidenceSection::showSelectionNote()
+{
+    if (untickedNotice_) {
+        selectionNote_->setText(*untickedNotice_);
+        selectionNote_->setForegroundRole(QPalette::WindowText);
+    } else {
+        selectionNote_->setText(tr("Evidence comes from one document at a time: ticking a page of another document "
+                                   "unticks the pages already ticked."));
+        selectionNote_->setForegroundRole(QPalette::PlaceholderText);
+    }
+    selectionNote_->setAccessibleName(selectionNote_->text());
+    selectionNote_->setVisible(untickedNotice_.has_value() || titleOf_.size() > 1);
+}
+
 void EvidenceSection::refresh()
 {
     const StudyWorkflowController& workflow = model_.workflow();
     for (const PageToggle& page : toggles_)
         page.toggle->setChecked(workflow.isPageSelected(page.span, page.artifactID));
+    showSelectionNote();
     digestButton_->setText(workflow.synthesizing() ? tr("Creating Digest…") : tr("Create Evidence Digest"));
     digestButton_->setAccessibleName(digestButton_->text());
     digestButton_->setEnabled(workflow.selection().has_value() && !workflow.synthesizing());

@@ -8,6 +8,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,6 +52,9 @@ public:
     QCheckBox* pageToggle(const QUuid& artifactID, std::int64_t pageNumber) const;
     // The page text under a toggle.
     QLabel* pagePreview(const QUuid& artifactID, std::int64_t pageNumber) const;
+    // Above the pages, while more than one study text is listed: that the ticked pages come from
+    // one text at a time, and after a tick in another text unticked the first one's pages, which.
+    QLabel& selectionNote() const { return *selectionNote_; }
     QPushButton& digestButton() const { return *digestButton_; }
     QLabel& note() const { return *note_; }
     // Shown while the workflow has a digest.
@@ -74,11 +78,15 @@ private:
 
     QWidget* makeDigestBox();
     void showDigest();
+    void showSelectionNote();
+    // A toggle of the user's: a tick in another text than the selection's says what it unticks.
+    void togglePage(const QUuid& artifactID, const PageTextSpan& span, bool checked);
 
     ResearchDataWorkbenchModel& model_;
     DisclosureGroup* pagesGroup_;
     QWidget* pagesHolder_;
     QVBoxLayout* pages_;
+    QLabel* selectionNote_;
     QPushButton* digestButton_;
     QLabel* note_;
     QGroupBox* digestBox_;
@@ -88,6 +96,10 @@ private:
 
     std::vector<QUuid> listedArtifacts_;
     QStringList titles_;
+    std::map<QUuid, QString> titleOf_;
+    // What the last tick in another text unticked; kept until the ticks are all gone or another
+    // text's tick unticks others.
+    std::optional<QString> untickedNotice_;
     std::vector<PageToggle> toggles_;
     // The digest the box shows.
     std::optional<StudySynthesisResult> shownResult_;

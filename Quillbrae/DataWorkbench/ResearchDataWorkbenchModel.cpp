@@ -51,7 +51,7 @@ ResearchDataWorkbenchModel::ResearchDataWorkbenchModel(std::shared_ptr<ResearchP
                                                        StoreContext& context, StoreChangeNotifier& changes,
                                                        Services services, QObject* parent)
     : QObject(parent), project_(std::move(project)), settings_(settings), context_(context),
-      services_(std::move(services)), workflow_(new StudyWorkflowController(this)),
+      services_(std::move(services)), workflow_(&StudyWorkflowController::forProject(project_->id())),
       allVersions_(context, changes,
                    [](const auto& left, const auto& right) { return left.createdAt() > right.createdAt(); }),
       allRuns_(context, changes,

@@ -97,7 +97,7 @@ public:
     std::map<QUuid, std::shared_ptr<AnalysisRunEntity>> latestProfileRuns() const;
 
     // The study side: extraction, discovery, the evidence pages chosen and the Evidence Digest. The
-    // workbench's own for its lifetime; the model synthesis panel observes it too.
+    // project's one controller, which outlives the workbench; the model synthesis panel observes it too.
     StudyWorkflowController& workflow() const { return *workflow_; }
     // The project's accepted documents, in the order the project's scope gives; none when that
     // cannot be read.

@@ -137,7 +137,7 @@ TEST_F(StudyEvidenceSectionTest, EachDocumentTellsWhetherItsStudyTextIsExtracted
               "Reads the source document using its saved folder permission and preserves page boundaries");
     EXPECT_FALSE(rows[0]->errorLabel().isVisible());
     EXPECT_FALSE(rows[0]->spinner().isVisible());
-    EXPECT_EQ(rows[1]->statusLabel().text(), "Extracted · embeddedText · version 3");
+    EXPECT_EQ(rows[1]->statusLabel().text(), "Extracted from the document's text layer · version 3");
     EXPECT_EQ(rows[1]->extractButton().text(), "Re-extract Study Text");
 
     // Discovery waits for the first document's study text.
@@ -146,6 +146,26 @@ TEST_F(StudyEvidenceSectionTest, EachDocumentTellsWhetherItsStudyTextIsExtracted
     EXPECT_EQ(evidence().artifactTitles(), QStringList({"Diet trial"}));
     EXPECT_FALSE(evidence().pagesGroup().isExpanded());
     EXPECT_TRUE(evidence().synthesisPanel().isVisible());
+}
+
+TEST_F(StudyEvidenceSectionTest, HowTheStudyTextWasReadIsSaidInWordsNotByItsStoredName)
+{
+    const std::pair<DocumentTextExtractionMethod, QString> cases[] = {
+        {DocumentTextExtractionMethod::embeddedText, "Extracted from the document's text layer · version 1"},
+        {DocumentTextExtractionMethod::opticalCharacterRecognition,
+         "Extracted by text recognition of the page images · version 1"},
+        {DocumentTextExtractionMethod::mixed, "Extracted from the text layer and by text recognition · version 1"},
+    };
+    for (const auto& [method, expected] : cases) {
+        DocumentTextArtifact text = studyText({{1, "Results"}});
+        text.extractionMethod = method;
+        StudyArtifactService::storeArtifact(text, member(expected)->id(), context());
+    }
+    placeView();
+    const auto rows = view->studyRows();
+    ASSERT_EQ(rows.size(), 3);
+    for (StudyTextRow* row : rows)
+        EXPECT_EQ(row->statusLabel().text(), row->titleLabel().text());
 }
 
 TEST_F(StudyEvidenceSectionTest, DocumentsWithoutStudyTextShowNoEvidenceBlockNorSynthesisPanel)
@@ -181,7 +201,7 @@ TEST_F(StudyEvidenceSectionTest, AnExtractionShowsItsProgressThenItsTextOrItsErr
     ASSERT_TRUE(QTest::qWaitFor([&] { return row->extractButton().isEnabled(); }, 2000));
     settle();
     EXPECT_FALSE(row->spinner().isVisible());
-    EXPECT_EQ(row->statusLabel().text(), "Extracted · embeddedText · version 1");
+    EXPECT_EQ(row->statusLabel().text(), "Extracted from the document's text layer · version 1");
     EXPECT_EQ(row->extractButton().text(), "Re-extract Study Text");
     ASSERT_NE(view->evidenceSection(), nullptr) << "the new study text brings the evidence block";
     EXPECT_TRUE(view->discoverButton().isEnabled());
@@ -202,7 +222,7 @@ TEST_F(StudyEvidenceSectionTest, PageTogglesChooseWholePagesOfOneStudyText)
     const auto second = member("Diet trial");
     const std::string long200(200, 'x');
     const auto one = storeText(first, {{1, long200}, {2, "Two"}, {3, "Three"}});
-    const auto other = storeText(second, {{1, "Other"}});
+    const auto other = storeText(second, {{1, "Other"}, {2, "More"}});
     placeView();
     EvidenceSection& section = evidence();
     EXPECT_EQ(section.artifactTitles(), QStringList({"Sleep and memory", "Diet trial"}));
@@ -218,22 +238,69 @@ TEST_F(StudyEvidenceSectionTest, PageTogglesChooseWholePagesOfOneStudyText)
         "Evidence Digest stays offline. Model Synthesis is a separate, evidence-cited workflow configured below.");
 
     section.pagesGroup().setExpanded(true);
+    // Where the boxes are, the screen says that they tick pages of one document at a time.
+    const QString rule = "Evidence comes from one document at a time: ticking a page of another document unticks "
+                         "the pages already ticked.";
+    EXPECT_TRUE(section.selectionNote().isVisible());
+    EXPECT_EQ(section.selectionNote().text(), rule);
     page3->click();
     section.pageToggle(one->id(), 1)->click();
     EXPECT_EQ(selectedPages(workflow()), (std::vector<std::int64_t>{1, 3}));
     EXPECT_EQ(workflow().selection()->spans[0], (PageTextSpan{1, 0, 200}));
     EXPECT_TRUE(section.digestButton().isEnabled());
 
-    // A page of another text starts a new selection.
+    // A page of another text starts a new selection, and the screen says what it unticked.
     section.pageToggle(other->id(), 1)->click();
     EXPECT_EQ(workflow().selection()->artifactID, other->id());
     EXPECT_EQ(selectedPages(workflow()), (std::vector<std::int64_t>{1}));
     EXPECT_FALSE(page3->isChecked());
     EXPECT_TRUE(section.pageToggle(other->id(), 1)->isChecked());
+    EXPECT_EQ(section.selectionNote().text(),
+              "Unticked the 2 pages ticked in \u201CSleep and memory\u201D: "
+              "evidence comes from one document at a time.");
+    EXPECT_EQ(section.selectionNote().accessibleName(), section.selectionNote().text());
+    // Ticking more pages of the same text keeps the notice; ticking another's tells anew.
+    section.pageToggle(other->id(), 2)->click();
+    EXPECT_TRUE(section.selectionNote().text().startsWith("Unticked the 2 pages ticked in \u201CSleep"));
+    section.pageToggle(other->id(), 2)->click();
+    page3->click();
+    EXPECT_EQ(section.selectionNote().text(),
+              "Unticked the page ticked in \u201CDiet trial\u201D: evidence comes "
+              "from one document at a time.");
 
-    section.pageToggle(other->id(), 1)->click();
+    page3->click();
     EXPECT_FALSE(workflow().selection().has_value());
     EXPECT_FALSE(section.digestButton().isEnabled());
+    EXPECT_EQ(section.selectionNote().text(), rule);
+}
+
+TEST_F(StudyEvidenceSectionTest, OneStudyTextNeedsNoWordAboutOthers)
+{
+    const auto text = storeText(member("Sleep and memory"), {{1, "Results"}});
+    placeView();
+    evidence().pagesGroup().setExpanded(true);
+    evidence().pageToggle(text->id(), 1)->click();
+    EXPECT_FALSE(evidence().selectionNote().isVisible());
+}
+
+TEST_F(StudyEvidenceSectionTest, TheTicksAndTheDigestAreThereAgainWhenTheUserComesBack)
+{
+    const auto document = member("Sleep and memory");
+    const auto text = storeText(document, {{1, "Results"}, {2, "Methods"}});
+    placeView();
+    evidence().pageToggle(text->id(), 2)->click();
+    evidence().digestButton().click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workflow().synthesisResult().has_value(); }, 2000));
+
+    // The user goes to another screen, Settings for instance, and comes back to a new workbench.
+    delete view.data();
+    settle();
+    placeView();
+    EXPECT_TRUE(evidence().pageToggle(text->id(), 2)->isChecked());
+    EXPECT_FALSE(evidence().pageToggle(text->id(), 1)->isChecked());
+    EXPECT_TRUE(evidence().digestBox().isVisible());
+    EXPECT_EQ(evidence().digestText().text(), "Page 2: Methods");
+    EXPECT_TRUE(evidence().digestButton().isEnabled());
 }
 
 TEST_F(StudyEvidenceSectionTest, TheDigestKeepsToTwelveThousandCharactersWithOneReferencePerExcerpt)
@@ -339,13 +406,23 @@ TEST_F(StudyEvidenceSectionTest, DiscoveryBeforeStudyTextTellsWhichDocumentsLack
 TEST_F(StudyEvidenceSectionTest, DiscoveryOverStudyTextBringsItsCandidatesToReview)
 {
     const auto document = member("Sleep and memory");
-    storeText(document, {{2, "Results\nTable 1 Doses by arm\nArm | Dose\nA | 10\nB | 20\nAfterwards"}});
+    storeText(document,
+              {{2, "Results\nTable 1 Doses by arm\nArm | Dose\nA | 10\nB | 20\nAfterwards"},
+               {3, "Table 2: Adverse events\nArm Events Patients\nA 3 12\nB 5 11"}});
     placeView();
+    StudyTextRow* row = view->studyRows().at(0);
+    EXPECT_FALSE(row->unreadTablesLabel().isVisible());
     ASSERT_TRUE(view->discoverButton().isEnabled());
     view->discoverButton().click();
     EXPECT_FALSE(view->model().message().has_value()) << view->model().message().value_or("").toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->candidateCards().isEmpty(); }, 2000));
     EXPECT_FALSE(view->discoveryNotice().isVisible());
+    EXPECT_EQ(view->candidateCards().size(), 1);
+    // The typeset table was seen and not read: the document's row says so.
+    EXPECT_TRUE(row->unreadTablesLabel().isVisible());
+    EXPECT_EQ(row->unreadTablesLabel().text(),
+              "Seen but not read as a table: Table 2 (page 3). Only tables whose columns are separated by "
+              "\u201C|\u201D in the page text can be read.");
 }
 
 } // namespace

@@ -15,8 +15,8 @@ class ResearchDataWorkbenchModel;
 
 // One document of the project in the workbench's study section: its title, whether its study text
 // (page by page) has been extracted, in which version and how, the last extraction failure in red,
-// and the button that extracts or re-extracts it. While the extraction runs the row shows a spinner
-// and the button is disabled.
+// the table captions the last discovery saw in it and could not read, and the button that extracts
+// or re-extracts it. While the extraction runs the row shows a spinner and the button is disabled.
 class StudyTextRow final : public QWidget {
     Q_OBJECT
 
@@ -34,6 +34,8 @@ public:
     QLabel& statusLabel() const { return *status_; }
     // Shown while the document's last extraction failed.
     QLabel& errorLabel() const { return *error_; }
+    // Shown while the last discovery passed over table captions of the document.
+    QLabel& unreadTablesLabel() const { return *unreadTables_; }
     // Shown while the extraction runs.
     QProgressBar& spinner() const { return *spinner_; }
     QPushButton& extractButton() const { return *extract_; }
@@ -44,6 +46,7 @@ private:
     QLabel* title_;
     QLabel* status_;
     QLabel* error_;
+    QLabel* unreadTables_;
     QProgressBar* spinner_;
     QPushButton* extract_;
 };

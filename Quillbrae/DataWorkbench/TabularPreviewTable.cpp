@@ -91,7 +91,6 @@ TabularPreviewTable TabularPreviewTable::make(const TabularDataset& dataset, con
     throwIfCancelled(stopToken);
     TabularPreviewTable table;
     const auto& datasetColumns = dataset.columns();
-    const auto& datasetRows = dataset.rows();
     const std::size_t columnCount = std::min(datasetColumns.size(), maximumColumns);
 
     table.columns.reserve(columnCount);
@@ -100,28 +99,27 @@ TabularPreviewTable TabularPreviewTable::make(const TabularDataset& dataset, con
         table.columns.push_back({name.text, datasetColumns[column].type, name.truncated});
     }
 
-    const std::size_t rowCount = std::min(datasetRows.size(), maximumRows);
+    const std::size_t rowCount = std::min(dataset.rowCount(), maximumRows);
     table.rows.reserve(rowCount);
     for (std::size_t row = 0; row < rowCount; ++row) {
-        const auto& values = datasetRows[row];
         std::vector<TabularPreviewCell> cells;
         cells.reserve(columnCount);
-        for (std::size_t column = 0; column < std::min(values.size(), columnCount); ++column)
-            cells.push_back(cell(values[column]));
+        for (std::size_t column = 0; column < columnCount; ++column)
+            cells.push_back(cell(dataset.value(row, column)));
         table.rows.push_back(std::move(cells));
     }
 
     table.nullCounts.assign(columnCount, 0);
-    for (std::size_t row = 0; row < datasetRows.size(); ++row) {
+    for (std::size_t row = 0; row < dataset.rowCount(); ++row) {
         if (row % kNullCountCancellationStride == 0)
             throwIfCancelled(stopToken);
         for (std::size_t column = 0; column < columnCount; ++column) {
-            if (datasetRows[row][column].isNull())
+            if (dataset.cells(column).isNull(row))
                 ++table.nullCounts[column];
         }
     }
 
-    table.totalRows = static_cast<std::int64_t>(datasetRows.size());
+    table.totalRows = static_cast<std::int64_t>(dataset.rowCount());
     table.totalColumns = static_cast<std::int64_t>(datasetColumns.size());
     return table;
 }

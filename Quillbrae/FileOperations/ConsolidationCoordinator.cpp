@@ -2,6 +2,7 @@
 
 #include "FileOperations/BatchFileWork.h"
 
+#include "Foundation/AppModel.h"
 #include "Foundation/BatchEntity.h"
 #include "Foundation/BookmarkRecord.h"
 #include "Foundation/BookmarkStore.h"
@@ -378,11 +379,14 @@ QCoro::Task<bool> ConsolidationCoordinator::chooseConsolidationFolder(std::share
         co_return true;
     }
 
+    const auto documents = AppModel::userDocumentsDirectory();
     auto choosing =
         chooser.chooseFolders({.allowsMultipleSelection = false,
                                .canCreateDirectories = true,
                                .prompt = tr("Use This Folder"),
-                               .message = tr("Quillbrae copies organized documents here. You can change it later.")});
+                               .message = tr("Quillbrae copies organized documents here. You can change it later."),
+                               .startFolder = documents ? documents->toLocalFile() : QString(),
+                               .suggestedName = QStringLiteral("Quillbrae Library")});
     const QList<QUrl> chosen = co_await choosing;
     if (chosen.isEmpty() || chosen.first().toLocalFile().isEmpty())
         co_return false;

@@ -5,18 +5,27 @@
 #include "FileOperations/RenameResult.h"
 #include "Inventory/NamingTemplate.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace quillbrae {
 
 class BatchEntity;
+class DocumentEntity;
 class StoreContext;
 
 // What a rename of a batch's accepted files would do now.
@@ -61,6 +70,14 @@ private:
     Kind kind_;
 };
 
+// How a rename or an undo is watched and stopped. `progress`, when given, is called on the main
+// thread with the files handled so far and the files to handle; a stop leaves the files not yet
+// reached as they are, each reported cancelled.
+struct RenameRunControl {
+    std::stop_token stopToken;
+    std::function<void(std::int64_t handled, std::int64_t total)> progress;
+};
+
 // The sentence shown for a failed rename or undo: RenameError's own message, else the app's
 // description of the store's or the bookmarks' error.
 QString renameFailureDescription(const std::exception& failure);
@@ -70,8 +87,12 @@ QString renameFailureText(const std::string& reason);
 
 // Renames a batch's accepted files in place after a naming template, in the source folders the
 // batch's bookmarks lead to, and undoes the last rename from the journal kept in the batch. Files
-// of documents that are not accepted are never touched, and no file is ever replaced. Everything
-// runs on the calling (main) thread.
+// of documents that are not accepted are never touched, and no file is ever replaced.
+//
+// The batch and the store are read and written on the calling (main) thread; looking into the
+// folders and moving the files happen on a pool thread, one piece of file work at a time, so a
+// folder of thousands of papers never holds up the window. Each folder a plan looks into is read
+// once for that plan.
 //
 // The journal is saved before any file moves, listing every rename about to happen, so that a
 // process killed between two moves, or a save that fails after them, still leaves an undo record
@@ -90,35 +111,48 @@ public:
     // The coordinator of the app: the system's calls, its records in the app's data folder.
     static RenameCoordinator& standard();
 
-    // Changes nothing; an archive that cannot be read counts as no folder reachable.
-    RenameDryRun renameDryRun(const BatchEntity& batch, NamingTemplate namingTemplate);
+    // Changes nothing; an archive that cannot be read counts as no folder reachable. Throws
+    // CancellationError once the token is stopped.
+    QCoro::Task<RenameDryRun> renameDryRun(std::shared_ptr<BatchEntity> batch, NamingTemplate namingTemplate,
+                                           std::stop_token stopToken = {});
 
     // Results root after root, in ascending root order. Throws SourceBookmarkArchiveError,
-    // RenameError (unreachableSource) or the store's ObjectStoreError.
-    std::vector<RenameResult> renameInPlace(BatchEntity& batch, NamingTemplate namingTemplate, StoreContext& context);
+    // RenameError (unreachableSource) or the store's ObjectStoreError. The batch and the context
+    // must stay alive until the task ends.
+    QCoro::Task<std::vector<RenameResult>> renameInPlace(std::shared_ptr<BatchEntity> batch,
+                                                         NamingTemplate namingTemplate, StoreContext& context,
+                                                         RenameRunControl control = {});
 
     // The results of the reverse renames; none when the batch keeps no journal. Throws like
     // renameInPlace, and RenameError (unreadableUndoRecord) for a journal that cannot be read.
-    std::vector<RenameResult> undoLastRename(BatchEntity& batch, StoreContext& context);
+    QCoro::Task<std::vector<RenameResult>> undoLastRename(std::shared_ptr<BatchEntity> batch, StoreContext& context,
+                                                          RenameRunControl control = {});
 
 private:
     // Per root index, the non-empty plan of the accepted documents under it, ascending by index.
     using PlansByRoot = std::map<std::int64_t, std::vector<PlannedRename>>;
+    // What the batch and its documents hold that the file work needs, copied on the main thread.
+    struct PlanInput;
+    // What the pool thread's part of a run or an undo gives back to the main thread.
+    struct Planned;
+    struct Moved;
+    struct Undone;
 
-    PlansByRoot plannedRenamesByRoot(const BatchEntity& batch, const std::vector<Root>& roots,
-                                     NamingTemplate namingTemplate);
-    // The open folder that holds the path's last component, or a closed descriptor when it cannot
-    // be reached.
-    FileDescriptor containingFolder(const std::filesystem::path& root, const RelativePath& path);
-    // True when an entry exists at the path below the root; names compared as the user sees
-    // them, so that a plan never puts a name beside one that differs only in case or in the
-    // Unicode form of its letters.
-    bool existsAsSeen(const std::filesystem::path& root, const std::string& relativePath);
-    // True when something lies at the path below the root (exact name, no link followed on the way).
-    bool existsExactly(const std::filesystem::path& root, const std::string& relativePath);
+    using Documents = std::vector<std::shared_ptr<DocumentEntity>>;
+    static PlanInput planInput(const Documents& documents, std::vector<Root> roots, NamingTemplate namingTemplate);
+
+    // On the pool thread.
+    PlansByRoot plannedRenamesByRoot(const PlanInput& input, const std::stop_token& stopToken);
+    Planned plan(const PlanInput& input, const QByteArray& storedJournal, std::chrono::system_clock::time_point date,
+                 const std::stop_token& stopToken);
+    Moved move(const Planned& planned, const std::vector<Root>& roots, std::chrono::system_clock::time_point date,
+               const RenameRunControl& control);
+    Undone undo(const std::vector<Root>& roots, const QByteArray& storedJournal, const RenameRunControl& control);
 
     FileOperations& operations_;
     PendingFileOperations pending_;
+    // Held by the piece of file work under way: two batches' runs never move files at once.
+    std::mutex fileWork_;
 };
 
 } // namespace quillbrae

@@ -8,10 +8,15 @@
 
 #include "QStringPrinting.h"
 #include "RenameTesting.h"
+#include "TaskWaiting.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <atomic>
 #include <functional>
+#include <stop_token>
 
 namespace quillbrae {
 namespace {
@@ -61,7 +66,8 @@ TEST_F(RenameCoordinatorTest, RenamesAcceptedFilesOfEveryRootAndUndoRestoresTree
     const FileTree first = fixture.filesOf(0);
     const FileTree second = fixture.filesOf(1);
 
-    const std::vector<RenameResult> results = coordinator.renameInPlace(batch(), kTemplate, fixture.context());
+    const std::vector<RenameResult> results =
+        testing::waitForTask(coordinator.renameInPlace(fixture.batchPointer(), kTemplate, fixture.context()));
 
     EXPECT_EQ(outcomeLabels(results),
               (std::vector<std::string>{"Ortiz – Graph Methods (2020).txt: renamed",
@@ -91,7 +97,8 @@ TEST_F(RenameCoordinatorTest, RenamesAcceptedFilesOfEveryRootAndUndoRestoresTree
                                             {inSecond->id(), "Ortiz – Graph Methods (2020).txt"}}));
     }
 
-    const std::vector<RenameResult> undone = coordinator.undoLastRename(batch(), fixture.context());
+    const std::vector<RenameResult> undone =
+        testing::waitForTask(coordinator.undoLastRename(fixture.batchPointer(), fixture.context()));
 
     EXPECT_EQ(outcomeLabels(undone), (std::vector<std::string>{"paper.txt: renamed", "sub/scan 1.pdf: renamed"}));
     EXPECT_EQ(undone[0].itemID, uuidOf(inFirst->id()));
@@ -102,7 +109,8 @@ TEST_F(RenameCoordinatorTest, RenamesAcceptedFilesOfEveryRootAndUndoRestoresTree
     EXPECT_TRUE(stored->renameJournalData().isEmpty());
     EXPECT_EQ(inFirst->relativePath(), "sub/scan 1.pdf");
     EXPECT_EQ(inSecond->relativePath(), "paper.txt");
-    EXPECT_TRUE(coordinator.undoLastRename(batch(), fixture.context()).empty()) << "nothing left to undo";
+    EXPECT_TRUE(testing::waitForTask(coordinator.undoLastRename(fixture.batchPointer(), fixture.context())).empty())
+        << "nothing left to undo";
 }
 
 TEST_F(RenameCoordinatorTest, DryRunCountsWithoutTouchingAnything)
@@ -117,12 +125,14 @@ TEST_F(RenameCoordinatorTest, DryRunCountsWithoutTouchingAnything)
     fixture.context().save();
     const FileTree before = fixture.filesOf(0);
 
-    EXPECT_EQ(coordinator.renameDryRun(batch(), kTemplate), (RenameDryRun{2, 1, 2}));
+    EXPECT_EQ(testing::waitForTask(coordinator.renameDryRun(fixture.batchPointer(), kTemplate)),
+              (RenameDryRun{2, 1, 2}));
     EXPECT_EQ(fixture.filesOf(0), before);
     EXPECT_FALSE(fixture.context().hasChanges());
 
     batch().setSourceBookmarkArchive("not an archive");
-    EXPECT_EQ(coordinator.renameDryRun(batch(), kTemplate), (RenameDryRun{2, 1, 2}))
+    EXPECT_EQ(testing::waitForTask(coordinator.renameDryRun(fixture.batchPointer(), kTemplate)),
+              (RenameDryRun{2, 1, 2}))
         << "an archive that cannot be read counts as folders that cannot be reached";
 }
 
@@ -135,8 +145,10 @@ TEST_F(RenameCoordinatorTest, BatchWithoutAcceptedDocumentsRenamesNothingAndKeep
     batch().setRenameJournal(earlier);
     fixture.context().save();
 
-    EXPECT_EQ(coordinator.renameDryRun(batch(), kTemplate), (RenameDryRun{0, 0, 2}));
-    const std::vector<RenameResult> results = coordinator.renameInPlace(batch(), kTemplate, fixture.context());
+    EXPECT_EQ(testing::waitForTask(coordinator.renameDryRun(fixture.batchPointer(), kTemplate)),
+              (RenameDryRun{0, 0, 2}));
+    const std::vector<RenameResult> results =
+        testing::waitForTask(coordinator.renameInPlace(fixture.batchPointer(), kTemplate, fixture.context()));
 
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(RenameRunReport(results), RenameRunReport(std::vector<RenameResult>{}));
@@ -167,7 +179,8 @@ TEST_F(RenameCoordinatorTest, ANameTakenAsTheUserSeesItIsPassedOver)
         batchFixture.addFile(0, "scan.pdf", test.fields);
         batchFixture.context().save();
 
-        const auto results = caseCoordinator.renameInPlace(batchFixture.batch(), kTemplate, batchFixture.context());
+        const auto results = testing::waitForTask(
+            caseCoordinator.renameInPlace(batchFixture.batchPointer(), kTemplate, batchFixture.context()));
 
         ASSERT_EQ(results.size(), 1u) << test.existing;
         EXPECT_EQ(results[0].newRelativePath, test.planned) << test.existing;
@@ -188,10 +201,11 @@ TEST_F(RenameCoordinatorTest, YearTextsGiveTheNameAYearOnlyWhenTheyAreWholeNumbe
     int n = 0;
     for (const auto& [year, expected] : cases) {
         auto document = fixture.addFile(0, "scan" + std::to_string(n++) + ".pdf", {"Deep Learning", "Smith", year});
-        const auto results = coordinator.renameInPlace(batch(), kTemplate, fixture.context());
+        const auto results =
+            testing::waitForTask(coordinator.renameInPlace(fixture.batchPointer(), kTemplate, fixture.context()));
         ASSERT_EQ(results.size(), 1u) << year;
         EXPECT_EQ(results[0].newRelativePath, expected) << year;
-        coordinator.undoLastRename(batch(), fixture.context());
+        testing::waitForTask(coordinator.undoLastRename(fixture.batchPointer(), fixture.context()));
         document->setExcludedFromLibrary(true);
     }
 }
@@ -202,11 +216,12 @@ TEST_F(RenameCoordinatorTest, ACaseOnlyRenameGoesThroughAndIsUndone)
     auto document = fixture.addFile(0, "smith – deep learning (2021).pdf", deepLearning);
     fixture.context().save();
 
-    const auto results = coordinator.renameInPlace(batch(), kTemplate, fixture.context());
+    const auto results =
+        testing::waitForTask(coordinator.renameInPlace(fixture.batchPointer(), kTemplate, fixture.context()));
 
     EXPECT_EQ(outcomeLabels(results), std::vector<std::string>{"Smith – Deep Learning (2021).pdf: renamed"});
     EXPECT_EQ(fixture.filesOf(0), (FileTree{{"Smith – Deep Learning (2021).pdf", "smith – deep learning (2021).pdf"}}));
-    coordinator.undoLastRename(batch(), fixture.context());
+    testing::waitForTask(coordinator.undoLastRename(fixture.batchPointer(), fixture.context()));
     EXPECT_EQ(fixture.filesOf(0), (FileTree{{"smith – deep learning (2021).pdf", "smith – deep learning (2021).pdf"}}));
     EXPECT_EQ(document->relativePath(), "smith – deep learning (2021).pdf");
 }
@@ -221,7 +236,8 @@ TEST_F(RenameCoordinatorTest, ADestinationCreatedBeforeTheMoveIsKept)
     auto document = fixture.addFile(0, "scan.pdf", deepLearning);
     fixture.context().save();
 
-    const auto results = hooked.renameInPlace(batch(), kTemplate, fixture.context());
+    const auto results =
+        testing::waitForTask(hooked.renameInPlace(fixture.batchPointer(), kTemplate, fixture.context()));
 
     EXPECT_EQ(outcomeLabels(results), std::vector<std::string>{"Smith – Deep Learning (2021).pdf: exists"});
     EXPECT_EQ(fixture.filesOf(0),
@@ -259,14 +275,15 @@ TEST_F(RenameCoordinatorTest, AnUnreachableRootStopsTheWorkThatNeedsItBeforeAnyF
         f.addFile(0, "a.pdf", deepLearning);
         f.addFile(1, "b.pdf", speech);
         f.context().save();
-        ASSERT_EQ(caseCoordinator.renameInPlace(f.batch(), kTemplate, f.context()).size(), 2u);
+        ASSERT_EQ(testing::waitForTask(caseCoordinator.renameInPlace(f.batchPointer(), kTemplate, f.context())).size(),
+                  2u);
         const FileTree first = f.filesOf(0);
         const QByteArray journal = f.batch().renameJournalData();
         test.breakRoot(f);
         f.context().save();
 
         try {
-            caseCoordinator.undoLastRename(f.batch(), f.context());
+            testing::waitForTask(caseCoordinator.undoLastRename(f.batchPointer(), f.context()));
             ADD_FAILURE() << test.name << ": the undo went ahead";
         } catch (const RenameError& error) {
             EXPECT_EQ(error.kind(), RenameError::Kind::unreachableSource) << test.name;
@@ -278,7 +295,9 @@ TEST_F(RenameCoordinatorTest, AnUnreachableRootStopsTheWorkThatNeedsItBeforeAnyF
 
         // A run needs the root only when one of its documents needs a new name.
         f.addDocument(1, "c.pdf", graphs);
-        EXPECT_THROW(caseCoordinator.renameInPlace(f.batch(), kTemplate, f.context()), RenameError) << test.name;
+        EXPECT_THROW(testing::waitForTask(caseCoordinator.renameInPlace(f.batchPointer(), kTemplate, f.context())),
+                     RenameError)
+            << test.name;
         EXPECT_EQ(f.filesOf(0), first) << test.name;
     }
 }
@@ -291,12 +310,15 @@ TEST_F(RenameCoordinatorTest, ANegativeRootIndexCountsAsUnreachable)
     fixture.context().save();
     const FileTree before = fixture.filesOf(0);
 
-    EXPECT_EQ(coordinator.renameDryRun(batch(), kTemplate), (RenameDryRun{2, 0, 0}));
-    EXPECT_THROW(coordinator.renameInPlace(batch(), kTemplate, fixture.context()), RenameError);
+    EXPECT_EQ(testing::waitForTask(coordinator.renameDryRun(fixture.batchPointer(), kTemplate)),
+              (RenameDryRun{2, 0, 0}));
+    EXPECT_THROW(testing::waitForTask(coordinator.renameInPlace(fixture.batchPointer(), kTemplate, fixture.context())),
+                 RenameError);
     EXPECT_EQ(fixture.filesOf(0), before);
 
     batch().setRenameJournal(RenameJournal{{{UUID::random(), -1, "b.pdf", "c.pdf"}}, {}});
-    EXPECT_THROW(coordinator.undoLastRename(batch(), fixture.context()), RenameError);
+    EXPECT_THROW(testing::waitForTask(coordinator.undoLastRename(fixture.batchPointer(), fixture.context())),
+                 RenameError);
 }
 
 TEST_F(RenameCoordinatorTest, AnUnreadableArchiveFailsRunAndUndo)
@@ -306,8 +328,10 @@ TEST_F(RenameCoordinatorTest, AnUnreadableArchiveFailsRunAndUndo)
     batch().setSourceBookmarkArchive("not an archive");
     fixture.context().save();
 
-    EXPECT_THROW(coordinator.renameInPlace(batch(), kTemplate, fixture.context()), SourceBookmarkArchiveError);
-    EXPECT_THROW(coordinator.undoLastRename(batch(), fixture.context()), SourceBookmarkArchiveError);
+    EXPECT_THROW(testing::waitForTask(coordinator.renameInPlace(fixture.batchPointer(), kTemplate, fixture.context())),
+                 SourceBookmarkArchiveError);
+    EXPECT_THROW(testing::waitForTask(coordinator.undoLastRename(fixture.batchPointer(), fixture.context())),
+                 SourceBookmarkArchiveError);
     EXPECT_EQ(fixture.filesOf(0), (FileTree{{"a.pdf", "a.pdf"}}));
 }
 
@@ -321,7 +345,7 @@ TEST_F(RenameCoordinatorTest, AnUnreadableUndoRecordIsReportedAndKept)
     fixture.context().save();
 
     try {
-        coordinator.undoLastRename(batch(), fixture.context());
+        testing::waitForTask(coordinator.undoLastRename(fixture.batchPointer(), fixture.context()));
         ADD_FAILURE() << "the undo went ahead";
     } catch (const RenameError& error) {
         EXPECT_EQ(error.kind(), RenameError::Kind::unreadableUndoRecord);
@@ -339,11 +363,11 @@ TEST_F(RenameCoordinatorTest, AnUndoKeepsWhatItCouldNotRestoreUntilTheWayIsFree)
     auto blocked = fixture.addFile(0, "a.pdf", deepLearning);
     fixture.addFile(0, "b.pdf", speech);
     fixture.context().save();
-    coordinator.renameInPlace(batch(), kTemplate, fixture.context());
+    testing::waitForTask(coordinator.renameInPlace(fixture.batchPointer(), kTemplate, fixture.context()));
     const RenameJournal run = *batch().renameJournal();
     testing::writeFile(root / "a.pdf", "a new file under the old name");
 
-    const auto first = coordinator.undoLastRename(batch(), fixture.context());
+    const auto first = testing::waitForTask(coordinator.undoLastRename(fixture.batchPointer(), fixture.context()));
 
     EXPECT_EQ(outcomeLabels(first), (std::vector<std::string>{"a.pdf: exists", "b.pdf: renamed"}));
     const std::optional<RenameJournal> left = storedBatch(*fixture.app().freshContext())->renameJournal();
@@ -354,7 +378,7 @@ TEST_F(RenameCoordinatorTest, AnUndoKeepsWhatItCouldNotRestoreUntilTheWayIsFree)
     EXPECT_EQ(blocked->relativePath(), "Smith – Deep Learning (2021).pdf");
 
     std::filesystem::remove(root / "a.pdf");
-    const auto second = coordinator.undoLastRename(batch(), fixture.context());
+    const auto second = testing::waitForTask(coordinator.undoLastRename(fixture.batchPointer(), fixture.context()));
 
     EXPECT_EQ(outcomeLabels(second), std::vector<std::string>{"a.pdf: renamed"});
     EXPECT_EQ(fixture.filesOf(0), (FileTree{{"a.pdf", "a.pdf"}, {"b.pdf", "b.pdf"}}));
@@ -368,19 +392,20 @@ TEST_F(RenameCoordinatorTest, ARunAfterAPartialUndoKeepsTheLeftOverEntriesUndoab
     fixture.addFile(0, "a.pdf", deepLearning);
     fixture.addFile(0, "b.pdf", speech);
     fixture.context().save();
-    coordinator.renameInPlace(batch(), kTemplate, fixture.context());
+    testing::waitForTask(coordinator.renameInPlace(fixture.batchPointer(), kTemplate, fixture.context()));
     testing::writeFile(root / "a.pdf", "in the way");
-    coordinator.undoLastRename(batch(), fixture.context());
+    testing::waitForTask(coordinator.undoLastRename(fixture.batchPointer(), fixture.context()));
     std::filesystem::remove(root / "a.pdf");
     auto later = fixture.addFile(0, "c.pdf", graphs);
 
-    const auto results = coordinator.renameInPlace(batch(), kTemplate, fixture.context());
+    const auto results =
+        testing::waitForTask(coordinator.renameInPlace(fixture.batchPointer(), kTemplate, fixture.context()));
 
     EXPECT_EQ(outcomeLabels(results),
               (std::vector<std::string>{"Chen – Speech Models (2019).pdf: renamed",
                                         "Ortiz – Graph Methods (2020).pdf: renamed"}));
     EXPECT_EQ(storedBatch(*fixture.app().freshContext())->renameJournal()->entries.size(), 3u);
-    const auto undone = coordinator.undoLastRename(batch(), fixture.context());
+    const auto undone = testing::waitForTask(coordinator.undoLastRename(fixture.batchPointer(), fixture.context()));
     EXPECT_EQ(RenameRunReport(undone).renamed, 3);
     EXPECT_EQ(fixture.filesOf(0), (FileTree{{"a.pdf", "a.pdf"}, {"b.pdf", "b.pdf"}, {"c.pdf", "c.pdf"}}));
     EXPECT_EQ(later->relativePath(), "c.pdf");
@@ -398,7 +423,8 @@ TEST_F(RenameCoordinatorTest, ASaveThatFailsAfterTheMovesStillLeavesTheUndoRecor
     HookedFileOperations refusing([&](int, const std::string&) { fixture.app().refuseWrites(true); });
     RenameCoordinator hooked(refusing, fixture.pendingFolder());
 
-    EXPECT_THROW(hooked.renameInPlace(batch(), kTemplate, fixture.context()), ObjectStoreError);
+    EXPECT_THROW(testing::waitForTask(hooked.renameInPlace(fixture.batchPointer(), kTemplate, fixture.context())),
+                 ObjectStoreError);
 
     fixture.app().refuseWrites(false);
     EXPECT_EQ(fixture.filesOf(0),
@@ -407,7 +433,7 @@ TEST_F(RenameCoordinatorTest, ASaveThatFailsAfterTheMovesStillLeavesTheUndoRecor
     const auto stored = storedBatch(*reader);
     ASSERT_TRUE(stored->renameJournal());
     EXPECT_EQ(stored->renameJournal()->entries.size(), 2u);
-    const auto undone = coordinator.undoLastRename(*stored, *reader);
+    const auto undone = testing::waitForTask(coordinator.undoLastRename(stored, *reader));
     EXPECT_EQ(RenameRunReport(undone).renamed, 2);
     EXPECT_EQ(fixture.filesOf(0), (FileTree{{"a.pdf", "a.pdf"}, {"b.pdf", "b.pdf"}}));
     for (const auto& document : stored->documents())
@@ -421,7 +447,8 @@ TEST_F(RenameCoordinatorTest, ASaveThatFailsBeforeTheMovesMovesNothing)
     fixture.context().save();
     fixture.app().refuseWrites(true);
 
-    EXPECT_THROW(coordinator.renameInPlace(batch(), kTemplate, fixture.context()), ObjectStoreError);
+    EXPECT_THROW(testing::waitForTask(coordinator.renameInPlace(fixture.batchPointer(), kTemplate, fixture.context())),
+                 ObjectStoreError);
 
     EXPECT_EQ(fixture.filesOf(0), (FileTree{{"a.pdf", "a.pdf"}}));
     fixture.app().refuseWrites(false);
@@ -469,6 +496,81 @@ TEST(RenameRunReport, CountsAndWarning)
     const RenameRunReport counted({resultOf(Outcome::renamed()), resultOf(Outcome::skippedExisting()),
                                    resultOf(Outcome::failed("x")), resultOf(Outcome::failed("y"))});
     EXPECT_EQ(std::tuple(counted.renamed, counted.conflicts, counted.failed), std::tuple(1, 1, 2));
+}
+
+// The real calls, counting how often a folder's names are read.
+class NameReadingCount final : public SystemFileOperations {
+public:
+    std::vector<std::string> names(int directory) override
+    {
+        ++reads;
+        return SystemFileOperations::names(directory);
+    }
+
+    std::atomic<int> reads = 0;
+};
+
+// Checking a new name against the folder once per document made a plan of a large folder
+// quadratic: each folder a plan looks into is read once, however many documents it holds.
+TEST_F(RenameCoordinatorTest, APlanReadsEachFolderOnce)
+{
+    NameReadingCount counting;
+    RenameCoordinator countingCoordinator(counting, fixture.pendingFolder());
+    fixture.addRoot("papers");
+    for (int i = 0; i < 40; ++i)
+        fixture.addFile(0, "scan " + std::to_string(i) + ".pdf",
+                        {QStringLiteral("Paper %1").arg(i), QStringLiteral("Smith"), QStringLiteral("2020")});
+    fixture.addFile(0, "sub/one.pdf", deepLearning);
+    fixture.addFile(0, "sub/two.pdf", speech);
+    fixture.context().save();
+
+    EXPECT_EQ(testing::waitForTask(countingCoordinator.renameDryRun(fixture.batchPointer(), kTemplate)),
+              (RenameDryRun{42, 0, 0}));
+    EXPECT_EQ(counting.reads, 2) << "the root and its subfolder";
+}
+
+// A stop while files move leaves the files not yet reached as they are; each file renamed so far
+// is recorded and the undo puts it back.
+TEST_F(RenameCoordinatorTest, AStoppedRunKeepsWhatMovedUndoable)
+{
+    std::stop_source stop;
+    int moves = 0;
+    HookedFileOperations stopping([&](int, const std::string&) {
+        if (++moves == 2)
+            stop.request_stop();
+    });
+    RenameCoordinator hooked(stopping, fixture.pendingFolder());
+    fixture.addRoot("papers");
+    fixture.addFile(0, "a.pdf", deepLearning);
+    fixture.addFile(0, "b.pdf", speech);
+    fixture.addFile(0, "c.pdf", graphs);
+    fixture.context().save();
+    std::vector<std::pair<std::int64_t, std::int64_t>> progress;
+
+    const auto results = testing::waitForTask(hooked.renameInPlace(
+        fixture.batchPointer(), kTemplate, fixture.context(),
+        {stop.get_token(), [&](std::int64_t handled, std::int64_t total) { progress.emplace_back(handled, total); }}));
+    QCoreApplication::processEvents();
+
+    const RenameRunReport report(results);
+    EXPECT_EQ(report.renamed, 2) << "the file under way when the stop came is renamed";
+    EXPECT_EQ(std::ranges::count_if(results,
+                                    [](const RenameResult& result) {
+                                        return result.outcome.kind == RenameResult::Outcome::Kind::cancelled;
+                                    }),
+              1);
+    EXPECT_FALSE(report.errorMessage) << "a stop is no failure";
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), (std::pair<std::int64_t, std::int64_t>{3, 3})) << "every file handled, moved or not";
+    const auto stored = storedBatch(*fixture.app().freshContext());
+    ASSERT_TRUE(stored->renameJournal());
+    EXPECT_EQ(stored->renameJournal()->entries.size(), 2u);
+
+    const FileTree stopped = fixture.filesOf(0);
+    const auto undone = testing::waitForTask(coordinator.undoLastRename(fixture.batchPointer(), fixture.context()));
+    EXPECT_EQ(RenameRunReport(undone).renamed, 2);
+    EXPECT_EQ(fixture.filesOf(0), (FileTree{{"a.pdf", "a.pdf"}, {"b.pdf", "b.pdf"}, {"c.pdf", "c.pdf"}}));
+    EXPECT_NE(stopped, fixture.filesOf(0));
 }
 
 } // namespace

@@ -72,7 +72,7 @@ TEST(RenameCutShort, ARenameKilledBetweenMovesCanBeUndoneAfterARestart)
 
     QTest::mouseClick(undo, Qt::LeftButton);
 
-    ASSERT_EQ(undone.count(), 1);
+    ASSERT_TRUE(undone.count() == 1 || undone.wait(20000));
     EXPECT_EQ(undone.at(0).at(0).toLongLong(), 1);
     EXPECT_EQ(fixture.filesOf(0), before);
     EXPECT_FALSE(undo->isVisibleTo(&sheet));

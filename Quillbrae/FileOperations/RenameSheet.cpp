@@ -5,10 +5,12 @@
 #include "Foundation/AppSettings.h"
 #include "Foundation/BatchEntity.h"
 #include "Foundation/DocumentEntity.h"
+#include "Foundation/StoredEntityUUID.h"
 #include "Foundation/SystemSymbol.h"
 #include "Resolution/SheetStyle.h"
 
 #include "FileOperations/PlannedName.h"
+#include "Platform/Cancellation.h"
 #include "Platform/Text.h"
 
 #include <QFontDatabase>
@@ -17,11 +19,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <functional>
 
 namespace quillbrae {
 namespace {
@@ -102,6 +102,20 @@ RenameSheet::RenameSheet(std::shared_ptr<BatchEntity> batch, const AppSettings& 
     warningLayout->addWidget(notAccepted_);
     layout->addWidget(symbolBeside(SystemSymbol::exclamationmarkTriangle, Tone::orange, warningTexts, this));
 
+    runningLine_ = new QWidget(this);
+    auto* runningLayout = new QVBoxLayout(runningLine_);
+    runningLayout->setContentsMargins(0, 0, 0, 0);
+    runningLayout->setSpacing(4);
+    runProgress_ = new QProgressBar(runningLine_);
+    runProgress_->setObjectName(QStringLiteral("runProgress"));
+    runProgress_->setTextVisible(false);
+    runProgress_->setMaximumHeight(8);
+    runningLayout->addWidget(runProgress_);
+    runStatus_ = lineLabel(calloutFont(font()), Tone::secondary, runningLine_);
+    runStatus_->setObjectName(QStringLiteral("runStatus"));
+    runningLayout->addWidget(runStatus_);
+    layout->addWidget(runningLine_);
+
     renamed_ = lineLabel(font(), Tone::green, this);
     renamedLine_ = symbolBeside(SystemSymbol::checkmarkCircleFill, Tone::green, renamed_, this);
     layout->addWidget(renamedLine_);
@@ -151,14 +165,30 @@ RenameSheet* RenameSheet::present(std::shared_ptr<BatchEntity> batch, const AppS
     return sheet;
 }
 
+RenameSheet::~RenameSheet()
+{
+    stopCounting_.request_stop();
+    stopRun_.request_stop();
+}
+
 void RenameSheet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (counted_)
         return;
     counted_ = true;
-    // Counting looks at every accepted file's folder, so the sheet shows itself first.
-    QTimer::singleShot(0, this, &RenameSheet::countRenames);
+    count(this);
+}
+
+void RenameSheet::reject()
+{
+    if (running_) {
+        stopRun_.request_stop();
+        refresh();
+        return;
+    }
+    stopCounting_.request_stop();
+    QDialog::reject();
 }
 
 NamingTemplate RenameSheet::currentTemplate() const
@@ -176,73 +206,152 @@ QString RenameSheet::sheetTitle() const
 
 QString RenameSheet::namingSample() const
 {
-    std::vector<std::shared_ptr<DocumentEntity>> accepted = BatchFileWork::acceptedDocuments(*batch_);
-    if (accepted.empty())
+    if (!sampleItem_)
         return QString::fromStdString(currentTemplate().render(
             "Smith, Ana; Chen, Bo; Ortiz, Cruz", "Deep Learning for Speech", 2021, "pdf", kMaxUTF16Length));
-    std::ranges::stable_sort(accepted, [](const auto& lhs, const auto& rhs) {
-        return compareCanonicalOrder(lhs->relativePath().toStdString(), rhs->relativePath().toStdString()) < 0;
-    });
-    const DocumentEntity& first = *accepted.front();
-    const std::string path = first.relativePath().toStdString();
+    const std::string& path = sampleItem_->currentRelativePath;
     const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
-    return QString::fromStdString(currentTemplate().render(
-        BatchFileWork::stdText(first.extractedAuthor()), first.extractedTitle().value_or(QString()).toStdString(),
-        BatchFileWork::yearValue(first), PlannedName::extension(name), kMaxUTF16Length));
+    return QString::fromStdString(currentTemplate().render(sampleItem_->author, sampleItem_->title.value_or(""),
+                                                           sampleItem_->year, PlannedName::extension(name),
+                                                           kMaxUTF16Length));
 }
 
-void RenameSheet::countRenames()
+// The counting reads the batch's documents here and looks into every accepted file's folder on a
+// pool thread; the sheet shows itself first.
+void RenameSheet::findSampleItem()
 {
-    dryRun_ = coordinator_.renameDryRun(*batch_, currentTemplate());
-    refresh();
-}
-
-void RenameSheet::act(const std::function<void()>& action)
-{
-    isRunning_ = true;
-    errorMessage_.reset();
-    refresh();
-    try {
-        action();
-    } catch (const std::exception& failure) {
-        // Shown in the sheet; the counts and the rename count stay as they were.
-        errorMessage_ = renameFailureDescription(failure);
+    std::optional<RenameItem> first;
+    for (const auto& document : BatchFileWork::acceptedDocuments(*batch_)) {
+        RenameItem item{uuidOf(document->id()), document->relativePath().toStdString(),
+                        BatchFileWork::stdText(document->extractedAuthor()),
+                        BatchFileWork::stdText(document->extractedTitle()), BatchFileWork::yearValue(*document)};
+        if (!first || compareCanonicalOrder(item.currentRelativePath, first->currentRelativePath) < 0)
+            first = std::move(item);
     }
-    isRunning_ = false;
-    refresh();
+    sampleItem_ = std::move(first);
+}
+
+QCoro::Task<> RenameSheet::count(QPointer<RenameSheet> sheet)
+{
+    try {
+        sheet->findSampleItem();
+        sheet->refresh();
+        sheet->stopCounting_ = std::stop_source();
+        auto counting =
+            sheet->coordinator_.renameDryRun(sheet->batch_, sheet->currentTemplate(), sheet->stopCounting_.get_token());
+        const RenameDryRun dryRun = co_await counting;
+        if (!sheet)
+            co_return;
+        sheet->dryRun_ = dryRun;
+    } catch (const CancellationError&) {
+        // The sheet closed while counting.
+        co_return;
+    } catch (const std::exception& error) {
+        // The store could not be read; the sheet says so and offers no rename.
+        if (!sheet)
+            co_return;
+        sheet->errorMessage_ = renameFailureDescription(error);
+    }
+    sheet->refresh();
 }
 
 void RenameSheet::runRename()
 {
-    act([this] {
-        const RenameRunReport report(coordinator_.renameInPlace(*batch_, currentTemplate(), context_));
-        renamedCount_ = report.renamed > 0 ? std::optional(report.renamed) : std::nullopt;
-        dryRun_ = coordinator_.renameDryRun(*batch_, currentTemplate());
-        errorMessage_ = report.errorMessage;
-        if (!report.errorMessage)
-            emit renameFinished(report.renamed);
-    });
+    if (!running_ && dryRun_ && dryRun_->toRename > 0)
+        run(this, Run::rename);
 }
 
 void RenameSheet::undoRename()
 {
-    act([this] {
-        const std::vector<RenameResult> results = coordinator_.undoLastRename(*batch_, context_);
-        const auto restored = std::ranges::count_if(results, [](const RenameResult& result) {
-            return result.outcome.kind == RenameResult::Outcome::Kind::renamed;
-        });
-        const auto notRestored = std::int64_t(results.size()) - restored;
-        renamedCount_.reset();
-        dryRun_ = coordinator_.renameDryRun(*batch_, currentTemplate());
-        if (notRestored == 0)
-            emit undoFinished(restored);
-        else
-            errorMessage_ = counted(notRestored,
-                                    tr("Quillbrae couldn't restore %1 file. The remaining undo record is still "
-                                       "available after you remove the conflicting file."),
-                                    tr("Quillbrae couldn't restore %1 files. The remaining undo record is still "
-                                       "available after you remove the conflicting file."));
+    if (!running_ && !batch_->renameJournalData().isEmpty())
+        run(this, Run::undo);
+}
+
+void RenameSheet::showProgress(std::int64_t handled, std::int64_t total)
+{
+    if (!running_)
+        return;
+    handled_ = handled;
+    total_ = total;
+    refresh();
+}
+
+QCoro::Task<> RenameSheet::run(QPointer<RenameSheet> sheet, Run kind)
+{
+    sheet->running_ = kind;
+    sheet->errorMessage_.reset();
+    sheet->stopRun_ = std::stop_source();
+    sheet->handled_ = 0;
+    sheet->total_ = 0;
+    sheet->refresh();
+    const RenameRunControl control{sheet->stopRun_.get_token(), [sheet](std::int64_t handled, std::int64_t total) {
+                                       if (sheet)
+                                           sheet->showProgress(handled, total);
+                                   }};
+    RenameCoordinator& coordinator = sheet->coordinator_;
+    const std::shared_ptr<BatchEntity> batch = sheet->batch_;
+    const NamingTemplate namingTemplate = sheet->currentTemplate();
+    std::vector<RenameResult> results;
+    std::optional<QString> failure;
+    try {
+        auto moving = kind == Run::rename ? coordinator.renameInPlace(batch, namingTemplate, sheet->context_, control)
+                                          : coordinator.undoLastRename(batch, sheet->context_, control);
+        results = co_await moving;
+    } catch (const CancellationError&) {
+        // Stopped before any file moved: nothing to report.
+    } catch (const std::exception& error) {
+        // Shown in the sheet; the counts and the rename count stay as they were.
+        failure = renameFailureDescription(error);
+    }
+    if (!sheet)
+        co_return;
+    std::optional<RenameDryRun> recounted = sheet->dryRun_;
+    if (!failure) {
+        try {
+            sheet->findSampleItem();
+            auto counting = coordinator.renameDryRun(batch, namingTemplate);
+            recounted = co_await counting;
+        } catch (const std::exception& error) {
+            failure = renameFailureDescription(error);
+        }
+        if (!sheet)
+            co_return;
+    }
+    sheet->running_.reset();
+    if (failure) {
+        sheet->errorMessage_ = failure;
+        sheet->refresh();
+        co_return;
+    }
+    sheet->dryRun_ = recounted;
+    const bool stopped = sheet->stopRun_.stop_requested();
+    if (kind == Run::rename) {
+        const RenameRunReport report(results);
+        sheet->renamedCount_ = report.renamed > 0 ? std::optional(report.renamed) : std::nullopt;
+        sheet->errorMessage_ = report.errorMessage;
+        sheet->refresh();
+        if (!report.errorMessage && !stopped)
+            emit sheet->renameFinished(report.renamed);
+        co_return;
+    }
+    const auto restored = std::ranges::count_if(results, [](const RenameResult& result) {
+        return result.outcome.kind == RenameResult::Outcome::Kind::renamed;
     });
+    const auto notRestored = std::ranges::count_if(results, [](const RenameResult& result) {
+        const auto outcome = result.outcome.kind;
+        return outcome != RenameResult::Outcome::Kind::renamed && outcome != RenameResult::Outcome::Kind::cancelled;
+    });
+    sheet->renamedCount_.reset();
+    if (notRestored > 0)
+        sheet->errorMessage_ =
+            counted(notRestored,
+                    tr("Quillbrae couldn't restore %1 file. The remaining undo record is still available after you "
+                       "remove the conflicting file."),
+                    tr("Quillbrae couldn't restore %1 files. The remaining undo record is still available after you "
+                       "remove the conflicting file."));
+    sheet->refresh();
+    if (notRestored == 0 && !stopped)
+        emit sheet->undoFinished(restored);
 }
 
 void RenameSheet::refresh()
@@ -274,11 +383,29 @@ void RenameSheet::refresh()
     errorLine_->setVisible(errorMessage_.has_value());
     error_->setText(errorMessage_.value_or(QString()));
 
-    cancel_->setText(renamedCount_ ? tr("Close") : tr("Cancel"));
+    runningLine_->setVisible(running_.has_value());
+    if (running_) {
+        runProgress_->setRange(0, total_ > 0 ? 1000 : 0);
+        runProgress_->setValue(total_ > 0 ? int(handled_ * 1000 / total_) : 0);
+        const bool renaming = *running_ == Run::rename;
+        runProgress_->setAccessibleName(renaming ? tr("Renaming files") : tr("Restoring files"));
+        if (stopRun_.stop_requested())
+            runStatus_->setText(tr("Stopping after the file under way…"));
+        else if (total_ == 0)
+            runStatus_->setText(renaming ? tr("Planning the new names…") : tr("Reading the undo record…"));
+        else
+            runStatus_->setText(renaming ? tr("Renamed %1 of %2 files…").arg(handled_).arg(total_)
+                                         : tr("Restored %1 of %2 files…").arg(handled_).arg(total_));
+    }
+
+    cancel_->setText(renamedCount_ && !running_ ? tr("Close") : tr("Cancel"));
+    cancel_->setToolTip(running_ ? tr("Stop after the file under way; every file renamed so far can be undone.")
+                                 : QString());
+    cancel_->setEnabled(!running_ || !stopRun_.stop_requested());
     undo_->setVisible(!batch_->renameJournalData().isEmpty());
-    undo_->setEnabled(!isRunning_);
+    undo_->setEnabled(!running_);
     rename_->setVisible(!renamedCount_);
-    rename_->setEnabled(!isRunning_ && dryRun_ && dryRun_->toRename > 0);
+    rename_->setEnabled(!running_ && dryRun_ && dryRun_->toRename > 0);
     if (!rename_->isEnabled())
         rename_->setToolTip(dryRun_ ? tr("No accepted file needs a new name.") : tr("Counting the files to rename…"));
     else

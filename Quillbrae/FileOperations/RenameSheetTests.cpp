@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <semaphore>
 
 namespace quillbrae {
 namespace {
@@ -65,6 +67,13 @@ QStringList shownTexts(const QWidget& sheet)
 QPushButton* button(const QWidget& sheet, const char* name)
 {
     return sheet.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+// Waits until the rename or undo just started has moved its files and counted again.
+void waitForTheRun(const QWidget& sheet)
+{
+    const auto* progress = sheet.findChild<QProgressBar*>("runProgress");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !progress->isVisibleTo(&sheet); }, 20000));
 }
 
 QString errorText(const QWidget& sheet)
@@ -145,6 +154,7 @@ TEST_F(RenameSheetTest, TheTemplateComesFromTheSettings)
     }
     const auto sheet = openSheet();
     QTest::mouseClick(button(*sheet, "rename"), Qt::LeftButton);
+    waitForTheRun(*sheet);
     EXPECT_EQ(fixture.filesOf(0),
               (FileTree{{"2019 - Chen - Speech Models.pdf", "a.pdf"}, {"2021 - Smith - Deep Learning.pdf", "Z.pdf"}}));
 }
@@ -159,6 +169,7 @@ TEST_F(RenameSheetTest, ARenameOfEverythingReportsOnceAndOffersTheUndo)
     QSignalSpy finished(sheet.get(), &RenameSheet::renameFinished);
 
     QTest::keyClick(sheet.get(), Qt::Key_Return);
+    waitForTheRun(*sheet);
 
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished.at(0).at(0).toLongLong(), 2);
@@ -171,6 +182,7 @@ TEST_F(RenameSheetTest, ARenameOfEverythingReportsOnceAndOffersTheUndo)
 
     QSignalSpy undone(sheet.get(), &RenameSheet::undoFinished);
     QTest::mouseClick(button(*sheet, "undo"), Qt::LeftButton);
+    waitForTheRun(*sheet);
 
     ASSERT_EQ(undone.count(), 1);
     EXPECT_EQ(undone.at(0).at(0).toLongLong(), 2);
@@ -198,6 +210,7 @@ TEST_F(RenameSheetTest, ARenameWithAConflictShowsBothItsCountAndItsWarning)
     QSignalSpy finished(sheet.get(), &RenameSheet::renameFinished);
 
     QTest::mouseClick(button(*sheet, "rename"), Qt::LeftButton);
+    waitForTheRun(*sheet);
 
     EXPECT_TRUE(shownTexts(*sheet).contains("Renamed 2 files."));
     EXPECT_EQ(errorText(*sheet),
@@ -215,10 +228,12 @@ TEST_F(RenameSheetTest, AnUndoBlockedByANewFileSaysSoAndKeepsTheUndo)
     fixture.context().save();
     const auto sheet = openSheet();
     QTest::mouseClick(button(*sheet, "rename"), Qt::LeftButton);
+    waitForTheRun(*sheet);
     testing::writeFile(root / "a.pdf", "new");
     QSignalSpy undone(sheet.get(), &RenameSheet::undoFinished);
 
     QTest::mouseClick(button(*sheet, "undo"), Qt::LeftButton);
+    waitForTheRun(*sheet);
 
     EXPECT_EQ(errorText(*sheet),
               "Quillbrae couldn't restore 1 file. The remaining undo record is still available "
@@ -259,12 +274,62 @@ TEST_F(RenameSheetTest, FailuresShowTheirMessageAndChangeNothingElse)
         QSignalSpy undone(&sheet, &RenameSheet::undoFinished);
 
         QTest::mouseClick(button(sheet, test.button), Qt::LeftButton);
+        waitForTheRun(sheet);
 
         EXPECT_EQ(errorText(sheet), test.message) << test.name;
         EXPECT_TRUE(shownTexts(sheet).contains("1 to rename")) << test.name << ": the counts stay";
         EXPECT_EQ(finished.count() + undone.count(), 0) << test.name;
         EXPECT_EQ(button(sheet, "undo")->isVisibleTo(&sheet), !f.batch().renameJournalData().isEmpty()) << test.name;
     }
+}
+
+// While the files move on a pool thread the sheet keeps answering: it shows how far the run has
+// come, and Cancel (Escape) stops the run after the file under way instead of closing the sheet.
+TEST_F(RenameSheetTest, WhileFilesMoveTheSheetShowsProgressAndCancelStopsTheRun)
+{
+    fixture.addRoot("papers");
+    fixture.addFile(0, "a.pdf", deepLearning);
+    fixture.addFile(0, "b.pdf", speech);
+    fixture.addFile(0, "c.pdf", graphs);
+    fixture.context().save();
+    const FileTree before = fixture.filesOf(0);
+    std::counting_semaphore<> secondMoveMayGo(0);
+    std::atomic<int> moves = 0;
+    HookedFileOperations holding([&](int, const std::string&) {
+        if (++moves == 2)
+            secondMoveMayGo.acquire();
+    });
+    RenameCoordinator hooked(holding, fixture.pendingFolder());
+    const auto sheet = openSheet(hooked);
+    QSignalSpy finished(sheet.get(), &RenameSheet::renameFinished);
+    // Whatever the test finds, the pool thread is let go first.
+    const std::shared_ptr<void> letGo(nullptr, [&](void*) { secondMoveMayGo.release(); });
+
+    QTest::mouseClick(button(*sheet, "rename"), Qt::LeftButton);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownTexts(*sheet).contains("Renamed 1 of 3 files…"); }))
+        << shownTexts(*sheet).join(" | ").toStdString();
+    EXPECT_FALSE(button(*sheet, "rename")->isEnabled());
+    EXPECT_FALSE(button(*sheet, "undo")->isEnabled());
+    QTest::keyClick(sheet.get(), Qt::Key_Escape);
+    EXPECT_TRUE(sheet->isVisible()) << "Escape stops the run instead of closing the sheet";
+    EXPECT_TRUE(shownTexts(*sheet).contains("Stopping after the file under way…"));
+    EXPECT_FALSE(button(*sheet, "cancel")->isEnabled());
+    secondMoveMayGo.release();
+    waitForTheRun(*sheet);
+
+    EXPECT_TRUE(shownTexts(*sheet).contains("Renamed 2 files.")) << shownTexts(*sheet).join(" | ").toStdString();
+    EXPECT_EQ(errorText(*sheet), "");
+    EXPECT_EQ(finished.count(), 0) << "a stopped run is not reported as done";
+    EXPECT_EQ(button(*sheet, "cancel")->text(), "Close");
+    int renamed = 0;
+    for (const auto& [name, content] : fixture.filesOf(0))
+        renamed += name != content;
+    EXPECT_EQ(renamed, 2);
+
+    QTest::mouseClick(button(*sheet, "undo"), Qt::LeftButton);
+    waitForTheRun(*sheet);
+    EXPECT_EQ(fixture.filesOf(0), before);
 }
 
 // The entry point of the screens that show a batch: over their window, with the app's coordinator.

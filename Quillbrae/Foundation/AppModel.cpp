@@ -9,6 +9,7 @@
 #include "Foundation/SourceBookmarkArchive.h"
 #include "Store/StoreContext.h"
 
+#include "Platform/Cancellation.h"
 #include "Platform/LocalizedDate.h"
 
 #include <QDir>
@@ -16,10 +17,8 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimeZone>
-
-#include <pwd.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <vector>
@@ -30,25 +29,23 @@ namespace {
 constexpr char kLibraryBookmarkKey[] = "defaultLibraryBookmark";
 
 QCoro::Task<> runScanPipeline(ScanPasses& passes, StoreContext& context, std::shared_ptr<BatchEntity> batch,
-                              QList<QUrl> roots, bool allowOnlineLookups, std::function<void(const QString&)> progress)
+                              QList<QUrl> roots, std::function<void(const QString&)> progress,
+                              std::stop_token stopToken)
 {
     BatchInventoryPipeline pipeline(context);
     pipeline.titlePass = [&passes, &context](std::shared_ptr<BatchEntity> scanned) {
         return passes.titlePass(context, std::move(scanned));
     };
-    pipeline.catalogPass = [&passes, &context](std::shared_ptr<BatchEntity> scanned) {
-        return passes.catalogPass(context, std::move(scanned));
-    };
-    auto run = pipeline.inventory(std::move(batch), std::move(roots), allowOnlineLookups, std::move(progress));
+    auto run = pipeline.inventory(std::move(batch), std::move(roots), std::move(progress), std::move(stopToken));
     co_await run;
 }
 
 AppModel::InventoryOperation scanPipeline(ScanPasses& passes)
 {
     return [&passes](StoreContext& context, std::shared_ptr<BatchEntity> batch, QList<QUrl> roots,
-                     bool allowOnlineLookups, std::function<void(const QString&)> progress) {
-        return runScanPipeline(passes, context, std::move(batch), std::move(roots), allowOnlineLookups,
-                               std::move(progress));
+                     std::function<void(const QString&)> progress, std::stop_token stopToken) {
+        return runScanPipeline(passes, context, std::move(batch), std::move(roots), std::move(progress),
+                               std::move(stopToken));
     };
 }
 
@@ -90,14 +87,12 @@ QString AppModel::libraryDisplayPath() const
 
 std::optional<QUrl> AppModel::userDocumentsDirectory()
 {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr
-        || found->pw_dir == nullptr || found->pw_dir[0] == '\0')
+    // The desktop's own Documents folder, under the name the user's language gives it
+    // (~/Dokumente on a German desktop), as the desktop's user folders record it.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
         return std::nullopt;
-    const QString home = QString::fromUtf8(found->pw_dir);
-    return QUrl::fromLocalFile(QDir(home).filePath(QStringLiteral("Documents")));
+    return QUrl::fromLocalFile(documents);
 }
 
 QCoro::Task<> AppModel::chooseSourceFolders()
@@ -179,12 +174,14 @@ void AppModel::endScan()
     assign(scanStatus_, std::optional<QString>(), &AppModel::scanStatusChanged);
 }
 
-QCoro::Task<std::shared_ptr<BatchEntity>> AppModel::startScan(StoreContext& context, bool allowOnlineLookups)
+QCoro::Task<std::shared_ptr<BatchEntity>> AppModel::startScan(StoreContext& context)
 {
     // A second scan while one runs would interleave two batches' progress in one screen.
     if (sourceURLs_.isEmpty() || isScanning_)
         co_return std::shared_ptr<BatchEntity>();
     assign(isScanning_, true, &AppModel::isScanningChanged);
+    scanStop_ = std::stop_source();
+    const std::stop_token stopToken = scanStop_.get_token();
 
     const QList<QUrl> roots = sourceURLs_;
     QByteArray archive;
@@ -211,14 +208,18 @@ QCoro::Task<std::shared_ptr<BatchEntity>> AppModel::startScan(StoreContext& cont
     // A copy in this frame: the operation keeps running should the model go away meanwhile.
     const InventoryOperation operation = inventoryOperation_;
     std::optional<QString> failureText;
+    bool cancelled = false;
     try {
-        auto run = operation(context, batch, roots, allowOnlineLookups, reportStatus);
+        auto run = operation(context, batch, roots, reportStatus, stopToken);
         co_await run;
+    } catch (const CancellationError&) {
+        cancelled = true;
     } catch (const std::exception& failure) {
         failureText = localizedDescription(failure);
     }
 
-    if (failureText) {
+    if (cancelled || failureText) {
+        // A scan the user stopped leaves nothing to tell, unless its batch cannot be removed.
         std::optional<QString> message = failureText;
         try {
             // Whatever the run left of the batch goes with it. A save that failed has taken the
@@ -227,18 +228,27 @@ QCoro::Task<std::shared_ptr<BatchEntity>> AppModel::startScan(StoreContext& cont
                 context.remove(batch);
             context.save();
         } catch (const std::exception& saveFailure) {
-            message = QStringLiteral("Scan failed. ") + *failureText
-                + QStringLiteral(" Quillbrae couldn't remove the partial batch. ") + localizedDescription(saveFailure);
+            const QString removal =
+                QStringLiteral("Quillbrae couldn't remove the partial batch. ") + localizedDescription(saveFailure);
+            message =
+                failureText ? QStringLiteral("Scan failed. ") + *failureText + QStringLiteral(" ") + removal : removal;
         }
         if (!self)
             co_return std::shared_ptr<BatchEntity>();
-        setErrorMessage(std::move(message));
+        if (message)
+            setErrorMessage(std::move(message));
         endScan();
         co_return std::shared_ptr<BatchEntity>();
     }
     if (self)
         endScan();
     co_return batch;
+}
+
+void AppModel::cancelScan()
+{
+    if (isScanning_)
+        scanStop_.request_stop();
 }
 
 QString AppModel::batchName(const QList<QUrl>& folders, const QDateTime& on, const QLocale& locale)

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 class QSettings;
 
@@ -34,11 +35,11 @@ class AppModel : public QObject {
     Q_OBJECT
 
 public:
-    // Fills a new batch: the context, the batch, the source folders, whether online lookups are
-    // allowed, and a callback for status texts. The default runs the scan pipeline with the title
-    // and catalog passes of `scanPasses`.
+    // Fills a new batch: the context, the batch, the source folders, a callback for status texts
+    // and the scan's stop, which ends it with CancellationError. The default runs the scan
+    // pipeline with the title pass of `scanPasses`.
     using InventoryOperation = std::function<QCoro::Task<>(StoreContext&, std::shared_ptr<BatchEntity>, QList<QUrl>,
-                                                           bool, std::function<void(const QString&)>)>;
+                                                           std::function<void(const QString&)>, std::stop_token)>;
 
     // Restores the library folder stored in `defaults`. `defaults`, `chooser` and `scanPasses`
     // must outlive the model.
@@ -60,7 +61,7 @@ public:
     // The library folder's path, else the suggested "Quillbrae Library" in the user's Documents.
     QString libraryDisplayPath() const;
 
-    // "Documents" in the home folder of the user's account record, not of the environment.
+    // The desktop's Documents folder, in the user's language.
     static std::optional<QUrl> userDocumentsDirectory();
 
     // Asks for folders and adds them.
@@ -75,10 +76,13 @@ public:
     // Creates the folder when missing, makes it the library folder and stores its bookmark.
     void prepareLibraryFolder(const QUrl& url);
 
-    // Scans the source folders into a new batch, inserted into the context. Gives the batch, or
-    // nothing when there are no folders, a scan is running already, or the scan failed (then the
-    // partial batch is deleted and `errorMessage` says why).
-    QCoro::Task<std::shared_ptr<BatchEntity>> startScan(StoreContext& context, bool allowOnlineLookups);
+    // Scans the source folders into a new batch, inserted into the context. Gives the batch once
+    // its files are read and saved, or nothing when there are no folders, a scan is running
+    // already, the scan was cancelled or it failed (then the partial batch is deleted, and for a
+    // failure `errorMessage` says why).
+    QCoro::Task<std::shared_ptr<BatchEntity>> startScan(StoreContext& context);
+    // Stops the running scan, whose partial batch then goes; does nothing when none runs.
+    void cancelScan();
 
     // "<first folder's name> — <abbreviated month> <day>" in the locale's own date order.
     static QString batchName(const QList<QUrl>& folders, const QDateTime& on,
@@ -110,6 +114,7 @@ private:
     std::optional<QString> errorMessage_;
     std::optional<QByteArray> destinationBookmark_;
     QSet<QUrl> accessedSourceURLs_;
+    std::stop_source scanStop_;
 };
 
 } // namespace quillbrae

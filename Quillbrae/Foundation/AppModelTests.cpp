@@ -11,6 +11,7 @@
 #include "Store/StoreContext.h"
 
 #include "Inventory/FolderScanError.h"
+#include "Platform/Cancellation.h"
 #include "QStringPrinting.h"
 #include "TemporaryDirectory.h"
 
@@ -46,17 +47,12 @@ public:
     std::vector<FolderPanelRequest> requests;
 };
 
-// Notes which pass ran on which batch, and whether that batch was saved by then.
+// Notes which batches the title pass ran on, and whether each was saved by then.
 class RecordingScanPasses final : public ScanPasses {
 public:
     QCoro::Task<int> titlePass(StoreContext& context, std::shared_ptr<BatchEntity> batch) override
     {
         runs.push_back({"title", batch->id(), context.hasChanges()});
-        co_return 0;
-    }
-    QCoro::Task<int> catalogPass(StoreContext& context, std::shared_ptr<BatchEntity> batch) override
-    {
-        runs.push_back({"catalog", batch->id(), context.hasChanges()});
         co_return 0;
     }
 
@@ -176,13 +172,37 @@ TEST_F(AppModelTest, ALibraryFolderThatCannotBeMadeLeavesTheEarlierOne)
     EXPECT_EQ(settings.value("defaultLibraryBookmark").toByteArray(), *earlier);
 }
 
-TEST_F(AppModelTest, WithoutALibraryFolderTheSuggestedPathIsInTheAccountsDocuments)
+// The suggested library lies in the desktop's Documents folder, under the name the user's desktop
+// gives it, whatever the account record says of the home folder.
+TEST_F(AppModelTest, WithoutALibraryFolderTheSuggestedPathIsInTheDesktopsDocuments)
 {
-    const auto model = makeModel();
-    const auto documents = AppModel::userDocumentsDirectory();
-    ASSERT_TRUE(documents) << "the test account has a home folder";
-    EXPECT_TRUE(documents->toLocalFile().endsWith("/Documents"));
-    EXPECT_EQ(model->libraryDisplayPath(), documents->toLocalFile() + "/Quillbrae Library");
+    struct Case {
+        const char* desktop;
+        const char* userDirs; // the desktop's record of its user folders; empty when there is none
+        const char* documents;
+    };
+    const Case cases[] = {
+        {"no record of user folders", "", "Documents"},
+        {"a German desktop", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", "Dokumente"},
+        {"a folder of the user's own choice", "XDG_DOCUMENTS_DIR=\"$HOME/Papiere/Alles\"\n", "Papiere/Alles"},
+    };
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    for (const Case& c : cases) {
+        TemporaryDirectory desktopHome;
+        const QString homePath = QString::fromStdString(desktopHome.path().string());
+        qputenv("HOME", homePath.toUtf8());
+        qputenv("XDG_CONFIG_HOME", (homePath + "/.config").toUtf8());
+        if (*c.userDirs)
+            testing::writeFiles(desktopHome / ".config", {{"user-dirs.dirs", c.userDirs}});
+        const auto model = makeModel();
+        const auto documents = AppModel::userDocumentsDirectory();
+        ASSERT_TRUE(documents) << c.desktop;
+        EXPECT_EQ(documents->toLocalFile(), homePath + "/" + c.documents) << c.desktop;
+        EXPECT_EQ(model->libraryDisplayPath(), homePath + "/" + c.documents + "/Quillbrae Library") << c.desktop;
+    }
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", config);
 }
 
 TEST_F(AppModelTest, ScansTheFoldersIntoANewBatchNamedAfterTheFirst)
@@ -200,14 +220,14 @@ TEST_F(AppModelTest, ScansTheFoldersIntoANewBatchNamedAfterTheFirst)
             statuses.push_back(*model->scanStatus());
     });
 
-    const auto batch = QCoro::waitFor(model->startScan(context, false));
+    const auto batch = QCoro::waitFor(model->startScan(context));
     ASSERT_TRUE(batch);
     EXPECT_FALSE(model->isScanning());
     EXPECT_EQ(model->scanStatus(), std::nullopt);
     EXPECT_EQ(model->errorMessage(), std::nullopt);
     EXPECT_EQ(statuses,
               (std::vector<QString>{"Reading 1 file…", "Reading scanned pages…", "Reading 1 file…",
-                                    "Reading scanned pages…"}));
+                                    "Reading scanned pages…", "Reading titles on this computer…"}));
 
     EXPECT_TRUE(batch->name().startsWith("Papers — ")) << batch->name().toStdString();
     EXPECT_EQ(batch->state(), BatchState::inventoried);
@@ -222,9 +242,9 @@ TEST_F(AppModelTest, ScansTheFoldersIntoANewBatchNamedAfterTheFirst)
     EXPECT_EQ(reader.fetchAll<BatchEntity>()[0]->documents().size(), 2u);
 }
 
-// The on-device model is not offered on this computer, so the title pass never runs; the catalog
-// pass runs on the saved batch exactly when the scan may look things up online.
-TEST_F(AppModelTest, TheScanHandsItsSavedBatchToTheCatalogPassOnlyWhenOnlineLookupsAreOn)
+// This computer's on-device reader is always ready, so the title pass runs on every saved batch;
+// the scan runs no catalog pass: the lookups that follow it are the batch screen's.
+TEST_F(AppModelTest, TheScanRunsTheTitlePassOnItsSavedBatchAndLeavesTheCatalogsToTheBatchScreen)
 {
     testing::writeFiles(folder / "Papers", {{"a.txt", "alpha\n"}});
     auto model = makeModel();
@@ -234,32 +254,62 @@ TEST_F(AppModelTest, TheScanHandsItsSavedBatchToTheCatalogPassOnlyWhenOnlineLook
         if (model->scanStatus())
             statuses.push_back(*model->scanStatus());
     });
-
-    const auto offline = QCoro::waitFor(model->startScan(context, false));
-    ASSERT_TRUE(offline);
-    EXPECT_TRUE(passes.runs.empty());
-
-    const auto online = QCoro::waitFor(model->startScan(context, true));
-    ASSERT_TRUE(online);
+    const auto batch = QCoro::waitFor(model->startScan(context));
+    ASSERT_TRUE(batch);
     ASSERT_EQ(passes.runs.size(), 1u);
-    EXPECT_EQ(passes.runs[0].pass, "catalog");
-    EXPECT_EQ(passes.runs[0].batchID, online->id());
+    EXPECT_EQ(passes.runs[0].pass, "title");
+    EXPECT_EQ(passes.runs[0].batchID, batch->id());
     EXPECT_FALSE(passes.runs[0].unsavedChanges);
-    EXPECT_EQ(statuses.back(), "Checking catalogs…");
+    EXPECT_EQ(statuses.back(), "Reading titles on this computer…");
+    EXPECT_FALSE(context.hasChanges());
+    EXPECT_EQ(batch->state(), BatchState::inventoried);
+}
+
+// Cancel while the folders are read: nothing of the scan stays, and nothing is reported as failed;
+// the cancel reaches only the scan that runs.
+TEST_F(AppModelTest, ACancelledScanLeavesNoBatchAndNoMessage)
+{
+    Gate gate;
+    auto model = makeModel([&](StoreContext& context, std::shared_ptr<BatchEntity> batch, QList<QUrl>,
+                               std::function<void(const QString&)>, std::stop_token stopToken) -> QCoro::Task<> {
+        auto document = std::make_shared<DocumentEntity>("a.txt", "public.plain-text", "text", 6, "", 0);
+        document->setBatch(batch);
+        context.insert(document);
+        context.save();
+        co_await qCoro(&gate, &Gate::opened);
+        throwIfCancelled(stopToken);
+    });
+    model->addSources({folderURL("Papers")});
+    model->cancelScan(); // none runs yet: changes nothing
+
+    auto scanning = model->startScan(context);
+    EXPECT_TRUE(model->isScanning());
+    model->cancelScan();
+    emit gate.opened();
+    EXPECT_EQ(QCoro::waitFor(scanning), nullptr);
+    EXPECT_FALSE(model->isScanning());
+    EXPECT_EQ(model->errorMessage(), std::nullopt);
+    StoreContext reader(store);
+    EXPECT_TRUE(reader.fetchAll<BatchEntity>().empty());
+    EXPECT_TRUE(reader.fetchAll<DocumentEntity>().empty());
+
+    auto next = model->startScan(context);
+    emit gate.opened();
+    EXPECT_NE(QCoro::waitFor(next), nullptr) << "a new scan starts uncancelled";
 }
 
 TEST_F(AppModelTest, WithoutFoldersNoScanStarts)
 {
     auto model = makeModel();
-    EXPECT_EQ(QCoro::waitFor(model->startScan(context, false)), nullptr);
+    EXPECT_EQ(QCoro::waitFor(model->startScan(context)), nullptr);
     EXPECT_FALSE(model->isScanning());
     EXPECT_TRUE(context.fetchAll<BatchEntity>().empty());
 }
 
 TEST_F(AppModelTest, AFailedInventoryDeletesThePartialBatch)
 {
-    auto model = makeModel([](StoreContext& context, std::shared_ptr<BatchEntity> batch, QList<QUrl>, bool,
-                              std::function<void(const QString&)> progress) -> QCoro::Task<> {
+    auto model = makeModel([](StoreContext& context, std::shared_ptr<BatchEntity> batch, QList<QUrl>,
+                              std::function<void(const QString&)> progress, std::stop_token) -> QCoro::Task<> {
         batch->setState(BatchState::inventorying);
         auto document = std::make_shared<DocumentEntity>("a.txt", "public.plain-text", "text", 6, "", 0);
         document->setBatch(batch);
@@ -270,7 +320,7 @@ TEST_F(AppModelTest, AFailedInventoryDeletesThePartialBatch)
     });
     model->addSources({folderURL("Papers")});
 
-    EXPECT_EQ(QCoro::waitFor(model->startScan(context, false)), nullptr);
+    EXPECT_EQ(QCoro::waitFor(model->startScan(context)), nullptr);
     EXPECT_FALSE(model->isScanning());
     EXPECT_EQ(model->scanStatus(), std::nullopt);
     ASSERT_TRUE(model->errorMessage());
@@ -290,7 +340,7 @@ TEST_F(AppModelTest, AScanWhoseSaveFailsEndsWithTheMessageAndTheNextScanRuns)
     model->addSources({folderURL("Papers")});
 
     store.connection().execute("PRAGMA query_only = 1");
-    EXPECT_EQ(QCoro::waitFor(model->startScan(context, false)), nullptr);
+    EXPECT_EQ(QCoro::waitFor(model->startScan(context)), nullptr);
     store.connection().execute("PRAGMA query_only = 0");
     EXPECT_FALSE(model->isScanning());
     EXPECT_EQ(model->scanStatus(), std::nullopt);
@@ -298,7 +348,7 @@ TEST_F(AppModelTest, AScanWhoseSaveFailsEndsWithTheMessageAndTheNextScanRuns)
     EXPECT_FALSE(context.hasChanges());
     EXPECT_TRUE(StoreContext(store).fetchAll<BatchEntity>().empty());
 
-    const auto batch = QCoro::waitFor(model->startScan(context, false));
+    const auto batch = QCoro::waitFor(model->startScan(context));
     ASSERT_NE(batch, nullptr);
     EXPECT_FALSE(model->isScanning());
     StoreContext reader(store);
@@ -413,20 +463,20 @@ TEST_F(AppModelTest, AScanThatMeetsAFullDiskSaysTheDiskIsFull)
     model->addSources({folderURL("Papers")});
 
     disk.setFull(true);
-    EXPECT_EQ(QCoro::waitFor(model->startScan(writer, false)), nullptr);
+    EXPECT_EQ(QCoro::waitFor(model->startScan(writer)), nullptr);
     disk.setFull(false);
 
     EXPECT_EQ(model->errorMessage(), "Quillbrae couldn't save its data store (" + qt_error_string(ENOSPC) + ").");
     EXPECT_FALSE(writer.hasChanges());
     EXPECT_TRUE(StoreContext(onDisk).fetchAll<BatchEntity>().empty());
-    ASSERT_NE(QCoro::waitFor(model->startScan(writer, false)), nullptr) << "the store takes the next scan";
+    ASSERT_NE(QCoro::waitFor(model->startScan(writer)), nullptr) << "the store takes the next scan";
 }
 
 // A run that throws after its batch was saved takes that batch with it.
 TEST_F(AppModelTest, AFailureAfterTheSaveDeletesTheSavedBatch)
 {
-    auto model = makeModel([](StoreContext& context, std::shared_ptr<BatchEntity> batch, QList<QUrl>, bool,
-                              std::function<void(const QString&)>) -> QCoro::Task<> {
+    auto model = makeModel([](StoreContext& context, std::shared_ptr<BatchEntity> batch, QList<QUrl>,
+                              std::function<void(const QString&)>, std::stop_token) -> QCoro::Task<> {
         auto document = std::make_shared<DocumentEntity>("a.txt", "public.plain-text", "text", 6, "", 0);
         document->setBatch(batch);
         context.insert(document);
@@ -436,7 +486,7 @@ TEST_F(AppModelTest, AFailureAfterTheSaveDeletesTheSavedBatch)
     });
     model->addSources({folderURL("Papers")});
 
-    EXPECT_EQ(QCoro::waitFor(model->startScan(context, false)), nullptr);
+    EXPECT_EQ(QCoro::waitFor(model->startScan(context)), nullptr);
     EXPECT_FALSE(model->isScanning());
     EXPECT_EQ(*model->errorMessage(),
               "Quillbrae couldn't read the contents of one of the folders (" + qt_error_string(EIO) + ").");
@@ -449,16 +499,16 @@ TEST_F(AppModelTest, AScanStartedWhileOneRunsIsIgnored)
 {
     Gate gate;
     int runs = 0;
-    auto model = makeModel([&](StoreContext&, std::shared_ptr<BatchEntity>, QList<QUrl>, bool,
-                               std::function<void(const QString&)>) -> QCoro::Task<> {
+    auto model = makeModel([&](StoreContext&, std::shared_ptr<BatchEntity>, QList<QUrl>,
+                               std::function<void(const QString&)>, std::stop_token) -> QCoro::Task<> {
         ++runs;
         co_await qCoro(&gate, &Gate::opened);
     });
     model->addSources({folderURL("Papers")});
 
-    auto first = model->startScan(context, false);
+    auto first = model->startScan(context);
     EXPECT_TRUE(model->isScanning());
-    EXPECT_EQ(QCoro::waitFor(model->startScan(context, false)), nullptr);
+    EXPECT_EQ(QCoro::waitFor(model->startScan(context)), nullptr);
     EXPECT_EQ(runs, 1);
 
     emit gate.opened();

@@ -50,26 +50,33 @@ std::vector<std::shared_ptr<DocumentEntity>> BatchEntity::documents() const
 
 std::optional<RenameJournal> BatchEntity::renameJournal() const
 {
-    if (values_.renameJournalData.isEmpty())
+    return decodeRenameJournal(values_.renameJournalData);
+}
+
+void BatchEntity::setRenameJournal(const std::optional<RenameJournal>& journal)
+{
+    setRenameJournalData(encodeRenameJournal(journal));
+}
+
+std::optional<RenameJournal> BatchEntity::decodeRenameJournal(const QByteArray& data)
+{
+    if (data.isEmpty())
         return std::nullopt;
     try {
-        return RenameJournal::decode(std::string_view(values_.renameJournalData.constData(),
-                                                      static_cast<std::size_t>(values_.renameJournalData.size())));
+        return RenameJournal::decode(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
     } catch (const JSONReadError&) {
         return std::nullopt;
     }
 }
 
-void BatchEntity::setRenameJournal(const std::optional<RenameJournal>& journal)
+QByteArray BatchEntity::encodeRenameJournal(const std::optional<RenameJournal>& journal)
 {
-    if (!journal) {
-        setRenameJournalData({});
-        return;
-    }
+    if (!journal)
+        return {};
     try {
-        setRenameJournalData(QByteArray::fromStdString(journal->encode()));
+        return QByteArray::fromStdString(journal->encode());
     } catch (const JSONWriteError&) {
-        setRenameJournalData({});
+        return {};
     }
 }
 

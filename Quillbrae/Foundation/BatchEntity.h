@@ -104,6 +104,11 @@ public:
     // Stores the journal's JSON, or empty bytes for none or for a journal that cannot be encoded.
     void setRenameJournal(const std::optional<RenameJournal>& journal);
 
+    // The two directions of the journal's coding, for work on a thread other than the batch's:
+    // none for data that does not decode, empty data for no journal.
+    static std::optional<RenameJournal> decodeRenameJournal(const QByteArray& data);
+    static QByteArray encodeRenameJournal(const std::optional<RenameJournal>& journal);
+
     const QString& state() const { return values_.state; }
     void setState(QString value) { set(&BatchRecord::state, std::move(value)); }
 

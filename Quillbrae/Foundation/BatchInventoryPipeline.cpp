@@ -10,6 +10,7 @@
 #include "Citation/ExtractorRegistry.h"
 #include "Citation/FoundationModelGate.h"
 #include "Inventory/FolderInventory.h"
+#include "Platform/Cancellation.h"
 #include "Platform/ConcurrencyLimit.h"
 #include "Platform/ConcurrentMap.h"
 
@@ -45,7 +46,7 @@ QString BatchInventoryPipeline::readingCountText(std::size_t documentCount)
 }
 
 QCoro::Task<> BatchInventoryPipeline::inventory(std::shared_ptr<BatchEntity> batch, QList<QUrl> roots,
-                                                bool allowOnlineLookups, Progress progress)
+                                                Progress progress, std::stop_token stopToken)
 {
     batch->setState(BatchState::inventorying);
     // A fresh batch has no documents; any left from an earlier run go, rather than linger unowned.
@@ -54,10 +55,12 @@ QCoro::Task<> BatchInventoryPipeline::inventory(std::shared_ptr<BatchEntity> bat
     batch->setSkippedFileCount(0);
 
     for (qsizetype index = 0; index < roots.size(); ++index) {
-        auto root = inventoryRoot(batch, roots[index], index, progress);
+        throwIfCancelled(stopToken);
+        auto root = inventoryRoot(batch, roots[index], index, progress, stopToken);
         co_await root;
     }
 
+    throwIfCancelled(stopToken);
     batch->setState(BatchState::inventoried);
     context_.save();
 
@@ -66,15 +69,11 @@ QCoro::Task<> BatchInventoryPipeline::inventory(std::shared_ptr<BatchEntity> bat
             progress(QStringLiteral("Reading titles on this computer…"));
         co_await runPassIgnoringFailure(titlePass, batch);
     }
-    if (allowOnlineLookups && catalogPass) {
-        if (progress)
-            progress(QStringLiteral("Checking catalogs…"));
-        co_await runPassIgnoringFailure(catalogPass, batch);
-    }
 }
 
 QCoro::Task<> BatchInventoryPipeline::inventoryRoot(std::shared_ptr<BatchEntity> batch, const QUrl& rootURL,
-                                                    std::int64_t rootIndex, const Progress& progress)
+                                                    std::int64_t rootIndex, const Progress& progress,
+                                                    std::stop_token stopToken)
 {
     const QString rootPath = rootURL.toLocalFile();
     const bool accessing = BookmarkRecord::startAccessing(rootPath);
@@ -82,10 +81,11 @@ QCoro::Task<> BatchInventoryPipeline::inventoryRoot(std::shared_ptr<BatchEntity>
     const std::filesystem::path base = FolderInventory::scanRoot(chosen);
 
     FolderScanResult result;
-    auto scan = [chosen] { return FolderInventory().scanIncludingSkipped(chosen, {}); };
+    auto scan = [chosen, stopToken] { return FolderInventory().scanIncludingSkipped(chosen, stopToken); };
     try {
         auto scanning = offMainThread(std::move(scan));
         result = co_await scanning;
+        throwIfCancelled(stopToken);
     } catch (...) {
         // Access is given back before the failure ends the run.
         if (accessing)
@@ -111,19 +111,23 @@ QCoro::Task<> BatchInventoryPipeline::inventoryRoot(std::shared_ptr<BatchEntity>
     if (progress)
         progress(QStringLiteral("Reading scanned pages…"));
     const std::int64_t maximumBytes = maximumExtractionBytes;
-    auto extract = [descriptors = std::move(result.documents), base, maximumBytes] {
+    auto extract = [descriptors = std::move(result.documents), base, maximumBytes, stopToken] {
         std::vector<std::size_t> positions(descriptors.size());
         std::iota(positions.begin(), positions.end(), std::size_t{0});
-        return concurrentMap(positions, ConcurrencyLimit::forHeavyWork(),
-                             [&](std::size_t index) { return extractFields(index, descriptors, base, maximumBytes); });
+        return concurrentMap(positions, ConcurrencyLimit::forHeavyWork(), [&](std::size_t index) {
+            // Files not begun when the scan is stopped are not read; the run ends after the map.
+            if (stopToken.stop_requested())
+                return ExtractedFields::failed();
+            return extractFields(index, descriptors, base, maximumBytes);
+        });
     };
     auto extracting = offMainThread(std::move(extract));
     const std::vector<ExtractedFields> extracted = co_await extracting;
-    for (std::size_t index = 0; index < documents.size(); ++index)
-        extracted[index].apply(*documents[index]);
-
     if (accessing)
         BookmarkRecord::stopAccessing(rootPath);
+    throwIfCancelled(stopToken);
+    for (std::size_t index = 0; index < documents.size(); ++index)
+        extracted[index].apply(*documents[index]);
 }
 
 ExtractedFields BatchInventoryPipeline::extractFields(std::size_t index,

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 namespace quillbrae {
@@ -24,7 +25,9 @@ class StoreContext;
 // Turns a freshly created batch and the folders the user chose into stored documents whose
 // citation fields were read from the files on this computer. Runs on the main thread from start
 // to end; inventories and text extraction run on pool threads, and their results are written into
-// the documents back on the main thread. Built for one run.
+// the documents back on the main thread. Built for one run. The catalog lookups that follow a
+// scan are the batch screen's: they run there, where their progress, their stop and their outcome
+// show.
 class BatchInventoryPipeline {
 public:
     // A later pass over the saved batch; its count of resolved documents is not used here.
@@ -42,16 +45,15 @@ public:
     std::function<bool()> isOnDeviceModelReady;
     // Replaces the on-device title pass.
     Pass titlePass;
-    // The catalog look-ups, run when online lookups are allowed and a pass is given.
-    Pass catalogPass;
 
     // Sets the batch to "inventorying", inventories the roots one after another (a document's
     // sourceRootIndex is its root's position), extracts every file's fields, marks the batch
-    // "inventoried" and saves; then runs the title and catalog passes, whose failures are dropped.
-    // Progress texts are reported on the main thread. Throws FolderScanError when an inventory
+    // "inventoried" and saves; then runs the title pass, whose failure is dropped. Progress texts
+    // are reported on the main thread. A stop ends the run with CancellationError before the next
+    // root and before the save; nothing is saved then. Throws FolderScanError when an inventory
     // fails (nothing is saved then) and ObjectStoreError when the save fails.
-    QCoro::Task<> inventory(std::shared_ptr<BatchEntity> batch, QList<QUrl> roots, bool allowOnlineLookups,
-                            Progress progress);
+    QCoro::Task<> inventory(std::shared_ptr<BatchEntity> batch, QList<QUrl> roots, Progress progress,
+                            std::stop_token stopToken = {});
 
     // One file's fields; a file at or above the byte limit is not touched and comes back failed.
     // Runs on any thread.
@@ -63,7 +65,7 @@ public:
 
 private:
     QCoro::Task<> inventoryRoot(std::shared_ptr<BatchEntity> batch, const QUrl& rootURL, std::int64_t rootIndex,
-                                const Progress& progress);
+                                const Progress& progress, std::stop_token stopToken);
     QCoro::Task<> runPassIgnoringFailure(const Pass& pass, const std::shared_ptr<BatchEntity>& batch);
 
     StoreContext& context_;

@@ -3,12 +3,14 @@
 #include "BatchStoreSchema.h"
 #include "Foundation/BatchEntity.h"
 #include "Foundation/DocumentEntity.h"
+#include "Platform/Cancellation.h"
 #include "Store/ObjectStore.h"
 #include "Store/StoreContext.h"
 
 #include "Citation/ExtractionError.h"
 #include "PDFFixtureWriter.h"
 #include "Platform/SHA256Hasher.h"
+#include "TaskWaiting.h"
 #include "TemporaryDirectory.h"
 
 #include <QImage>
@@ -39,7 +41,7 @@ protected:
         return batch;
     }
 
-    // The pipeline with the on-device model and the catalogs left out unless a test sets them.
+    // The pipeline with the on-device model left out unless a test sets it.
     BatchInventoryPipeline pipeline()
     {
         BatchInventoryPipeline result(context);
@@ -48,11 +50,11 @@ protected:
     }
 
     std::vector<QString> run(BatchInventoryPipeline& runner, const std::shared_ptr<BatchEntity>& batch,
-                             const QList<QUrl>& roots, bool allowOnlineLookups = false)
+                             const QList<QUrl>& roots, std::stop_token stopToken = {})
     {
         std::vector<QString> texts;
-        QCoro::waitFor(runner.inventory(batch, roots, allowOnlineLookups,
-                                        [&texts](const QString& text) { texts.push_back(text); }));
+        QCoro::waitFor(runner.inventory(
+            batch, roots, [&texts](const QString& text) { texts.push_back(text); }, stopToken));
         return texts;
     }
 
@@ -164,21 +166,43 @@ TEST_F(BatchInventoryPipelineTest, AnEmptyRootStillReportsItsCountAndNoRootsGoes
     EXPECT_FALSE(context.hasChanges());
 }
 
-TEST_F(BatchInventoryPipelineTest, RunsTheTitlePassThenTheCatalogPassAsAllowedAndDropsTheirFailures)
+// A scan stopped at any point of its reading ends as cancelled and stores nothing of the batch.
+TEST_F(BatchInventoryPipelineTest, AStoppedScanEndsCancelledWithNothingSaved)
+{
+    writeFiles(folder / "first", {{"a.txt", "alpha\n"}, {"b.txt", "beta\n"}});
+    writeFiles(folder / "second", {{"c.txt", "gamma\n"}});
+    for (const char* stopAt : {"", "Reading 2 files…", "Reading scanned pages…"}) {
+        std::stop_source stop;
+        if (!*stopAt)
+            stop.request_stop();
+        auto runner = pipeline();
+        const auto batch = newBatch();
+        auto running = runner.inventory(
+            batch, {urlOf(folder / "first"), urlOf(folder / "second")},
+            [&](const QString& text) {
+                if (text == stopAt)
+                    stop.request_stop();
+            },
+            stop.get_token());
+        EXPECT_THROW(testing::waitForTask(std::move(running)), CancellationError) << stopAt;
+        EXPECT_NE(batch->state(), BatchState::inventoried) << stopAt;
+        EXPECT_TRUE(StoreContext(store).fetchAll<BatchEntity>().empty()) << stopAt;
+        context.rollback();
+    }
+}
+
+TEST_F(BatchInventoryPipelineTest, RunsTheTitlePassWhenTheModelIsReadyAndDropsItsFailure)
 {
     struct PassCase {
         bool modelReady;
-        bool onlineLookups;
         bool titlePassFails;
         std::vector<QString> textsAfterSave;
         std::vector<std::string> passesRun;
     };
     const PassCase cases[] = {
-        {false, false, false, {}, {}},
-        {true, false, false, {"Reading titles on this computer…"}, {"title"}},
-        {false, true, false, {"Checking catalogs…"}, {"catalog"}},
-        {true, true, false, {"Reading titles on this computer…", "Checking catalogs…"}, {"title", "catalog"}},
-        {true, true, true, {"Reading titles on this computer…", "Checking catalogs…"}, {"title", "catalog"}},
+        {false, false, {}, {}},
+        {true, false, {"Reading titles on this computer…"}, {"title"}},
+        {true, true, {"Reading titles on this computer…"}, {"title"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> passesRun;
@@ -191,13 +215,9 @@ TEST_F(BatchInventoryPipelineTest, RunsTheTitlePassThenTheCatalogPassAsAllowedAn
                 throw ExtractionError(ExtractionError::Kind::unreadable);
             co_return 0;
         };
-        runner.catalogPass = [&](std::shared_ptr<BatchEntity>) -> QCoro::Task<int> {
-            passesRun.push_back("catalog");
-            co_return 0;
-        };
-        const auto texts = run(runner, newBatch(), {}, c.onlineLookups);
-        const std::string row = std::string("ready ") + (c.modelReady ? "yes" : "no") + ", online "
-            + (c.onlineLookups ? "yes" : "no") + ", failing " + (c.titlePassFails ? "yes" : "no");
+        const auto texts = run(runner, newBatch(), {});
+        const std::string row =
+            std::string("ready ") + (c.modelReady ? "yes" : "no") + ", failing " + (c.titlePassFails ? "yes" : "no");
         EXPECT_EQ(texts, c.textsAfterSave) << row;
         EXPECT_EQ(passesRun, c.passesRun) << row;
     }

@@ -4,8 +4,13 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -31,6 +36,7 @@ TEST_F(FileDialogFolderChooserTest, ShowsThePanelsWordsAndGivesTheChosenFolder)
     ASSERT_NE(dialog, nullptr) << "the panel is open while the caller waits";
     EXPECT_EQ(dialog->labelText(QFileDialog::Accept), "Add Folders");
     EXPECT_EQ(dialog->windowTitle(), "Choose folders to scan.");
+    EXPECT_EQ(dialog->findChild<QLabel*>("panelMessage")->text(), "Choose folders to scan.");
     EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
     EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
     EXPECT_TRUE(dialog->testOption(QFileDialog::ReadOnly)) << "no new folders from this panel";
@@ -54,6 +60,41 @@ TEST_F(FileDialogFolderChooserTest, ACancelledPanelGivesNothing)
     EXPECT_FALSE(dialog->testOption(QFileDialog::ReadOnly));
     dialog->reject();
     EXPECT_TRUE(QCoro::waitFor(choosing).isEmpty());
+}
+
+// The panel that names the library folder opens where it is asked to, offers the name, shows its
+// message where the user reads it, and makes a folder of a name that is not there yet; an existing
+// folder of that name is taken as it is.
+TEST_F(FileDialogFolderChooserTest, APanelThatNamesAFolderOffersTheNameAndMakesTheFolder)
+{
+    for (const bool exists : {false, true}) {
+        QTemporaryDir documents;
+        if (exists) {
+            ASSERT_TRUE(QDir(documents.path()).mkdir("Quillbrae Library"));
+        }
+        auto choosing = chooser.chooseFolders({.allowsMultipleSelection = false,
+                                               .canCreateDirectories = true,
+                                               .prompt = "Use This Folder",
+                                               .message = "Quillbrae copies organized documents here.",
+                                               .startFolder = documents.path(),
+                                               .suggestedName = "Quillbrae Library"});
+        QFileDialog* dialog = testing::visibleFileDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(documents.path()).absolutePath());
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("fileNameEdit")->text(), "Quillbrae Library") << exists;
+        auto* message = dialog->findChild<QLabel*>("panelMessage");
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->text(), "Quillbrae copies organized documents here.");
+        EXPECT_TRUE(message->isVisible());
+
+        auto* use = dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open);
+        ASSERT_TRUE(use->isEnabled()) << "the offered name can be confirmed at once, new or not";
+        EXPECT_EQ(use->text(), "Use This Folder");
+        use->click();
+        const QString library = QDir(documents.path()).filePath("Quillbrae Library");
+        EXPECT_EQ(QCoro::waitFor(choosing), QList<QUrl>{QUrl::fromLocalFile(library)}) << exists;
+        EXPECT_TRUE(QFileInfo(library).isDir()) << exists;
+    }
 }
 
 } // namespace

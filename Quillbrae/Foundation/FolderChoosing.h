@@ -14,6 +14,11 @@ struct FolderPanelRequest {
     bool canCreateDirectories = false;
     QString prompt;
     QString message;
+    // Where the panel opens; empty: where the toolkit opens it.
+    QString startFolder;
+    // A panel that names a folder, perhaps a new one, offers this name; empty: it picks an
+    // existing folder.
+    QString suggestedName;
 };
 
 // Asks the user for folders. The app shows a file dialog; tests answer from a script.

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,6 +76,33 @@ private:
     StoreContext& context_;
     Order order_;
     std::vector<std::shared_ptr<T>> objects_;
+};
+
+// How many stored objects of one entity type hold a value in one column field, counted by the
+// store without loading any of them, and counted again after each save that touches the type.
+template <class T, class V>
+class LiveStoreCount final : public LiveStoreQueryBase {
+public:
+    // Zero until start(), so that the owner can connect to the signals first.
+    LiveStoreCount(StoreContext& context, StoreChangeNotifier& changes, std::string columnField, V value,
+                   QObject* parent = nullptr)
+        : LiveStoreQueryBase(T::mapping().name, changes, parent), context_(context),
+          columnField_(std::move(columnField)), value_(std::move(value))
+    {
+    }
+
+    std::int64_t count() const { return count_; }
+
+    // The first count; later ones follow the saves.
+    void start() { refresh(); }
+
+private:
+    void fetch() override { count_ = context_.countStored<T>(columnField_, value_); }
+
+    StoreContext& context_;
+    std::string columnField_;
+    V value_;
+    std::int64_t count_ = 0;
 };
 
 } // namespace quillbrae

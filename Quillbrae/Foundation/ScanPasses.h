@@ -9,17 +9,16 @@ namespace quillbrae {
 class BatchEntity;
 class StoreContext;
 
-// The passes a scan runs over its saved batch once local extraction is done: the on-device model
-// fills missing titles and the scholarly catalogs confirm and complete citations. They are built
-// above the foundation, beside the resolution run that shares them, and handed to every
-// application model by the app. Both run on the main thread, save their own changes and give the
-// number of documents they resolved.
+// The pass a scan runs over its saved batch once local extraction is done: the on-device model
+// fills missing titles. It is built above the foundation, beside the resolution run that shares
+// it, and handed to every application model by the app. It runs on the main thread, saves its own
+// changes and gives the number of documents it resolved. (The catalog lookups that follow a scan
+// are the batch screen's own run.)
 class ScanPasses {
 public:
     virtual ~ScanPasses() = default;
 
     virtual QCoro::Task<int> titlePass(StoreContext& context, std::shared_ptr<BatchEntity> batch) = 0;
-    virtual QCoro::Task<int> catalogPass(StoreContext& context, std::shared_ptr<BatchEntity> batch) = 0;
 };
 
 } // namespace quillbrae

@@ -4,15 +4,19 @@
 #include "Foundation/DocumentEntity.h"
 #include "Store/ObjectStore.h"
 #include "Store/ObjectStoreError.h"
+#include "Store/StoreAutosave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -534,6 +538,82 @@ TEST_F(StoreContextTest, EachSaveAnnouncesTheEntityTypesItChanged)
     ASSERT_EQ(announcements.count(), 5);
     EXPECT_EQ(announcements[3][0].toString(), "BatchEntity");
     EXPECT_EQ(announcements[4][0].toString(), "DocumentEntity");
+}
+
+using namespace std::chrono_literals;
+
+// Each kind of change a screen can make is stored by the autosave alone, once the edits pause.
+TEST_F(StoreContextTest, AnAutosaveStoresEveryKindOfChangeOnceTheEditsPause)
+{
+    struct Case {
+        const char* change;
+        std::function<void(StoreContext&, const std::shared_ptr<BatchEntity>&)> make;
+    };
+    const Case cases[] = {
+        {"a field written in place",
+         [](StoreContext&, const auto& batch) { batch->documents()[0]->setExtractedYear("1999"); }},
+        {"an object inserted",
+         [](StoreContext& context, const auto& batch) { context.insert(makeDocument(batch, "c.pdf")); }},
+        {"an object deleted", [](StoreContext& context, const auto& batch) { context.remove(batch->documents()[1]); }},
+    };
+    for (const Case& c : cases) {
+        reopen();
+        for (const auto& stored : context().fetchAll<BatchEntity>())
+            context().remove(stored);
+        context().save();
+        auto batch = saveBatch();
+        StoreAutosave autosave(context(), 20ms, 10s);
+        c.make(context(), batch);
+        const auto expected = [&] {
+            std::vector<std::vector<std::string>> state{fieldsOf(*batch)};
+            for (const auto& document : batch->documents())
+                state.push_back(fieldsOf(*document));
+            return state;
+        }();
+        EXPECT_TRUE(autosave.isPending()) << c.change;
+        EXPECT_NE(storedState(), expected) << c.change;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !autosave.isPending(); })) << c.change;
+        EXPECT_FALSE(context().hasChanges()) << c.change;
+        EXPECT_EQ(storedState(), expected) << c.change;
+    }
+}
+
+// Edits that never pause are still stored within the longest wait.
+TEST_F(StoreContextTest, AnAutosaveStoresEditsThatNeverPauseWithinItsLongestWait)
+{
+    auto batch = saveBatch();
+    StoreAutosave autosave(context(), 10s, 50ms);
+    int typed = 0;
+    QTimer typing;
+    QObject::connect(&typing, &QTimer::timeout, [&] { batch->setName(QString("Name %1").arg(++typed)); });
+    typing.start(5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedState().front()[1] != "Batch"; }));
+    EXPECT_TRUE(typing.isActive());
+    typing.stop();
+    EXPECT_TRUE(autosave.saveNow());
+    EXPECT_EQ(storedState().front()[1], QString("Name %1").arg(typed).toStdString());
+}
+
+TEST_F(StoreContextTest, AnAutosaveThatCannotSaveSaysSoAndLeavesNothingPending)
+{
+    auto batch = saveBatch();
+    const auto before = storedState();
+    StoreAutosave autosave(context(), 10s, 10s);
+    std::vector<ObjectStoreError::Kind> failures;
+    QObject::connect(&autosave, &StoreAutosave::saveFailed,
+                     [&](const ObjectStoreError& failure) { failures.push_back(failure.kind()); });
+    EXPECT_TRUE(autosave.saveNow()) << "nothing to save is no failure";
+    EXPECT_TRUE(failures.empty());
+
+    batch->setName("Renamed");
+    store().connection().execute("PRAGMA query_only = 1");
+    EXPECT_FALSE(autosave.saveNow());
+    store().connection().execute("PRAGMA query_only = 0");
+    EXPECT_EQ(failures, std::vector{ObjectStoreError::Kind::databaseFailure});
+    EXPECT_FALSE(autosave.isPending());
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_EQ(batch->name(), "Batch");
+    EXPECT_EQ(storedState(), before);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "Library/BatchSetupView.h"
 
 #include "Foundation/AppModel.h"
-#include "Foundation/AppSettings.h"
 #include "Foundation/SystemSymbol.h"
 #include "Library/FailureAlert.h"
 #include "Library/MiddleElidedLabel.h"
@@ -55,9 +54,9 @@ QFrame* section(QWidget* parent)
 
 } // namespace
 
-BatchSetupView::BatchSetupView(AppModel& model, StoreContext& context, const AppSettings& settings,
+BatchSetupView::BatchSetupView(AppModel& model, StoreContext& context,
                                std::function<void(std::shared_ptr<BatchEntity>)> onScanned, QWidget* parent)
-    : QWidget(parent), model_(model), context_(context), settings_(settings), onScanned_(std::move(onScanned))
+    : QWidget(parent), model_(model), context_(context), onScanned_(std::move(onScanned))
 {
     setWindowTitle(tr("New Batch"));
     setAccessibleName(tr("New Batch"));
@@ -166,8 +165,15 @@ QWidget* BatchSetupView::makeScanSection()
     bar->setMaximumWidth(160);
     progressText_ = plainLabel(QString(), font(), Tone::secondary, progress_);
     progressText_->setObjectName(QStringLiteral("scanStatus"));
+    auto* cancel = new QPushButton(tr("Cancel"), progress_);
+    cancel->setObjectName(QStringLiteral("cancelScan"));
+    cancel->setAccessibleName(tr("Cancel Scan"));
+    cancel->setToolTip(tr("Stop reading the folders; nothing of this scan is kept"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, &model_, &AppModel::cancelScan);
     progressLayout->addWidget(bar);
     progressLayout->addWidget(progressText_, 1);
+    progressLayout->addWidget(cancel);
     layout->addWidget(progress_);
     return frame;
 }
@@ -228,10 +234,10 @@ void BatchSetupView::showAlert()
 namespace {
 
 // Held by nobody: a scan goes on to its end when the page is gone, and still hands over its batch.
-QCoro::Task<> runScan(AppModel& model, StoreContext& context, bool allowOnlineLookups,
+QCoro::Task<> runScan(AppModel& model, StoreContext& context,
                       std::function<void(std::shared_ptr<BatchEntity>)> onScanned)
 {
-    std::shared_ptr<BatchEntity> batch = co_await model.startScan(context, allowOnlineLookups);
+    std::shared_ptr<BatchEntity> batch = co_await model.startScan(context);
     if (batch)
         onScanned(std::move(batch));
 }
@@ -240,7 +246,10 @@ QCoro::Task<> runScan(AppModel& model, StoreContext& context, bool allowOnlineLo
 
 void BatchSetupView::scan()
 {
-    runScan(model_, context_, settings_.allowOnlineLookups(), onScanned_);
+    // Return reaches here whether or not the button can be pressed; one scan at a time.
+    if (!scanFolders_->isEnabled())
+        return;
+    runScan(model_, context_, onScanned_);
 }
 
 void BatchSetupView::dragEnterEvent(QDragEnterEvent* event)

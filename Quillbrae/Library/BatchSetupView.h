@@ -15,7 +15,6 @@ class QVBoxLayout;
 namespace quillbrae {
 
 class AppModel;
-class AppSettings;
 class BatchEntity;
 class MiddleElidedLabel;
 class StoreContext;
@@ -24,14 +23,16 @@ class StoreContext;
 // the page), the library folder that consolidation will copy into, and the scan. It keeps nothing
 // of its own: everything it shows and does goes through the window's AppModel, so the folders stay
 // listed after a scan and when the user comes back. A scan that produced a batch hands it to
-// `onScanned`, also when the page is gone by then.
+// `onScanned` as soon as its files are read and saved, also when the page is gone by then; the
+// batch's catalog lookups are the batch screen's to run. While a scan runs the page offers to
+// cancel it.
 class BatchSetupView : public QWidget {
     Q_OBJECT
 
 public:
-    // The model, the context and the settings must outlive the page and the scans it starts.
-    BatchSetupView(AppModel& model, StoreContext& context, const AppSettings& settings,
-                   std::function<void(std::shared_ptr<BatchEntity>)> onScanned, QWidget* parent = nullptr);
+    // The model and the context must outlive the page and the scans it starts.
+    BatchSetupView(AppModel& model, StoreContext& context, std::function<void(std::shared_ptr<BatchEntity>)> onScanned,
+                   QWidget* parent = nullptr);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -50,7 +51,6 @@ private:
 
     AppModel& model_;
     StoreContext& context_;
-    const AppSettings& settings_;
     std::function<void(std::shared_ptr<BatchEntity>)> onScanned_;
 
     QLabel* noFolders_ = nullptr;

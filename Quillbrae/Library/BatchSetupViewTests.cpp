@@ -2,7 +2,6 @@
 
 #include "BatchStoreSchema.h"
 #include "Foundation/AppModel.h"
-#include "Foundation/AppSettings.h"
 #include "Foundation/BatchEntity.h"
 #include "Foundation/FolderChoosing.h"
 #include "Foundation/ScanPasses.h"
@@ -11,6 +10,7 @@
 #include "Store/StoreContext.h"
 
 #include "Inventory/FolderScanError.h"
+#include "Platform/Cancellation.h"
 #include "QStringPrinting.h"
 #include "TemporaryDirectory.h"
 
@@ -48,7 +48,6 @@ public:
 class NoScanPasses final : public ScanPasses {
 public:
     QCoro::Task<int> titlePass(StoreContext&, std::shared_ptr<BatchEntity>) override { co_return 0; }
-    QCoro::Task<int> catalogPass(StoreContext&, std::shared_ptr<BatchEntity>) override { co_return 0; }
 };
 
 // Something a scan waits for until the test opens it.
@@ -67,24 +66,27 @@ protected:
         return QUrl::fromLocalFile(QString::fromStdString((folder / name).string()));
     }
 
-    // The scan reports a status, then waits for the gate (when `waits`) and fails when `fails`.
+    // The scan reports a status, then waits for the gate (when `waits`) and fails when `fails`; a
+    // stop ends it as cancelled once the gate opens.
     void open(bool waits = false, bool fails = false)
     {
-        model = std::make_unique<AppModel>(
-            defaults, chooser, passes,
-            [this, waits, fails](StoreContext&, std::shared_ptr<BatchEntity>, QList<QUrl> folders, bool online,
-                                 std::function<void(const QString&)> status) -> QCoro::Task<> {
-                scans.push_back({folders, online});
-                if (waits) {
-                    co_await qCoro(&gate, &Gate::opened);
-                    status(QStringLiteral("Reading a.pdf"));
-                    co_await qCoro(&gate, &Gate::opened);
-                }
-                if (fails)
-                    throw FolderScanError(FolderScanError::Kind::entryUnreadable, EIO);
-            });
+        model = std::make_unique<AppModel>(defaults, chooser, passes,
+                                           [this, waits, fails](StoreContext&, std::shared_ptr<BatchEntity>,
+                                                                QList<QUrl> folders,
+                                                                std::function<void(const QString&)> status,
+                                                                std::stop_token stopToken) -> QCoro::Task<> {
+                                               scans.push_back(folders);
+                                               if (waits) {
+                                                   co_await qCoro(&gate, &Gate::opened);
+                                                   throwIfCancelled(stopToken);
+                                                   status(QStringLiteral("Reading a.pdf"));
+                                                   co_await qCoro(&gate, &Gate::opened);
+                                               }
+                                               if (fails)
+                                                   throw FolderScanError(FolderScanError::Kind::entryUnreadable, EIO);
+                                           });
         view = std::make_unique<BatchSetupView>(
-            *model, context, settings, [this](std::shared_ptr<BatchEntity> batch) { scanned.push_back(batch); });
+            *model, context, [this](std::shared_ptr<BatchEntity> batch) { scanned.push_back(batch); });
         view->resize(700, 500);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -123,20 +125,14 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    struct Scan {
-        QList<QUrl> folders;
-        bool allowOnlineLookups;
-    };
-
     TemporaryDirectory folder;
     QSettings defaults{QString::fromStdString((folder / "settings.ini").string()), QSettings::IniFormat};
-    AppSettings settings{defaults};
     ScriptedFolderChooser chooser;
     NoScanPasses passes;
     ObjectStore store{QString::fromStdString((folder / "store.sqlite").string()), batchStoreSchema()};
     StoreContext context{store};
     Gate gate;
-    std::vector<Scan> scans;
+    std::vector<QList<QUrl>> scans;
     std::vector<std::shared_ptr<BatchEntity>> scanned;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<BatchSetupView> view;
@@ -198,7 +194,6 @@ TEST_F(BatchSetupViewTest, TheLibraryLineShowsTheDefaultUntilAFolderIsChosen)
 
 TEST_F(BatchSetupViewTest, OneStartRunsOneScanThatHandsOverItsBatchOnce)
 {
-    settings.setAllowOnlineLookups(false);
     open(/*waits=*/true);
     model->addSources({folderURL("Papers")});
     auto* scan = child<QPushButton>("scanFolders");
@@ -219,12 +214,34 @@ TEST_F(BatchSetupViewTest, OneStartRunsOneScanThatHandsOverItsBatchOnce)
     settle();
 
     ASSERT_EQ(scans.size(), 1u);
-    EXPECT_FALSE(scans[0].allowOnlineLookups);
     ASSERT_EQ(scanned.size(), 1u);
     EXPECT_NE(scanned[0], nullptr);
     EXPECT_FALSE(progress->isVisible());
     EXPECT_TRUE(scan->isEnabled());
     EXPECT_EQ(listedPaths().size(), 1u) << "the folders stay listed";
+}
+
+// Cancel, offered only while a scan runs, ends the scan with nothing handed over and no alert.
+TEST_F(BatchSetupViewTest, CancelWhileAScanRunsEndsItWithoutABatchOrAnAlert)
+{
+    open(/*waits=*/true);
+    model->addSources({folderURL("Papers")});
+    auto* cancel = child<QPushButton>("cancelScan");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->isVisible());
+    child<QPushButton>("scanFolders")->click();
+    settle();
+    ASSERT_TRUE(cancel->isVisible());
+    cancel->click();
+    emit gate.opened();
+    settle();
+
+    EXPECT_FALSE(model->isScanning());
+    EXPECT_TRUE(scanned.empty());
+    EXPECT_EQ(view->findChild<QMessageBox*>(QStringLiteral("couldNotComplete")), nullptr);
+    EXPECT_TRUE(StoreContext(store).fetchAll<BatchEntity>().empty());
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_TRUE(child<QPushButton>("scanFolders")->isEnabled());
 }
 
 TEST_F(BatchSetupViewTest, ReturnWithoutFoldersStartsNothing)
@@ -256,7 +273,7 @@ TEST_F(BatchSetupViewTest, AFailureRecordedWhileThePageWasAwayShowsWhenItComesBa
     open();
     view.reset();
     model->setErrorMessage(QStringLiteral("Couldn't prepare that folder. <b>No space</b>"));
-    view = std::make_unique<BatchSetupView>(*model, context, settings, [](std::shared_ptr<BatchEntity>) {});
+    view = std::make_unique<BatchSetupView>(*model, context, [](std::shared_ptr<BatchEntity>) {});
     auto* alert = view->findChild<QMessageBox*>(QStringLiteral("couldNotComplete"));
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->text(), "Couldn't prepare that folder. <b>No space</b>");

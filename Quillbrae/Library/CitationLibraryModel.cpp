@@ -12,6 +12,7 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <numeric>
 
 namespace quillbrae {
 namespace {
@@ -36,6 +37,21 @@ QString sortText(const DocumentEntity& document, LibraryColumn column)
         break;
     }
     return document.displayTitle();
+}
+
+// Where a sortable column's keys are kept.
+std::size_t sortKeySlot(LibraryColumn column)
+{
+    switch (column) {
+    case LibraryColumn::author:
+        return 1;
+    case LibraryColumn::year:
+        return 2;
+    case LibraryColumn::citation:
+    case LibraryColumn::source:
+        break;
+    }
+    return 0;
 }
 
 QSet<QUuid> idsOf(const CitationLibraryModel::Documents& documents)
@@ -109,7 +125,11 @@ CitationLibraryModel::CitationLibraryModel(LibraryMode mode, CitationLibraryEnvi
       projects_(environment_.context, environment_.storeChanges,
                 [](const ResearchProject& lhs, const ResearchProject& rhs) { return lhs.name() < rhs.name(); })
 {
-    connect(&documents_, &LiveStoreQueryBase::changed, this, &CitationLibraryModel::rowsHaveChanged);
+    collator_.setCaseSensitivity(Qt::CaseInsensitive);
+    connect(&documents_, &LiveStoreQueryBase::changed, this, [this] {
+        takeDocuments();
+        rowsHaveChanged();
+    });
     connect(&projects_, &LiveStoreQueryBase::changed, this, &CitationLibraryModel::changed);
     for (LiveStoreQueryBase* query : std::initializer_list<LiveStoreQueryBase*>{&documents_, &projects_})
         connect(query, &LiveStoreQueryBase::failed, this, &CitationLibraryModel::setErrorMessage);
@@ -144,7 +164,37 @@ bool CitationLibraryModel::isSearching() const
     return end > start;
 }
 
-CitationLibraryModel::Documents CitationLibraryModel::filteredDocuments() const
+void CitationLibraryModel::takeDocuments()
+{
+    modeDocuments_.clear();
+    for (const auto& document : documents_.objects()) {
+        if (shows(*document))
+            modeDocuments_.push_back(document);
+    }
+    for (auto& keys : sortKeys_)
+        keys.clear();
+    sortRows();
+}
+
+void CitationLibraryModel::sortRows()
+{
+    const LibrarySortOrder order = sortOrder_.value_or(LibrarySortOrder{});
+    std::vector<QCollatorSortKey>& keys = sortKeys_[sortKeySlot(order.column)];
+    if (keys.empty()) {
+        keys.reserve(modeDocuments_.size());
+        for (const auto& document : modeDocuments_)
+            keys.push_back(readingKey(collator_, sortText(*document, order.column)));
+    }
+    sorted_.resize(modeDocuments_.size());
+    std::iota(sorted_.begin(), sorted_.end(), std::size_t(0));
+    std::ranges::stable_sort(sorted_, [&](std::size_t lhs, std::size_t rhs) {
+        const int compared = keys[lhs].compare(keys[rhs]);
+        return order.ascending ? compared < 0 : compared > 0;
+    });
+    filterRows();
+}
+
+void CitationLibraryModel::filterRows()
 {
     QString search = searchText_;
     while (!search.isEmpty() && (search.front() == u' ' || search.front() == u'\t'))
@@ -152,24 +202,13 @@ CitationLibraryModel::Documents CitationLibraryModel::filteredDocuments() const
     while (!search.isEmpty() && (search.back() == u' ' || search.back() == u'\t'))
         search.chop(1);
 
-    std::vector<std::pair<QCollatorSortKey, std::shared_ptr<DocumentEntity>>> rows;
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const LibrarySortOrder order = sortOrder_.value_or(LibrarySortOrder{});
-    for (const auto& document : documents_.objects()) {
-        if (!shows(*document) || (!search.isEmpty() && !document->matches(search)))
-            continue;
-        rows.emplace_back(readingKey(collator, sortText(*document, order.column)), document);
+    shown_.clear();
+    shown_.reserve(sorted_.size());
+    for (const std::size_t index : sorted_) {
+        const auto& document = modeDocuments_[index];
+        if (search.isEmpty() || document->matches(search))
+            shown_.push_back(document);
     }
-    std::ranges::stable_sort(rows, [&](const auto& lhs, const auto& rhs) {
-        const int compared = lhs.first.compare(rhs.first);
-        return order.ascending ? compared < 0 : compared > 0;
-    });
-    Documents shown;
-    shown.reserve(rows.size());
-    for (auto& row : rows)
-        shown.push_back(std::move(row.second));
-    return shown;
 }
 
 void CitationLibraryModel::setSearchText(QString text)
@@ -177,6 +216,7 @@ void CitationLibraryModel::setSearchText(QString text)
     if (text == searchText_)
         return;
     searchText_ = std::move(text);
+    filterRows();
     rowsHaveChanged();
 }
 
@@ -185,6 +225,7 @@ void CitationLibraryModel::setSortOrder(std::optional<LibrarySortOrder> order)
     if (order && order->column == LibraryColumn::source)
         return;
     sortOrder_ = order;
+    sortRows();
     rowsHaveChanged();
 }
 
@@ -221,7 +262,7 @@ CitationLibraryModel::Documents CitationLibraryModel::selectedReviewDocuments() 
 
 bool CitationLibraryModel::canSelectAll() const
 {
-    const Documents shown = filteredDocuments();
+    const Documents& shown = filteredDocuments();
     return !shown.empty() && qsizetype(shown.size()) != reviewSelection_.size();
 }
 
@@ -258,7 +299,9 @@ void CitationLibraryModel::decide(const Documents& documents, const std::functio
         return;
     }
     reviewSelection_ -= idsOf(documents);
-    emit changed();
+    // The decided documents leave the queue now, not when the store's signal comes round.
+    takeDocuments();
+    rowsHaveChanged();
 }
 
 void CitationLibraryModel::acceptSelected()

@@ -7,6 +7,8 @@
 #include "Library/ExportFile.h"
 #include "Research/ResearchProject.h"
 
+#include <QCollator>
+#include <QCollatorSortKey>
 #include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
@@ -16,6 +18,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,6 +71,11 @@ struct CitationLibraryEnvironment {
 // and dismiss from the review queue, add to a project, export what is shown. Selections are kept
 // as the user left them when documents leave the list; every action takes only the selected
 // documents that are shown. Main thread only.
+//
+// The rows are worked out when something they depend on changes (the documents, the search, the
+// sort, a decision) rather than on every use, and what a column sorts by is folded into a sort key
+// once per reading of the documents, so that ten thousand documents still filter by keystroke
+// within a frame.
 class CitationLibraryModel : public QObject {
     Q_OBJECT
 
@@ -80,7 +88,7 @@ public:
     StoreContext& context() const { return environment_.context; }
 
     // The documents the mode shows, under the search, in the chosen order or else by display title.
-    Documents filteredDocuments() const;
+    const Documents& filteredDocuments() const { return shown_; }
     // The search text without spaces and tabs at its ends is not empty.
     bool isSearching() const;
     const QString& searchText() const { return searchText_; }
@@ -134,6 +142,12 @@ private:
     static QCoro::Task<> runExport(QPointer<CitationLibraryModel> model, CitationLibraryEnvironment environment,
                                    QString suggestedName, CitationExportFormat format, std::vector<Citation> citations);
     bool shows(const DocumentEntity& document) const;
+    // The documents were read again or changed: the mode's documents, then the rows.
+    void takeDocuments();
+    // The mode's documents in the sort order, then the rows.
+    void sortRows();
+    // The sorted documents under the search.
+    void filterRows();
     void rowsHaveChanged();
     void setErrorMessage(QString text);
     // Runs a decision that saves; on success the decided documents leave the selection.
@@ -149,6 +163,15 @@ private:
     QSet<QUuid> citationSelection_;
     QString searchText_;
     std::optional<LibrarySortOrder> sortOrder_;
+
+    QCollator collator_;
+    // The documents the mode shows, in the store's order.
+    Documents modeDocuments_;
+    // Per sortable column, the sort key of each of the mode's documents; made when first sorted by.
+    std::array<std::vector<QCollatorSortKey>, 3> sortKeys_;
+    // Indexes of the mode's documents in the sort order.
+    std::vector<std::size_t> sorted_;
+    Documents shown_;
 };
 
 } // namespace quillbrae

@@ -15,11 +15,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -85,15 +85,15 @@ protected:
 
     void selectReviewRows(const std::vector<int>& rows) const
     {
-        auto* list = child<QListWidget>("reviewList");
+        auto* list = child<QListView>("reviewList");
         list->clearSelection();
         for (const int row : rows)
-            list->item(row)->setSelected(true);
+            list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select);
     }
 
     void selectTableRows(const std::vector<int>& rows) const
     {
-        auto* table = child<QTableWidget>("citationTable");
+        auto* table = child<QTableView>("citationTable");
         table->clearSelection();
         for (const int row : rows)
             table->selectionModel()->select(table->model()->index(row, 0),
@@ -102,7 +102,7 @@ protected:
 
     void clickHeader(LibraryColumn column) const
     {
-        QHeaderView* header = child<QTableWidget>("citationTable")->horizontalHeader();
+        QHeaderView* header = child<QTableView>("citationTable")->horizontalHeader();
         const int x = header->sectionViewportPosition(int(column)) + header->sectionSize(int(column)) / 2;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
         settle();
@@ -173,7 +173,7 @@ TEST_F(CitationLibraryTest, AnEmptyModeShowsItsOwnTextAndASearchThatFindsNothing
     EXPECT_EQ(child<QLabel>("emptyTitle")->text(), "No Results for \u201czzz\u201d");
     search("  ALPHA\t");
     EXPECT_EQ(shownPaths(), std::vector<QString>{"a.pdf"});
-    EXPECT_TRUE(child<QTableWidget>("citationTable")->isVisible());
+    EXPECT_TRUE(child<QTableView>("citationTable")->isVisible());
 }
 
 TEST_F(CitationLibraryTest, RowsAreOrderedByTitleUnlessAColumnIsChosen)
@@ -194,10 +194,10 @@ TEST_F(CitationLibraryTest, RowsAreOrderedByTitleUnlessAColumnIsChosen)
     clickHeader(LibraryColumn::source);
     EXPECT_EQ(shownPaths(), (std::vector<QString>{"2.pdf", "1.pdf", "4.pdf", "3.pdf"})) << "the source does not sort";
 
-    auto* table = child<QTableWidget>("citationTable");
-    EXPECT_EQ(table->item(0, int(LibraryColumn::year))->text(), "999");
-    EXPECT_EQ(table->item(3, int(LibraryColumn::year))->text(), "\u2014");
-    EXPECT_EQ(table->item(3, int(LibraryColumn::author))->text(), "\u2014");
+    const QAbstractItemModel* table = child<QTableView>("citationTable")->model();
+    EXPECT_EQ(table->index(0, int(LibraryColumn::year)).data().toString(), "999");
+    EXPECT_EQ(table->index(3, int(LibraryColumn::year)).data().toString(), "\u2014");
+    EXPECT_EQ(table->index(3, int(LibraryColumn::author)).data().toString(), "\u2014");
     EXPECT_EQ(child<QLabel>("count")->text(), "4 items");
 }
 
@@ -219,7 +219,8 @@ TEST_F(CitationLibraryTest, TheSourceColumnNamesWhereTheFieldsCameFrom)
     open(LibraryMode::consolidated);
     EXPECT_EQ(view->model().sourceLabel(*copied), "Smith 2020.pdf");
     EXPECT_EQ(view->model().sourceLabel(*local), "\u2014");
-    EXPECT_EQ(child<QTableWidget>("citationTable")->item(0, int(LibraryColumn::source))->text(), "Smith 2020.pdf");
+    EXPECT_EQ(child<QTableView>("citationTable")->model()->index(0, int(LibraryColumn::source)).data().toString(),
+              "Smith 2020.pdf");
 }
 
 TEST_F(CitationLibraryTest, ReviewButtonsFollowTheShownSelection)
@@ -248,7 +249,7 @@ TEST_F(CitationLibraryTest, ReviewButtonsFollowTheShownSelection)
     EXPECT_FALSE(selectAll->isEnabled());
     search("");
     EXPECT_TRUE(selectAll->isEnabled()) << "the search shows a larger set";
-    EXPECT_EQ(child<QListWidget>("reviewList")->selectedItems().size(), 2);
+    EXPECT_EQ(child<QListView>("reviewList")->selectionModel()->selectedRows().size(), 2);
 
     search("Beta");
     EXPECT_EQ(child<QLabel>("count")->text(), "1 item");
@@ -268,7 +269,7 @@ TEST_F(CitationLibraryTest, AcceptTakesOnlyTheSelectedRowsThatAreShown)
     EXPECT_EQ(view->model().reviewSelection(), QSet<QUuid>{beta->id()});
     search("");
     EXPECT_EQ(shownPaths(), std::vector<QString>{"b.pdf"});
-    EXPECT_EQ(child<QListWidget>("reviewList")->selectedItems().size(), 1);
+    EXPECT_EQ(child<QListView>("reviewList")->selectionModel()->selectedRows().size(), 1);
 }
 
 TEST_F(CitationLibraryTest, DismissedDocumentsLeaveTheQueueForNoOtherMode)
@@ -430,8 +431,8 @@ TEST_F(CitationLibraryTest, TheListFollowsSavesMadeElsewhere)
     batch.context().save();
     settle();
     EXPECT_EQ(shownPaths(), std::vector<QString>{"a.pdf"});
-    EXPECT_TRUE(child<QTableWidget>("citationTable")->isVisible());
-    EXPECT_EQ(child<QTableWidget>("citationTable")->rowCount(), 1);
+    EXPECT_TRUE(child<QTableView>("citationTable")->isVisible());
+    EXPECT_EQ(child<QTableView>("citationTable")->model()->rowCount(), 1);
 }
 
 } // namespace

@@ -2,19 +2,22 @@
 
 #include "Foundation/SystemSymbol.h"
 #include "Library/FailureAlert.h"
+#include "Library/ReviewQueueRowDelegate.h"
+#include "Library/TitleAndPathDelegate.h"
 #include "Resolution/ReviewEditorView.h"
 #include "Resolution/SheetStyle.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,8 +26,6 @@ namespace {
 
 constexpr int kPadding = 16;
 constexpr int kSpacing = 12;
-constexpr int kLineSpacing = 2;
-constexpr int kDetailSpacing = 8;
 constexpr int kEmptySymbolSize = 40;
 
 enum Page { emptyPage, reviewPage, tablePage };
@@ -33,18 +34,6 @@ QFont semibold(QFont font)
 {
     font.setWeight(QFont::DemiBold);
     return font;
-}
-
-QFont monospaced(QFont font)
-{
-    font.setFamily(QStringLiteral("monospace"));
-    font.setStyleHint(QFont::Monospace);
-    return font;
-}
-
-QString orDash(const std::optional<QString>& text)
-{
-    return text.value_or(QStringLiteral("\u2014"));
 }
 
 QPushButton* headerButton(const QString& text, SystemSymbol symbol, const char* name, QWidget* parent)
@@ -70,26 +59,37 @@ QToolButton* menuButton(const QString& text, SystemSymbol symbol, const char* na
     return button;
 }
 
-// The title over the path, the two lines a document is known by in both layouts.
-QWidget* titleAndPath(const DocumentEntity& document, QWidget* details, QWidget* parent)
+// The rows of the ids, as few ranges as they make.
+QItemSelection rowsOf(const QSet<QUuid>& ids, const CitationLibraryTableModel& rows)
 {
-    auto* cell = new QWidget(parent);
-    auto* layout = new QVBoxLayout(cell);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->setSpacing(kLineSpacing);
-    auto* title = plainLabel(document.displayTitle(), semibold(cell->font()), Tone::primary, cell);
-    title->setObjectName(QStringLiteral("documentTitle"));
-    title->setWordWrap(false);
-    layout->addWidget(title);
-    layout->addWidget(details);
-    return cell;
+    std::vector<int> selected;
+    for (const QUuid& id : ids) {
+        if (const int row = rows.rowOf(id); row >= 0)
+            selected.push_back(row);
+    }
+    std::ranges::sort(selected);
+    QItemSelection selection;
+    const int lastColumn = rows.columnCount() - 1;
+    for (std::size_t start = 0; start < selected.size();) {
+        std::size_t end = start + 1;
+        while (end < selected.size() && selected[end] == selected[end - 1] + 1)
+            ++end;
+        selection.select(rows.index(selected[start], 0), rows.index(selected[end - 1], lastColumn));
+        start = end;
+    }
+    return selection;
 }
 
 } // namespace
 
 CitationLibraryView::CitationLibraryView(LibraryMode mode, CitationLibraryEnvironment environment, QWidget* parent)
-    : QWidget(parent), model_(mode, std::move(environment))
+    : QWidget(parent), model_(mode, std::move(environment)), rows_(new CitationLibraryTableModel(model_, this))
 {
+    rows_->setLook(palette(), font());
+    // A reset empties the views' selections; the model's selection is shown again afterwards, and
+    // the emptied one is not the user's.
+    connect(rows_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { showingModelSelection_ = true; });
+    connect(rows_, &QAbstractItemModel::modelReset, this, [this] { showingModelSelection_ = false; });
     setWindowTitle(LibraryModeTexts::title(mode));
     setAccessibleName(LibraryModeTexts::title(mode));
 
@@ -175,11 +175,20 @@ QWidget* CitationLibraryView::makeReviewPage(QWidget* parent)
     connect(dismiss_, &QPushButton::clicked, &model_, &CitationLibraryModel::dismissSelected);
     layout->addWidget(header);
 
-    reviewList_ = new QListWidget(page);
+    reviewList_ = new QListView(page);
     reviewList_->setObjectName(QStringLiteral("reviewList"));
     reviewList_->setAccessibleName(LibraryModeTexts::title(model_.mode()));
+    reviewList_->setModel(rows_);
+    reviewList_->setModelColumn(int(LibraryColumn::citation));
+    reviewList_->setItemDelegate(new ReviewQueueRowDelegate(reviewList_));
     reviewList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(reviewList_, &QListWidget::itemSelectionChanged, this, &CitationLibraryView::reviewSelectionEdited);
+    reviewList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every row has the same height, so the list never measures rows it does not draw.
+    reviewList_->setUniformItemSizes(true);
+    connect(reviewList_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!showingModelSelection_)
+            model_.setReviewSelection(editedSelection(*reviewList_, model_.reviewSelection()));
+    });
     layout->addWidget(reviewList_, 1);
     return page;
 }
@@ -206,14 +215,20 @@ QWidget* CitationLibraryView::makeTablePage(QWidget* parent)
     buttons->addWidget(export_);
     layout->addWidget(header);
 
-    table_ = new QTableWidget(0, kLibraryColumnCount, page);
+    table_ = new QTableView(page);
     table_->setObjectName(QStringLiteral("citationTable"));
     table_->setAccessibleName(LibraryModeTexts::title(model_.mode()));
-    table_->setHorizontalHeaderLabels({tr("Citation"), tr("Author"), tr("Year"), tr("Source")});
+    table_->setModel(rows_);
+    table_->setItemDelegateForColumn(int(LibraryColumn::citation),
+                                     new TitleAndPathDelegate(CitationLibraryTableModel::relativePathRole, table_));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setWordWrap(false);
     table_->verticalHeader()->hide();
+    // Every row has the same height, so the view never measures rows it does not draw.
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(TitleAndPathDelegate::rowHeight(font()));
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->horizontalHeader()->setSectionResizeMode(int(LibraryColumn::citation), QHeaderView::Stretch);
     table_->horizontalHeader()->setSortIndicatorShown(false);
@@ -226,22 +241,17 @@ QWidget* CitationLibraryView::makeTablePage(QWidget* parent)
         const bool ascending = !(current && current->column == column && current->ascending);
         model_.setSortOrder(LibrarySortOrder{column, ascending});
     });
-    connect(table_, &QTableWidget::itemSelectionChanged, this, &CitationLibraryView::citationSelectionEdited);
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!showingModelSelection_)
+            model_.setCitationSelection(editedSelection(*table_, model_.citationSelection()));
+    });
     layout->addWidget(table_, 1);
     return page;
 }
 
 void CitationLibraryView::showRows()
 {
-    const CitationLibraryModel::Documents rows = model_.filteredDocuments();
-    shownIDs_.clear();
-    for (const auto& document : rows)
-        shownIDs_.push_back(document->id());
-    if (model_.mode() == LibraryMode::review)
-        showReviewRows(rows);
-    else
-        showTableRows(rows);
-
+    const CitationLibraryModel::Documents& rows = model_.filteredDocuments();
     const bool empty = rows.empty();
     pages_->setCurrentIndex(empty ? emptyPage : model_.mode() == LibraryMode::review ? reviewPage : tablePage);
     if (empty && model_.isSearching()) {
@@ -260,68 +270,6 @@ void CitationLibraryView::showRows()
     for (QLabel* label : {reviewCount_, tableCount_})
         if (label)
             label->setText(count);
-}
-
-void CitationLibraryView::showReviewRows(const CitationLibraryModel::Documents& rows)
-{
-    const QSignalBlocker blocked(reviewList_);
-    reviewList_->clear();
-    const QFont caption = captionFont(font());
-    for (const auto& document : rows) {
-        auto* item = new QListWidgetItem(reviewList_);
-        item->setData(Qt::UserRole, document->id());
-        item->setData(Qt::AccessibleTextRole, document->displayTitle());
-
-        auto* details = new QWidget;
-        auto* line = new QHBoxLayout(details);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(kDetailSpacing);
-        if (document->extractedDOI())
-            line->addWidget(plainLabel(*document->extractedDOI(), monospaced(caption), Tone::tertiary, details));
-        for (const QString& text : {orDash(document->extractedAuthor()), orDash(document->extractedYear()),
-                                    model_.sourceLabel(*document), document->relativePath()}) {
-            auto* label = plainLabel(text, caption, Tone::tertiary, details);
-            label->setWordWrap(false);
-            line->addWidget(label);
-        }
-        line->addStretch(1);
-        QWidget* row = titleAndPath(*document, details, nullptr);
-        item->setSizeHint(row->sizeHint());
-        reviewList_->setItemWidget(item, row);
-    }
-}
-
-void CitationLibraryView::showTableRows(const CitationLibraryModel::Documents& rows)
-{
-    const QSignalBlocker blocked(table_);
-    table_->clearContents();
-    table_->setRowCount(int(rows.size()));
-    const QFont caption = captionFont(font());
-    const QBrush secondary(toneColor(Tone::secondary, palette()));
-    for (int row = 0; row < int(rows.size()); ++row) {
-        const DocumentEntity& document = *rows[std::size_t(row)];
-        // The cell widget draws the title and path; the item carries the title for the accessibility
-        // tools only, since its own text would show through a selected row.
-        auto* citation = new QTableWidgetItem;
-        citation->setData(Qt::AccessibleTextRole, document.displayTitle());
-        citation->setData(Qt::UserRole, document.id());
-        table_->setItem(row, int(LibraryColumn::citation), citation);
-        auto* path = plainLabel(document.relativePath(), caption, Tone::tertiary, nullptr);
-        path->setWordWrap(false);
-        table_->setCellWidget(row, int(LibraryColumn::citation), titleAndPath(document, path, nullptr));
-
-        auto* author = new QTableWidgetItem(orDash(document.extractedAuthor()));
-        author->setForeground(secondary);
-        table_->setItem(row, int(LibraryColumn::author), author);
-        auto* year = new QTableWidgetItem(orDash(document.extractedYear()));
-        year->setForeground(secondary);
-        table_->setItem(row, int(LibraryColumn::year), year);
-        auto* source = new QTableWidgetItem(model_.sourceLabel(document));
-        source->setFont(caption);
-        source->setForeground(secondary);
-        table_->setItem(row, int(LibraryColumn::source), source);
-    }
-    table_->resizeRowsToContents();
     const auto order = model_.sortOrder();
     table_->horizontalHeader()->setSortIndicatorShown(order.has_value());
     if (order)
@@ -347,51 +295,34 @@ void CitationLibraryView::showState()
 
 void CitationLibraryView::showSelections()
 {
-    if (model_.mode() == LibraryMode::review) {
-        const QSignalBlocker blocked(reviewList_);
-        for (int row = 0; row < reviewList_->count(); ++row) {
-            QListWidgetItem* item = reviewList_->item(row);
-            item->setSelected(model_.reviewSelection().contains(item->data(Qt::UserRole).toUuid()));
-        }
+    const bool review = model_.mode() == LibraryMode::review;
+    QAbstractItemView& view = review ? static_cast<QAbstractItemView&>(*reviewList_) : *table_;
+    const QItemSelection selection = rowsOf(review ? model_.reviewSelection() : model_.citationSelection(), *rows_);
+    if (selection == view.selectionModel()->selection())
         return;
-    }
-    const QSignalBlocker blocked(table_);
-    const QSet<QUuid>& selection = model_.citationSelection();
-    for (int row = 0; row < table_->rowCount(); ++row) {
-        const bool selected = selection.contains(shownIDs_.value(row));
-        for (int column = 0; column < kLibraryColumnCount; ++column)
-            if (QTableWidgetItem* item = table_->item(row, column))
-                item->setSelected(selected);
-    }
+    showingModelSelection_ = true;
+    view.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    showingModelSelection_ = false;
 }
 
 // Identifiers selected among rows that are not shown stay selected: the user left them so, and
 // the actions only ever take the shown ones.
-void CitationLibraryView::reviewSelectionEdited()
+QSet<QUuid> CitationLibraryView::editedSelection(const QAbstractItemView& view, const QSet<QUuid>& selection) const
 {
-    QSet<QUuid> selection = model_.reviewSelection();
-    for (int row = 0; row < reviewList_->count(); ++row) {
-        QListWidgetItem* item = reviewList_->item(row);
-        const QUuid id = item->data(Qt::UserRole).toUuid();
-        if (item->isSelected())
-            selection.insert(id);
-        else
-            selection.remove(id);
+    std::vector<bool> selectedRows(std::size_t(rows_->rowCount()), false);
+    for (const QItemSelectionRange& range : view.selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            selectedRows[std::size_t(row)] = true;
     }
-    model_.setReviewSelection(std::move(selection));
-}
-
-void CitationLibraryView::citationSelectionEdited()
-{
-    QSet<QUuid> selection = model_.citationSelection();
-    for (int row = 0; row < table_->rowCount(); ++row) {
-        const QUuid id = shownIDs_.value(row);
-        if (table_->item(row, int(LibraryColumn::citation))->isSelected())
-            selection.insert(id);
+    QSet<QUuid> edited = selection;
+    for (int row = 0; row < rows_->rowCount(); ++row) {
+        const QUuid id = rows_->document(row)->id();
+        if (selectedRows[std::size_t(row)])
+            edited.insert(id);
         else
-            selection.remove(id);
+            edited.remove(id);
     }
-    model_.setCitationSelection(std::move(selection));
+    return edited;
 }
 
 void CitationLibraryView::showEditor()

@@ -1,18 +1,20 @@
 #pragma once
 
 #include "Library/CitationLibraryModel.h"
+#include "Library/CitationLibraryTableModel.h"
 
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractItemView;
 class QDialog;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QMessageBox;
 class QPushButton;
 class QStackedWidget;
-class QTableWidget;
+class QTableView;
 class QToolButton;
 
 namespace quillbrae {
@@ -21,7 +23,8 @@ namespace quillbrae {
 // shows, following the store as it changes. The review queue lists the documents that need
 // review, to accept or dismiss in bulk or to open one in the citation editor; the other modes show
 // a sortable table of accepted citations that can be exported as shown and, in the citations
-// mode, added to a research project. A search field filters either.
+// mode, added to a research project. A search field filters either. Both lists are views of one
+// item model, so they draw only the rows in sight, however many documents the library holds.
 class CitationLibraryView : public QWidget {
     Q_OBJECT
 
@@ -36,17 +39,17 @@ private:
     QWidget* makeTablePage(QWidget* parent);
     QWidget* makeHeader(QWidget* parent, QLabel*& count);
     void showRows();
-    void showReviewRows(const CitationLibraryModel::Documents& rows);
-    void showTableRows(const CitationLibraryModel::Documents& rows);
     void showState();
     void showSelections();
-    void reviewSelectionEdited();
-    void citationSelectionEdited();
+    // The shown rows' ids the view has selected, added to the model's selection, and those it has
+    // not, taken out of it; ids of rows not shown stay as they are.
+    QSet<QUuid> editedSelection(const QAbstractItemView& view, const QSet<QUuid>& selection) const;
     void showEditor();
     void showAlert();
     void fillProjectMenu();
 
     CitationLibraryModel model_;
+    CitationLibraryTableModel* rows_;
     QLineEdit* search_;
     QStackedWidget* pages_;
     QLabel* emptyTitle_ = nullptr;
@@ -54,8 +57,8 @@ private:
     QLabel* emptySymbol_ = nullptr;
     QLabel* reviewCount_ = nullptr;
     QLabel* tableCount_ = nullptr;
-    QListWidget* reviewList_ = nullptr;
-    QTableWidget* table_ = nullptr;
+    QListView* reviewList_ = nullptr;
+    QTableView* table_ = nullptr;
     QPushButton* selectAll_ = nullptr;
     QPushButton* review_ = nullptr;
     QPushButton* accept_ = nullptr;
@@ -64,8 +67,8 @@ private:
     QToolButton* export_ = nullptr;
     QPointer<QDialog> editor_;
     QPointer<QMessageBox> alert_;
-    // The ids of the rows shown, in their order.
-    QList<QUuid> shownIDs_;
+    // Set while the views show the model's selection, so that it is not taken back as the user's.
+    bool showingModelSelection_ = false;
 };
 
 } // namespace quillbrae

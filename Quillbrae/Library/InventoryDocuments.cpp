@@ -47,6 +47,12 @@ int decisionRank(DocumentDecision decision)
 }
 
 InventoryDocuments::InventoryDocuments(Documents documents, std::int64_t skippedFileCount)
+    : InventoryDocuments(std::move(documents), skippedFileCount, InventoryDocuments())
+{
+}
+
+InventoryDocuments::InventoryDocuments(Documents documents, std::int64_t skippedFileCount,
+                                       const InventoryDocuments& previous)
     : documents_(std::move(documents))
 {
     counts_.skipped = skippedFileCount;
@@ -74,15 +80,22 @@ InventoryDocuments::InventoryDocuments(Documents documents, std::int64_t skipped
             ++exactDuplicateCount_;
     }
 
-    std::vector<RelativePathSortKey> pathKeys;
-    pathKeys.reserve(documents_.size());
+    paths_.reserve(documents_.size());
     for (const auto& document : documents_)
-        pathKeys.emplace_back(document->relativePath());
-    documentIndexOfRow_.resize(documents_.size());
-    std::iota(documentIndexOfRow_.begin(), documentIndexOfRow_.end(), std::size_t(0));
-    std::ranges::stable_sort(documentIndexOfRow_, [&pathKeys](std::size_t left, std::size_t right) {
-        return pathKeys[left] < pathKeys[right];
-    });
+        paths_.push_back(document->relativePath());
+    if (previous.documents_ == documents_ && previous.paths_ == paths_) {
+        documentIndexOfRow_ = previous.documentIndexOfRow_;
+    } else {
+        std::vector<RelativePathSortKey> pathKeys;
+        pathKeys.reserve(documents_.size());
+        for (const QString& path : paths_)
+            pathKeys.emplace_back(path);
+        documentIndexOfRow_.resize(documents_.size());
+        std::iota(documentIndexOfRow_.begin(), documentIndexOfRow_.end(), std::size_t(0));
+        std::ranges::stable_sort(documentIndexOfRow_, [&pathKeys](std::size_t left, std::size_t right) {
+            return pathKeys[left] < pathKeys[right];
+        });
+    }
     rows_.reserve(documents_.size());
     for (const std::size_t index : documentIndexOfRow_) {
         const DocumentEntity& document = *documents_[index];

@@ -52,6 +52,9 @@ public:
     InventoryDocuments() = default;
     // The documents in the batch's order, and the batch's count of skipped files.
     InventoryDocuments(Documents documents, std::int64_t skippedFileCount);
+    // The same, taking over the order of the paths from `previous` when it held the same documents
+    // under the same paths, as after most saves: only the counts are worked out again.
+    InventoryDocuments(Documents documents, std::int64_t skippedFileCount, const InventoryDocuments& previous);
 
     // In the batch's order.
     const Documents& all() const { return documents_; }
@@ -89,6 +92,8 @@ private:
     const std::vector<QString>& sortTexts(int index) const;
 
     Documents documents_;
+    // Each document's path when the documents were taken, in their order.
+    std::vector<QString> paths_;
     // The rows in the order of their paths.
     std::vector<Row> rows_;
     std::vector<std::size_t> documentIndexOfRow_;

@@ -5,24 +5,29 @@
 #include "Library/ActivitySpinner.h"
 #include "Library/ControlHelp.h"
 #include "Library/InventoryViewModel.h"
+#include "Library/StackingRowLayout.h"
 #include "Resolution/SheetStyle.h"
 
 #include "Citation/CitationExportFormat.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 
-#include <cmath>
+#include <algorithm>
 
 namespace quillbrae {
 namespace {
 
 constexpr int kProgressWidth = 72;
+constexpr int kRowSpacing = 8;
+// A longer name scrolls within its field.
+constexpr int kLongestNameWidth = 320;
 constexpr int kProgressSteps = 1000;
 
 QPushButton* actionButton(const QString& text, QWidget* parent)
@@ -38,7 +43,7 @@ QPushButton* actionButton(const QString& text, QWidget* parent)
 InventoryHeaderBar::InventoryHeaderBar(InventoryViewModel& model, QWidget* parent)
     : QWidget(parent), model_(model), name_(makeNameField()), spinner_(new ActivitySpinner(this)),
       stopResolution_(makeIconButton(tr("Stop Resolution"), tr("Stop resolving after the current request"))),
-      lookupProgress_(new QProgressBar(this)),
+      lookupProgress_(new QProgressBar(this)), lookupCount_(plainLabel({}, font(), Tone::secondary, this)),
       cancelLookup_(makeIconButton(tr("Cancel Lookup"), tr("Cancel catalog lookups"))),
       rename_(actionButton(tr("Rename in Place\u2026"), this)),
       consolidate_(actionButton(tr("Consolidate to Library"), this)),
@@ -53,6 +58,8 @@ InventoryHeaderBar::InventoryHeaderBar(InventoryViewModel& model, QWidget* paren
     lookupProgress_->setRange(0, kProgressSteps);
     lookupProgress_->setTextVisible(false);
     lookupProgress_->setFixedWidth(kProgressWidth);
+    lookupCount_->setObjectName(QStringLiteral("lookupCount"));
+    lookupCount_->setWordWrap(false);
     rename_->setObjectName(QStringLiteral("renameInPlace"));
     consolidate_->setObjectName(QStringLiteral("consolidateToLibrary"));
     resolve_->setObjectName(QStringLiteral("resolveRemaining"));
@@ -76,23 +83,45 @@ InventoryHeaderBar::InventoryHeaderBar(InventoryViewModel& model, QWidget* paren
     connect(resolve_, &QPushButton::clicked, &model_, &InventoryViewModel::requestResolution);
     applyProminence(*rename_);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(name_, 1);
-    layout->addSpacing(12);
-    layout->addWidget(spinner_);
-    layout->addWidget(stopResolution_);
-    layout->addWidget(lookupProgress_);
-    layout->addWidget(cancelLookup_);
-    layout->addWidget(rename_);
-    layout->addWidget(consolidate_);
-    layout->addWidget(resolve_);
-    layout->addWidget(export_);
-    layout->addWidget(more_);
+    // The name with what is running, the search field, then the actions; on a narrow window the
+    // actions take a line of their own, and the search field one below the name when the two do
+    // not fit beside each other.
+    auto* nameAndWork = new QWidget(this);
+    auto* nameRow = new QHBoxLayout(nameAndWork);
+    nameRow->setContentsMargins(0, 0, 0, 0);
+    nameRow->addWidget(name_, 1);
+    nameRow->addSpacing(12);
+    for (QWidget* running :
+         std::initializer_list<QWidget*>{spinner_, stopResolution_, lookupProgress_, lookupCount_, cancelLookup_})
+        nameRow->addWidget(running);
+    searchSlot_ = new QWidget(this);
+    new QHBoxLayout(searchSlot_);
+    searchSlot_->layout()->setContentsMargins(0, 0, 0, 0);
+    auto* title = new QWidget(this);
+    auto* titleLayout = new StackingRowLayout(nameAndWork, searchSlot_, title);
+    titleLayout->setSpacing(kRowSpacing);
+    QSizePolicy titlePolicy = title->sizePolicy();
+    titlePolicy.setHeightForWidth(true);
+    title->setSizePolicy(titlePolicy);
+    auto* actions = new QWidget(this);
+    auto* actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* action : std::initializer_list<QWidget*>{rename_, consolidate_, resolve_, export_, more_})
+        actionRow->addWidget(action);
+    auto* layout = new StackingRowLayout(title, actions, this);
+    layout->setSpacing(kRowSpacing);
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 
     showIcons();
     connect(&model_, &InventoryViewModel::changed, this, &InventoryHeaderBar::showState);
     showState();
+}
+
+void InventoryHeaderBar::placeSearchField(QWidget* search)
+{
+    searchSlot_->layout()->addWidget(search);
 }
 
 QLineEdit* InventoryHeaderBar::makeNameField()
@@ -151,13 +180,21 @@ void InventoryHeaderBar::showState()
 {
     if (!name_->hasFocus() && name_->text() != model_.batch()->name())
         name_->setText(model_.batch()->name());
+    // The whole name stays readable, up to a point: the rows around it make way rather than cut it.
+    const int nameWidth =
+        name_->fontMetrics().horizontalAdvance(name_->text()) + 2 * name_->fontMetrics().averageCharWidth();
+    name_->setMinimumWidth(std::min(nameWidth, kLongestNameWidth));
 
     spinner_->setVisible(model_.isConsolidating() || model_.isResolvingRemote());
     stopResolution_->setVisible(model_.isResolvingRemote());
     lookupProgress_->setVisible(model_.isEnriching());
+    lookupCount_->setVisible(model_.isEnriching());
     cancelLookup_->setVisible(model_.isEnriching());
     lookupProgress_->setValue(int(model_.enrichmentProgress() * kProgressSteps));
-    lookupProgress_->setAccessibleDescription(tr("%1 percent").arg(int(std::trunc(model_.enrichmentProgress() * 100))));
+    lookupCount_->setText(model_.lookupProgressText());
+    // As wide as the count will ever read in this run, so that the row does not shift as it counts.
+    lookupCount_->setMinimumWidth(lookupCount_->fontMetrics().horizontalAdvance(model_.lookupProgressText(true)));
+    lookupProgress_->setAccessibleDescription(model_.lookupProgressText());
 
     const auto apply = [](QWidget& control, const InventoryViewModel::Control& state) {
         control.setEnabled(state.isEnabled);

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
@@ -23,6 +24,9 @@ class InventoryHeaderBar : public QWidget {
 public:
     explicit InventoryHeaderBar(InventoryViewModel& model, QWidget* parent = nullptr);
 
+    // Puts the screen's search field at the end of the name's line, where a window keeps its search.
+    void placeSearchField(QWidget* search);
+
 protected:
     void changeEvent(QEvent* event) override;
 
@@ -35,9 +39,11 @@ private:
 
     InventoryViewModel& model_;
     QLineEdit* name_;
+    QWidget* searchSlot_ = nullptr;
     ActivitySpinner* spinner_;
     QToolButton* stopResolution_;
     QProgressBar* lookupProgress_;
+    QLabel* lookupCount_;
     QToolButton* cancelLookup_;
     QPushButton* rename_;
     QPushButton* consolidate_;

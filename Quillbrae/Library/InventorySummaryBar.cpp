@@ -3,6 +3,7 @@
 #include "Library/ControlHelp.h"
 #include "Library/InventoryTexts.h"
 #include "Library/InventoryViewModel.h"
+#include "Library/StackingRowLayout.h"
 #include "Library/SymbolLabel.h"
 
 #include <QEvent>
@@ -44,13 +45,26 @@ InventorySummaryBar::InventorySummaryBar(InventoryViewModel& model, QWidget* par
     setHelpText(*exactDuplicates_, InventoryTexts::duplicatesHelp());
     setHelpText(*likelyDuplicates_, InventoryTexts::duplicatesHelp());
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The counts, then the notices; on a narrow window the notices take a line of their own
+    // rather than squeeze a count to a cut-off word.
+    const auto group = [this](std::initializer_list<QWidget*> items) {
+        auto* widget = new QWidget(this);
+        auto* row = new QHBoxLayout(widget);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(kSpacing);
+        for (QWidget* item : items) {
+            item->setSizePolicy(QSizePolicy::Fixed, item->sizePolicy().verticalPolicy());
+            row->addWidget(item);
+        }
+        row->addStretch(1);
+        return widget;
+    };
+    auto* layout = new StackingRowLayout(group({identified_, verified_, needsAttention_, showAll_}),
+                                         group({skipped_, exactDuplicates_, likelyDuplicates_}), this);
     layout->setSpacing(kSpacing);
-    for (QWidget* item : std::initializer_list<QWidget*>{identified_, verified_, needsAttention_, showAll_, skipped_,
-                                                         exactDuplicates_, likelyDuplicates_})
-        layout->addWidget(item);
-    layout->addStretch(1);
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 
     connect(&model_, &InventoryViewModel::changed, this, &InventorySummaryBar::showState);
     showState();

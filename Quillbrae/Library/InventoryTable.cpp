@@ -2,13 +2,14 @@
 
 #include "Library/InventoryTableModel.h"
 #include "Library/InventoryViewModel.h"
-#include "Library/ProposedNameDelegate.h"
+#include "Library/TitleAndPathDelegate.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <vector>
 
 namespace quillbrae {
@@ -19,7 +20,8 @@ InventoryTable::InventoryTable(InventoryViewModel& model, QWidget* parent)
     setObjectName(QStringLiteral("inventoryTable"));
     setAccessibleName(tr("Documents"));
     setModel(tableModel_);
-    setItemDelegateForColumn(int(InventoryColumn::proposedName), new ProposedNameDelegate(this));
+    setItemDelegateForColumn(int(InventoryColumn::proposedName),
+                             new TitleAndPathDelegate(InventoryTableModel::relativePathRole, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -32,7 +34,7 @@ InventoryTable::InventoryTable(InventoryViewModel& model, QWidget* parent)
     verticalHeader()->hide();
     // Every row has the same height, so the view never measures rows it does not draw.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(ProposedNameDelegate::rowHeight(font()));
+    verticalHeader()->setDefaultSectionSize(TitleAndPathDelegate::rowHeight(font()));
 
     QHeaderView* header = horizontalHeader();
     header->setHighlightSections(false);
@@ -42,13 +44,14 @@ InventoryTable::InventoryTable(InventoryViewModel& model, QWidget* parent)
     header->setSectionResizeMode(int(InventoryColumn::proposedName), QHeaderView::Stretch);
     header->setMinimumSectionSize(48);
     header->setDefaultAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    header->resizeSection(int(InventoryColumn::author), 11 * em);
-    header->resizeSection(int(InventoryColumn::year), 4 * em);
-    header->resizeSection(int(InventoryColumn::doi), 11 * em);
-    header->resizeSection(int(InventoryColumn::decision), 12 * em);
-    header->resizeSection(int(InventoryColumn::status), 9 * em);
-    header->resizeSection(int(InventoryColumn::library), 5 * em);
+    // A title too long for its column ends in an ellipsis, never in half a word.
+    header->setTextElideMode(Qt::ElideRight);
+    fitColumns();
+    // Once the user has set a width, it is theirs: the columns no longer follow the table's width.
+    connect(header, &QHeaderView::sectionResized, this, [this](int section) {
+        if (!fittingColumns_ && section != int(InventoryColumn::proposedName))
+            columnsSetByUser_ = true;
+    });
     header->setSortIndicator(-1, Qt::AscendingOrder);
     setSortingEnabled(true);
     // The Library column is not sorted by: a click on it leaves the indicator where it was.
@@ -164,12 +167,63 @@ void InventoryTable::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
+void InventoryTable::fitColumns()
+{
+    struct PreferredWidth {
+        InventoryColumn column;
+        int ems;
+    };
+    static constexpr PreferredWidth kPreferred[] = {
+        {InventoryColumn::author, 11},   {InventoryColumn::year, 4},   {InventoryColumn::doi, 11},
+        {InventoryColumn::decision, 12}, {InventoryColumn::status, 9}, {InventoryColumn::library, 5},
+    };
+    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    int preferred = 0;
+    for (const PreferredWidth& width : kPreferred)
+        preferred += width.ems * em;
+    // A narrow table gives up width in every column alike, so the proposed name keeps room to read;
+    // a column at its least width gives up no more, and the others make up for it.
+    const int least = horizontalHeader()->minimumSectionSize();
+    const int room = viewport()->width() - kProposedNameEms * em;
+    std::vector<int> widths;
+    for (const PreferredWidth& width : kPreferred)
+        widths.push_back(width.ems * em);
+    if (viewport()->width() > 0 && room < preferred) {
+        int atLeast = 0; // the width of the columns held at their least width
+        int shrinking = preferred;
+        for (int pass = 0; pass < 2; ++pass) {
+            const double share = std::max(0.0, double(room - atLeast) / std::max(shrinking, 1));
+            atLeast = 0;
+            shrinking = 0;
+            for (std::size_t index = 0; index < widths.size(); ++index) {
+                const int wanted = int(kPreferred[index].ems * em * share);
+                widths[index] = std::max(least, wanted);
+                if (wanted <= least)
+                    atLeast += least;
+                else
+                    shrinking += kPreferred[index].ems * em;
+            }
+        }
+    }
+    fittingColumns_ = true;
+    for (std::size_t index = 0; index < widths.size(); ++index)
+        horizontalHeader()->resizeSection(int(kPreferred[index].column), widths[index]);
+    fittingColumns_ = false;
+}
+
+void InventoryTable::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    if (!columnsSetByUser_)
+        fitColumns();
+}
+
 void InventoryTable::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) {
         tableModel_->setLook(palette(), font());
-        verticalHeader()->setDefaultSectionSize(ProposedNameDelegate::rowHeight(font()));
+        verticalHeader()->setDefaultSectionSize(TitleAndPathDelegate::rowHeight(font()));
     }
 }
 

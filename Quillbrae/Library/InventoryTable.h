@@ -30,6 +30,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QSet<QUuid> selectedIDs() const;
@@ -37,12 +38,19 @@ private:
     void takeUserSelection();
     void showModelSortOrder();
     void rowsReset();
+    // Gives the columns beside the proposed name their widths for the table's width.
+    void fitColumns();
+
+    // The proposed name's least width, in widths of "M", before the other columns give up theirs.
+    static constexpr int kProposedNameEms = 18;
 
     InventoryViewModel& model_;
     InventoryTableModel* tableModel_;
     // Set while the table shows the model's selection, so that it is not taken back as the user's.
     bool showingModelSelection_ = false;
     QUuid currentID_;
+    bool fittingColumns_ = false;
+    bool columnsSetByUser_ = false;
 };
 
 } // namespace quillbrae

@@ -67,6 +67,22 @@ QString InventoryTexts::confirmedAgainstCatalogs(int count)
     return tr("Confirmed %1 documents against the catalogs").arg(count);
 }
 
+QString InventoryTexts::catalogsNotReached(int confirmed, int notLookedUp)
+{
+    QString text = tr("Couldn't reach the scholarly catalogs. Check your connection.");
+    text += QLatin1Char(' ')
+        + (notLookedUp == 1 ? tr("1 document was not looked up.")
+                            : tr("%1 documents were not looked up.").arg(notLookedUp));
+    if (confirmed > 0)
+        text = confirmedAgainstCatalogs(confirmed) + QStringLiteral(". ") + text;
+    return text;
+}
+
+QString InventoryTexts::checkingCatalogs(int completed, int total)
+{
+    return tr("Checking catalogs\u2026 %1 of %2").arg(completed).arg(total);
+}
+
 QString InventoryTexts::lookupCancelled()
 {
     return tr("Catalog lookup cancelled");

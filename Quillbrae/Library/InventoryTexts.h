@@ -25,7 +25,12 @@ public:
     // The export's file could not be written; `errorNumber` is the failed call's errno.
     static QString exportNotWritten(const QString& fileName, int errorNumber);
     static QString confirmedAgainstCatalogs(int count);
+    // A lookup run whose requests failed: what it confirmed, if anything, why the rest is missing
+    // and how many documents were not looked up.
+    static QString catalogsNotReached(int confirmed, int notLookedUp);
     static QString lookupCancelled();
+    // Beside the lookup run's progress bar.
+    static QString checkingCatalogs(int completed, int total);
     static QString identifiedMore(int count);
     static QString identifiedNone();
     static QString resolutionStopped();

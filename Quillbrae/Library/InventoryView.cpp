@@ -58,7 +58,8 @@ InventoryView::InventoryView(std::shared_ptr<BatchEntity> batch, std::function<v
     layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     layout->setSpacing(kRegionSpacing);
     layout->addWidget(header_);
-    layout->addWidget(makeSummaryRow());
+    setUpSearchField();
+    layout->addWidget(summaryBar_);
     layout->addWidget(note_);
     layout->addWidget(summary_);
     layout->addWidget(selectionBar_);
@@ -79,7 +80,7 @@ void InventoryView::setBatch(std::shared_ptr<BatchEntity> batch)
     model_->setBatch(std::move(batch));
 }
 
-QWidget* InventoryView::makeSummaryRow()
+void InventoryView::setUpSearchField()
 {
     search_->setObjectName(QStringLiteral("search"));
     search_->setAccessibleName(tr("Search"));
@@ -90,12 +91,7 @@ QWidget* InventoryView::makeSummaryRow()
     search_->setFixedWidth(kSearchWidth);
     connect(search_, &QLineEdit::textChanged, model_, &InventoryViewModel::setSearchText);
 
-    auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(summaryBar_, 1);
-    layout->addWidget(search_);
-    return row;
+    header_->placeSearchField(search_);
 }
 
 QWidget* InventoryView::makeNote()
@@ -192,6 +188,21 @@ void InventoryView::showState()
     note_->setVisible(model_->showsModelNote());
     summary_->setVisible(model_->summary().has_value());
     summary_->setText(model_->summary().value_or(QString()));
+    // Only a success is green with a seal; a failure reads as a warning.
+    switch (model_->summaryTone()) {
+    case InventoryViewModel::ResultTone::success:
+        summary_->setSymbol(SystemSymbol::checkmarkSeal);
+        summary_->setTone(Tone::green);
+        break;
+    case InventoryViewModel::ResultTone::failure:
+        summary_->setSymbol(SystemSymbol::exclamationmarkTriangle);
+        summary_->setTone(Tone::orange);
+        break;
+    case InventoryViewModel::ResultTone::neutral:
+        summary_->setSymbol(SystemSymbol::infoCircle);
+        summary_->setTone(Tone::secondary);
+        break;
+    }
 
     const bool noResults = model_->visibleDocuments().empty() && !model_->searchText().isEmpty();
     if (noResults)

@@ -41,7 +41,7 @@ public:
     void setBatch(std::shared_ptr<BatchEntity> batch);
 
 private:
-    QWidget* makeSummaryRow();
+    void setUpSearchField();
     QWidget* makeNote();
     QWidget* makeNoResults();
     void showMenu(const QSet<QUuid>& ids, const QPoint& globalPosition);

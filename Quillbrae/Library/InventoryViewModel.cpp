@@ -95,7 +95,7 @@ void InventoryViewModel::refresh()
     } catch (const ObjectStoreError& error) {
         setErrorMessage(localizedDescription(error));
     }
-    documents_ = InventoryDocuments(std::move(documents), batch_->skippedFileCount());
+    documents_ = InventoryDocuments(std::move(documents), batch_->skippedFileCount(), documents_);
 
     std::vector<DocumentBibliography> bibliographies;
     bibliographies.reserve(documents_.all().size());
@@ -134,10 +134,16 @@ void InventoryViewModel::setFlag(bool InventoryViewModel::*flag, bool value)
     emit changed();
 }
 
-void InventoryViewModel::setSummary(QString text)
+void InventoryViewModel::setSummary(QString text, ResultTone tone)
 {
     summary_ = std::move(text);
+    summaryTone_ = tone;
     emit changed();
+}
+
+QString InventoryViewModel::lookupProgressText(bool atItsEnd) const
+{
+    return InventoryTexts::checkingCatalogs(atItsEnd ? lookupsTotal_ : lookupsCompleted_, lookupsTotal_);
 }
 
 void InventoryViewModel::setErrorMessage(QString text)
@@ -411,7 +417,10 @@ void InventoryViewModel::acceptAllVerified()
 {
     saveDecision([this] {
         const int accepted = ReviewCoordinator::acceptVerified(documents_.all(), environment_.context);
-        setSummary(accepted > 0 ? InventoryTexts::acceptedVerified(accepted) : InventoryTexts::noVerifiedWaiting());
+        if (accepted > 0)
+            setSummary(InventoryTexts::acceptedVerified(accepted));
+        else
+            setSummary(InventoryTexts::noVerifiedWaiting(), ResultTone::neutral);
     });
 }
 
@@ -586,7 +595,8 @@ QCoro::Task<> InventoryViewModel::runConsolidation(QPointer<InventoryViewModel> 
         }
         if (!model)
             co_return;
-        model->setSummary(InventoryTexts::consolidated(copied, collapsed, present, failed));
+        model->setSummary(InventoryTexts::consolidated(copied, collapsed, present, failed),
+                          failed > 0 ? ResultTone::failure : ResultTone::success);
         if (failed > 0)
             model->setErrorMessage(InventoryTexts::consolidationFailures(failed));
     } catch (const std::exception& error) {
@@ -605,6 +615,8 @@ QCoro::Task<> InventoryViewModel::runCatalogLookups(QPointer<InventoryViewModel>
     const RunFlag running(model, &InventoryViewModel::isEnriching_);
     if (model) {
         model->enrichmentProgress_ = 0;
+        model->lookupsCompleted_ = 0;
+        model->lookupsTotal_ = 0;
         emit model->changed();
     }
     EnrichmentCoordinator coordinator(context, std::move(catalogs));
@@ -615,21 +627,29 @@ QCoro::Task<> InventoryViewModel::runCatalogLookups(QPointer<InventoryViewModel>
     // Any other failure ends the run in its controller, which reports it through runFailed.
     try {
         auto enriching = coordinator.enrich(std::move(batch), progress, std::move(stopToken));
-        const int confirmed = co_await enriching;
-        if (model)
-            model->setSummary(InventoryTexts::confirmedAgainstCatalogs(confirmed));
+        const EnrichmentCoordinator::Result result = co_await enriching;
+        if (!model)
+            co_return;
+        // A run whose requests failed is no confirmation, whatever it could confirm before.
+        if (result.notLookedUp > 0)
+            model->setSummary(InventoryTexts::catalogsNotReached(result.confirmed, result.notLookedUp),
+                              ResultTone::failure);
+        else
+            model->setSummary(InventoryTexts::confirmedAgainstCatalogs(result.confirmed));
     } catch (const CancellationError&) {
         if (model)
-            model->setSummary(InventoryTexts::lookupCancelled());
+            model->setSummary(InventoryTexts::lookupCancelled(), ResultTone::neutral);
     }
 }
 
 void InventoryViewModel::updateLookupProgress(int completed, int total)
 {
     const double fraction = total == 0 ? 1.0 : double(completed) / double(total);
-    if (fraction <= enrichmentProgress_)
+    if (fraction <= enrichmentProgress_ && total == lookupsTotal_)
         return;
-    enrichmentProgress_ = fraction;
+    enrichmentProgress_ = std::max(enrichmentProgress_, fraction);
+    lookupsCompleted_ = std::max(lookupsCompleted_, completed);
+    lookupsTotal_ = total;
     emit changed();
 }
 
@@ -648,14 +668,16 @@ QCoro::Task<> InventoryViewModel::resolveRemainingDocuments(QPointer<InventoryVi
         const int identified = std::accumulate(outcomes.begin(), outcomes.end(), 0, [](int sum, const auto& outcome) {
             return sum + outcome.resolvedCount;
         });
-        model->setSummary(identified > 0 ? InventoryTexts::identifiedMore(identified)
-                                         : InventoryTexts::identifiedNone());
+        if (identified > 0)
+            model->setSummary(InventoryTexts::identifiedMore(identified));
+        else
+            model->setSummary(InventoryTexts::identifiedNone(), ResultTone::failure);
         const auto failed = ResolutionPipeline::failedOutcomes(outcomes);
         if (!failed.empty())
             model->setErrorMessage(failed.front().status.text);
     } catch (const CancellationError&) {
         if (model)
-            model->setSummary(InventoryTexts::resolutionStopped());
+            model->setSummary(InventoryTexts::resolutionStopped(), ResultTone::neutral);
     }
 }
 

@@ -118,6 +118,9 @@ public:
     bool isConsolidating() const { return isConsolidating_; }
     bool isEnriching() const { return isEnriching_; }
     double enrichmentProgress() const { return enrichmentProgress_; }
+    // "Checking catalogs… 3 of 20" while a lookup run is under way; with `atItsEnd`, as it will read
+    // once every lookup has finished.
+    QString lookupProgressText(bool atItsEnd = false) const;
     bool isResolvingRemote() const { return isResolvingRemote_; }
     BatchBoundTaskController& enrichmentController() { return enrichmentController_; }
     BatchBoundTaskController& resolutionController() { return resolutionController_; }
@@ -130,6 +133,9 @@ public:
     const std::shared_ptr<DocumentEntity>& reviewingDocument() const { return reviewingDocument_; }
     const QSet<QUuid>& selection() const { return selection_; }
     const std::optional<QString>& summary() const { return summary_; }
+    // How the result line reads: a success, a failure or an outcome that is neither.
+    enum class ResultTone { success, failure, neutral };
+    ResultTone summaryTone() const { return summaryTone_; }
     const std::optional<QString>& errorMessage() const { return errorMessage_; }
     const QString& searchText() const { return searchText_; }
     const std::optional<InventorySortOrder>& sortOrder() const { return sortOrder_; }
@@ -155,7 +161,7 @@ public:
 
     // The header.
     void setBatchName(const QString& name);
-    // Saves a changed name, since nothing else may save the store before the app quits.
+    // Saves a changed name once the field is left, and says so should the save fail.
     void saveBatchName();
     Control renameControl() const;
     Control consolidateControl() const;
@@ -263,7 +269,7 @@ private:
                                    CitationExportFormat format, std::vector<Citation> citations);
 
     void setFlag(bool InventoryViewModel::*flag, bool value);
-    void setSummary(QString text);
+    void setSummary(QString text, ResultTone tone = ResultTone::success);
     void setErrorMessage(QString text);
     void scheduleRefresh();
     void updateVisibleDocuments();
@@ -282,6 +288,8 @@ private:
     bool isConsolidating_ = false;
     bool isEnriching_ = false;
     double enrichmentProgress_ = 0;
+    int lookupsCompleted_ = 0;
+    int lookupsTotal_ = 0;
     BatchBoundTaskController enrichmentController_;
     BatchBoundTaskController resolutionController_;
     bool isResolvingRemote_ = false;
@@ -294,6 +302,7 @@ private:
     std::shared_ptr<DocumentEntity> reviewingDocument_;
     QSet<QUuid> selection_;
     std::optional<QString> summary_;
+    ResultTone summaryTone_ = ResultTone::success;
     std::optional<QString> errorMessage_;
     QString searchText_;
     std::optional<InventorySortOrder> sortOrder_;

@@ -276,6 +276,21 @@ TEST_F(InventoryViewModelTest, RowsAreInCodePointOrderOfTheirPathsUntilTheUserSo
            "beyond U+FFFF after U+FF21, as its code point says, though its UTF-16 units come first";
 }
 
+// A refresh takes over the order of the paths it worked out before only while no path changed.
+TEST_F(InventoryViewModelTest, RowsFollowAPathChangedByASave)
+{
+    add({.path = "b.pdf"});
+    auto renamed = add({.path = "c.pdf"});
+    InventoryViewModel& screen = open();
+    ASSERT_EQ(pathsOf(screen.visibleDocuments()), (std::vector<QString>{"b.pdf", "c.pdf"}));
+
+    renamed->setRelativePath(QStringLiteral("a.pdf"));
+    save();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(pathsOf(screen.visibleDocuments()), (std::vector<QString>{"a.pdf", "b.pdf"}));
+}
+
 TEST_F(InventoryViewModelTest, SortingByDecisionUsesItsRank)
 {
     add({.path = "1-dismissed.pdf", .title = "D", .excluded = true});
@@ -859,8 +874,8 @@ TEST_F(InventoryViewModelTest, TheOnDeviceNoteShowsUntilClosedWhileTheModelIsNot
     EXPECT_FALSE(screen.showsModelNote());
     status = FoundationModelGate::Status::downloading;
     EXPECT_FALSE(screen.showsModelNote()) << "closed for the life of the screen";
-    EXPECT_EQ(FoundationModelGate::status(), FoundationModelGate::Status::unsupported)
-        << "this computer offers no on-device model, so a new screen shows the note";
+    EXPECT_EQ(FoundationModelGate::status(), FoundationModelGate::Status::ready)
+        << "this computer's page-layout reader is always ready, so a new screen shows no note";
 }
 
 TEST_F(InventoryViewModelTest, TheBatchNameIsSavedWhenItsEditEnds)
@@ -1127,7 +1142,7 @@ TEST_F(InventoryViewModelTest, TheResolveSheetListsTheStagesOfTheStandardPipelin
     const auto stages = screen.resolutionStages();
     ASSERT_EQ(stages.size(), 3u);
     EXPECT_EQ(stages[0].id, "on-device");
-    EXPECT_FALSE(stages[0].isEnabled) << "no on-device model here";
+    EXPECT_TRUE(stages[0].isEnabled) << "the page-layout reader is ready here";
     EXPECT_EQ(stages[1].id, "catalogs");
     EXPECT_EQ(stages[2].id, "resolver");
 }

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quillbrae {
@@ -48,6 +49,8 @@ protected:
         batch.context().save();
         InventoryEnvironment environment = batch.environment(std::move(sheets));
         environment.catalogs = testing::loopbackCatalogs(server);
+        if (modelStatus)
+            environment.modelStatus = [status = *modelStatus] { return status; };
         view = std::make_unique<InventoryView>(
             batch.batch, [] {}, std::move(environment));
         view->resize(1100, 700);
@@ -130,6 +133,8 @@ protected:
 
     testing::InventoryBatch batch;
     testing::LoopbackHTTPServer server;
+    // What the screen's gate reports; this computer's own when absent.
+    std::optional<FoundationModelGate::Status> modelStatus;
     std::unique_ptr<InventoryView> view;
 };
 
@@ -433,7 +438,10 @@ TEST_F(InventoryViewTest, WhileALookupRunsTheHeaderShowsItsProgressAndItsCancel)
     EXPECT_TRUE(progress->isVisible());
     EXPECT_EQ(progress->width(), 72);
     EXPECT_EQ(progress->accessibleName(), "Catalog lookup progress");
-    EXPECT_EQ(progress->accessibleDescription(), "0 percent");
+    // How many of how many, beside the bar and in its description.
+    EXPECT_EQ(progress->accessibleDescription(), "Checking catalogs… 0 of 1");
+    EXPECT_TRUE(child<QLabel>("lookupCount")->isVisible());
+    EXPECT_EQ(child<QLabel>("lookupCount")->text(), "Checking catalogs… 0 of 1");
     EXPECT_TRUE(cancel->isVisible());
     EXPECT_FALSE(child<QToolButton>("stopResolution")->isVisible());
     EXPECT_FALSE(child<QPushButton>("resolveRemaining")->isEnabled());
@@ -441,14 +449,81 @@ TEST_F(InventoryViewTest, WhileALookupRunsTheHeaderShowsItsProgressAndItsCancel)
     held.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->model().enrichmentController().isBusy(); }));
     EXPECT_FALSE(progress->isVisible());
+    EXPECT_FALSE(child<QLabel>("lookupCount")->isVisible());
     EXPECT_EQ(child<SymbolLabel>("summary")->text(), "Catalog lookup cancelled");
+    EXPECT_EQ(view->model().summaryTone(), InventoryViewModel::ResultTone::neutral) << "a cancel is no success";
 }
 
+// From the detail pane of a 1024-wide window up to a wide screen, the screen asks no more width than
+// the narrow pane has, no title, count or notice is cut or overlapped, rows that do not fit beside
+// each other take lines of their own, and the proposed names keep room to be read.
+TEST_F(InventoryViewTest, FromANarrowWindowToAWideOneNothingIsCutOrCoveredAndTheHeaderWraps)
+{
+    batch.batch->setName("Spring papers — Dec 14");
+    add({.path = "scan.pdf", .title = "Quill Feathers", .needsReview = true, .sha256 = QString(64, 'a')});
+    add({.path = "scan copy.pdf", .title = "Ink Wells", .sha256 = QString(64, 'a')});
+    add({.path = "one.pdf", .title = "Notes on Cutting Quills", .doi = "10.1/same"});
+    add({.path = "two.pdf", .title = "Notes on Quills", .doi = "10.1/SAME"});
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model().likelyDuplicateGroupCount() == 1; }));
+
+    struct Case {
+        int width;
+        bool oneHeaderLine;
+    };
+    constexpr int kNarrowPane = 660; // what a 1024-wide window leaves beside its rail and sidebar
+    for (const Case c : {Case{kNarrowPane, false}, Case{1600, true}}) {
+        view->resize(c.width, 700);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        const std::string at = std::to_string(c.width) + " wide";
+
+        EXPECT_LE(view->minimumSizeHint().width(), kNarrowPane) << at;
+        auto* name = child<QLineEdit>("batchName");
+        EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(name->text())) << at << ": the name is cut";
+        std::vector<QWidget*> shown;
+        for (const char* control :
+             {"batchName", "search", "renameInPlace", "consolidateToLibrary", "resolveRemaining", "export", "more",
+              "identifiedCount", "verifiedCount", "needsAttention", "exactDuplicates", "likelyDuplicates"}) {
+            QWidget* widget = child<QWidget>(control);
+            ASSERT_TRUE(widget->isVisible()) << control << " at " << at;
+            EXPECT_GE(widget->width(), std::min(widget->sizeHint().width(), widget->minimumSizeHint().width()))
+                << control << " is squeezed at " << at;
+            shown.push_back(widget);
+        }
+        for (std::size_t first = 0; first < shown.size(); ++first)
+            for (std::size_t second = first + 1; second < shown.size(); ++second) {
+                const QRect a(shown[first]->mapTo(view.get(), QPoint()), shown[first]->size());
+                const QRect b(shown[second]->mapTo(view.get(), QPoint()), shown[second]->size());
+                EXPECT_FALSE(a.intersects(b)) << shown[first]->objectName().toStdString() << " covers "
+                                              << shown[second]->objectName().toStdString() << " at " << at;
+            }
+        const auto middle = [&](const char* control) {
+            QWidget* widget = child<QWidget>(control);
+            return widget->mapTo(view.get(), widget->rect().center()).y();
+        };
+        const bool sameLine =
+            std::abs(middle("renameInPlace") - middle("batchName")) < child<QWidget>("renameInPlace")->height() / 2;
+        EXPECT_EQ(sameLine, c.oneHeaderLine) << at;
+
+        QHeaderView* header = table().horizontalHeader();
+        EXPECT_EQ(header->textElideMode(), Qt::ElideRight);
+        EXPECT_GE(
+            header->sectionSize(int(InventoryColumn::proposedName)),
+            std::min(18 * table().fontMetrics().horizontalAdvance(QLatin1Char('M')), table().viewport()->width() / 3))
+            << at;
+    }
+}
+
+// The note shows only while the on-device reader is not ready, which on this computer it always is.
 TEST_F(InventoryViewTest, TheOnDeviceNoteClosesForTheLifeOfTheScreen)
 {
     open();
+    EXPECT_FALSE(child<QWidget>("onDeviceNote")->isVisible()) << "this computer's page-layout reader is ready";
+    modelStatus = FoundationModelGate::Status::unsupported;
+    open();
     auto* note = child<QWidget>("onDeviceNote");
-    EXPECT_TRUE(note->isVisible()) << "this computer offers no on-device model";
+    EXPECT_TRUE(note->isVisible());
     const auto texts = note->findChildren<SymbolLabel*>();
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts.front()->text().contains("isn't available on this computer"));

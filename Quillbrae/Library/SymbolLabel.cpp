@@ -37,6 +37,12 @@ void SymbolLabel::setTone(Tone tone)
     showSymbol();
 }
 
+void SymbolLabel::setSymbol(SystemSymbol symbol)
+{
+    symbol_ = symbol;
+    showSymbol();
+}
+
 void SymbolLabel::setWordWrap(bool wrap)
 {
     text_->setWordWrap(wrap);

@@ -20,6 +20,7 @@ public:
     void setText(const QString& text);
     QString text() const;
     void setTone(Tone tone);
+    void setSymbol(SystemSymbol symbol);
     void setWordWrap(bool wrap);
 
 protected:

@@ -21,10 +21,12 @@ public:
     virtual ~ClassicDetailScreens() = default;
 
     // The new-batch screen over the window's own model; `onScanned` is called with the batch a
-    // scan created.
+    // scan created, once its files are read.
     virtual QWidget* newBatchScreen(AppModel& model, std::function<void(std::shared_ptr<BatchEntity>)> onScanned) = 0;
-    // One batch's inventory; `onOpenReviewQueue` sends the user to the review queue.
-    virtual QWidget* batchScreen(std::shared_ptr<BatchEntity> batch, std::function<void()> onOpenReviewQueue) = 0;
+    // One batch's inventory; `onOpenReviewQueue` sends the user to the review queue. A batch just
+    // scanned is shown with `looksUpCatalogs`: the screen starts its catalog lookups at once.
+    virtual QWidget* batchScreen(std::shared_ptr<BatchEntity> batch, std::function<void()> onOpenReviewQueue,
+                                 bool looksUpCatalogs) = 0;
     // The library in the mode of one of the four library rows: reviewQueue, citations,
     // consolidatedLibrary or exports.
     virtual QWidget* libraryScreen(SidebarSelection::Kind row) = 0;

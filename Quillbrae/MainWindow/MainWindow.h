@@ -22,6 +22,8 @@ signals:
     void newWindowRequested();
     void settingsRequested();
     void dropShelfRequested();
+    // File > Quit (Ctrl+Q): the whole app is to end, not only this window.
+    void quitRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -27,6 +27,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 
@@ -34,6 +35,8 @@ namespace quillbrae {
 namespace {
 
 constexpr int kSidebarWidth = 240;
+// Room beside the longest row for the view's own margins between icon, name and count.
+constexpr int kSidebarSlack = 24;
 constexpr int kBannerMargin = 8;
 
 using Kind = SidebarSelection::Kind;
@@ -75,8 +78,7 @@ RootView::RootView(AppSettings& settings, StoreContext& context, StoreChangeNoti
       appModel_(std::move(appModel)), screens_(std::move(screens)),
       batches_(std::make_unique<LiveStoreQuery<BatchEntity>>(
           context, changes, [](const BatchEntity& a, const BatchEntity& b) { return a.createdAt() > b.createdAt(); })),
-      documents_(std::make_unique<LiveStoreQuery<DocumentEntity>>(context, changes,
-                                                                  [](const auto&, const auto&) { return false; })),
+      reviewCount_(std::make_unique<LiveStoreCount<DocumentEntity, bool>>(context, changes, "needsReview", true)),
       projects_(std::make_unique<LiveStoreQuery<ResearchProject>>(
           context, changes,
           [](const ResearchProject& a, const ResearchProject& b) { return a.createdAt() < b.createdAt(); }))
@@ -148,13 +150,13 @@ RootView::RootView(AppSettings& settings, StoreContext& context, StoreChangeNoti
     };
     connect(batches_.get(), &LiveStoreQueryBase::changed, this, refreshRows);
     connect(projects_.get(), &LiveStoreQueryBase::changed, this, refreshRows);
-    connect(documents_.get(), &LiveStoreQueryBase::changed, this, &RootView::updateReviewBadge);
+    connect(reviewCount_.get(), &LiveStoreQueryBase::changed, this, &RootView::updateReviewBadge);
     connect(&settings_, &AppSettings::hasCompletedWelcomeChanged, this, [this](bool completed) {
         if (completed && welcome_)
             welcome_->accept();
     });
     batches_->start();
-    documents_->start();
+    reviewCount_->start();
     projects_->start();
     rebuildSidebar();
     showDetail();
@@ -221,11 +223,25 @@ void RootView::updateReviewBadge()
 {
     if (!reviewQueueRow_)
         return;
-    const auto waiting = std::ranges::count_if(documents_->objects(), [](const auto& d) { return d->needsReview(); });
+    const std::int64_t waiting = reviewCount_->count();
     reviewQueueRow_->setText(1, QString::number(waiting));
     reviewQueueRow_->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     reviewQueueRow_->setData(0, Qt::AccessibleDescriptionRole,
                              waiting == 1 ? tr("1 document to review") : tr("%1 documents to review").arg(waiting));
+    // Every row's whole name and the count stay readable however wide the screen beside them asks
+    // to be.
+    int widest = 0;
+    for (QTreeWidgetItemIterator row(sidebar_); *row; ++row) {
+        int depth = 0;
+        for (const QTreeWidgetItem* above = (*row)->parent(); above; above = above->parent())
+            ++depth;
+        const QFontMetrics metrics((*row)->font(0));
+        widest =
+            std::max(widest,
+                     depth * sidebar_->indentation() + sidebar_->iconSize().width()
+                         + metrics.horizontalAdvance((*row)->text(0)) + metrics.horizontalAdvance((*row)->text(1)));
+    }
+    sidebar_->setMinimumWidth(widest + 2 * sidebar_->frameWidth() + kSidebarSlack);
 }
 
 void RootView::selectCurrentRow()
@@ -286,7 +302,9 @@ void RootView::showDetail()
     QWidget* screen = nullptr;
     switch (kind) {
     case Kind::batch:
-        screen = screens_->batchScreen(batch, [this] { setSelection(SidebarSelection::of(Kind::reviewQueue)); });
+        screen = screens_->batchScreen(
+            batch, [this] { setSelection(SidebarSelection::of(Kind::reviewQueue)); }, batch == justScanned_);
+        justScanned_.reset();
         break;
     case Kind::project:
         screen = screens_->projectScreen(shownProject);
@@ -302,6 +320,7 @@ void RootView::showDetail()
         break;
     case Kind::newBatch:
         screen = screens_->newBatchScreen(*appModel_, [this](std::shared_ptr<BatchEntity> scanned) {
+            justScanned_ = scanned;
             setSelection(SidebarSelection::batchRow(scanned));
         });
         break;

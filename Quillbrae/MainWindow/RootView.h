@@ -34,6 +34,8 @@ class StoreContext;
 class WelcomeSheet;
 template <class T>
 class LiveStoreQuery;
+template <class T, class V>
+class LiveStoreCount;
 
 // The classic main window's content: a sidebar of batches, the four library rows, the active
 // research projects and Settings, beside a detail pane that shows the screen of the selected row.
@@ -95,13 +97,16 @@ private:
     std::unique_ptr<AppModel> appModel_;
     std::unique_ptr<ClassicDetailScreens> screens_;
     std::unique_ptr<LiveStoreQuery<BatchEntity>> batches_;
-    std::unique_ptr<LiveStoreQuery<DocumentEntity>> documents_;
+    // The documents waiting for review, for the review queue's badge.
+    std::unique_ptr<LiveStoreCount<DocumentEntity, bool>> reviewCount_;
     std::unique_ptr<LiveStoreQuery<ResearchProject>> projects_;
 
     std::optional<SidebarSelection> selection_;
     // The object whose screen the detail pane shows, with the row kind: the pane is made again
     // only when this changes.
     std::optional<std::pair<SidebarSelection::Kind, std::shared_ptr<const void>>> shownTarget_;
+    // The batch a scan has just handed over, whose screen starts its catalog lookups.
+    std::shared_ptr<BatchEntity> justScanned_;
     QString localAnalysisAcceptance_;
 
     QTreeWidget* sidebar_;

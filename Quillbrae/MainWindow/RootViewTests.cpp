@@ -40,7 +40,6 @@ using Kind = SidebarSelection::Kind;
 class UnusedScanPasses final : public ScanPasses {
 public:
     QCoro::Task<int> titlePass(StoreContext&, std::shared_ptr<BatchEntity>) override { co_return 0; }
-    QCoro::Task<int> catalogPass(StoreContext&, std::shared_ptr<BatchEntity>) override { co_return 0; }
 };
 
 class RootViewTest : public ::testing::Test {

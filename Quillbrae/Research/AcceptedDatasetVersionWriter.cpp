@@ -61,8 +61,7 @@ std::shared_ptr<DatasetVersionEntity> AcceptedDatasetVersionWriter::persistAccep
         return version;
     }
 
-    QByteArray recordsData =
-        prepared ? prepared->recordsData : QByteArray::fromStdString(dataset.talvikRowsJSON(uncancelled));
+    QByteArray recordsData = prepared ? prepared->recordsData : recordsOf(dataset, uncancelled);
     QByteArray schemaData =
         prepared ? prepared->schemaData : QByteArray::fromStdString(encodeJSON(jsonArrayOf(dataset.columns())));
 
@@ -73,7 +72,7 @@ std::shared_ptr<DatasetVersionEntity> AcceptedDatasetVersionWriter::persistAccep
     auto version = std::make_shared<DatasetVersionEntity>(owner, nextVersionNumber(versions), contentHash);
     version->setFormat(description.format);
     version->setContentHash(contentHash);
-    version->setRowCount(static_cast<std::int64_t>(dataset.rows().size()));
+    version->setRowCount(static_cast<std::int64_t>(dataset.rowCount()));
     version->setIsAccepted(true);
     version->setSourceName(description.sourceName);
     version->setRecordsData(std::move(recordsData));
@@ -82,6 +81,15 @@ std::shared_ptr<DatasetVersionEntity> AcceptedDatasetVersionWriter::persistAccep
     if (save)
         context.save();
     return version;
+}
+
+QByteArray AcceptedDatasetVersionWriter::recordsOf(const TabularDataset& dataset, const std::stop_token& stopToken)
+{
+    QByteArray records;
+    dataset.writeTalvikRowsJSON(
+        [&records](std::string_view block) { records.append(block.data(), static_cast<qsizetype>(block.size())); },
+        stopToken);
+    return records;
 }
 
 } // namespace quillbrae

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace quillbrae {
 
@@ -46,6 +47,10 @@ public:
     persistAcceptedVersion(const TabularDataset& dataset, const AcceptedDatasetDescription& description,
                            const std::shared_ptr<ResearchProject>& project, bool save, StoreContext& context,
                            const std::optional<PreparedTabularPayload>& prepared = std::nullopt);
+
+    // The table's rows as a version stores them (its rows JSON), written straight into the buffer
+    // that keeps them. Throws CancellationError.
+    static QByteArray recordsOf(const TabularDataset& dataset, const std::stop_token& stopToken);
 };
 
 } // namespace quillbrae

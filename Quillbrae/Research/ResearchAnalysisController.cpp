@@ -110,7 +110,7 @@ void ResearchAnalysisController::analyze(const std::shared_ptr<ResearchProject>&
     version->setContentHash(QString::fromStdString(projection.contentHash));
     version->setRecordsData(QByteArray::fromStdString(rows));
     version->setSchemaData(schema);
-    version->setRowCount(static_cast<std::int64_t>(projection.dataset.rows().size()));
+    version->setRowCount(static_cast<std::int64_t>(projection.dataset.rowCount()));
     version->setIsAccepted(true);
     version->setSourceName(kCitationSourceName);
 

@@ -19,7 +19,12 @@ EnrichmentService CatalogClients::enrichmentService(std::shared_ptr<const HTTPFe
 
 CrossrefClient CatalogClients::crossref() const
 {
-    return CrossrefClient(fetcher, contact, crossrefAddress);
+    return crossref(fetcher);
+}
+
+CrossrefClient CatalogClients::crossref(std::shared_ptr<const HTTPFetching> through) const
+{
+    return CrossrefClient(std::move(through), contact, crossrefAddress);
 }
 
 } // namespace quillbrae

@@ -28,6 +28,7 @@ struct CatalogClients {
     // The five catalogs, Semantic Scholar included, sending through `through`.
     EnrichmentService enrichmentService(std::shared_ptr<const HTTPFetching> through) const;
     CrossrefClient crossref() const;
+    CrossrefClient crossref(std::shared_ptr<const HTTPFetching> through) const;
 };
 
 } // namespace quillbrae

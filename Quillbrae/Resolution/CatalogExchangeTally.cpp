@@ -21,8 +21,10 @@ std::string CatalogExchangeTally::data(const HTTPRequest& request, std::stop_tok
         else
             ++failed_;
         throw;
-    } catch (const HTTPTransportError&) {
+    } catch (const HTTPTransportError& error) {
         ++failed_;
+        if (error.kind() == HTTPTransportError::Kind::cannotConnect)
+            ++unreached_;
         throw;
     }
 }
@@ -30,6 +32,11 @@ std::string CatalogExchangeTally::data(const HTTPRequest& request, std::stop_tok
 bool CatalogExchangeTally::everyRequestFailed() const
 {
     return failed_ > 0 && answered_ == 0;
+}
+
+bool CatalogExchangeTally::neverReachedAHost() const
+{
+    return everyRequestFailed() && unreached_ == failed_;
 }
 
 } // namespace quillbrae

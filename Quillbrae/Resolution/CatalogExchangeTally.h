@@ -20,11 +20,15 @@ public:
 
     // At least one request went out and none of them was answered.
     bool everyRequestFailed() const;
+    // Every request failed because no catalog's host could be resolved or reached: the network
+    // itself is down, and another lookup would only fail the same way.
+    bool neverReachedAHost() const;
 
 private:
     std::shared_ptr<const HTTPFetching> fetcher_;
     mutable std::atomic<int> answered_ = 0;
     mutable std::atomic<int> failed_ = 0;
+    mutable std::atomic<int> unreached_ = 0; // of the failed ones
 };
 
 } // namespace quillbrae

@@ -44,13 +44,14 @@ EnrichmentCoordinator::EnrichmentCoordinator(StoreContext& context, CatalogClien
 {
 }
 
-QCoro::Task<int> EnrichmentCoordinator::enrich(std::shared_ptr<BatchEntity> batch, std::stop_token stopToken)
+QCoro::Task<EnrichmentCoordinator::Result> EnrichmentCoordinator::enrich(std::shared_ptr<BatchEntity> batch,
+                                                                         std::stop_token stopToken)
 {
     return enrich(std::move(batch), Progress(), std::move(stopToken));
 }
 
-QCoro::Task<int> EnrichmentCoordinator::enrich(std::shared_ptr<BatchEntity> batch, Progress progress,
-                                               std::stop_token stopToken)
+QCoro::Task<EnrichmentCoordinator::Result> EnrichmentCoordinator::enrich(std::shared_ptr<BatchEntity> batch,
+                                                                         Progress progress, std::stop_token stopToken)
 {
     const QUuid batchID = batch->id();
     std::vector<Snapshot> snapshots;
@@ -115,10 +116,16 @@ EnrichmentCoordinator::lookUpAll(std::vector<Snapshot> snapshots, Progress progr
     const bool reports = bool(progress);
     auto lookups = [snapshots = std::move(snapshots), catalogs = catalogs_, stopToken, finished, receiver, report,
                     reports] {
+        // Once one lookup has found the network down, the others of the run are not sent: each
+        // would only wait for the same failure.
+        std::atomic<bool> networkDown = false;
         return throwingConcurrentMap(
             snapshots, maximumLookupsInFlight,
             [&](const Snapshot& snapshot, std::stop_token lookupToken) {
-                Outcome outcome = lookUp(snapshot, catalogs, std::move(lookupToken));
+                Outcome outcome =
+                    networkDown ? notLookedUp(snapshot) : lookUp(snapshot, catalogs, std::move(lookupToken));
+                if (outcome.networkDown)
+                    networkDown = true;
                 ++finished->finished;
                 if (reports)
                     QMetaObject::invokeMethod(receiver, report, Qt::QueuedConnection);
@@ -144,22 +151,30 @@ EnrichmentCoordinator::Outcome EnrichmentCoordinator::lookUp(const Snapshot& sna
             snapshot.citation, snapshot.doi, snapshot.arxiv, snapshot.pmid, snapshot.isbn, stopToken);
         throwIfCancelled(stopToken);
         std::string source = result.source.value_or(onlineSource);
-        const bool unreachable = !result.matchedSource && tally->everyRequestFailed();
-        return {snapshot.id, std::move(result), std::move(source), unreachable};
+        const bool unmatched = !result.matchedSource;
+        return {snapshot.id, std::move(result), std::move(source), unmatched && tally->everyRequestFailed(),
+                unmatched && tally->neverReachedAHost()};
     }
 
     if (!snapshot.citation.title || snapshot.citation.title->empty())
         return unmatchedTitleSearch(snapshot);
     std::vector<Citation> found;
+    const auto tally = std::make_shared<CatalogExchangeTally>(catalogs.fetcher);
     // A search that fails at the catalog leaves the document for review; the other lookups go on.
+    const auto failedSearch = [&] {
+        Outcome outcome = unmatchedTitleSearch(snapshot);
+        outcome.catalogsUnreachable = tally->everyRequestFailed();
+        outcome.networkDown = tally->neverReachedAHost();
+        return outcome;
+    };
     try {
-        found = catalogs.crossref().search(*snapshot.citation.title, titleSearchRows, stopToken);
+        found = catalogs.crossref(tally).search(*snapshot.citation.title, titleSearchRows, stopToken);
     } catch (const AcademicClientError&) {
-        return unmatchedTitleSearch(snapshot);
+        return failedSearch();
     } catch (const HTTPTransportError&) {
-        return unmatchedTitleSearch(snapshot);
+        return failedSearch();
     } catch (const JSONReadError&) {
-        return unmatchedTitleSearch(snapshot);
+        return failedSearch();
     }
     throwIfCancelled(stopToken);
     return {snapshot.id, Reconciler::reconcile(snapshot.citation, found), titleSearchSource};
@@ -171,28 +186,39 @@ EnrichmentCoordinator::Outcome EnrichmentCoordinator::unmatchedTitleSearch(const
             titleSearchSource};
 }
 
-int EnrichmentCoordinator::foldBack(const std::vector<Outcome>& outcomes, const QUuid& batchID,
-                                    const std::stop_token& stopToken)
+EnrichmentCoordinator::Outcome EnrichmentCoordinator::notLookedUp(const Snapshot& snapshot)
+{
+    Outcome outcome{snapshot.id,
+                    ReconciledCitation{.citation = snapshot.citation, .matchedSource = false, .needsReview = true},
+                    snapshot.lookup == Lookup::title ? titleSearchSource : onlineSource};
+    outcome.catalogsUnreachable = true;
+    return outcome;
+}
+
+EnrichmentCoordinator::Result EnrichmentCoordinator::foldBack(const std::vector<Outcome>& outcomes,
+                                                              const QUuid& batchID, const std::stop_token& stopToken)
 {
     throwIfCancelled(stopToken);
     const auto batch = currentBatch(context_, batchID);
     if (!batch)
-        return 0;
+        return {};
     QHash<QUuid, std::shared_ptr<DocumentEntity>> documents;
     for (auto& document : batch->documents())
         documents.insert(document->id(), std::move(document));
 
-    int confirmed = 0;
+    Result result;
     for (const Outcome& outcome : outcomes) {
         const auto found = documents.constFind(outcome.id);
         if (found == documents.constEnd())
             continue;
         DocumentEntity& document = **found;
+        if (outcome.catalogsUnreachable)
+            ++result.notLookedUp;
         if (outcome.result.matchedSource) {
             document.apply(outcome.result.citation, QString::fromStdString(outcome.source));
             document.setNeedsReview(outcome.result.needsReview);
             if (!outcome.result.needsReview)
-                ++confirmed;
+                ++result.confirmed;
         } else if (!(outcome.catalogsUnreachable && document.isVerified())) {
             // Catalogs that could not be reached say nothing against a citation one of them
             // confirmed before; only an answer without a match sends it back to review.
@@ -200,7 +226,7 @@ int EnrichmentCoordinator::foldBack(const std::vector<Outcome>& outcomes, const 
         }
     }
     context_.save();
-    return confirmed;
+    return result;
 }
 
 } // namespace quillbrae

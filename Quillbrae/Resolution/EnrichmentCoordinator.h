@@ -46,14 +46,24 @@ public:
     static inline const std::string onlineSource = "online";
     static inline const std::string titleSearchSource = "crossref-title-search";
 
+    // What one run did.
+    struct Result {
+        // Documents a catalog confirmed.
+        int confirmed = 0;
+        // Documents whose lookup got no answer from any catalog, because every request failed or
+        // because the network had already shown itself unreachable in this run.
+        int notLookedUp = 0;
+
+        friend bool operator==(const Result&, const Result&) = default;
+    };
+
     // The context must outlive every run.
     EnrichmentCoordinator(StoreContext& context, CatalogClients catalogs, Hook beforeFoldback = {});
 
-    // The number of documents a catalog confirmed in this run. Throws CancellationError, the
-    // error of a lookup that fails other than through a catalog, or ObjectStoreError when the
-    // save fails (the changes then stay in the context).
-    QCoro::Task<int> enrich(std::shared_ptr<BatchEntity> batch, std::stop_token stopToken = {});
-    QCoro::Task<int> enrich(std::shared_ptr<BatchEntity> batch, Progress progress, std::stop_token stopToken = {});
+    // Throws CancellationError, the error of a lookup that fails other than through a catalog, or
+    // ObjectStoreError when the save fails (the changes then stay in the context).
+    QCoro::Task<Result> enrich(std::shared_ptr<BatchEntity> batch, std::stop_token stopToken = {});
+    QCoro::Task<Result> enrich(std::shared_ptr<BatchEntity> batch, Progress progress, std::stop_token stopToken = {});
 
 private:
     enum class Lookup { identifiers, title };
@@ -74,8 +84,11 @@ private:
         QUuid id;
         ReconciledCitation result;
         std::string source;
-        // No match because no catalog could be reached: every request of the lookup failed.
+        // No match because no catalog could be reached: every request of the lookup failed, or
+        // none was sent once the network was known to be down.
         bool catalogsUnreachable = false;
+        // Not one host could be resolved or reached: the rest of the run is not sent.
+        bool networkDown = false;
     };
 
     static std::optional<Snapshot> snapshot(const DocumentEntity& document);
@@ -84,7 +97,8 @@ private:
                                                 std::stop_token stopToken) const;
     static Outcome lookUp(const Snapshot& snapshot, const CatalogClients& catalogs, std::stop_token stopToken);
     static Outcome unmatchedTitleSearch(const Snapshot& snapshot);
-    int foldBack(const std::vector<Outcome>& outcomes, const QUuid& batchID, const std::stop_token& stopToken);
+    static Outcome notLookedUp(const Snapshot& snapshot);
+    Result foldBack(const std::vector<Outcome>& outcomes, const QUuid& batchID, const std::stop_token& stopToken);
 
     StoreContext& context_;
     CatalogClients catalogs_;

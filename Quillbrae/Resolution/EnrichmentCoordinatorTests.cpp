@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <set>
 #include <stop_token>
@@ -134,7 +135,9 @@ TEST_F(EnrichmentCoordinatorTest, WritesEachLookupsResultIntoItsDocumentAndCount
     });
 
     auto coordinating = coordinator();
-    EXPECT_EQ(waitForTask(coordinating.enrich(batch)), 2);
+    // The search the catalog failed is the one document not looked up.
+    EXPECT_EQ(waitForTask(coordinating.enrich(batch)),
+              (EnrichmentCoordinator::Result{.confirmed = 2, .notLookedUp = 1}));
     EXPECT_FALSE(context.hasChanges());
 
     const std::map<QString, std::string> expected{
@@ -190,15 +193,16 @@ TEST(EnrichmentCoordinator, AConfirmedDocumentStaysAsItWasWhenEveryCatalogReques
         CannedReply catalogReply;
         bool catalogsListening;
         bool expectedNeedsReview;
+        int expectedNotLookedUp;
     };
     const CannedReply noRecord{.status = 404, .body = "{}"};
     const Case cases[] = {
-        {"confirmed, catalogs fail with 500", "crossref", false, kServerError, true, false},
-        {"confirmed, catalogs rate-limit", "pubmed", false, CannedReply{.status = 429}, true, false},
-        {"confirmed, nothing listens", "crossref", false, kServerError, false, false},
-        {"confirmed, catalogs have no record", "crossref", false, noRecord, true, true},
-        {"not confirmed, catalogs fail", std::nullopt, false, kServerError, true, true},
-        {"confirmed by the on-device model, catalogs fail", "foundation-models", false, kServerError, true, true},
+        {"confirmed, catalogs fail with 500", "crossref", false, kServerError, true, false, 1},
+        {"confirmed, catalogs rate-limit", "pubmed", false, CannedReply{.status = 429}, true, false, 1},
+        {"confirmed, nothing listens", "crossref", false, kServerError, false, false, 1},
+        {"confirmed, catalogs have no record", "crossref", false, noRecord, true, true, 0},
+        {"not confirmed, catalogs fail", std::nullopt, false, kServerError, true, true, 1},
+        {"confirmed by the on-device model, catalogs fail", "foundation-models", false, kServerError, true, true, 1},
     };
     for (const Case& c : cases) {
         testing::TemporaryDirectory folder;
@@ -226,7 +230,9 @@ TEST(EnrichmentCoordinator, AConfirmedDocumentStaysAsItWasWhenEveryCatalogReques
             server.reset();
 
         EnrichmentCoordinator coordinator(context, catalogs);
-        EXPECT_EQ(waitForTask(coordinator.enrich(batch)), 0) << c.name;
+        EXPECT_EQ(waitForTask(coordinator.enrich(batch)),
+                  (EnrichmentCoordinator::Result{.confirmed = 0, .notLookedUp = c.expectedNotLookedUp}))
+            << c.name;
         EXPECT_EQ(document->needsReview(), c.expectedNeedsReview) << c.name;
         if (!c.expectedNeedsReview) {
             EXPECT_EQ(describe(*document), before) << c.name;
@@ -234,6 +240,54 @@ TEST(EnrichmentCoordinator, AConfirmedDocumentStaysAsItWasWhenEveryCatalogReques
         EXPECT_EQ(document->enrichmentSource(), c.source) << c.name;
         EXPECT_FALSE(context.hasChanges()) << c.name;
     }
+}
+
+// Counts the requests it passes on.
+class CountingFetcher final : public HTTPFetching {
+public:
+    explicit CountingFetcher(std::shared_ptr<const HTTPFetching> fetcher) : fetcher_(std::move(fetcher)) { }
+    std::string data(const HTTPRequest& request, std::stop_token stopToken) const override
+    {
+        ++sent;
+        return fetcher_->data(request, std::move(stopToken));
+    }
+    mutable std::atomic<int> sent = 0;
+
+private:
+    std::shared_ptr<const HTTPFetching> fetcher_;
+};
+
+// Without a network every catalog fails at once; once one lookup has shown it, the rest of the run
+// is not sent, and each document it could not look up is counted as such.
+TEST_F(EnrichmentCoordinatorTest, OnceNoCatalogCanBeReachedTheRestOfTheRunIsNotSent)
+{
+    constexpr int kDocuments = 12;
+    for (int index = 0; index < kDocuments; ++index)
+        addDocument(QString("paper-%1.txt").arg(index),
+                    index % 2 == 0 ? DocumentFields{.title = QString("Study %1").arg(index), .doi = "10.7/x"}
+                                   : DocumentFields{.title = QString("Study %1").arg(index), .needsReview = true});
+    context.save();
+    // A server that has gone: its port refuses every connection.
+    auto gone = std::make_unique<testing::LoopbackHTTPServer>();
+    CatalogClients catalogs = testing::loopbackCatalogs(*gone);
+    gone.reset();
+    const auto counting = std::make_shared<CountingFetcher>(catalogs.fetcher);
+    catalogs.fetcher = counting;
+
+    std::vector<std::pair<int, int>> progress;
+    EnrichmentCoordinator coordinating(context, catalogs);
+    const EnrichmentCoordinator::Result result = waitForTask(
+        coordinating.enrich(batch, [&progress](int completed, int total) { progress.emplace_back(completed, total); }));
+
+    EXPECT_EQ(result, (EnrichmentCoordinator::Result{.confirmed = 0, .notLookedUp = kDocuments}));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), std::pair(kDocuments, kDocuments));
+    // Only the lookups already under way when the first one failed sent anything: an identifier
+    // lookup asks two catalogs for a DOI, a title lookup one.
+    EXPECT_GT(counting->sent, 0);
+    EXPECT_LE(counting->sent, 2 * EnrichmentCoordinator::maximumLookupsInFlight);
+    for (const auto& [path, description] : storedDocuments())
+        EXPECT_NE(description.find("review yes"), std::string::npos) << path.toStdString();
 }
 
 // Seven lookups: three start together, each later one only when one has finished, the results go
@@ -257,10 +311,10 @@ TEST_F(EnrichmentCoordinatorTest, RunsAtMostThreeLookupsAtOnceAndReportsProgress
 
     std::vector<std::pair<int, int>> progress;
     auto coordinating = coordinator();
-    const int confirmed = waitForTask(
+    const EnrichmentCoordinator::Result result = waitForTask(
         coordinating.enrich(batch, [&progress](int completed, int total) { progress.emplace_back(completed, total); }));
 
-    EXPECT_EQ(confirmed, kDocuments);
+    EXPECT_EQ(result, (EnrichmentCoordinator::Result{.confirmed = kDocuments, .notLookedUp = 0}));
     EXPECT_EQ(counter.mostInFlight(), 3);
     EXPECT_EQ(progress,
               (std::vector<std::pair<int, int>>{{0, 7}, {1, 7}, {2, 7}, {3, 7}, {4, 7}, {5, 7}, {6, 7}, {7, 7}}));
@@ -283,7 +337,7 @@ TEST_F(EnrichmentCoordinatorTest, WithEveryDocumentAcceptedNothingIsLookedUpYetT
     auto coordinating = coordinator();
     EXPECT_EQ(waitForTask(coordinating.enrich(
                   batch, [&progress](int completed, int total) { progress.emplace_back(completed, total); })),
-              0);
+              EnrichmentCoordinator::Result{});
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 0}}));
     EXPECT_TRUE(server.requests().empty());
     EXPECT_FALSE(context.hasChanges());
@@ -343,7 +397,7 @@ TEST_F(EnrichmentCoordinatorTest, WhatLeftTheBatchDuringTheLookupsIsPassedOver)
             context.remove(removed);
             co_return;
         });
-        EXPECT_EQ(waitForTask(coordinating.enrich(batch)), 1);
+        EXPECT_EQ(waitForTask(coordinating.enrich(batch)).confirmed, 1);
         EXPECT_EQ(kept->enrichmentSource(), "crossref");
         EXPECT_EQ(removed->enrichmentSource(), std::nullopt);
         EXPECT_EQ(storedDocuments().count("removed.txt"), 0u);
@@ -357,7 +411,7 @@ TEST_F(EnrichmentCoordinatorTest, WhatLeftTheBatchDuringTheLookupsIsPassedOver)
             context.remove(batch);
             co_return;
         });
-        EXPECT_EQ(waitForTask(coordinating.enrich(batch)), 0);
+        EXPECT_EQ(waitForTask(coordinating.enrich(batch)), EnrichmentCoordinator::Result{});
         EXPECT_EQ(kept->enrichmentSource(), std::nullopt) << "nothing is written into the deleted batch";
         EXPECT_TRUE(context.hasChanges()) << "the deletion is the deleter's to save";
     }

@@ -1,15 +1,21 @@
 #include "Resolution/OnDeviceResolver.h"
 
 #include "Foundation/BatchEntity.h"
+#include "Foundation/BatchSourceRoots.h"
 #include "Foundation/DocumentEntity.h"
 #include "Foundation/OffMainThread.h"
+#include "Foundation/SourceBookmarkArchive.h"
 #include "Resolution/CurrentBatch.h"
 #include "Store/StoreContext.h"
 
 #include "Citation/FoundationModelGate.h"
 #include "Citation/FoundationModelsProvider.h"
 #include "Platform/Cancellation.h"
+#include "Platform/RegularFile.h"
+#include "Platform/SHA256Hasher.h"
+#include "Providers/PageLayoutCitationProvider.h"
 
+#include <QFile>
 #include <QUuid>
 
 #include <vector>
@@ -29,6 +35,32 @@ QCoro::Task<std::optional<Citation>> askModel(std::shared_ptr<const OnDeviceLang
     co_return co_await asking;
 }
 
+QCoro::Task<std::optional<Citation>> readFirstPage(OnDeviceDocument document, std::stop_token stopToken)
+{
+    if (document.category != QStringLiteral("pdf") || !document.file)
+        co_return std::nullopt;
+    auto reading = [file = *document.file, scanned = document.sha256.toStdString(),
+                    stopToken]() -> std::optional<Citation> {
+        const RegularFile opened = RegularFile::open(file);
+        // The hash and the page are read from the one open file, so what is read is what was checked.
+        if (!scanned.empty() && SHA256Hasher::hashFile(opened.descriptor(), stopToken) != scanned)
+            return std::nullopt;
+        return PageLayoutCitationProvider().extract(opened, stopToken);
+    };
+    auto asking = offMainThread(std::move(reading));
+    co_return co_await asking;
+}
+
+// The folders the batch's documents came from; none when its bookmarks cannot be read.
+std::vector<BatchSourceRoots::Root> documentRoots(const BatchEntity& batch)
+{
+    try {
+        return BatchSourceRoots::scanRoots(BatchSourceRoots::resolveSourceRoots(batch));
+    } catch (const SourceBookmarkArchiveError&) {
+        return {};
+    }
+}
+
 } // namespace
 
 OnDeviceResolver::OnDeviceResolver(StoreContext& context, std::function<bool()> isAvailable, Extractor extractor)
@@ -43,9 +75,14 @@ bool OnDeviceResolver::modelIsReady()
 
 OnDeviceResolver::Extractor OnDeviceResolver::extractor(std::shared_ptr<const OnDeviceLanguageModel> model)
 {
-    return [model](QString text, std::stop_token stopToken) {
-        return askModel(model, std::move(text), std::move(stopToken));
+    return [model](OnDeviceDocument document, std::stop_token stopToken) {
+        return askModel(model, std::move(document.sampleText), std::move(stopToken));
     };
+}
+
+OnDeviceResolver::Extractor OnDeviceResolver::pageLayoutExtractor()
+{
+    return readFirstPage;
 }
 
 QCoro::Task<int> OnDeviceResolver::resolve(std::shared_ptr<BatchEntity> batch, std::stop_token stopToken)
@@ -56,6 +93,8 @@ QCoro::Task<int> OnDeviceResolver::resolve(std::shared_ptr<BatchEntity> batch, s
     std::vector<QUuid> order;
     for (const auto& document : batch->documents())
         order.push_back(document->id());
+    const std::vector<BatchSourceRoots::Root> roots = documentRoots(*batch);
+    const BatchSourceRoots::FolderAccess access(roots);
     // Each document is found again after every wait: the batch or the document may be gone.
     batch.reset();
 
@@ -72,12 +111,16 @@ QCoro::Task<int> OnDeviceResolver::resolve(std::shared_ptr<BatchEntity> batch, s
         const std::optional<QString> text = document->sampleText();
         if (!text || text->isEmpty())
             continue;
+        OnDeviceDocument reading{
+            .sampleText = *text, .category = document->category(), .file = std::nullopt, .sha256 = document->sha256()};
+        if (const BatchSourceRoots::Root root = BatchSourceRoots::rootAt(roots, document->sourceRootIndex()))
+            reading.file = *root / QFile::encodeName(document->relativePath()).toStdString();
         document.reset();
         current.reset();
 
         std::optional<Citation> citation;
         try {
-            auto extracting = extractor_(*text, stopToken);
+            auto extracting = extractor_(std::move(reading), stopToken);
             citation = co_await extracting;
         } catch (const CancellationError&) {
             // Handled with any other stop, below.

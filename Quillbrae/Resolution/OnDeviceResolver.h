@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,14 +18,26 @@ class BatchEntity;
 class OnDeviceLanguageModel;
 class StoreContext;
 
+// What the on-device pass gives its reader of one document.
+struct OnDeviceDocument {
+    // The text the scan kept of it.
+    QString sampleText;
+    // "pdf", "image", "text", "richDocument" or "web".
+    QString category;
+    // Its file, where the batch's source folder can be reached now.
+    std::optional<std::filesystem::path> file;
+    // Its content's hash when it was scanned, so that a file changed since is not read in its place.
+    QString sha256;
+};
+
 // Fills in the citations of a batch's documents that local extraction left without a title, by
-// asking the on-device language model to read each one's sample text. Nothing leaves the
-// computer. The scan runs it once the batch is saved, and the resolution run as its first stage.
-// Built for one run.
+// asking the on-device reader to read each one. Nothing leaves the computer. The scan runs it once
+// the batch is saved, and the resolution run as its first stage. Built for one run.
 class OnDeviceResolver {
 public:
-    // Reads one document's text with the model; none when the answer has no citation.
-    using Extractor = std::function<QCoro::Task<std::optional<Citation>>(QString text, std::stop_token stopToken)>;
+    // Reads one document; none when the reading has no citation.
+    using Extractor =
+        std::function<QCoro::Task<std::optional<Citation>>(OnDeviceDocument document, std::stop_token stopToken)>;
 
     // The enrichment source of the documents this pass fills.
     static inline const QString source = QStringLiteral("foundation-models");
@@ -32,14 +45,18 @@ public:
     // The context must outlive the run.
     OnDeviceResolver(StoreContext& context, std::function<bool()> isAvailable, Extractor extractor);
 
-    // Whether the on-device model is ready (FoundationModelGate).
+    // Whether the on-device reader is ready (FoundationModelGate).
     static bool modelIsReady();
-    // Asks the model on a pool thread, one session per text. Without a model, as on this computer,
-    // which offers none, nothing is asked and nothing comes back.
+    // Asks a language model on this computer on a pool thread, one session per sample text.
+    // Without a model nothing is asked and nothing comes back.
     static Extractor extractor(std::shared_ptr<const OnDeviceLanguageModel> model);
+    // This computer's reader: the first page of a PDF read from its layout, on a pool thread
+    // (PageLayoutCitationProvider). A document that is no PDF, whose file cannot be reached or
+    // opened, or whose content changed since the scan, gives none.
+    static Extractor pageLayoutExtractor();
 
-    // Sends the sample text of every document that has no title to the extractor, one document at
-    // a time, and merges each answer that carries a title (even an empty one): such a document is
+    // Sends every document that has no title and has a sample text to the extractor, one document
+    // at a time, and merges each answer that carries a title (even an empty one): such a document is
     // "extracted" and needs review. A failed extraction leaves its document as it was. Saves once
     // at the end and gives the number of documents resolved; when the pass may not run, gives 0
     // and touches nothing. Throws ObjectStoreError when the save fails, and CancellationError when

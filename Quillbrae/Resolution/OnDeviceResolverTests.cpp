@@ -2,14 +2,21 @@
 
 #include "BatchStoreSchema.h"
 #include "Foundation/BatchEntity.h"
+#include "Foundation/BookmarkRecord.h"
 #include "Foundation/DocumentEntity.h"
+#include "Foundation/SourceBookmarkArchive.h"
 #include "Store/ObjectStore.h"
 #include "Store/StoreContext.h"
 
 #include "Platform/Cancellation.h"
+#include "Platform/RegularFile.h"
+#include "Platform/SHA256Hasher.h"
 #include "ScriptedLanguageModel.h"
 #include "TaskWaiting.h"
 #include "TemporaryDirectory.h"
+#include "TitlePageFixtures.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -41,10 +48,10 @@ protected:
     // from the table makes it fail.
     OnDeviceResolver::Extractor scripted(std::map<QString, std::optional<Citation>> answers)
     {
-        return [this, answers = std::move(answers)](QString text,
+        return [this, answers = std::move(answers)](OnDeviceDocument document,
                                                     std::stop_token) -> QCoro::Task<std::optional<Citation>> {
-            sent.push_back(text);
-            const auto found = answers.find(text);
+            sent.push_back(document.sampleText);
+            const auto found = answers.find(document.sampleText);
             if (found == answers.end())
                 throw std::runtime_error("the model could not read this text");
             co_return found->second;
@@ -169,6 +176,58 @@ TEST_F(OnDeviceResolverTest, TheModelExtractorAsksTheModelWithTheWholeText)
     EXPECT_EQ(document->enrichmentSource(), "foundation-models");
 }
 
+// This computer's reader reads the first page of an untitled PDF in the batch's folder. A PDF that
+// changed since the scan, one that is gone, and a document of another kind are left as they were.
+TEST_F(OnDeviceResolverTest, ThePageLayoutReaderReadsTheFirstPageOfEachUntitledPDF)
+{
+    const auto fixtures = testing::titlePageFixtures();
+    const auto paper = std::ranges::find(fixtures, "journal", &testing::TitlePageFixture::kind);
+    if (paper == fixtures.end())
+        GTEST_SKIP() << "the title-page fixtures were not typeset: pdflatex is missing (scripts/install-deps)";
+    const std::filesystem::path papers = folder / "Papers";
+    std::filesystem::create_directories(papers);
+    std::filesystem::copy_file(paper->file, papers / "paper.pdf");
+    std::filesystem::copy_file(paper->file, papers / "changed.pdf");
+    std::filesystem::copy_file(paper->file, papers / "gone.pdf");
+    testing::writeFile(papers / "notes.txt", "Loose notes on cutting quills.\n");
+    const auto hash = [&](const char* name) {
+        return QString::fromStdString(SHA256Hasher::hashFile(RegularFile::open(papers / name).descriptor(), {}));
+    };
+    const QString scannedHash = hash("paper.pdf");
+    testing::writeFile(papers / "changed.pdf", "%PDF-1.4 written over since the scan\n");
+    std::filesystem::remove(papers / "gone.pdf");
+
+    auto sourced = std::make_shared<BatchEntity>(
+        "Papers", SourceBookmarkArchive::encode({BookmarkRecord::make(QFile::decodeName(papers.c_str()))}),
+        QByteArray());
+    context.insert(sourced);
+    const std::tuple<const char*, const char*, QString> files[] = {{"paper.pdf", "pdf", scannedHash},
+                                                                   {"changed.pdf", "pdf", scannedHash},
+                                                                   {"gone.pdf", "pdf", scannedHash},
+                                                                   {"notes.txt", "text", hash("notes.txt")}};
+    for (const auto& [name, category, sha] : files) {
+        auto document = std::make_shared<DocumentEntity>(name, "", category, 10, sha, 0);
+        document->setSampleText(QStringLiteral("The text the scan kept"));
+        document->setBatch(sourced);
+        context.insert(document);
+    }
+    context.save();
+
+    auto pass = resolver(OnDeviceResolver::pageLayoutExtractor());
+    EXPECT_EQ(waitForTask(pass.resolve(sourced)), 1);
+    const auto read = stored("paper.pdf");
+    EXPECT_EQ(read->extractedTitle(), QString::fromStdString(paper->title));
+    EXPECT_TRUE(read->extractedAuthor()->startsWith(QString::fromStdString(paper->authors.front().family)))
+        << read->extractedAuthor()->toStdString();
+    EXPECT_EQ(read->extractedYear(), QString::number(*paper->year));
+    EXPECT_EQ(read->enrichmentSource(), "foundation-models");
+    EXPECT_TRUE(read->needsReview()) << "what the page shows is a proposal to review";
+    for (const QString path : {"changed.pdf", "gone.pdf", "notes.txt"}) {
+        EXPECT_EQ(stored(path)->extractedTitle(), std::nullopt) << path.toStdString();
+        EXPECT_EQ(stored(path)->enrichmentSource(), std::nullopt) << path.toStdString();
+    }
+}
+
 TEST_F(OnDeviceResolverTest, AStopDuringAReadingEndsThePassWithoutAnotherWrite)
 {
     addDocument("first.txt", std::nullopt, QStringLiteral("first"));
@@ -176,11 +235,11 @@ TEST_F(OnDeviceResolverTest, AStopDuringAReadingEndsThePassWithoutAnotherWrite)
     addDocument("third.txt", std::nullopt, QStringLiteral("third"));
     context.save();
     std::stop_source stop;
-    auto pass = resolver([&](QString text, std::stop_token) -> QCoro::Task<std::optional<Citation>> {
-        sent.push_back(text);
-        if (text == "second")
+    auto pass = resolver([&](OnDeviceDocument document, std::stop_token) -> QCoro::Task<std::optional<Citation>> {
+        sent.push_back(document.sampleText);
+        if (document.sampleText == "second")
             stop.request_stop();
-        co_return Citation("document", "Read " + text.toStdString(), std::nullopt, std::nullopt);
+        co_return Citation("document", "Read " + document.sampleText.toStdString(), std::nullopt, std::nullopt);
     });
 
     EXPECT_THROW(waitForTask(pass.resolve(batch, stop.get_token())), CancellationError);
@@ -195,8 +254,8 @@ TEST_F(OnDeviceResolverTest, ABatchDeletedWhileTheModelReadsEndsThePassQuietly)
     auto first = addDocument("first.txt", std::nullopt, QStringLiteral("first"));
     addDocument("second.txt", std::nullopt, QStringLiteral("second"));
     context.save();
-    auto pass = resolver([&](QString text, std::stop_token) -> QCoro::Task<std::optional<Citation>> {
-        sent.push_back(text);
+    auto pass = resolver([&](OnDeviceDocument document, std::stop_token) -> QCoro::Task<std::optional<Citation>> {
+        sent.push_back(document.sampleText);
         context.remove(batch);
         co_return Citation("document", std::string("Read"), std::nullopt, std::nullopt);
     });

@@ -47,7 +47,8 @@ QCoro::Task<int> enrichFromCatalogs(StoreContext& context, CatalogClients catalo
 {
     EnrichmentCoordinator coordinator(context, std::move(catalogs));
     auto enriching = coordinator.enrich(std::move(batch), std::move(stopToken));
-    co_return co_await enriching;
+    const EnrichmentCoordinator::Result result = co_await enriching;
+    co_return result.confirmed;
 }
 
 QCoro::Task<int> resolveThroughGateway(StoreContext& context, const AppSettings& settings, CorvaneFreeTier freeTier,
@@ -190,7 +191,7 @@ ResolutionPipeline ResolutionPipeline::standard(StoreContext& context, const App
     return ResolutionPipeline(
         context,
         {onDeviceStage(
-             context, [] { return FoundationModelGate::status(); }, OnDeviceResolver::extractor(nullptr)),
+             context, [] { return FoundationModelGate::status(); }, OnDeviceResolver::pageLayoutExtractor()),
          catalogStage(context, settings, std::move(catalogs)), std::move(modelStage)});
 }
 

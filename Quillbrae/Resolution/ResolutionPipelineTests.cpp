@@ -72,7 +72,7 @@ protected:
             context,
             {ResolutionPipeline::onDeviceStage(
                  context, [modelStatus] { return modelStatus; },
-                 [](QString, std::stop_token) -> QCoro::Task<std::optional<Citation>> {
+                 [](OnDeviceDocument, std::stop_token) -> QCoro::Task<std::optional<Citation>> {
                      co_return Citation("document", std::string("Cutting Quills"), std::nullopt, std::nullopt);
                  }),
              ResolutionPipeline::catalogStage(context, settings, testing::loopbackCatalogs(server)),
@@ -154,19 +154,17 @@ TEST_F(ResolutionPipelineTest, EachStageRunsOrIsSkippedWithItsOwnReason)
     }
 }
 
-// On this computer the gate reports no on-device model, so the standard pipeline's first stage is
-// always skipped, and says so.
-TEST_F(ResolutionPipelineTest, TheStandardPipelineSkipsTheOnDeviceStageOnThisComputer)
+// On this computer the gate reports the page-layout reader ready, so the standard pipeline's first
+// stage runs, with online lookups off as well.
+TEST_F(ResolutionPipelineTest, TheStandardPipelineRunsTheOnDeviceStageOnThisComputer)
 {
-    settings.setAllowOnlineLookups(true);
     const auto resolution =
         ResolutionPipeline::standard(context, settings, ResolutionPipeline::resolverStage(settings));
     EXPECT_EQ(resolution.readiness(),
-              (std::vector<ResolutionPipeline::StageReadiness>{
-                  {"on-device", "On this computer", false, "The on-device model is not supported on this computer"},
-                  {"catalogs", "Scholarly catalogs", true, std::nullopt},
-                  {"resolver", "Model resolver", false, kChooseProvider}}));
-    EXPECT_FALSE(OnDeviceResolver::modelIsReady());
+              (std::vector<ResolutionPipeline::StageReadiness>{{"on-device", "On this computer", true, std::nullopt},
+                                                               {"catalogs", "Scholarly catalogs", false, kOffline},
+                                                               {"resolver", "Model resolver", false, kOffline}}));
+    EXPECT_TRUE(OnDeviceResolver::modelIsReady());
 }
 
 TEST_F(ResolutionPipelineTest, AFailedStageIsReportedWithItsNameAndTheNextStageStillRuns)

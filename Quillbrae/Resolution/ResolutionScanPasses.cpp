@@ -1,6 +1,5 @@
 #include "Resolution/ResolutionScanPasses.h"
 
-#include "Resolution/EnrichmentCoordinator.h"
 #include "Resolution/OnDeviceResolver.h"
 
 namespace quillbrae {
@@ -11,16 +10,9 @@ ResolutionScanPasses::ResolutionScanPasses(CatalogClients catalogs) : catalogs_(
 
 QCoro::Task<int> ResolutionScanPasses::titlePass(StoreContext& context, std::shared_ptr<BatchEntity> batch)
 {
-    OnDeviceResolver resolver(context, OnDeviceResolver::modelIsReady, OnDeviceResolver::extractor(nullptr));
+    OnDeviceResolver resolver(context, OnDeviceResolver::modelIsReady, OnDeviceResolver::pageLayoutExtractor());
     auto resolving = resolver.resolve(std::move(batch));
     co_return co_await resolving;
-}
-
-QCoro::Task<int> ResolutionScanPasses::catalogPass(StoreContext& context, std::shared_ptr<BatchEntity> batch)
-{
-    EnrichmentCoordinator coordinator(context, catalogs_);
-    auto enriching = coordinator.enrich(std::move(batch));
-    co_return co_await enriching;
 }
 
 } // namespace quillbrae

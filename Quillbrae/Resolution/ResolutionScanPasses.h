@@ -5,17 +5,16 @@
 
 namespace quillbrae {
 
-// The passes every scan runs over its saved batch: the on-device title pass, which is never ready
-// on this computer, and the catalog enrichment. The app makes one and hands it to each
-// application model.
+// The pass every scan runs over its saved batch, the on-device title pass, which reads the first
+// page of each untitled PDF from its layout, and the catalog clients that every window's lookups go
+// through. The app makes one and hands it to each application model.
 class ResolutionScanPasses final : public ScanPasses {
 public:
     explicit ResolutionScanPasses(CatalogClients catalogs = CatalogClients::standard());
 
     QCoro::Task<int> titlePass(StoreContext& context, std::shared_ptr<BatchEntity> batch) override;
-    QCoro::Task<int> catalogPass(StoreContext& context, std::shared_ptr<BatchEntity> batch) override;
 
-    // Where the catalog pass sends its lookups; the app's other catalog lookups go there too.
+    // Where the catalog lookups of the app's windows go.
     const CatalogClients& catalogs() const { return catalogs_; }
 
 private:

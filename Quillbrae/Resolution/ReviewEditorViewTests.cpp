@@ -1,4 +1,5 @@
 #include "Resolution/ReviewEditorView.h"
+#include "Resolution/SheetStyle.h"
 
 #include "Foundation/DocumentEntity.h"
 #include "Resolution/DocumentDecisionBadge.h"
@@ -338,6 +339,17 @@ TEST_F(ReviewEditorTest, IsAWindowModalSheetWhoseEveryControlTheKeyboardReachesB
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(editor->result(), QDialog::Rejected);
     EXPECT_EQ(stored()->extractedYear(), std::nullopt);
+}
+
+TEST(SheetStyle, AToneLeavesTheDisabledColoursToTheStyle)
+{
+    // A disabled "Dismiss" must not stay bright red.
+    QPushButton toned;
+    applyTone(toned, Tone::destructive);
+    const QPalette plain = QPushButton().palette();
+    EXPECT_EQ(toned.palette().color(QPalette::Active, QPalette::ButtonText), toneColor(Tone::destructive, plain));
+    for (const auto role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
+        EXPECT_EQ(toned.palette().color(QPalette::Disabled, role), plain.color(QPalette::Disabled, role));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Resolution/SheetStyle.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
@@ -57,11 +58,20 @@ QColor toneColor(Tone tone, const QPalette& palette)
 
 void applyTone(QWidget& widget, Tone tone)
 {
+    // The tone is taken from the application's palette, never from the widget's own: a widget's
+    // text colour is itself a tone once it has one, and blending from it again would fade the
+    // text a little more at every refresh.
+    const QPalette application = QApplication::palette(&widget);
+    const QColor color = toneColor(tone, application);
     QPalette palette = widget.palette();
-    const QColor color = toneColor(tone, palette);
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    palette.setColor(QPalette::ButtonText, color);
+    // A disabled control keeps the desktop's disabled look.
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, color);
+        palette.setColor(group, QPalette::Text, color);
+        palette.setColor(group, QPalette::ButtonText, color);
+    }
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, application.color(QPalette::Disabled, role));
     widget.setPalette(palette);
 }
 

@@ -1,5 +1,6 @@
 #include "Settings/HostedServiceRows.h"
 
+#include "Foundation/OffMainThread.h"
 #include "Resolution/CorvaneFreeTier.h"
 #include "Resolution/SheetStyle.h"
 
@@ -13,8 +14,8 @@
 
 namespace quillbrae {
 
-HostedServiceRows::HostedServiceRows(APIKeyStore keyStore, QSettings& defaults, QWidget* parent)
-    : QWidget(parent), keyStore_(std::move(keyStore)), defaults_(defaults)
+HostedServiceRows::HostedServiceRows(KeyringCalls keyring, QSettings& defaults, QWidget* parent)
+    : QWidget(parent), keyring_(std::move(keyring)), defaults_(defaults)
 {
     auto* rows = new QFormLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -55,22 +56,104 @@ HostedServiceRows::HostedServiceRows(APIKeyStore keyStore, QSettings& defaults, 
     idLayout->addWidget(copy_);
     rows->addRow(tr("Installation quota ID"), idRow);
 
-    connect(keyDraft_, &QLineEdit::textChanged, this,
-            [this](const QString& draft) { saveKey_->setEnabled(!draft.trimmed().isEmpty()); });
-    connect(saveKey_, &QPushButton::clicked, this, &HostedServiceRows::saveKey);
-    connect(removeKey_, &QPushButton::clicked, this, &HostedServiceRows::removeKey);
+    connect(keyDraft_, &QLineEdit::textChanged, this, &HostedServiceRows::showKeyState);
+    connect(saveKey_, &QPushButton::clicked, this,
+            [this] { change(this, keyring_, keyDraft_->text(), ask(Waiting::saving)); });
+    connect(removeKey_, &QPushButton::clicked, this,
+            [this] { change(this, keyring_, std::nullopt, ask(Waiting::removing)); });
     connect(copy_, &QPushButton::clicked, this, [this] {
         if (const std::optional<QString> id = CorvaneFreeTier::standard(defaults_).deviceID())
             QGuiApplication::clipboard()->setText(*id);
     });
-    saveKey_->setEnabled(false);
-    refresh();
+    showQuotaID();
+    // The keyring is first asked once the rows are shown.
+    waiting_ = Waiting::checking;
+    showKeyState();
+}
+
+void HostedServiceRows::showQuotaID()
+{
+    const std::optional<QString> id = CorvaneFreeTier::standard(defaults_).deviceID();
+    quotaID_->setText(id.value_or(tr("Not created")));
+    copy_->setEnabled(id.has_value());
 }
 
 void HostedServiceRows::refresh()
 {
-    const bool hasKey = keyStore_.hasStoredKey();
-    removeKey_->setVisible(hasKey);
+    showQuotaID();
+    // A save or removal under way asks again once it is done.
+    if (waiting_ == Waiting::saving || waiting_ == Waiting::removing)
+        return;
+    check(this, keyring_, ask(Waiting::checking));
+}
+
+void HostedServiceRows::clearDraft()
+{
+    keyDraft_->clear();
+}
+
+int HostedServiceRows::ask(Waiting waiting)
+{
+    waiting_ = waiting;
+    showKeyState();
+    return ++request_;
+}
+
+QCoro::Task<> HostedServiceRows::check(QPointer<HostedServiceRows> rows, KeyringCalls keyring, int request)
+{
+    auto asking = offMainThread(keyring.hasStoredKey);
+    const bool hasKey = co_await asking;
+    if (!rows || request != rows->request_)
+        co_return;
+    rows->hasKey_ = hasKey;
+    rows->waiting_ = Waiting::none;
+    rows->showKeyState();
+    emit rows->keyStateShown();
+}
+
+QCoro::Task<> HostedServiceRows::change(QPointer<HostedServiceRows> rows, KeyringCalls keyring,
+                                        std::optional<QString> key, int request)
+{
+    auto changing = offMainThread([keyring, key] { return keyring.change(key); });
+    const KeyringChange outcome = co_await changing;
+    if (!rows || request != rows->request_)
+        co_return;
+    rows->hasKey_ = outcome.hasStoredKey;
+    rows->waiting_ = Waiting::none;
+    if (!outcome.failure && key)
+        rows->keyDraft_->clear();
+    rows->showKeyState();
+    emit rows->keyStateShown();
+    if (outcome.failure)
+        emit rows->credentialChanged(false, outcome.failure->localizedDescription());
+    else if (key)
+        emit rows->credentialChanged(outcome.hasStoredKey,
+                                     outcome.hasStoredKey ? tr("Hosted-service key saved")
+                                                          : tr("The key was saved, but Keychain did not make it "
+                                                               "available to Quillbrae."));
+    else
+        emit rows->credentialChanged(!outcome.hasStoredKey,
+                                     outcome.hasStoredKey
+                                         ? tr("The key is still present in Keychain. Try removing it again.")
+                                         : tr("Hosted-service key removed"));
+}
+
+void HostedServiceRows::showKeyState()
+{
+    const bool waiting = waiting_ != Waiting::none;
+    saveKey_->setEnabled(!waiting && !keyDraft_->text().trimmed().isEmpty());
+    removeKey_->setVisible(hasKey_.value_or(false));
+    removeKey_->setEnabled(!waiting);
+    if (waiting) {
+        keyStatus_->setText(waiting_ == Waiting::saving         ? tr("Saving the key…")
+                                : waiting_ == Waiting::removing ? tr("Removing the key…")
+                                                                : tr("Checking Keychain…"));
+        applyTone(*keyStatus_, Tone::secondary);
+        keyStatusSymbol_->setPixmap(symbolPixmap(SystemSymbol::clock, toneColor(Tone::secondary, palette()),
+                                                 keyStatus_->fontMetrics().height(), devicePixelRatioF()));
+        return;
+    }
+    const bool hasKey = hasKey_.value_or(false);
     const Tone tone = hasKey ? Tone::green : Tone::secondary;
     // Without a key the row shows the allowance itself, not what is left of it today.
     keyStatus_->setText(hasKey ? tr("Key stored")
@@ -79,45 +162,6 @@ void HostedServiceRows::refresh()
     keyStatusSymbol_->setPixmap(symbolPixmap(hasKey ? SystemSymbol::checkmarkSealFill : SystemSymbol::infoCircle,
                                              toneColor(tone, palette()), keyStatus_->fontMetrics().height(),
                                              devicePixelRatioF()));
-    const std::optional<QString> id = CorvaneFreeTier::standard(defaults_).deviceID();
-    quotaID_->setText(id.value_or(tr("Not created")));
-    copy_->setEnabled(id.has_value());
-}
-
-void HostedServiceRows::clearDraft()
-{
-    keyDraft_->clear();
-}
-
-void HostedServiceRows::saveKey()
-{
-    try {
-        keyStore_.save(keyDraft_->text());
-    } catch (const APIKeyMutationError& error) {
-        emit credentialChanged(false, error.localizedDescription());
-        return;
-    }
-    keyDraft_->clear();
-    refresh();
-    if (keyStore_.hasStoredKey())
-        emit credentialChanged(true, tr("Hosted-service key saved"));
-    else
-        emit credentialChanged(false, tr("The key was saved, but Keychain did not make it available to Quillbrae."));
-}
-
-void HostedServiceRows::removeKey()
-{
-    try {
-        keyStore_.save(std::nullopt);
-    } catch (const APIKeyMutationError& error) {
-        emit credentialChanged(false, error.localizedDescription());
-        return;
-    }
-    refresh();
-    if (keyStore_.hasStoredKey())
-        emit credentialChanged(false, tr("The key is still present in Keychain. Try removing it again."));
-    else
-        emit credentialChanged(true, tr("Hosted-service key removed"));
 }
 
 } // namespace quillbrae

@@ -1,6 +1,7 @@
 #include "Settings/ProviderSettingsSection.h"
 
 #include "Foundation/AppSettings.h"
+#include "Foundation/OffMainThread.h"
 #include "Platform/URLSessionFetcher.h"
 #include "Providers/LLMProviderConfiguration.h"
 #include "Providers/LLMProviderFactory.h"
@@ -10,7 +11,6 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace quillbrae {
 namespace {
@@ -85,7 +84,7 @@ QWidget* statusRow(QLabel*& symbol, QLabel*& label, const char* name)
 } // namespace
 
 ProviderSettingsSection::ProviderSettingsSection(AppSettings& settings, QSettings& defaults, KeyStoreLookup keyStores,
-                                                 APIKeyStore hostedKeyStore, QWidget* parent)
+                                                 KeyringCalls hostedKeyring, QWidget* parent)
     : QWidget(parent), settings_(settings), keyStores_(std::move(keyStores))
 {
     auto* layout = new QVBoxLayout(this);
@@ -158,12 +157,12 @@ ProviderSettingsSection::ProviderSettingsSection(AppSettings& settings, QSetting
     keyTestRow_ = statusRow(keyTestSymbol_, keyTest_, "keyTest");
     direct->addRow(keyTestRow_);
 
-    auto* removeProviderButton = new QPushButton(tr("Remove Provider…"));
-    removeProviderButton->setObjectName(QStringLiteral("removeProvider"));
-    applyTone(*removeProviderButton, Tone::destructive);
-    direct->addRow(removeProviderButton);
+    removeProvider_ = new QPushButton(tr("Remove Provider…"));
+    removeProvider_->setObjectName(QStringLiteral("removeProvider"));
+    applyTone(*removeProvider_, Tone::destructive);
+    direct->addRow(removeProvider_);
     layout->addWidget(directRows_);
-    hostedRows_ = new HostedServiceRows(std::move(hostedKeyStore), defaults);
+    hostedRows_ = new HostedServiceRows(std::move(hostedKeyring), defaults);
     layout->addWidget(hostedRows_);
 
     credentialRow_ = statusRow(credentialSymbol_, credential_, "credentialMessage");
@@ -199,12 +198,13 @@ ProviderSettingsSection::ProviderSettingsSection(AppSettings& settings, QSetting
     connect(saveKey_, &QPushButton::clicked, this, forSelected(&ProviderSettingsSection::saveProviderKey));
     connect(removeKey_, &QPushButton::clicked, this, forSelected(&ProviderSettingsSection::removeProviderKey));
     connect(testKey_, &QPushButton::clicked, this, forSelected(&ProviderSettingsSection::testProviderKey));
-    connect(removeProviderButton, &QPushButton::clicked, this,
+    connect(removeProvider_, &QPushButton::clicked, this,
             forSelected(&ProviderSettingsSection::confirmProviderRemoval));
 
     showKeyTestState(std::nullopt);
     clearCredentialMessage();
-    refreshProviderKeyState();
+    // The keyring is first asked once the section is shown.
+    waiting_ = Waiting::checking;
     showSelection();
 }
 
@@ -275,102 +275,161 @@ void ProviderSettingsSection::showStoredTexts()
         baseURL_->setText(baseURL);
 }
 
+int ProviderSettingsSection::ask(Waiting waiting)
+{
+    waiting_ = waiting;
+    updateKeyButtons();
+    return ++keyRequest_;
+}
+
+void ProviderSettingsSection::showAnswer(bool hasKey)
+{
+    hasProviderKey_ = hasKey;
+    waiting_ = Waiting::none;
+    updateKeyButtons();
+    emit keyStateShown();
+}
+
 void ProviderSettingsSection::refreshProviderKeyState()
 {
     const std::optional<LLMProviderID> provider = selectedProvider();
-    const std::optional<APIKeyStore> store = provider ? keyStores_(*provider) : std::nullopt;
-    hasProviderKey_ = store && store->hasStoredKey();
-    if (hasProviderKey_)
-        showStatus(*keyStatusSymbol_, *keyStatus_, SystemSymbol::checkmarkSealFill, Tone::green, tr("Key stored"));
-    else
-        showStatus(*keyStatusSymbol_, *keyStatus_, SystemSymbol::lock, Tone::secondary, tr("No key"));
-    updateKeyButtons();
+    const std::optional<KeyringCalls> keyring = provider ? keyStores_(*provider) : std::nullopt;
+    if (!keyring) {
+        ++keyRequest_;
+        showAnswer(false);
+        return;
+    }
+    checkKey(this, *keyring, ask(Waiting::checking));
+}
+
+QCoro::Task<> ProviderSettingsSection::checkKey(QPointer<ProviderSettingsSection> section, KeyringCalls keyring,
+                                                int request)
+{
+    auto asking = offMainThread(keyring.hasStoredKey);
+    const bool hasKey = co_await asking;
+    if (section && request == section->keyRequest_)
+        section->showAnswer(hasKey);
 }
 
 void ProviderSettingsSection::updateKeyButtons()
 {
-    saveKey_->setEnabled(!keyDraft_->text().trimmed().isEmpty());
-    removeKey_->setVisible(hasProviderKey_);
-    testKey_->setVisible(hasProviderKey_);
-    testKey_->setEnabled(!testing_);
+    const bool waiting = waiting_ != Waiting::none;
+    const bool hasKey = hasProviderKey_.value_or(false);
+    if (waiting)
+        showStatus(*keyStatusSymbol_, *keyStatus_, SystemSymbol::clock, Tone::secondary,
+                   waiting_ == Waiting::saving         ? tr("Saving the key…")
+                       : waiting_ == Waiting::removing ? tr("Removing the key…")
+                                                       : tr("Checking Keychain…"));
+    else if (hasKey)
+        showStatus(*keyStatusSymbol_, *keyStatus_, SystemSymbol::checkmarkSealFill, Tone::green, tr("Key stored"));
+    else
+        showStatus(*keyStatusSymbol_, *keyStatus_, SystemSymbol::lock, Tone::secondary, tr("No key"));
+    saveKey_->setEnabled(!waiting && !keyDraft_->text().trimmed().isEmpty());
+    removeKey_->setVisible(hasKey);
+    removeKey_->setEnabled(!waiting);
+    testKey_->setVisible(hasKey);
+    testKey_->setEnabled(!waiting && !testing_);
+    removeProvider_->setEnabled(!waiting);
 }
 
 void ProviderSettingsSection::saveProviderKey(LLMProviderID provider)
 {
-    const std::optional<APIKeyStore> store = keyStores_(provider);
-    if (!store)
+    const std::optional<KeyringCalls> keyring = keyStores_(provider);
+    if (!keyring)
         return showCredentialMessage(false, tr("Quillbrae couldn't find a credential store for this provider."));
-    try {
-        store->save(keyDraft_->text());
-    } catch (const APIKeyMutationError& error) {
-        return showCredentialMessage(false, error.localizedDescription());
-    }
     ++keyGeneration_;
-    keyDraft_->clear();
     showKeyTestState(std::nullopt);
-    refreshProviderKeyState();
-    if (hasProviderKey_)
-        showCredentialMessage(true, tr("Key saved"));
-    else
-        showCredentialMessage(false, tr("The key was saved, but Keychain did not make it available to Quillbrae."));
+    clearCredentialMessage();
+    changeKey(this, *keyring, keyDraft_->text(), ask(Waiting::saving));
 }
 
 void ProviderSettingsSection::removeProviderKey(LLMProviderID provider)
 {
-    const std::optional<APIKeyStore> store = keyStores_(provider);
-    if (!store)
+    const std::optional<KeyringCalls> keyring = keyStores_(provider);
+    if (!keyring)
         return showCredentialMessage(false, tr("Quillbrae couldn't find a credential store for this provider."));
-    try {
-        store->save(std::nullopt);
-    } catch (const APIKeyMutationError& error) {
-        return showCredentialMessage(false, error.localizedDescription());
-    }
     ++keyGeneration_;
     showKeyTestState(std::nullopt);
-    refreshProviderKeyState();
-    if (hasProviderKey_)
-        showCredentialMessage(false, tr("The key is still present in Keychain. Try removing it again."));
+    clearCredentialMessage();
+    changeKey(this, *keyring, std::nullopt, ask(Waiting::removing));
+}
+
+QCoro::Task<> ProviderSettingsSection::changeKey(QPointer<ProviderSettingsSection> section, KeyringCalls keyring,
+                                                 std::optional<QString> key, int request)
+{
+    auto changing = offMainThread([keyring, key] { return keyring.change(key); });
+    const KeyringChange outcome = co_await changing;
+    // A change of provider meanwhile shows another key; what happened to this one is not its news.
+    if (!section || request != section->keyRequest_)
+        co_return;
+    if (!outcome.failure && key)
+        section->keyDraft_->clear();
+    section->showAnswer(outcome.hasStoredKey);
+    if (outcome.failure)
+        section->showCredentialMessage(false, outcome.failure->localizedDescription());
+    else if (key && outcome.hasStoredKey)
+        section->showCredentialMessage(true, tr("Key saved"));
+    else if (key)
+        section->showCredentialMessage(false,
+                                       tr("The key was saved, but Keychain did not make it available to Quillbrae."));
+    else if (outcome.hasStoredKey)
+        section->showCredentialMessage(false, tr("The key is still present in Keychain. Try removing it again."));
     else
-        showCredentialMessage(true, tr("Key removed"));
+        section->showCredentialMessage(true, tr("Key removed"));
 }
 
 void ProviderSettingsSection::testProviderKey(LLMProviderID provider)
 {
-    const std::optional<APIKeyStore> store = keyStores_(provider);
-    const std::optional<QString> key = store ? store->read() : std::nullopt;
-    if (!key) {
+    const std::optional<KeyringCalls> keyring = keyStores_(provider);
+    if (!keyring) {
         refreshProviderKeyState();
         return;
     }
-    const std::string model = DirectLLMCoordinator::model(provider, settings_).toStdString();
     std::optional<std::string> baseURL;
     if (provider == LLMProviderID::openAICompatible) {
         const QUrl parsed(settings_.directCompatibleBaseURL().trimmed(), QUrl::StrictMode);
         if (parsed.isValid() && !parsed.isEmpty())
             baseURL = parsed.toString().toStdString();
     }
-    const QString vendor = text(displayName(provider));
-    showKeyTestState(KeyTestState{KeyTestState::Kind::testing, vendor});
+    showKeyTestState(KeyTestState{KeyTestState::Kind::testing, text(displayName(provider))});
+    runKeyTest(this, *keyring, provider, DirectLLMCoordinator::model(provider, settings_).toStdString(),
+               std::move(baseURL), keyGeneration_);
+}
 
-    auto* watcher = new QFutureWatcher<std::exception_ptr>(this);
-    const int generation = keyGeneration_;
-    connect(watcher, &QFutureWatcher<std::exception_ptr>::finished, this, [this, watcher, generation, vendor] {
-        watcher->deleteLater();
-        if (generation == keyGeneration_)
-            showKeyTestState(KeyTestState::fromOutcome(watcher->result(), vendor));
-        emit keyTestFinished();
-    });
-    watcher->setFuture(QtConcurrent::run([provider, model, baseURL, key = key->toStdString()] {
+QCoro::Task<> ProviderSettingsSection::runKeyTest(QPointer<ProviderSettingsSection> section, KeyringCalls keyring,
+                                                  LLMProviderID provider, std::string model,
+                                                  std::optional<std::string> baseURL, int generation)
+{
+    auto test = [keyring, provider, model, baseURL] {
+        KeyTestOutcome outcome;
+        const std::optional<QString> key = keyring.read();
+        if (!key)
+            return outcome;
+        outcome.hadKey = true;
         try {
             const auto client = LLMProviderFactory::makeClient(LLMProviderConfiguration(provider, model, baseURL),
                                                                std::make_shared<URLSessionFetcher>());
-            client->validateKey(key, model, {});
+            client->validateKey(key->toStdString(), model, {});
         } catch (...) {
             // Judged on the main thread, where the outcome is shown.
-            return std::current_exception();
+            outcome.failure = std::current_exception();
         }
-        return std::exception_ptr();
-    }));
+        return outcome;
+    };
+    auto testing = offMainThread(std::move(test));
+    const KeyTestOutcome outcome = co_await testing;
+    if (!section)
+        co_return;
+    if (generation == section->keyGeneration_) {
+        if (outcome.hadKey) {
+            section->showKeyTestState(KeyTestState::fromOutcome(outcome.failure, text(displayName(provider))));
+        } else {
+            // The key went away since the section last looked.
+            section->showKeyTestState(std::nullopt);
+            section->refreshProviderKeyState();
+        }
+    }
+    emit section->keyTestFinished();
 }
 
 void ProviderSettingsSection::confirmProviderRemoval(LLMProviderID provider)
@@ -392,25 +451,41 @@ void ProviderSettingsSection::confirmProviderRemoval(LLMProviderID provider)
 
 void ProviderSettingsSection::removeProvider(LLMProviderID provider)
 {
-    const std::optional<APIKeyStore> store = keyStores_(provider);
-    if (!store)
+    const std::optional<KeyringCalls> keyring = keyStores_(provider);
+    if (!keyring)
         return showCredentialMessage(false, tr("Quillbrae couldn't find a credential store for this provider."));
-    try {
-        store->save(std::nullopt);
-    } catch (const APIKeyMutationError& error) {
-        return showCredentialMessage(false, error.localizedDescription());
-    }
-    if (provider == LLMProviderID::openAICompatible) {
-        settings_.setDirectCompatibleBaseURL(QString());
-        settings_.setDirectModelCompatible(QString());
-    }
-    settings_.setDirectProviderRawValue(QString());
     ++keyGeneration_;
-    keyDraft_->clear();
-    hasProviderKey_ = false;
     showKeyTestState(std::nullopt);
-    refreshProviderKeyState();
-    showCredentialMessage(true, tr("Provider and key removed"));
+    clearCredentialMessage();
+    removeProviderAndKey(this, *keyring, provider, ask(Waiting::removing));
+}
+
+QCoro::Task<> ProviderSettingsSection::removeProviderAndKey(QPointer<ProviderSettingsSection> section,
+                                                            KeyringCalls keyring, LLMProviderID provider, int request)
+{
+    auto removing = offMainThread([keyring] { return keyring.change(std::nullopt); });
+    const KeyringChange outcome = co_await removing;
+    if (!section)
+        co_return;
+    if (outcome.failure) {
+        if (request == section->keyRequest_) {
+            section->showAnswer(outcome.hasStoredKey);
+            section->showCredentialMessage(false, outcome.failure->localizedDescription());
+        }
+        co_return;
+    }
+    AppSettings& settings = section->settings_;
+    if (provider == LLMProviderID::openAICompatible) {
+        settings.setDirectCompatibleBaseURL(QString());
+        settings.setDirectModelCompatible(QString());
+    }
+    // The user may have chosen another provider while the key went; that choice stays.
+    if (section->selectedProvider() == provider)
+        settings.setDirectProviderRawValue(QString());
+    ++section->keyGeneration_;
+    section->keyDraft_->clear();
+    section->showKeyTestState(std::nullopt);
+    section->showCredentialMessage(true, tr("Provider and key removed"));
 }
 
 void ProviderSettingsSection::showKeyTestState(const std::optional<KeyTestState>& state)

@@ -20,7 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
 #include <chrono>
+#include <mutex>
+#include <semaphore>
 #include <thread>
 
 namespace quillbrae {
@@ -50,9 +56,11 @@ protected:
     {
         auto section = std::make_unique<ProviderSettingsSection>(
             settings, defaults,
-            [this](LLMProviderID provider) -> std::optional<APIKeyStore> { return store(provider); }, hostedStore);
+            [this](LLMProviderID provider) -> std::optional<KeyringCalls> { return KeyringCalls::of(store(provider)); },
+            KeyringCalls::of(hostedStore));
         section->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(section.get()));
+        waitForTheKeyring(*section);
         return section;
     }
     // The OpenAI-compatible server at `baseURL` with a stored key, shown in a new section.
@@ -70,6 +78,18 @@ protected:
         return section.findChild<Widget*>(QString::fromLatin1(name));
     }
     static QString label(const QWidget& section, const char* name) { return child<QLabel>(section, name)->text(); }
+    // Waits until the keyring has answered what the section asked, for a direct provider and for
+    // the hosted gateway alike.
+    static void waitForTheKeyring(const QWidget& section)
+    {
+        const QStringList waiting{"Checking Keychain…", "Saving the key…", "Removing the key…"};
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !waiting.contains(label(section, "keyStatus"))
+                    && !waiting.contains(label(section, "hostedKeyStatus"));
+            },
+            20000));
+    }
     static void chooseProvider(QWidget& section, const QString& name)
     {
         auto* picker = child<QComboBox>(section, "provider");
@@ -200,6 +220,7 @@ TEST_F(ProviderSettingsSectionTest, SavingAndRemovingAKeyThroughTheWindow)
     QTest::keyClicks(draft, "sk-ant-secret  ");
     ASSERT_TRUE(save->isEnabled());
     QTest::mouseClick(save, Qt::LeftButton);
+    waitForTheKeyring(*section);
     EXPECT_EQ(store(LLMProviderID::anthropic).read(), "sk-ant-secret");
     EXPECT_EQ(draft->text(), "");
     EXPECT_EQ(label(*section, "credentialMessage"), "Key saved");
@@ -208,6 +229,7 @@ TEST_F(ProviderSettingsSectionTest, SavingAndRemovingAKeyThroughTheWindow)
     EXPECT_FALSE(store(LLMProviderID::openAI).hasStoredKey()) << "only the shown provider's key is stored";
 
     QTest::mouseClick(child<QPushButton>(*section, "removeKey"), Qt::LeftButton);
+    waitForTheKeyring(*section);
     EXPECT_FALSE(store(LLMProviderID::anthropic).hasStoredKey());
     EXPECT_EQ(label(*section, "credentialMessage"), "Key removed");
     EXPECT_EQ(label(*section, "keyStatus"), "No key");
@@ -221,6 +243,7 @@ TEST_F(ProviderSettingsSectionTest, SwitchingProvidersDropsTheTypedKeyAndTheMess
     auto section = openSection();
     QTest::keyClicks(child<QLineEdit>(*section, "apiKey"), "new-key");
     QTest::mouseClick(child<QPushButton>(*section, "removeKey"), Qt::LeftButton);
+    waitForTheKeyring(*section);
     ASSERT_TRUE(child<QLabel>(*section, "credentialMessage")->isVisibleTo(section.get()));
     EXPECT_EQ(child<QLineEdit>(*section, "apiKey")->text(), "new-key") << "removing a key keeps the typed one";
 
@@ -282,6 +305,8 @@ TEST_F(ProviderSettingsSectionTest, RemovingTheCompatibleServerClearsItsAddressM
             remove = button;
     ASSERT_NE(remove, nullptr);
     QTest::mouseClick(remove, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label(*section, "credentialMessage") == "Provider and key removed"; }))
+        << label(*section, "credentialMessage").toStdString();
     EXPECT_EQ(settings.directProviderRawValue(), "");
     EXPECT_EQ(settings.directCompatibleBaseURL(), "");
     EXPECT_EQ(settings.directModelCompatible(), "");
@@ -304,6 +329,7 @@ TEST_F(ProviderSettingsSectionTest, TheHostedKeyIsSavedAndRemovedAndTheAllowance
 
     QTest::keyClicks(draft, " corvane-secret  ");
     QTest::mouseClick(save, Qt::LeftButton);
+    waitForTheKeyring(*section);
     EXPECT_EQ(hostedStore.read(), "corvane-secret");
     EXPECT_EQ(draft->text(), "");
     EXPECT_EQ(label(*section, "hostedKeyStatus"), "Key stored");
@@ -311,6 +337,7 @@ TEST_F(ProviderSettingsSectionTest, TheHostedKeyIsSavedAndRemovedAndTheAllowance
 
     QTest::keyClicks(draft, "typed");
     QTest::mouseClick(child<QPushButton>(*section, "hostedRemoveKey"), Qt::LeftButton);
+    waitForTheKeyring(*section);
     EXPECT_FALSE(hostedStore.hasStoredKey());
     EXPECT_EQ(label(*section, "hostedKeyStatus"), "100/day free");
     EXPECT_EQ(label(*section, "credentialMessage"), "Hosted-service key removed");
@@ -350,6 +377,108 @@ TEST_F(ProviderSettingsSectionTest, TheQuotaIDIsShownAndCopiedOnlyWhenItIsAUUID)
         }
         EXPECT_EQ(defaults.value("corvaneAnonymousDeviceID").toString(), entry.stored) << "never created here";
     }
+}
+
+// A keyring that answers each call only once the test lets it, and notes any call made on the GUI
+// thread.
+class HeldKeyring {
+public:
+    KeyringCalls calls()
+    {
+        return {[this] {
+                    hold();
+                    const std::scoped_lock lock(mutex_);
+                    return key_.has_value();
+                },
+                [this] {
+                    hold();
+                    const std::scoped_lock lock(mutex_);
+                    return key_;
+                },
+                [this](const std::optional<QString>& key) {
+                    hold();
+                    const std::scoped_lock lock(mutex_);
+                    key_ = key && !key->trimmed().isEmpty() ? std::optional(key->trimmed()) : std::nullopt;
+                }};
+    }
+    // Lets the call that waits answer, once it waits.
+    bool answerOne()
+    {
+        if (!QTest::qWaitFor([this] { return waiting_ > 0; }, 20000))
+            return false;
+        const int answeredBefore = answered_;
+        gate_.release();
+        return QTest::qWaitFor([&] { return answered_ > answeredBefore; }, 20000);
+    }
+    bool waits() const { return waiting_ > 0; }
+    bool calledOnTheGUIThread() const { return calledOnTheGUIThread_; }
+
+private:
+    void hold()
+    {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            calledOnTheGUIThread_ = true;
+        ++waiting_;
+        // Bounded, so that a call made where it must not be ends the test instead of hanging it.
+        static_cast<void>(gate_.try_acquire_for(std::chrono::seconds(10)));
+        --waiting_;
+        ++answered_;
+    }
+
+    std::counting_semaphore<> gate_{0};
+    std::atomic<int> waiting_ = 0;
+    std::atomic<int> answered_ = 0;
+    std::atomic<bool> calledOnTheGUIThread_ = false;
+    std::mutex mutex_;
+    std::optional<QString> key_;
+};
+
+// The Secret Service answers over D-Bus and may take its time (starting, or asking to unlock
+// elsewhere): the section opens, takes typing and shows what it waits for meanwhile, and each
+// keyring call is made off the GUI thread.
+TEST_F(ProviderSettingsSectionTest, ASlowKeyringNeverHoldsUpTheWindow)
+{
+    HeldKeyring direct;
+    HeldKeyring hosted;
+    settings.setDirectProviderRawValue("anthropic");
+    auto section = std::make_unique<ProviderSettingsSection>(
+        settings, defaults, [&](LLMProviderID) { return std::optional(direct.calls()); }, hosted.calls());
+    section->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(section.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return direct.waits(); }));
+    EXPECT_EQ(label(*section, "keyStatus"), "Checking Keychain…");
+    EXPECT_EQ(label(*section, "hostedKeyStatus"), "Checking Keychain…");
+    auto* save = child<QPushButton>(*section, "saveKey");
+    QTest::keyClicks(child<QLineEdit>(*section, "apiKey"), "sk-slow");
+    EXPECT_EQ(child<QLineEdit>(*section, "apiKey")->text(), "sk-slow") << "the window takes typing meanwhile";
+    EXPECT_FALSE(save->isEnabled()) << "nothing is saved before the keyring has answered";
+
+    ASSERT_TRUE(direct.answerOne());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label(*section, "keyStatus") == "No key"; }));
+    ASSERT_TRUE(save->isEnabled());
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(label(*section, "keyStatus"), "Saving the key…");
+    EXPECT_FALSE(save->isEnabled());
+    ASSERT_TRUE(direct.answerOne()) << "the save";
+    ASSERT_TRUE(direct.answerOne()) << "the look at what it stored";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label(*section, "credentialMessage") == "Key saved"; }));
+    EXPECT_EQ(label(*section, "keyStatus"), "Key stored");
+    EXPECT_EQ(child<QLineEdit>(*section, "apiKey")->text(), "");
+
+    QTest::mouseClick(child<QPushButton>(*section, "removeKey"), Qt::LeftButton);
+    EXPECT_EQ(label(*section, "keyStatus"), "Removing the key…");
+    EXPECT_FALSE(child<QPushButton>(*section, "removeKey")->isEnabled());
+    ASSERT_TRUE(direct.answerOne());
+    ASSERT_TRUE(direct.answerOne());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label(*section, "credentialMessage") == "Key removed"; }));
+    EXPECT_EQ(label(*section, "keyStatus"), "No key");
+
+    ASSERT_TRUE(hosted.answerOne());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label(*section, "hostedKeyStatus") == "100/day free"; }));
+    section.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_FALSE(direct.calledOnTheGUIThread());
+    EXPECT_FALSE(hosted.calledOnTheGUIThread());
 }
 
 } // namespace

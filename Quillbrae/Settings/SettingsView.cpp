@@ -43,7 +43,9 @@ QString onDeviceStatusText(FoundationModelGate::Status status)
 {
     switch (status) {
     case FoundationModelGate::Status::ready:
-        return SettingsView::tr("Available");
+        // What stands for the model here says what it does.
+        return SettingsView::tr("Available \u2014 titles, authors and years are read from each paper's page "
+                                "layout on this computer");
     case FoundationModelGate::Status::needsAppleIntelligence:
         return SettingsView::tr("Turn on the on-device model in the system settings");
     case FoundationModelGate::Status::downloading:
@@ -72,7 +74,7 @@ QFormLayout* formLayout(QWidget* content)
 } // namespace
 
 SettingsView::SettingsView(AppSettings& settings, QSettings& defaults, LocalAnalysisBlockingClient localAnalysis,
-                           ProviderSettingsSection::KeyStoreLookup keyStores, APIKeyStore hostedKeyStore,
+                           ProviderSettingsSection::KeyStoreLookup keyStores, KeyringCalls hostedKeyring,
                            LocalModelsSection::Servers localServers, QWidget* parent)
     : QWidget(parent), settings_(settings), defaults_(defaults)
 {
@@ -89,7 +91,7 @@ SettingsView::SettingsView(AppSettings& settings, QSettings& defaults, LocalAnal
     localModels->setObjectName(QStringLiteral("localModels"));
     form->addWidget(localModels);
     form->addSpacing(12);
-    auto* resolver = new ProviderSettingsSection(settings_, defaults_, std::move(keyStores), std::move(hostedKeyStore));
+    auto* resolver = new ProviderSettingsSection(settings_, defaults_, std::move(keyStores), std::move(hostedKeyring));
     resolver->setObjectName(QStringLiteral("resolveRemaining"));
     addSection(*form, tr("Resolve Remaining"), resolver, {});
     addSection(*form, tr("Naming"), makeNamingContent(),
@@ -119,9 +121,10 @@ SettingsView::SettingsView(AppSettings& settings, QSettings& defaults, LocalAnal
     refreshLibraryPath();
 }
 
-std::optional<APIKeyStore> SettingsView::appKeyStore(LLMProviderID provider)
+std::optional<KeyringCalls> SettingsView::appKeyStore(LLMProviderID provider)
 {
-    return APIKeyStore::forProvider(QString::fromUtf8(rawValue(provider)));
+    const std::optional<APIKeyStore> store = APIKeyStore::forProvider(QString::fromUtf8(rawValue(provider)));
+    return store ? std::optional(KeyringCalls::of(*store)) : std::nullopt;
 }
 
 void SettingsView::showEvent(QShowEvent* event)
@@ -197,6 +200,7 @@ QWidget* SettingsView::makeOnDeviceContent()
     auto* rows = formLayout(content);
     onDeviceStatus_ = new QLabel;
     onDeviceStatus_->setObjectName(QStringLiteral("onDeviceStatus"));
+    onDeviceStatus_->setWordWrap(true);
     applyTone(*onDeviceStatus_, Tone::secondary);
     rows->addRow(tr("On-device model"), onDeviceStatus_);
     return content;

@@ -31,11 +31,11 @@ public:
     SettingsView(AppSettings& settings, QSettings& defaults,
                  LocalAnalysisBlockingClient localAnalysis = LocalAnalysisDiagnosticRow::installedService(),
                  ProviderSettingsSection::KeyStoreLookup keyStores = &SettingsView::appKeyStore,
-                 APIKeyStore hostedKeyStore = APIKeyStore::corvane(),
+                 KeyringCalls hostedKeyring = KeyringCalls::of(APIKeyStore::corvane()),
                  LocalModelsSection::Servers localServers = LocalModelsSection::Servers::standard(),
                  QWidget* parent = nullptr);
 
-    static std::optional<APIKeyStore> appKeyStore(LLMProviderID provider);
+    static std::optional<KeyringCalls> appKeyStore(LLMProviderID provider);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -28,8 +28,9 @@ protected:
     // A view made over what is stored at the moment it is made, as when the window opens.
     std::unique_ptr<SettingsView> openView(LocalAnalysisBlockingClient localAnalysis = unavailableService())
     {
-        auto view = std::make_unique<SettingsView>(*settings, defaults, std::move(localAnalysis),
-                                                   &SettingsView::appKeyStore, APIKeyStore::corvane(), localServers());
+        auto view =
+            std::make_unique<SettingsView>(*settings, defaults, std::move(localAnalysis), &SettingsView::appKeyStore,
+                                           KeyringCalls::of(APIKeyStore::corvane()), localServers());
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         return view;
@@ -239,7 +240,8 @@ TEST_F(SettingsViewTest, TheLibraryRowShowsTheFolderPathAsItIs)
 TEST_F(SettingsViewTest, TheOnDeviceRowAndTheAboutBlockSayWhatThisComputerOffers)
 {
     auto view = openView();
-    EXPECT_EQ(view->findChild<QLabel*>("onDeviceStatus")->text(), "Not supported on this computer");
+    EXPECT_EQ(view->findChild<QLabel*>("onDeviceStatus")->text(),
+              "Available \u2014 titles, authors and years are read from each paper's page layout on this computer");
     auto* privacy = view->findChild<QLabel*>("privacyPolicy");
     EXPECT_TRUE(privacy->text().contains("href=\"https://"));
     EXPECT_TRUE(privacy->text().contains("/quillbrae/privacy.html\""));

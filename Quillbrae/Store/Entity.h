@@ -16,7 +16,8 @@
 namespace quillbrae {
 
 // Base of every entity type: the field values live in one Record, copied aside on the first change
-// so a rollback can restore them. Derived is the entity class; it provides
+// so a rollback can restore them. The copy lives apart from the object, so that the thousands of
+// objects a list loads, which mostly never change, are half the size. Derived is the entity class; it provides
 // `static const EntityType& mapping()` built with the field builders below, in declaration order.
 template <class Record, class Derived>
 class Entity : public PersistentObject {
@@ -110,7 +111,7 @@ private:
     static Record& record(PersistentObject& object) { return static_cast<Entity&>(object).values_; }
     static const Record& record(const PersistentObject& object) { return static_cast<const Entity&>(object).values_; }
 
-    void keepStoredValues() final { stored_ = values_; }
+    void keepStoredValues() final { stored_ = std::make_unique<Record>(values_); }
     void restoreStoredValues() final
     {
         values_ = std::move(*stored_);
@@ -120,7 +121,7 @@ private:
     std::any currentValues() const final { return values_; }
     void restoreValues(const std::any& values) final { values_ = std::any_cast<const Record&>(values); }
 
-    std::optional<Record> stored_;
+    std::unique_ptr<Record> stored_;
 };
 
 } // namespace quillbrae

@@ -92,6 +92,11 @@ std::string EntityTable::selectRowsReferencing(const FieldMapping& reference) co
     return selectRows(" WHERE " + quoted(reference.name) + " = ?");
 }
 
+std::string EntityTable::countRowsWhere(const FieldMapping& field) const
+{
+    return "SELECT count(*) FROM " + table_ + " WHERE " + quoted(field.name) + " = ?";
+}
+
 std::string EntityTable::selectRows(const std::string& condition) const
 {
     std::vector<std::string> columns{kRowKey};

@@ -26,6 +26,8 @@ public:
     std::string selectAllRows() const;
     std::string selectRowByKey() const;
     std::string selectRowsReferencing(const FieldMapping& reference) const;
+    // The number of rows whose field equals parameter 1.
+    std::string countRowsWhere(const FieldMapping& field) const;
     std::string insertRow() const;
     std::string updateRow() const;
     std::string deleteRow() const;

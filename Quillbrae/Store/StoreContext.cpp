@@ -63,6 +63,7 @@ void StoreContext::insert(const std::shared_ptr<PersistentObject>& object)
     object->pendingInsert_ = true;
     inserted_.push_back(object);
     adoptReferencedObjects(*object);
+    tellChangeObserver();
 }
 
 void StoreContext::adoptReferencedObjects(const PersistentObject& object)
@@ -89,6 +90,7 @@ void StoreContext::remove(const std::shared_ptr<PersistentObject>& object)
         deleted_.push_back(object);
     }
     applyDeleteRules(*object);
+    tellChangeObserver();
 }
 
 void StoreContext::applyDeleteRules(PersistentObject& deleted)
@@ -115,6 +117,14 @@ std::vector<std::shared_ptr<PersistentObject>> StoreContext::fetchAll(const Enti
     }
     std::ranges::copy_if(inserted_, std::back_inserter(result), [&](const auto& o) { return isOfType(o, type); });
     return result;
+}
+
+SQLiteStatement StoreContext::countStatement(const EntityType& type, std::string_view columnField)
+{
+    const FieldMapping* field = type.field(columnField);
+    if (!field || field->storage != FieldMapping::Storage::column)
+        throw std::invalid_argument("not a column of the entity type");
+    return store_.connection().prepare(store_.table(type).countRowsWhere(*field));
 }
 
 std::vector<std::shared_ptr<PersistentObject>>
@@ -212,6 +222,8 @@ std::optional<QByteArray> StoreContext::readPayload(const PersistentObject& obje
 
 void StoreContext::objectWillChange(PersistentObject& object)
 {
+    // Every write is told, not only an object's first: a watcher waiting for quiet waits anew.
+    tellChangeObserver();
     if (object.pendingInsert_ || object.pendingChange_)
         return;
     object.keepStoredValues();
@@ -219,9 +231,20 @@ void StoreContext::objectWillChange(PersistentObject& object)
     changed_.push_back(object.shared_from_this());
 }
 
+void StoreContext::tellChangeObserver() const
+{
+    if (changeObserver_)
+        changeObserver_();
+}
+
 bool StoreContext::hasChanges() const
 {
     return !inserted_.empty() || !changed_.empty() || !deleted_.empty();
+}
+
+void StoreContext::setChangeObserver(std::function<void()> observer)
+{
+    changeObserver_ = std::move(observer);
 }
 
 void StoreContext::save()

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "Store/ColumnCoding.h"
 #include "Store/EntityType.h"
 #include "Store/PersistentObject.h"
+#include "Store/SQLiteStatement.h"
 
 #include <QByteArray>
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,7 +61,21 @@ public:
     std::vector<std::shared_ptr<PersistentObject>> referrers(const EntityType& type, const FieldMapping& reference,
                                                              const PersistentObject& target);
 
+    // The number of stored objects of the type whose column field holds the value, counted by the
+    // store without loading them; changes not yet saved are not counted. Throws ObjectStoreError.
+    template <class T, class V>
+    std::int64_t countStored(std::string_view columnField, const V& value)
+    {
+        SQLiteStatement count = countStatement(T::mapping(), columnField);
+        ColumnCoding<V>::bind(count, 1, value);
+        count.step();
+        return count.columnInt64(0);
+    }
+
     bool hasChanges() const;
+    // Called on the main thread whenever the context takes a change: an insert, a delete or a field
+    // written. Empty calls nobody.
+    void setChangeObserver(std::function<void()> observer);
     // Writes every pending change in one transaction; payload files are written and synced before
     // the commit, files no row refers to any more are removed after it, and each changed entity
     // type is announced. A failed save writes nothing, rolls this context back and rethrows
@@ -104,7 +121,11 @@ private:
         return result;
     }
 
+    // Counts the rows whose column equals parameter 1. Throws std::invalid_argument for a field
+    // that is no column of the type.
+    SQLiteStatement countStatement(const EntityType& type, std::string_view columnField);
     void objectWillChange(PersistentObject& object);
+    void tellChangeObserver() const;
     std::optional<QByteArray> readPayload(const PersistentObject& object, const Payload& payload);
 
     std::shared_ptr<PersistentObject> loadRow(const EntityTable& table, const SQLiteStatement& row);
@@ -133,6 +154,7 @@ private:
     std::vector<std::shared_ptr<PersistentObject>> deleted_;
     // Counts saves and full rollbacks, which end the savepoints taken before them.
     std::uint64_t generation_ = 0;
+    std::function<void()> changeObserver_;
 };
 
 } // namespace quillbrae

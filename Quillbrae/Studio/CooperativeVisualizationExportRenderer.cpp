@@ -16,7 +16,7 @@ VisualizationRenderedExport CooperativeVisualizationExportRenderer::render(const
                                                                            const VisualizationExportProgress& progress,
                                                                            const std::stop_token& stopToken) const
 {
-    const std::size_t rowCount = request.payload.dataset().rows().size();
+    const std::size_t rowCount = request.payload.dataset().rowCount();
     if (rowCount > 0) {
         throwIfCancelled(stopToken);
         reportProgress(progress, 0);

@@ -91,7 +91,7 @@ TEST(CooperativeVisualizationExportRenderer, PassesTheSceneBuildersErrorsOn)
                                                         [&](double r) { reports.push_back(r); }, {});
         ADD_FAILURE() << "rendered";
     } catch (const VisualizationRendererError& error) {
-        EXPECT_EQ(error, VisualizationRendererError::invalidNumber("papers"));
+        EXPECT_EQ(error, VisualizationRendererError::invalidNumber("papers", 1));
     }
     EXPECT_THAT(reports, ::testing::ElementsAre(0)) << "no report of a finished rendering";
 }

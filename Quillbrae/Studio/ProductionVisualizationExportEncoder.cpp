@@ -1,11 +1,11 @@
 #include "Studio/ProductionVisualizationExportEncoder.h"
 
+#include "Charts/ChartTypography.h"
 #include "Charts/VisualizationExportError.h"
 #include "Charts/VisualizationHTMLExport.h"
 #include "Charts/VisualizationSceneBuilder.h"
 #include "Platform/Cancellation.h"
 #include "Platform/ICUSupport.h"
-#include "Platform/Text.h"
 #include "Studio/ChartTypeface.h"
 
 #include <QBuffer>
@@ -27,7 +27,6 @@ namespace {
 
 constexpr std::int64_t kMaximumCanvasArea = 4'000'000;
 constexpr std::size_t kMarksBetweenReports = 16;
-constexpr std::size_t kLongTextCharacters = 80;
 constexpr char kDefaultTextColour[] = "#20242a";
 
 [[noreturn]] void throwRenderingFailed()
@@ -46,31 +45,36 @@ void prepare(QPainter& painter)
 
 // Each mark is painted with the style already applied to the painter.
 
-// Fills and outlines a closed shape as its style asks: a shape without a fill is only outlined.
-void paintShape(QPainter& painter, const QPainterPath& path, const VisualizationSceneStyle& style)
+// Fills and outlines a closed shape as its style asks: a shape without a fill is only outlined, one
+// without a stroke only filled. The painter's own shapes are drawn, as they cost a fraction of a
+// path: a chart can hold a hundred thousand of them.
+template <typename DrawShape>
+void paintShape(QPainter& painter, const VisualizationSceneStyle& style, DrawShape draw)
 {
-    if (!style.fill)
-        painter.strokePath(path, painter.pen());
-    else if (!style.stroke)
-        painter.fillPath(path, painter.brush());
+    if (style.fill && style.stroke) {
+        draw();
+        return;
+    }
+    const QPen pen = painter.pen();
+    const QBrush brush = painter.brush();
+    if (style.fill)
+        painter.setPen(Qt::NoPen);
     else
-        painter.drawPath(path);
+        painter.setBrush(Qt::NoBrush);
+    draw();
+    painter.setPen(pen);
+    painter.setBrush(brush);
 }
 
 void paint(QPainter& painter, const VisualizationSceneMark::Rect& rect)
 {
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    path.addRect(QRectF(rect.x, rect.y, rect.width, rect.height));
-    paintShape(painter, path, rect.style);
+    paintShape(painter, rect.style, [&] { painter.drawRect(QRectF(rect.x, rect.y, rect.width, rect.height)); });
 }
 
 void paint(QPainter& painter, const VisualizationSceneMark::Circle& circle)
 {
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    path.addEllipse(QPointF(circle.x, circle.y), circle.radius, circle.radius);
-    paintShape(painter, path, circle.style);
+    paintShape(painter, circle.style,
+               [&] { painter.drawEllipse(QPointF(circle.x, circle.y), circle.radius, circle.radius); });
 }
 
 void paint(QPainter& painter, const VisualizationSceneMark::Line& line)
@@ -78,13 +82,27 @@ void paint(QPainter& painter, const VisualizationSceneMark::Line& line)
     painter.drawLine(QLineF(line.x1, line.y1, line.x2, line.y2));
 }
 
+// Beyond this many points a line's vertices lie closer than half a pixel apart on any canvas an
+// export allows, where its joins cannot be seen; its segments are then stroked one by one, as the
+// cost of stroking one path grows faster than its length.
+constexpr std::size_t kPolylinePointsStrokedAsOnePath = 2048;
+
 void paint(QPainter& painter, const VisualizationSceneMark::Polyline& polyline)
 {
-    if (polyline.points.empty())
+    const auto& points = polyline.points;
+    if (points.empty())
         return;
-    QPainterPath path(QPointF(polyline.points.front().x, polyline.points.front().y));
-    for (std::size_t index = 1; index < polyline.points.size(); ++index)
-        path.lineTo(polyline.points[index].x, polyline.points[index].y);
+    if (points.size() > kPolylinePointsStrokedAsOnePath) {
+        std::vector<QLineF> segments;
+        segments.reserve(points.size() - 1);
+        for (std::size_t index = 1; index < points.size(); ++index)
+            segments.emplace_back(points[index - 1].x, points[index - 1].y, points[index].x, points[index].y);
+        painter.drawLines(segments.data(), static_cast<int>(segments.size()));
+        return;
+    }
+    QPainterPath path(QPointF(points.front().x, points.front().y));
+    for (std::size_t index = 1; index < points.size(); ++index)
+        path.lineTo(points[index].x, points[index].y);
     painter.strokePath(path, painter.pen());
 }
 
@@ -93,7 +111,13 @@ void paint(QPainter& painter, const VisualizationSceneMark::Text& text)
 {
     const QPen kept = painter.pen();
     painter.setPen(ProductionVisualizationExportEncoder::color(text.style.fill.value_or(kDefaultTextColour)));
-    painter.setFont(chartFont(graphemeCount(text.value) > kLongTextCharacters ? 7 : 11));
+    // A chart's texts share two sizes, so the font is made once per size and set again only when
+    // the size changes.
+    static const QFont textFont = chartFont(static_cast<int>(ChartTypography::kTextSize));
+    static const QFont longTextFont = chartFont(static_cast<int>(ChartTypography::kLongTextSize));
+    const QFont& font = ChartTypography::textSize(text.value) == ChartTypography::kTextSize ? textFont : longTextFont;
+    if (painter.font() != font)
+        painter.setFont(font);
     painter.drawText(QPointF(text.x, text.y), QString::fromStdString(text.value));
     painter.setPen(kept);
 }
@@ -105,27 +129,16 @@ void drawScene(QPainter& painter, double width, double height, const Visualizati
     if (request.options.background == VisualizationExportBackground::white)
         painter.fillRect(QRectF(0, 0, width, height), Qt::white);
     const VisualizationScene scene = VisualizationRenderer::scene(request.payload, request.appearance);
-    prepare(painter);
-    painter.save();
-    painter.scale(width / scene.width, height / scene.height);
-    const std::size_t markCount = scene.marks.size();
-    for (std::size_t index = 0; index < markCount; ++index) {
-        if (index % kMarksBetweenReports == 0) {
-            throwIfCancelled(stopToken);
-            reportProgress(progress,
-                           std::min(0.15 + 0.65 * static_cast<double>(index) / static_cast<double>(markCount), 1.0));
-        }
-        ProductionVisualizationExportEncoder::drawMark(scene.marks[index], painter);
-    }
-    painter.restore();
-    throwIfCancelled(stopToken);
-    reportProgress(progress, 0.82);
+    ProductionVisualizationExportEncoder::drawScene(scene, painter, width, height, progress, stopToken);
 }
 
 QByteArray drawPNG(int width, int height, const VisualizationExportRequest& request,
                    const VisualizationExportProgress& progress, const std::stop_token& stopToken)
 {
-    QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
+    // Premultiplied, in the painter's native order: Qt paints into any other layout through a
+    // conversion of every span, many times slower for a scene of many marks. The PNG holds the
+    // same pixels either way.
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         throwRenderingFailed();
     // Cleared first, as a new image holds whatever its memory held.
@@ -220,6 +233,35 @@ QByteArray ProductionVisualizationExportEncoder::htmlPage(std::string_view svg,
 {
     return QByteArray::fromStdString(
         VisualizationHTMLExport::htmlPage(svg, request.payload, request.provenance, progress, stopToken));
+}
+
+void ProductionVisualizationExportEncoder::drawScene(const VisualizationScene& scene, QPainter& painter, double width,
+                                                     double height, const VisualizationExportProgress& progress,
+                                                     const std::stop_token& stopToken)
+{
+    drawMarks(scene, 0, scene.marks.size(), painter, width, height, progress, stopToken);
+    throwIfCancelled(stopToken);
+    reportProgress(progress, 0.82);
+}
+
+void ProductionVisualizationExportEncoder::drawMarks(const VisualizationScene& scene, std::size_t first,
+                                                     std::size_t last, QPainter& painter, double width, double height,
+                                                     const VisualizationExportProgress& progress,
+                                                     const std::stop_token& stopToken)
+{
+    prepare(painter);
+    painter.save();
+    painter.scale(width / scene.width, height / scene.height);
+    const std::size_t markCount = scene.marks.size();
+    for (std::size_t index = first; index < last; ++index) {
+        if (index == first || index % kMarksBetweenReports == 0) {
+            throwIfCancelled(stopToken);
+            reportProgress(progress,
+                           std::min(0.15 + 0.65 * static_cast<double>(index) / static_cast<double>(markCount), 1.0));
+        }
+        drawMark(scene.marks[index], painter);
+    }
+    painter.restore();
 }
 
 void ProductionVisualizationExportEncoder::drawMark(const VisualizationSceneMark& mark, QPainter& painter)

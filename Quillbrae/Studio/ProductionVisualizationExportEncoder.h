@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Charts/VisualizationScene.h"
 #include "Charts/VisualizationSceneMark.h"
 #include "Studio/VisualizationExportProgress.h"
 #include "Studio/VisualizationExportRequest.h"
@@ -35,6 +36,17 @@ public:
     // The self-contained HTML page. Throws CancellationError only.
     QByteArray htmlPage(std::string_view svg, const VisualizationExportRequest& request,
                         const VisualizationExportProgress& progress, const std::stop_token& stopToken) const;
+
+    // Paints the scene's marks in order, the scene's canvas stretched over width × height of the
+    // painter's units, each axis on its own. Tests for cancellation and reports every 16 marks.
+    static void drawScene(const VisualizationScene& scene, QPainter& painter, double width, double height,
+                          const VisualizationExportProgress& progress, const std::stop_token& stopToken);
+    // The marks from `first` up to `last` alone, as drawScene paints them, for a drawing made in
+    // layers; reports and tests for cancellation before the first of them and every 16th of the
+    // scene.
+    static void drawMarks(const VisualizationScene& scene, std::size_t first, std::size_t last, QPainter& painter,
+                          double width, double height, const VisualizationExportProgress& progress,
+                          const std::stop_token& stopToken);
 
     // Paints one mark in the painter's coordinates, with the style applied first. The label of a
     // rectangle or circle is not painted.

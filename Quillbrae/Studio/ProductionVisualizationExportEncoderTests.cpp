@@ -249,6 +249,38 @@ TEST(ProductionVisualizationExportEncoder, PaintsThePDFPageLikeThePNG)
     EXPECT_EQ(page.pixelColor(5, 5), QColor(Qt::white));
 }
 
+// Emoji and symbols that the text face lacks are drawn from the fallback face, in the PNG and in the
+// PDF alike, never as the empty box a face shows for a character it has no glyph for: the box that
+// U+0378, which no face has, is drawn with.
+TEST(ProductionVisualizationExportEncoder, DrawsEmojiInBothFormatsRatherThanEmptyBoxes)
+{
+    const auto table = [](const char* venue) {
+        return chartTable({{"venue", TabularType::string}, {"papers", TabularType::integer}},
+                          {{text(venue), integer(10)}, {text("Nature"), integer(20)}});
+    };
+    // The first bar's label, at (70, 515), in a box of its own.
+    const auto label = [](const QImage& image) { return image.copy(66, 500, 40, 20); };
+    const QImage missing = label(drawnImage(barChart(table("A ͸"), Format::png)));
+    const testing::TemporaryDirectory folder;
+    const auto pdfLabel = [&](const char* venue, const std::string& name) {
+        testing::writeFile(folder / (name + ".pdf"), drawn(barChart(table(venue), Format::pdf)).toStdString());
+        testing::runProgram({"pdftoppm", "-png", "-r", "72", "-singlefile", (folder / (name + ".pdf")).string(),
+                             (folder / name).string()});
+        return label(QImage((folder / (name + ".png")).c_str()));
+    };
+    const QImage missingInPDF = pdfLabel("A ͸", "missing");
+    for (const char* venue : {"A 😀", "A ❤", "A 🚀"}) {
+        SCOPED_TRACE(venue);
+        const QImage png = label(drawnImage(barChart(table(venue), Format::png)));
+        EXPECT_NE(png, missing);
+        EXPECT_NE(inkBounds(png).right, inkBounds(label(drawnImage(barChart(table("A"), Format::png)))).right)
+            << "something is drawn after the letter";
+        EXPECT_NE(pdfLabel(venue, "emoji"), missingInPDF);
+    }
+    const std::string fonts = testing::programOutput({"pdffonts", (folder / "emoji.pdf").string()});
+    EXPECT_THAT(fonts, ::testing::HasSubstr("Symbola")) << "the PDF carries the face it draws with";
+}
+
 TEST(ProductionVisualizationExportEncoder, FillsAndOutlinesShapesAsTheirStylesSay)
 {
     const auto rect = [](VisualizationSceneStyle style) {
@@ -384,7 +416,7 @@ TEST(ProductionVisualizationExportEncoder, PassesTheSceneBuildersErrorsOn)
             drawn(barChart(unnumbered, format));
             ADD_FAILURE() << rawValue(format) << ": drawn";
         } catch (const VisualizationRendererError& error) {
-            EXPECT_EQ(error, VisualizationRendererError::invalidNumber("papers")) << rawValue(format);
+            EXPECT_EQ(error, VisualizationRendererError::invalidNumber("papers", 1)) << rawValue(format);
         }
     }
 }

@@ -150,12 +150,12 @@ TEST(SecureVisualizationWebCoordinator, AFinishedLoadHandsTheLatestPayloadToTheP
         table);
     HostRecord host;
     const auto coordinator = coordinatorFor(host);
-    coordinator->setLatestPayload(payload.json());
+    coordinator->setLatestPayload(payload.json({}));
 
     coordinator->didFinishNavigation();
 
     ASSERT_EQ(host.evaluated.size(), 1u);
-    EXPECT_EQ(host.evaluated[0], nlohmann::json::parse(payload.json()));
+    EXPECT_EQ(host.evaluated[0], nlohmann::json::parse(payload.json({})));
     EXPECT_EQ(host.evaluated[0]["data"], nlohmann::json::parse(R"([{"papers":4,"venue":"Nature"}])"));
     host.completions[0](nullptr);
     EXPECT_TRUE(host.errors.isEmpty());

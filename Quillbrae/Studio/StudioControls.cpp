@@ -235,6 +235,12 @@ QString StudioContentUnavailable::description() const
     return descriptionLabel_->text();
 }
 
+void StudioContentUnavailable::setDescription(const QString& description)
+{
+    descriptionLabel_->setText(description);
+    setAccessibleDescription(description);
+}
+
 GrowingTextEdit::GrowingTextEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);

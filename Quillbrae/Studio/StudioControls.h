@@ -99,6 +99,7 @@ public:
 
     QString title() const;
     QString description() const;
+    void setDescription(const QString& description);
 
 private:
     QLabel* titleLabel_;

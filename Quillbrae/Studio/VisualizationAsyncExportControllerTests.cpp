@@ -230,8 +230,9 @@ TEST_F(VisualizationAsyncExportControllerTest, ShowsWhyAChartCouldNotBeDrawn)
         VisualizationExportRequest request;
         QString status;
     } cases[] = {
-        {"a cell that is no number", barChart(Format::png, {{text("Lancet"), null}}),
-         "Export failed: The operation couldn't be completed."},
+        {"a blank cell", barChart(Format::png, {{text("Lancet"), null}}),
+         "Export failed: papers has 1 blank cell, which a chart cannot place. To leave its row out, add a filter: "
+         "papers, notEqual, Missing."},
         {"too many pixels", barChart(Format::png, venues(2), {2001, 2000, 1, VisualizationExportBackground::white}),
          "Export failed: Quillbrae could not render the visualization export."},
         {"a transparent PDF",

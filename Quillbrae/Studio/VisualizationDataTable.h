@@ -16,10 +16,11 @@ namespace quillbrae {
 // cellText() gives them; their accessible text names the column ("year, 2024"), and each header's
 // accessible description says what activating it does ("Sort table by year").
 //
-// The order is that of the shown texts in the order of names in file lists, whatever the column's
-// type: runs of digits by their value (9 before 10), "No" before "Yes", and "Missing" among the
-// other texts. Rows that compare equal keep their dataset order in both directions. Main thread
-// only.
+// A column of numbers is ordered by value, its missing values after the numbers as their word
+// "Missing" sorts after digits. Other columns are ordered by their shown texts in the order of names
+// in file lists: runs of digits by their value (9 before 10), "No" before "Yes", and "Missing" among
+// the other texts. Rows that compare equal keep their dataset order in both directions. Sorting
+// makes one key per row and compares keys, never texts. Main thread only.
 class VisualizationDataTable final : public QAbstractTableModel {
     Q_OBJECT
 
@@ -29,8 +30,8 @@ public:
     // Shows other rows, keeping the sort column and direction: the same index then sorts whatever
     // column stands there. An index the new rows do not have is cleared, back to dataset order.
     void setDataset(std::shared_ptr<const TabularDataset> dataset);
-    // Back to dataset order, ascending selected: the table as it starts.
-    void resetSort();
+    // Shows other rows as the table starts: in dataset order, ascending selected.
+    void showUnsorted(std::shared_ptr<const TabularDataset> dataset);
 
     const TabularDataset& dataset() const { return *dataset_; }
     // The column the rows are sorted by, from 0; none for dataset order.
@@ -52,7 +53,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    // Puts the rows in display order; every cell text of the sort column is made once.
+    // Puts the rows in display order.
     void sortRows();
 
     std::shared_ptr<const TabularDataset> dataset_;

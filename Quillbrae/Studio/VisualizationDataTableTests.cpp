@@ -58,7 +58,7 @@ std::vector<QString> column(const VisualizationDataTable& table, int column, int
     return cells;
 }
 
-TEST(VisualizationDataTable, SortsByTheShownTextsWithDigitRunsByValue)
+TEST(VisualizationDataTable, SortsByValueOrByTheShownTexts)
 {
     const struct {
         int column;
@@ -96,6 +96,58 @@ TEST(VisualizationDataTable, OrdersNineBeforeTen)
     EXPECT_TRUE(table.precedes({integer(9)}, {integer(10)}, 0));
     EXPECT_FALSE(table.precedes({integer(10)}, {integer(9)}, 0));
     EXPECT_FALSE(table.precedes({integer(9)}, {integer(9)}, 0)) << "equal texts never precede";
+}
+
+// Numbers compare as numbers, where their texts would not: a minus sign, or digits after a point.
+// A missing number goes after the numbers ascending and before them descending, where its word
+// sorts among texts of digits.
+TEST(VisualizationDataTable, SortsNumbersByTheirValue)
+{
+    const struct {
+        const char* name;
+        TabularType type;
+        std::vector<TabularValue> cells;
+        std::vector<QString> ascending;
+    } cases[] = {
+        {"negative integers",
+         TabularType::integer,
+         {integer(-3), integer(-20), integer(5), integer(-5)},
+         {"-20", "-5", "-3", "5"}},
+        {"doubles with fractions",
+         TabularType::double_,
+         {real(2.25), real(2.5), real(10), real(-0.5), real(2.05)},
+         {"-0.5", "2.05", "2.25", "2.5", "10.0"}},
+        {"integers and doubles in a double column",
+         TabularType::double_,
+         {integer(3), real(2.5), integer(-1)},
+         {"-1", "2.5", "3"}},
+        {"integers beyond the doubles' precision",
+         TabularType::integer,
+         {integer(9'007'199'254'740'993), integer(9'007'199'254'740'992)},
+         {"9007199254740992", "9007199254740993"}},
+        {"missing values",
+         TabularType::integer,
+         {null, integer(10), null, integer(9)},
+         {"9", "10", "Missing", "Missing"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TabularRow> rows;
+        for (const TabularValue& cell : c.cells)
+            rows.push_back({cell});
+        VisualizationDataTable table;
+        table.setDataset(shared(chartTable({{"n", c.type}}, std::move(rows))));
+        table.toggleSort(0);
+        EXPECT_EQ(column(table, 0), c.ascending);
+        table.toggleSort(0);
+        EXPECT_EQ(column(table, 0), std::vector<QString>(c.ascending.rbegin(), c.ascending.rend()));
+    }
+    VisualizationDataTable table;
+    table.setDataset(shared(chartTable({{"n", TabularType::double_}}, {{real(2.5)}})));
+    table.toggleSort(0);
+    EXPECT_TRUE(table.precedes({real(2.25)}, {real(2.5)}, 0));
+    EXPECT_TRUE(table.precedes({integer(-5)}, {integer(-3)}, 0));
+    EXPECT_TRUE(table.precedes({real(1e9)}, {null}, 0));
 }
 
 TEST(VisualizationDataTable, AlternatesTheDirectionOfOneColumnAndStartsAnotherAscending)

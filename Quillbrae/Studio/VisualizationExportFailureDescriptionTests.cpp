@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <stdexcept>
 
 namespace quillbrae {
 namespace {
@@ -40,10 +41,23 @@ TEST(VisualizationExportFailureDescription, WordsEachFailureForTheUser)
          "A file already exists at the selected destination."},
         {"file system", [] { throw FileOperationError(FileKind::systemError, EIO); }, "Input/output error"},
         {"full disk", [] { throw FileOperationError(FileKind::systemError, ENOSPC); }, "No space left on device"},
-        {"renderer", [] { throw VisualizationRendererError::invalidNumber("papers"); },
-         "The operation couldn't be completed."},
+        // A chart that cannot be drawn says which field stops it and how to leave those rows out.
+        {"one blank cell", [] { throw VisualizationRendererError::invalidNumber("papers", 1); },
+         "papers has 1 blank cell, which a chart cannot place. To leave its row out, add a filter: papers, notEqual, "
+         "Missing."},
+        {"blank cells", [] { throw VisualizationRendererError::invalidNumber("papers", 3); },
+         "papers has 3 blank cells, which a chart cannot place. To leave their rows out, add a filter: papers, "
+         "notEqual, Missing."},
+        {"numbers beyond doubles", [] { throw VisualizationRendererError::invalidNumber("papers", 0); },
+         "The values of papers span more than a chart can place. Add a filter that leaves out the most extreme "
+         "values of papers."},
+        {"unbound channel", [] { throw VisualizationRendererError::missingChannel(VisualizationChannel::y); },
+         "Choose a field for the y mapping."},
+        {"absent column", [] { throw VisualizationRendererError::malformedPayload(); },
+         "The rows of this chart lack a mapped field. Review the mappings."},
         {"specification", [] { throw VisualizationSpecError::invalidPalette(); },
-         "The operation couldn't be completed."},
+         "The color palette of this visualization is not valid. Choose a palette."},
+        {"anything else", [] { throw std::runtime_error("x"); }, "The operation couldn't be completed."},
     };
     for (const auto& c : cases) {
         try {

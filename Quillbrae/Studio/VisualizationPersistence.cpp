@@ -27,7 +27,12 @@ std::vector<TabularColumn> decodedSchema(const QByteArray& schemaData)
 
 bool holdsNoValue(const TabularDataset& dataset, std::size_t column)
 {
-    return std::ranges::all_of(dataset.rows(), [column](const TabularRow& row) { return row[column].isNull(); });
+    const TabularColumnCells& cells = dataset.cells(column);
+    for (std::size_t row = 0; row < dataset.rowCount(); ++row) {
+        if (!cells.isNull(row))
+            return false;
+    }
+    return true;
 }
 
 // The records are typed by the importer from their values alone, which cannot show every type: it
@@ -43,11 +48,18 @@ bool recordsFitSchemaType(const TabularDataset& records, std::size_t column, Tab
     return holdsNoValue(records, column);
 }
 
-TabularValue inSchemaType(const TabularValue& value, TabularType schemaType)
+// The records' cells of a double column of the schema, whole numbers read as integers made doubles.
+TabularColumnCells asDoubles(const TabularColumnCells& cells, std::size_t rowCount)
 {
-    if (schemaType == TabularType::double_ && value.kind() == TabularValue::Kind::integer)
-        return TabularValue::double_(static_cast<double>(value.integerValue()));
-    return value;
+    TabularColumnCells converted;
+    converted.reserve(rowCount);
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        if (cells.kind(row) == TabularValue::Kind::integer)
+            converted.appendDouble(static_cast<double>(cells.integerValue(row)));
+        else
+            converted.appendCell(cells, row);
+    }
+    return converted;
 }
 
 std::set<std::string> namesOf(const std::vector<TabularColumn>& columns)
@@ -58,12 +70,12 @@ std::set<std::string> namesOf(const std::vector<TabularColumn>& columns)
     return names;
 }
 
-// The records' rows rebuilt in the schema's column order and types. Records without rows name no
+// The records' columns in the schema's column order and types. Records without rows name no
 // columns at all; the schema alone then describes the version.
-std::vector<TabularRow> rowsInSchemaOrder(const TabularDataset& records, const std::vector<TabularColumn>& schema)
+std::vector<TabularColumnCells> cellsInSchemaOrder(TabularDataset records, const std::vector<TabularColumn>& schema)
 {
-    if (records.rows().empty())
-        return {};
+    if (records.rowCount() == 0)
+        return std::vector<TabularColumnCells>(schema.size());
     if (namesOf(records.columns()) != namesOf(schema))
         throw VisualizationPersistenceError(Failure::missingSchema);
 
@@ -78,16 +90,19 @@ std::vector<TabularRow> rowsInSchemaOrder(const TabularDataset& records, const s
         positions.push_back(position);
     }
 
-    std::vector<TabularRow> rows;
-    rows.reserve(records.rows().size());
-    for (const TabularRow& record : records.rows()) {
-        TabularRow row;
-        row.reserve(schema.size());
-        for (std::size_t column = 0; column < schema.size(); ++column)
-            row.push_back(inSchemaType(record[positions[column]], schema[column].type));
-        rows.push_back(std::move(row));
+    // The records' cells are taken over, not copied: only a column converted to doubles is new.
+    const std::size_t rowCount = records.rowCount();
+    std::vector<TabularColumnCells> taken = std::move(records).takeCells();
+    std::vector<TabularColumnCells> cells;
+    cells.reserve(schema.size());
+    for (std::size_t column = 0; column < schema.size(); ++column) {
+        TabularColumnCells& recorded = taken[positions[column]];
+        if (schema[column].type == TabularType::double_)
+            cells.push_back(asDoubles(recorded, rowCount));
+        else
+            cells.push_back(std::move(recorded));
     }
-    return rows;
+    return cells;
 }
 
 // The stored specification, or none when its data do not decode.
@@ -135,12 +150,21 @@ TabularDataset visualizationDataset(const DatasetVersionEntity& version)
         throw VisualizationPersistenceError(Failure::missingSchema);
     std::vector<TabularColumn> schema = decodedSchema(*schemaData);
 
-    const QByteArray recordsData = version.recordsData();
-    const TabularDataset records = TabularImporter::parseJSON(
-        std::string_view(recordsData.constData(), static_cast<std::size_t>(recordsData.size())),
-        kStandardTabularImportLimits, {});
-    std::vector<TabularRow> rows = rowsInSchemaOrder(records, schema);
-    TabularDataset dataset{std::move(schema), std::move(rows), {}};
+    std::optional<TabularDataset> records;
+    {
+        const QByteArray recordsData = version.recordsData();
+        // The records repeat every column's name in every row, so those of a table imported within
+        // the byte limit can exceed it; the limit is the file's, and these bytes are already held.
+        // Rows and columns stay within their limits, and the content hash proves the rest.
+        TabularImportLimits limits = kStandardTabularImportLimits;
+        limits.maximumBytes = std::max<std::int64_t>(limits.maximumBytes, recordsData.size());
+        records = TabularImporter::parseJSON(
+            std::string_view(recordsData.constData(), static_cast<std::size_t>(recordsData.size())), limits, {});
+    }
+    const std::size_t rowCount = records->rowCount();
+    std::vector<TabularColumnCells> cells = cellsInSchemaOrder(std::move(*records), schema);
+    records.reset();
+    TabularDataset dataset{std::move(schema), rowCount, std::move(cells), {}};
 
     const std::string contentHash = hashOf(version);
     if (contentHash.empty() || dataset.canonicalHash({}) != contentHash)

@@ -222,6 +222,22 @@ TEST_F(VisualizationPersistenceTest, LoadedColumnsAndRowsFollowTheSchema)
     EXPECT_EQ(wholeDoubles.rows()[0][1].kind(), TabularValue::Kind::double_);
 }
 
+// A table within the import's limits is stored with every column's name in every row, which can
+// take more bytes than the file did; the studio still opens it.
+TEST_F(VisualizationPersistenceTest, LoadsRowsStoredInMoreBytesThanAFileMayHave)
+{
+    std::vector<TabularRow> rows;
+    const std::string note(230, 'n');
+    for (int row = 0; row < 100'000; ++row)
+        rows.push_back({integer(row), text(note)});
+    const TabularDataset wide = chartTable({{"a citation's identifier in this table", TabularType::integer},
+                                            {"what the reviewer noted", TabularType::string}},
+                                           std::move(rows));
+    const auto stored = accept(wide, "Wide");
+    ASSERT_GT(stored->recordsData().size(), 25'000'000);
+    EXPECT_EQ(visualizationDataset(*stored), wide);
+}
+
 TEST_F(VisualizationPersistenceTest, SaveNewStoresTheCanonicalSpecificationUnderItsTitle)
 {
     const QDateTime before = QDateTime::currentDateTimeUtc();

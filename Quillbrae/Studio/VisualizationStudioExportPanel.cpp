@@ -188,6 +188,14 @@ void VisualizationStudioExportPanel::setExport(std::shared_ptr<const Visualizati
     appearance_ = appearance;
 }
 
+void VisualizationStudioExportPanel::dismissFailure()
+{
+    if (!controller_ || controller_->isRunning() || controller_->phase() != VisualizationExportPhase::failed)
+        return;
+    failureDismissed_ = true;
+    showExportState();
+}
+
 void VisualizationStudioExportPanel::sizeEdited(QLineEdit* field, int VisualizationExportSettings::*side)
 {
     bool isNumber = false;
@@ -236,7 +244,7 @@ void VisualizationStudioExportPanel::showExportState()
     progressBar_->setAccessibleName(controller_->lastStatus());
 
     const QString& text = controller_->lastStatus();
-    status_->setVisible(!text.isEmpty());
+    status_->setVisible(!text.isEmpty() && !failureDismissed_);
     status_->setSymbol(statusSymbol(controller_->phase()));
     const QString spoken = tr("Export status: %1").arg(text);
     if (status_->text() != text || status_->accessibleName() != spoken) {
@@ -251,6 +259,7 @@ QCoro::Task<> VisualizationStudioExportPanel::startExport()
 {
     if (!payload_ || !controller_ || controller_->isRunning() || choosingDestination_)
         co_return;
+    failureDismissed_ = false; // whatever this export ends in is shown
     // The panel, and the studio with its controller, may close while the save panel is open; after
     // it, members are touched only through these.
     const QPointer<VisualizationStudioExportPanel> self(this);

@@ -47,6 +47,10 @@ public:
 
     const VisualizationExportSettings& settings() const { return settings_; }
 
+    // Hides the status of a failed export, which the chart now shown has outlived. Any other status,
+    // and a running export, stay.
+    void dismissFailure();
+
     // The Export button's action: asks for a destination under the default file name and starts the
     // export. Every failure, a dismissed save panel too, ends in the controller's status.
     QCoro::Task<> startExport();
@@ -82,6 +86,7 @@ private:
     VisualizationRenderAppearance appearance_;
     VisualizationExportSettings settings_;
     bool choosingDestination_ = false;
+    bool failureDismissed_ = false;
 
     QButtonGroup* formatPicker_;
     QButtonGroup* backgroundPicker_;

@@ -1,10 +1,20 @@
 #include "Studio/VisualizationStudioPreview.h"
 
-#include "Charts/VisualizationSVGSafetyCheck.h"
-#include "Charts/VisualizationSVGWriter.h"
+#include "Charts/VisualizationExportError.h"
 #include "Charts/VisualizationSceneBuilder.h"
-#include "Studio/VisualizationSVGRasterizer.h"
+#include "Foundation/OffMainThread.h"
+#include "Platform/Cancellation.h"
+#include "Studio/ProductionVisualizationExportEncoder.h"
+#include "Studio/VisualizationExportFailureDescription.h"
 #include "Visualization/VisualizationDataPipeline.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QThread>
+
+#include <algorithm>
+#include <future>
+#include <vector>
 
 namespace quillbrae {
 
@@ -26,26 +36,73 @@ VisualizationSpec rowsKeyOf(VisualizationSpec specification)
     return specification;
 }
 
-} // namespace
+// A scene of fewer marks is painted in one go.
+constexpr std::size_t kMarksOfOneLayer = 4096;
 
-QImage previewImage(const VisualizationRendererPayload& payload, const VisualizationRenderAppearance& appearance)
+// The preview's canvas in one colour.
+QImage canvas(Qt::GlobalColor colour)
 {
-    try {
-        const std::string svg = VisualizationExportService::validatedSVG(
-            VisualizationRenderer::svg(VisualizationRenderer::scene(payload, appearance)));
-        return VisualizationExportService::rasterizedImage(
-            QByteArrayView(svg.data(), static_cast<qsizetype>(svg.size())), kPreviewWidth, kPreviewHeight, 1,
-            VisualizationExportBackground::white);
-    } catch (const std::exception&) {
-        // The preview says it is unavailable; the export reports the same failure in its own words.
-        return {};
-    }
+    QImage image(kPreviewWidth, kPreviewHeight, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        throw VisualizationExportError(VisualizationExportError::Kind::renderingFailed);
+    image.fill(colour);
+    return image;
 }
 
-VisualizationStudioPreview VisualizationStudioPreviewBuilder::preview(const VisualizationStudioState& state,
-                                                                      const TabularDataset& dataset,
-                                                                      const std::string& datasetContentHash,
-                                                                      const VisualizationRenderAppearance& appearance)
+} // namespace
+
+QImage previewImage(const VisualizationRendererPayload& payload, const VisualizationRenderAppearance& appearance,
+                    const std::stop_token& stopToken)
+{
+    const VisualizationScene scene = VisualizationRenderer::scene(payload, appearance);
+    QImage image = canvas(Qt::white);
+    // A large scene is painted in layers, one run of marks on each, side by side, and the layers laid
+    // over each other in order: one mark over another gives the same picture either way.
+    const std::size_t markCount = scene.marks.size();
+    const std::size_t layerCount = std::clamp<std::size_t>(
+        markCount / kMarksOfOneLayer, 1, static_cast<std::size_t>(std::max(1, QThread::idealThreadCount())));
+    if (layerCount == 1) {
+        QPainter painter;
+        if (!painter.begin(&image))
+            throw VisualizationExportError(VisualizationExportError::Kind::renderingFailed);
+        ProductionVisualizationExportEncoder::drawScene(scene, painter, kPreviewWidth, kPreviewHeight, {}, stopToken);
+        return image;
+    }
+    std::vector<std::future<QImage>> layers;
+    for (std::size_t layer = 0; layer < layerCount; ++layer) {
+        const std::size_t first = markCount * layer / layerCount;
+        const std::size_t last = markCount * (layer + 1) / layerCount;
+        layers.push_back(std::async(std::launch::async, [&scene, first, last, &stopToken] {
+            QImage painted = canvas(Qt::transparent);
+            QPainter painter;
+            if (!painter.begin(&painted))
+                throw VisualizationExportError(VisualizationExportError::Kind::renderingFailed);
+            ProductionVisualizationExportEncoder::drawMarks(scene, first, last, painter, kPreviewWidth, kPreviewHeight,
+                                                            {}, stopToken);
+            return painted;
+        }));
+    }
+    QPainter painter;
+    if (!painter.begin(&image))
+        throw VisualizationExportError(VisualizationExportError::Kind::renderingFailed);
+    for (std::future<QImage>& layer : layers)
+        painter.drawImage(0, 0, layer.get());
+    return image;
+}
+
+VisualizationStudioPreviewBuilder::VisualizationStudioPreviewBuilder(QObject* parent) : QObject(parent)
+{
+}
+
+VisualizationStudioPreviewBuilder::~VisualizationStudioPreviewBuilder()
+{
+    if (drawing_)
+        drawing_->stop.request_stop();
+}
+
+void VisualizationStudioPreviewBuilder::update(const VisualizationStudioState& state, const TabularDataset& dataset,
+                                               const std::string& datasetContentHash,
+                                               const VisualizationRenderAppearance& appearance)
 {
     std::optional<VisualizationSpec> specification;
     try {
@@ -54,48 +111,107 @@ VisualizationStudioPreview VisualizationStudioPreviewBuilder::preview(const Visu
         // Shown as the placeholder that asks for reviewed mappings; the error itself is not shown.
     }
     if (!specification) {
-        shownSpecification_.reset();
-        shown_ = {};
-        return shown_;
+        show({}, std::nullopt);
+        return;
     }
-    const bool samePayload =
-        shownSpecification_ == specification && projection_ && projection_->datasetContentHash == datasetContentHash;
-    if (samePayload && shownAppearance_ == appearance)
-        return shown_;
-
-    if (!samePayload) {
-        shown_.payload.reset();
-        if (const auto rows = projected(*specification, dataset, datasetContentHash)) {
-            try {
-                shown_.payload =
-                    std::make_shared<const VisualizationRendererPayload>(*specification, *rows, std::stop_token());
-            } catch (const std::exception&) {
-                // The mappings do not fit the projected columns: the same placeholder.
-            }
+    Inputs inputs{std::move(*specification), datasetContentHash, appearance};
+    if (drawing_ && drawing_->inputs == inputs)
+        return;
+    if (shownInputs_ == inputs) {
+        // Back to what is shown: a drawing of anything else is not wanted any more.
+        if (drawing_) {
+            drawing_->stop.request_stop();
+            drawing_.reset();
+            emit changed();
         }
-        shownSpecification_ = std::move(specification);
+        return;
     }
-    shownAppearance_ = appearance;
-    shown_.image = shown_.payload ? previewImage(*shown_.payload, appearance) : QImage();
-    return shown_;
+    if (drawing_)
+        drawing_->stop.request_stop();
+    drawing_.emplace(Drawing{inputs, {}});
+    const std::uint64_t number = ++latest_;
+    emit changed();
+
+    // The drawing reads copies only: the rows are shared, never changed, between threads.
+    [](QPointer<VisualizationStudioPreviewBuilder> self, std::uint64_t number, Inputs inputs, TabularDataset dataset,
+       std::optional<Projection> projection, std::stop_token stopToken) -> QCoro::Task<> {
+        std::optional<Drawn> drawn;
+        try {
+            auto work = [&inputs, &dataset, &projection, stopToken] {
+                return draw(inputs, dataset, std::move(projection), stopToken);
+            };
+            drawn = co_await offMainThread(std::move(work));
+        } catch (const CancellationError&) {
+            // A newer state took its place.
+            co_return;
+        }
+        if (!self || self->latest_ != number)
+            co_return;
+        self->projection_ = std::move(drawn->projection);
+        self->show(std::move(drawn->preview), std::move(inputs));
+    }(QPointer(this), number, inputs, dataset, projection_, drawing_->stop.get_token());
 }
 
-std::shared_ptr<const TabularDataset>
-VisualizationStudioPreviewBuilder::projected(const VisualizationSpec& specification, const TabularDataset& dataset,
-                                             const std::string& datasetContentHash)
+VisualizationStudioPreviewBuilder::Drawn VisualizationStudioPreviewBuilder::draw(const Inputs& inputs,
+                                                                                 const TabularDataset& dataset,
+                                                                                 std::optional<Projection> projection,
+                                                                                 const std::stop_token& stopToken)
 {
-    VisualizationSpec key = rowsKeyOf(specification);
-    if (projection_ && projection_->rowsKey == key && projection_->datasetContentHash == datasetContentHash)
-        return projection_->rows;
-    std::shared_ptr<const TabularDataset> rows;
-    try {
-        rows = std::make_shared<const TabularDataset>(
-            VisualizationDataPipeline{}.project(dataset, datasetContentHash, specification, std::stop_token()));
-    } catch (const std::exception&) {
-        // The same placeholder as a specification that cannot be made.
+    VisualizationSpec key = rowsKeyOf(inputs.specification);
+    const bool projected =
+        projection && projection->rowsKey == key && projection->datasetContentHash == inputs.datasetContentHash;
+    Drawn drawn{.preview = {},
+                .projection = projected ? std::move(*projection)
+                                        : Projection{std::move(key), inputs.datasetContentHash, nullptr, nullptr}};
+    if (!projected) {
+        try {
+            drawn.projection.rows = std::make_shared<const TabularDataset>(VisualizationDataPipeline{}.project(
+                dataset, inputs.datasetContentHash, inputs.specification, stopToken));
+        } catch (const CancellationError&) {
+            throw;
+        } catch (const std::exception&) {
+            // The same placeholder as a specification that cannot be made.
+        }
     }
-    projection_ = Projection{std::move(key), datasetContentHash, rows};
-    return rows;
+    if (!drawn.projection.rows)
+        return drawn;
+    drawn.preview.appearance = inputs.appearance;
+    if (drawn.projection.payload && drawn.projection.payload->specification() == inputs.specification) {
+        drawn.preview.payload = drawn.projection.payload;
+    } else {
+        try {
+            drawn.preview.payload =
+                std::make_shared<const VisualizationRendererPayload>(inputs.specification, *drawn.projection.rows);
+        } catch (const std::exception&) {
+            // The mappings do not fit the projected columns: the same placeholder.
+            return drawn;
+        }
+        drawn.projection.payload = drawn.preview.payload;
+    }
+    try {
+        drawn.preview.image = previewImage(*drawn.preview.payload, inputs.appearance, stopToken);
+    } catch (const CancellationError&) {
+        throw;
+    } catch (const std::exception& failure) {
+        // The export of this payload would fail alike, and says so in the same words.
+        drawn.preview.unavailableReason = exportFailureDescription(failure);
+    }
+    return drawn;
+}
+
+void VisualizationStudioPreviewBuilder::show(VisualizationStudioPreview preview, std::optional<Inputs> inputs)
+{
+    if (!drawing_ && !inputs && !shownInputs_ && !shown_.payload)
+        return; // the placeholder is shown already
+    if (drawing_) {
+        drawing_->stop.request_stop();
+        drawing_.reset();
+    }
+    // A newer drawing, if any, is dropped when it ends.
+    ++latest_;
+    shown_ = std::move(preview);
+    shownInputs_ = std::move(inputs);
+    emit changed();
 }
 
 } // namespace quillbrae

@@ -5,9 +5,12 @@
 #include "Studio/VisualizationStudioState.h"
 
 #include <QImage>
+#include <QObject>
+#include <QString>
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace quillbrae {
@@ -18,39 +21,84 @@ struct VisualizationStudioPreview {
     // None when the state makes no chart of the rows: no template, no rows, a specification that
     // does not validate, or a projection or payload that fails.
     std::shared_ptr<const VisualizationRendererPayload> payload;
-    // Null when the chart could not be drawn: the scene, the safety check or the rasteriser failed.
+    // Null when the chart could not be drawn; `unavailableReason` then says why and what to do.
     QImage image;
+    QString unavailableReason;
+    // What the image was drawn for, which an export of the payload takes too.
+    VisualizationRenderAppearance appearance;
 };
 
-// The preview's image of a payload: the scene for the appearance, written as SVG, passed through
-// the safety check and rasterised at 960 by 560 pixels on white. A null image for any failure.
-QImage previewImage(const VisualizationRendererPayload& payload, const VisualizationRenderAppearance& appearance);
+// The preview's image of a payload: the scene for the appearance painted directly at 960 by 560
+// pixels on white, as the PNG export paints it. Throws the scene builder's errors,
+// VisualizationExportError and CancellationError. Any thread.
+QImage previewImage(const VisualizationRendererPayload& payload, const VisualizationRenderAppearance& appearance,
+                    const std::stop_token& stopToken);
 
-// Turns the studio's state into its preview, keeping the last projection, payload and image: a
-// redraw that changes nothing the chart depends on reuses them, and a change of the texts alone
-// (title, notes, summary, palette) projects no rows again. The dataset is named by its content
-// hash, proven when its rows were loaded, so rows are never hashed here. Main thread only.
-class VisualizationStudioPreviewBuilder {
+// Keeps the studio's preview up to date with its state, drawing it on the thread pool so that the
+// window never waits for a large table: the projection of the rows, the payload and the image.
+// A state that makes no specification is shown at once. A newer state stops the drawing of an
+// older one, whose result is never shown. The last projection is kept: a change of the texts alone
+// (title, notes, summary, palette) projects no rows again, and one of the appearance keeps the
+// payload too. The dataset is
+// named by its content hash, proven when its rows were loaded, so rows are never hashed here.
+// Lives on the main thread.
+class VisualizationStudioPreviewBuilder final : public QObject {
+    Q_OBJECT
+
 public:
-    VisualizationStudioPreview preview(const VisualizationStudioState& state, const TabularDataset& dataset,
-                                       const std::string& datasetContentHash,
-                                       const VisualizationRenderAppearance& appearance);
+    explicit VisualizationStudioPreviewBuilder(QObject* parent = nullptr);
+    ~VisualizationStudioPreviewBuilder() override;
+
+    // Brings the preview to this state, at once or once drawn; nothing happens when it already
+    // shows it or is drawing it.
+    void update(const VisualizationStudioState& state, const TabularDataset& dataset,
+                const std::string& datasetContentHash, const VisualizationRenderAppearance& appearance);
+
+    // The preview shown: the last one drawn for the latest state, or the one before it while that
+    // is being drawn.
+    const VisualizationStudioPreview& shown() const { return shown_; }
+    // A state is being drawn and not shown yet.
+    bool isDrawing() const { return drawing_.has_value(); }
+
+signals:
+    // shown() or isDrawing() changed.
+    void changed();
 
 private:
+    // What decides the preview, compared to tell whether a state needs drawing.
+    struct Inputs {
+        VisualizationSpec specification;
+        std::string datasetContentHash;
+        VisualizationRenderAppearance appearance;
+        friend bool operator==(const Inputs&, const Inputs&) = default;
+    };
     struct Projection {
         VisualizationSpec rowsKey; // the specification without what does not change the rows
         std::string datasetContentHash;
         std::shared_ptr<const TabularDataset> rows; // none: the pipeline failed
+        // The last payload made of the rows, kept for a drawing of the same specification in
+        // another appearance.
+        std::shared_ptr<const VisualizationRendererPayload> payload;
+    };
+    struct Drawn {
+        VisualizationStudioPreview preview;
+        Projection projection;
+    };
+    struct Drawing {
+        Inputs inputs;
+        std::stop_source stop;
     };
 
-    std::shared_ptr<const TabularDataset> projected(const VisualizationSpec& specification,
-                                                    const TabularDataset& dataset,
-                                                    const std::string& datasetContentHash);
+    static Drawn draw(const Inputs& inputs, const TabularDataset& dataset, std::optional<Projection> projection,
+                      const std::stop_token& stopToken);
+    void show(VisualizationStudioPreview preview, std::optional<Inputs> inputs);
 
-    std::optional<Projection> projection_;
-    std::optional<VisualizationSpec> shownSpecification_;
-    std::optional<VisualizationRenderAppearance> shownAppearance_;
+    std::optional<Inputs> shownInputs_;
     VisualizationStudioPreview shown_;
+    std::optional<Projection> projection_;
+    std::optional<Drawing> drawing_;
+    // Counts the drawings started; a drawing whose number is not the latest is dropped.
+    std::uint64_t latest_ = 0;
 };
 
 } // namespace quillbrae

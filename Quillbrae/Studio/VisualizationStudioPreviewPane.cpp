@@ -54,11 +54,16 @@ void VisualizationPreviewChart::paintEvent(QPaintEvent*)
 VisualizationStudioPreviewPane::VisualizationStudioPreviewPane(VisualizationStudioModel& model,
                                                                std::shared_ptr<FileSaveChoosing> exportChooser,
                                                                QWidget* parent)
-    : QWidget(parent), model_(model), title_(studioLabel(QString(), StudioTextStyle::title, this)),
+    : QWidget(parent), model_(model), builder_(new VisualizationStudioPreviewBuilder(this)),
+      title_(studioLabel(QString(), StudioTextStyle::title, this)),
       subtitle_(studioLabel(QString(), StudioTextStyle::body, this)), body_(new QStackedWidget(this)),
       needsMappings_(new StudioContentUnavailable(StudioSymbol::chartXyaxisLine, tr("Preview needs reviewed mappings"),
                                                   tr("Choose a template and all required fields."), body_)),
-      chartPreview_(new QWidget(body_)), chart_(new VisualizationPreviewChart(chartPreview_)),
+      drawingFirst_(new StudioContentUnavailable(StudioSymbol::arrowTriangle2Circlepath, tr("Drawing the preview"),
+                                                 tr("Large tables take a moment."), body_)),
+      chartPreview_(new QWidget(body_)),
+      updating_(studioLabel(tr("Updating the preview…"), StudioTextStyle::caption, chartPreview_)),
+      chart_(new VisualizationPreviewChart(chartPreview_)),
       unavailable_(new StudioContentUnavailable(
           StudioSymbol::chartBar, tr("Preview unavailable"),
           tr("The visualization can still be exported after reviewing its mappings."), chartPreview_)),
@@ -72,6 +77,8 @@ VisualizationStudioPreviewPane::VisualizationStudioPreviewPane(VisualizationStud
 {
     useSecondaryColour(*subtitle_);
     useSecondaryColour(*source_);
+    useSecondaryColour(*updating_);
+    updating_->hide();
     unavailable_->setFixedHeight(kUnavailableHeight);
     for (QLabel* label : {title_, subtitle_, summary_, mappings_, source_})
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -82,6 +89,7 @@ VisualizationStudioPreviewPane::VisualizationStudioPreviewPane(VisualizationStud
     auto* previewLayout = new QVBoxLayout(chartPreview_);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     previewLayout->setSpacing(12);
+    previewLayout->addWidget(updating_);
     previewLayout->addWidget(chart_);
     previewLayout->addWidget(unavailable_);
     previewLayout->addWidget(summary_);
@@ -92,6 +100,7 @@ VisualizationStudioPreviewPane::VisualizationStudioPreviewPane(VisualizationStud
     previewLayout->addStretch(1);
 
     body_->addWidget(needsMappings_);
+    body_->addWidget(drawingFirst_);
     body_->addWidget(chartPreview_);
 
     auto* layout = new QVBoxLayout(this);
@@ -101,6 +110,7 @@ VisualizationStudioPreviewPane::VisualizationStudioPreviewPane(VisualizationStud
     layout->addWidget(body_, 1);
 
     connect(&model_, &VisualizationStudioModel::changed, this, &VisualizationStudioPreviewPane::refresh);
+    connect(builder_, &VisualizationStudioPreviewBuilder::changed, this, &VisualizationStudioPreviewPane::showPreview);
     refresh();
 }
 
@@ -112,20 +122,29 @@ void VisualizationStudioPreviewPane::refresh()
     title_->setText(QString::fromStdString(state.title));
     subtitle_->setText(QString::fromStdString(state.subtitle));
     subtitle_->setVisible(!state.subtitle.empty());
+    builder_->update(state, *model_.dataset(), model_.datasetContentHash(), model_.appearance());
+}
 
-    const auto previous = preview_.payload;
-    preview_ = builder_.preview(state, *model_.dataset(), model_.datasetContentHash(), model_.appearance());
-    if (!preview_.payload) {
-        body_->setCurrentWidget(needsMappings_);
-        tableShown_ = false;
+void VisualizationStudioPreviewPane::showPreview()
+{
+    const VisualizationStudioPreview& preview = builder_->shown();
+    updating_->setVisible(builder_->isDrawing() && preview.payload);
+    if (!preview.payload) {
+        body_->setCurrentWidget(builder_->isDrawing() ? drawingFirst_ : needsMappings_);
+        if (!builder_->isDrawing())
+            tableShown_ = false;
+        shownPayload_.reset();
         return;
     }
+    const bool newChart = preview.payload != shownPayload_;
+    shownPayload_ = preview.payload;
     body_->setCurrentWidget(chartPreview_);
-    chart_->setVisible(!preview_.image.isNull());
-    unavailable_->setVisible(preview_.image.isNull());
-    chart_->setImage(preview_.image);
+    chart_->setVisible(!preview.image.isNull());
+    unavailable_->setVisible(preview.image.isNull());
+    unavailable_->setDescription(preview.unavailableReason);
+    chart_->setImage(preview.image);
 
-    const VisualizationSpec& specification = preview_.payload->specification();
+    const VisualizationSpec& specification = preview.payload->specification();
     const QString summary = QString::fromStdString(specification.accessibility.summary);
     summary_->setText(summary);
     summary_->setAccessibleName(tr("Visualization summary: %1").arg(summary));
@@ -136,13 +155,19 @@ void VisualizationStudioPreviewPane::refresh()
     const DatasetVersionEntity& version = named ? *named : model_.activeVersion();
     source_->setText(previewSourceLine(version, specification.datasetContentHash));
 
-    if (!tableShown_) {
-        dataTable_->resetSort();
+    exportPanel_->setExport(preview.payload, specification.title, exportProvenance(version), preview.appearance);
+    if (!newChart)
+        return;
+    std::shared_ptr<const TabularDataset> rows(preview.payload, &preview.payload->dataset());
+    if (tableShown_) {
+        dataTable_->setDataset(std::move(rows));
+    } else {
+        dataTable_->showUnsorted(std::move(rows));
         tableShown_ = true;
     }
-    if (preview_.payload != previous)
-        dataTable_->setDataset(std::shared_ptr<const TabularDataset>(preview_.payload, &preview_.payload->dataset()));
-    exportPanel_->setExport(preview_.payload, state.title, exportProvenance(version), model_.appearance());
+    // An export that failed on the chart before says nothing about this one.
+    if (!preview.image.isNull())
+        exportPanel_->dismissFailure();
 }
 
 } // namespace quillbrae

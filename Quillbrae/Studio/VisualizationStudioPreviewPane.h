@@ -40,9 +40,11 @@ private:
 
 // What the studio's preview column shows for the current state: the title, the subtitle when there
 // is one, and then either "Preview needs reviewed mappings" when the state makes no chart of the
-// rows, or the chart (or "Preview unavailable" when it cannot be drawn) with its summary, mappings,
-// source line, the projected rows as a sortable table and the export panel for the same payload.
-// Follows every change of the studio as it is announced. Main thread only.
+// rows, or the chart (or "Preview unavailable" with the reason when it cannot be drawn) with its
+// summary, mappings, source line, the projected rows as a sortable table and the export panel for
+// the same payload. Follows every change of the studio as it is announced; the chart is drawn off
+// the main thread, and while it is, the chart before it stays with a line saying that it is being
+// updated ("Drawing the preview" alone before the first). Main thread only.
 class VisualizationStudioPreviewPane final : public QWidget {
     Q_OBJECT
 
@@ -51,11 +53,16 @@ public:
                                    QWidget* parent = nullptr);
 
     // The chart shown, with the payload the export panel exports.
-    const VisualizationStudioPreview& preview() const { return preview_; }
+    const VisualizationStudioPreview& preview() const { return builder_->shown(); }
+    // The chart of the latest state is being drawn.
+    bool isDrawing() const { return builder_->isDrawing(); }
+    VisualizationStudioPreviewBuilder& builder() const { return *builder_; }
 
     QLabel* titleLabel() const { return title_; }
     QLabel* subtitleLabel() const { return subtitle_; }
     StudioContentUnavailable* needsMappings() const { return needsMappings_; }
+    QWidget* drawingFirst() const { return drawingFirst_; } // the busy page before the first chart
+    QLabel* updating() const { return updating_; } // over a chart while the next one is drawn
     QWidget* chartPreview() const { return chartPreview_; } // the full preview below the titles
     VisualizationPreviewChart* chart() const { return chart_; }
     StudioContentUnavailable* unavailable() const { return unavailable_; }
@@ -68,18 +75,23 @@ public:
     VisualizationStudioExportPanel* exportPanel() const { return exportPanel_; }
 
 private:
+    // Asks for the preview of the studio's current state.
     void refresh();
+    // Shows the builder's preview.
+    void showPreview();
 
     VisualizationStudioModel& model_;
-    VisualizationStudioPreviewBuilder builder_;
-    VisualizationStudioPreview preview_;
+    VisualizationStudioPreviewBuilder* builder_;
+    std::shared_ptr<const VisualizationRendererPayload> shownPayload_;
     bool tableShown_ = false;
 
     QLabel* title_;
     QLabel* subtitle_;
     QStackedWidget* body_;
     StudioContentUnavailable* needsMappings_;
+    QWidget* drawingFirst_;
     QWidget* chartPreview_;
+    QLabel* updating_;
     VisualizationPreviewChart* chart_;
     StudioContentUnavailable* unavailable_;
     QLabel* summary_;

@@ -3,6 +3,7 @@
 #include "Foundation/FileSaveChoosing.h"
 #include "Research/AcceptedDatasetVersionWriter.h"
 #include "Store/StoreContext.h"
+#include "Studio/DesktopChartAppearance.h"
 #include "Studio/StudioControls.h"
 #include "Studio/VisualizationAsyncExportController.h"
 #include "Studio/VisualizationDataTable.h"
@@ -13,6 +14,8 @@
 #include "Studio/VisualizationStudioSheet.h"
 
 #include "ChartPayloads.h"
+#include "DesktopPortalTesting.h"
+#include "StudioPreviewWaiting.h"
 #include "TabularValueShorthands.h"
 #include "TemporaryAppStore.h"
 #include "TemporaryDirectory.h"
@@ -23,6 +26,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <qcoro/qcorotimer.h>
@@ -41,6 +45,8 @@ using testing::boolean;
 using testing::chartTable;
 using ::testing::HasSubstr;
 using testing::integer;
+using ::testing::Not;
+using testing::null;
 using testing::readFile;
 using ::testing::StartsWith;
 using testing::TemporaryAppStore;
@@ -88,12 +94,15 @@ private:
     std::vector<QUrl> answers_;
 };
 
+// Lets the sheet's queued work run: the opening, the deletion of rows it replaced, and the drawing
+// of its preview.
 void settle()
 {
     for (int round = 0; round < 3; ++round) {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    EXPECT_TRUE(testing::waitForStudioPreviews());
 }
 
 TEST(VisualizationDatasetProvenance, NamesAVersionWithoutSourceOrHash)
@@ -271,21 +280,87 @@ TEST_F(VisualizationStudioPreviewPaneTest, ShowsASubtitleOfBlanksButNotAnEmptyOn
     }
 }
 
-TEST_F(VisualizationStudioPreviewPaneTest, OffersTheExportOfAChartThatFailsTheSafetyCheck)
+// Blank cells of a measure cannot be placed: the preview and the export say which field has how
+// many, and how to filter them out; once they are, the chart is drawn and the failed export's line
+// goes.
+TEST_F(VisualizationStudioPreviewPaneTest, SaysWhyAChartCannotBeDrawnAndWhatToDo)
 {
+    version1 = accept(chartTable(kPapers.columns(),
+                                 {{text("Nature"), integer(2019), null, boolean(true)},
+                                  {text("Science"), integer(2020), integer(30), boolean(false)},
+                                  {text("Cell"), integer(2021), null, boolean(true)}}));
+    context().save();
     auto sheet = studio();
-    barChart(sheet->model(), "See https://example.org/chart");
+    barChart(sheet->model());
     const VisualizationStudioPreviewPane& preview = pane(*sheet);
+    const QString reason = "citations has 2 blank cells, which a chart cannot place. To leave their rows out, add a "
+                           "filter: citations, notEqual, Missing.";
     EXPECT_TRUE(shown(preview.unavailable(), *sheet));
     EXPECT_FALSE(shown(preview.chart(), *sheet));
     EXPECT_EQ(preview.unavailable()->title(), "Preview unavailable");
-    EXPECT_EQ(preview.unavailable()->description(),
-              "The visualization can still be exported after reviewing its mappings.");
+    EXPECT_EQ(preview.unavailable()->description(), reason);
+    EXPECT_EQ(preview.unavailable()->accessibleDescription(), reason);
     EXPECT_EQ(preview.unavailable()->height(), 340);
     EXPECT_TRUE(shown(preview.summaryLabel(), *sheet));
     EXPECT_TRUE(shown(preview.dataTableView(), *sheet));
     EXPECT_TRUE(shown(preview.exportBox(), *sheet));
-    EXPECT_TRUE(panel(*sheet).exportButton()->isEnabled());
+
+    TemporaryDirectory folder;
+    chooser->answer = QUrl::fromLocalFile(QString::fromStdString((folder / "chart.svg").string()));
+    exportWith(*sheet);
+    EXPECT_EQ(sheet->model().exportController().phase(), VisualizationExportPhase::failed);
+    EXPECT_EQ(panel(*sheet).status()->text(), "Export failed: " + reason);
+    EXPECT_TRUE(shown(panel(*sheet).status(), *sheet));
+
+    // A change that still cannot be drawn keeps the failure in view.
+    sheet->model().editState([](VisualizationStudioState& state) { state.title = "Citations"; });
+    settle();
+    EXPECT_TRUE(shown(panel(*sheet).status(), *sheet));
+
+    sheet->model().editState([](VisualizationStudioState& state) {
+        state.filters = {VisualizationFilter::comparison("citations", VisualizationComparison::notEqual,
+                                                         VisualizationScalar::null())};
+    });
+    settle();
+    EXPECT_TRUE(shown(preview.chart(), *sheet));
+    EXPECT_FALSE(shown(preview.unavailable(), *sheet));
+    EXPECT_FALSE(shown(panel(*sheet).status(), *sheet)) << "the failure was about the chart before";
+    chooser->answer = QUrl::fromLocalFile(QString::fromStdString((folder / "filtered.svg").string()));
+    exportWith(*sheet);
+    EXPECT_EQ(sheet->model().exportController().phase(), VisualizationExportPhase::succeeded)
+        << sheet->model().exportController().lastStatus().toStdString();
+    EXPECT_TRUE(shown(panel(*sheet).status(), *sheet));
+}
+
+// A bar for each of 100,000 rows, the chart the first preset makes of a large table, is drawn: no
+// limit of a document's size stands between the rows and the preview.
+TEST_F(VisualizationStudioPreviewPaneTest, DrawsABarForEachOfAHundredThousandRows)
+{
+    std::vector<TabularRow> rows;
+    for (int row = 0; row < 100'000; ++row)
+        rows.push_back({text("Venue " + std::to_string(row % 40)), integer(1990 + row % 30), integer(row % 500),
+                        boolean(row % 2 == 0)});
+    version1 = accept(chartTable(kPapers.columns(), std::move(rows)));
+    context().save();
+    auto sheet = studio();
+    sheet->model().editState([](VisualizationStudioState& state) { state.apply(state.recommendations.front()); });
+    settle();
+    const VisualizationStudioPreviewPane& preview = pane(*sheet);
+    ASSERT_TRUE(preview.preview().payload);
+    EXPECT_EQ(preview.preview().payload->dataset().rowCount(), 100'000u);
+    EXPECT_TRUE(shown(preview.chart(), *sheet)) << preview.unavailable()->description().toStdString();
+    EXPECT_FALSE(shown(preview.unavailable(), *sheet));
+    EXPECT_EQ(preview.dataTable()->rowCount(), 100'000);
+}
+
+// The preview paints the chart itself and parses no SVG, so a web address in a title is just text.
+TEST_F(VisualizationStudioPreviewPaneTest, DrawsAChartWhoseTitleQuotesAWebAddress)
+{
+    auto sheet = studio();
+    barChart(sheet->model(), "See https://example.org/chart");
+    const VisualizationStudioPreviewPane& preview = pane(*sheet);
+    EXPECT_TRUE(shown(preview.chart(), *sheet));
+    EXPECT_FALSE(shown(preview.unavailable(), *sheet));
 
     TemporaryDirectory folder;
     chooser->answer = QUrl::fromLocalFile(QString::fromStdString((folder / "chart.svg").string()));
@@ -316,9 +391,39 @@ TEST_F(VisualizationStudioPreviewPaneTest, RedrawsForTheDesktopsAccessibilitySet
     settle();
     // Compared with a drawing made now: the first drawing of a process may place its text a little
     // differently while fonts are still being loaded.
-    EXPECT_EQ(preview.chart()->image(), previewImage(*payload, {}));
+    EXPECT_EQ(preview.chart()->image(), previewImage(*payload, {}, {}));
     EXPECT_NE(preview.chart()->image(), contrast);
     EXPECT_EQ(sheet->previewColumn()->accessibleName(), "Visualization preview");
+}
+
+// The studio draws and exports as the desktop asks, and follows it when the user changes it.
+TEST_F(VisualizationStudioPreviewPaneTest, DrawsAndExportsWithTheDesktopsContrast)
+{
+    testing::PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    testing::SettingsPortal portal(bus, {{{"org.freedesktop.appearance", "contrast"}, QVariant::fromValue(1u)}});
+    DesktopChartAppearance desktop(bus.connection("app"));
+    QSignalSpy told(&desktop, &DesktopChartAppearance::changed);
+    ASSERT_TRUE(told.wait(20000));
+
+    VisualizationStudioSheet sheet(context(), VisualizationStudioInputs{project, version1, {version1}, nullptr},
+                                   nullptr, chooser, &desktop);
+    sheet.show();
+    settle();
+    barChart(sheet.model());
+    EXPECT_TRUE(pane(sheet).preview().appearance.highContrast);
+    TemporaryDirectory folder;
+    chooser->answer = QUrl::fromLocalFile(QString::fromStdString((folder / "contrast.svg").string()));
+    exportWith(sheet);
+    EXPECT_THAT(readFile(folder / "contrast.svg"), HasSubstr("#005fcc"));
+
+    portal.change("org.freedesktop.appearance", "contrast", QVariant::fromValue(0u));
+    ASSERT_TRUE(told.wait(20000));
+    settle();
+    EXPECT_FALSE(pane(sheet).preview().appearance.highContrast);
+    chooser->answer = QUrl::fromLocalFile(QString::fromStdString((folder / "standard.svg").string()));
+    exportWith(sheet);
+    EXPECT_THAT(readFile(folder / "standard.svg"), Not(HasSubstr("#005fcc")));
 }
 
 TEST_F(VisualizationStudioPreviewPaneTest, StartsTheTableUnsortedWhenTheChartReturns)

@@ -1,6 +1,7 @@
 #include "Studio/VisualizationStudioSheet.h"
 
 #include "Foundation/FileDialogSaveChooser.h"
+#include "Studio/DesktopChartAppearance.h"
 #include "Studio/StudioControls.h"
 #include "Studio/VisualizationSaveActions.h"
 #include "Studio/VisualizationStudioEditorColumn.h"
@@ -60,7 +61,8 @@ VisualizationStudioSheet* VisualizationStudioSheet::open(QWidget* window, StoreC
 }
 
 VisualizationStudioSheet::VisualizationStudioSheet(StoreContext& context, VisualizationStudioInputs inputs,
-                                                   QWidget* parent, std::shared_ptr<FileSaveChoosing> exportChooser)
+                                                   QWidget* parent, std::shared_ptr<FileSaveChoosing> exportChooser,
+                                                   DesktopChartAppearance* desktopAppearance)
     : QDialog(parent), model_(new VisualizationStudioModel(context, std::move(inputs), this)),
       exportChooser_(exportChooser ? std::move(exportChooser) : std::make_shared<FileDialogSaveChooser>(this)),
       pages_(new QStackedWidget(this))
@@ -73,6 +75,11 @@ VisualizationStudioSheet::VisualizationStudioSheet(StoreContext& context, Visual
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pages_);
+
+    DesktopChartAppearance& appearance = desktopAppearance ? *desktopAppearance : DesktopChartAppearance::shared();
+    model_->setAppearance(appearance.appearance());
+    connect(&appearance, &DesktopChartAppearance::changed, model_,
+            [model = model_, &appearance] { model->setAppearance(appearance.appearance()); });
 
     connect(model_, &VisualizationStudioModel::changed, this, &VisualizationStudioSheet::showOpened);
     connect(model_, &VisualizationStudioModel::messageChanged, this, &VisualizationStudioSheet::showMessage);

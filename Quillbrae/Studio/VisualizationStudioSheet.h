@@ -13,6 +13,7 @@ class QStackedWidget;
 
 namespace quillbrae {
 
+class DesktopChartAppearance;
 class FileSaveChoosing;
 class StoreContext;
 class VisualizationStudioEditorColumn;
@@ -35,8 +36,10 @@ public:
     static VisualizationStudioSheet* open(QWidget* window, StoreContext& context, VisualizationStudioInputs inputs);
 
     // Exports ask `exportChooser` for their destination; by default a save dialog over the sheet.
+    // Charts are drawn as `desktopAppearance` says, by default as the desktop of the session asks.
     VisualizationStudioSheet(StoreContext& context, VisualizationStudioInputs inputs, QWidget* parent = nullptr,
-                             std::shared_ptr<FileSaveChoosing> exportChooser = nullptr);
+                             std::shared_ptr<FileSaveChoosing> exportChooser = nullptr,
+                             DesktopChartAppearance* desktopAppearance = nullptr);
 
     VisualizationStudioModel& model() { return *model_; }
     // Present once the studio has opened.

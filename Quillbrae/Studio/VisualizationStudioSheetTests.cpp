@@ -16,6 +16,7 @@
 #include "Studio/VisualizationTransformSection.h"
 
 #include "ChartPayloads.h"
+#include "StudioPreviewWaiting.h"
 #include "TabularValueShorthands.h"
 #include "TemporaryAppStore.h"
 
@@ -76,13 +77,15 @@ QStringList itemsOf(const QComboBox& picker)
     return items;
 }
 
-// Lets the sheet's queued work run: the opening, and the deletion of rows it replaced.
+// Lets the sheet's queued work run: the opening, the deletion of rows it replaced, and the drawing
+// of its preview.
 void settle()
 {
     for (int round = 0; round < 3; ++round) {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    EXPECT_TRUE(testing::waitForStudioPreviews());
 }
 
 class VisualizationStudioSheetTest : public ::testing::Test {

@@ -46,7 +46,7 @@ VisualizationStudioState::VisualizationStudioState(const DatasetVersionEntity& v
     : datasetVersionID(existing ? existing->datasetVersionID : uuidOf(version.id())),
       datasetContentHash(existing ? existing->datasetContentHash
                                   : version.contentHash().value_or(QString()).toStdString()),
-      columns(dataset.columns()), rowCount(static_cast<std::int64_t>(dataset.rows().size())),
+      columns(dataset.columns()), rowCount(static_cast<std::int64_t>(dataset.rowCount())),
       recommendations(VisualizationRecommender{}.catalog(dataset))
 {
     if (!existing)

@@ -98,6 +98,8 @@ void ModelSynthesisDispatcher::recordSuccess(SynthesisRunEntity& run, const Evid
 
 QString ModelSynthesisDispatcher::failureMessage(const std::exception& error)
 {
+    if (dynamic_cast<const CancellationError*>(&error))
+        return QStringLiteral("You cancelled this synthesis before the model answered.");
     return studyFailureDescription(error);
 }
 

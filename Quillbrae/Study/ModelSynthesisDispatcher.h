@@ -47,8 +47,8 @@ public:
     // Ends the run "cancelled" for a CancellationError, otherwise "failed", with the error's sentence
     // and without a result, and saves. Throws ObjectStoreError.
     static void recordFailure(SynthesisRunEntity& run, const std::exception& error, StoreContext& context);
-    // The sentence a run ended by this error keeps: a refusal's fixed sentence, otherwise the
-    // study side's description (studyFailureDescription).
+    // The sentence a run ended by this error keeps: the user's cancel, a refusal's fixed sentence,
+    // otherwise the study side's description (studyFailureDescription).
     static QString failureMessage(const std::exception& error);
 
     // Every pending run of the store, of any project, becomes "interrupted", except the runs still

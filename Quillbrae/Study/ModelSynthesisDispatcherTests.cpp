@@ -214,7 +214,7 @@ TEST_F(ModelSynthesisDispatcherTest, AFailureEndsTheRunByItsCauseAndKeepsNoResul
          [&](SynthesisRunEntity& run) {
              ModelSynthesisDispatcher::recordFailure(run, CancellationError(), app.context());
          },
-         "cancelled", "The operation couldn't be completed."},
+         "cancelled", "You cancelled this synthesis before the model answered."},
         {"refused",
          [&](SynthesisRunEntity& run) {
              ModelSynthesisDispatcher::recordFailure(

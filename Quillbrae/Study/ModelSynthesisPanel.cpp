@@ -14,6 +14,9 @@
 #include "Study/StudyFailureDescription.h"
 #include "Study/StudyWorkflowController.h"
 #include "Study/StudyWorkflowError.h"
+#include "Study/SynthesisHistoryDelegate.h"
+#include "Study/SynthesisHistoryModel.h"
+#include "Study/SynthesisTones.h"
 
 #include "Platform/JSONReader.h"
 #include "Platform/JSONWriter.h"
@@ -25,8 +28,9 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
-#include <QLocale>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -45,8 +49,10 @@
 namespace quillbrae {
 namespace {
 
-const QColor kRed(0xc6, 0x28, 0x28);
-const QColor kOrange(0xd8, 0x5c, 0x00);
+const QColor kRed = synthesisFailureColour();
+const QColor kOrange = synthesisReviewColour();
+// The history list grows with its rows up to this height, then scrolls.
+constexpr int kHistoryListMaximumHeight = 320;
 
 QLabel* textLabel(const QString& text, QWidget* parent, double scale = 1.0)
 {
@@ -103,22 +109,6 @@ QString number(std::int64_t value)
 std::int64_t characterCount(const std::string& text)
 {
     return static_cast<std::int64_t>(graphemeCount(text));
-}
-
-// "pending" reads "Pending", "not run" "Not Run".
-QString capitalizedWords(const QString& text)
-{
-    QString result = text;
-    bool wordStart = true;
-    for (QChar& character : result) {
-        if (character.isSpace()) {
-            wordStart = true;
-        } else if (wordStart) {
-            character = character.toUpper();
-            wordStart = false;
-        }
-    }
-    return result;
 }
 
 std::vector<SynthesisEvidence> decodeEvidence(const QByteArray& bytes)
@@ -264,9 +254,34 @@ ModelSynthesisPanel::ModelSynthesisPanel(std::shared_ptr<ResearchProject> projec
     historyToggle_->setAutoRaise(true);
     historyContent_ = new QWidget(history_);
     historyContent_->setVisible(false);
-    historyRows_ = new QVBoxLayout(historyContent_);
-    historyRows_->setContentsMargins(12, 0, 0, 0);
-    historyRows_->setSpacing(6);
+    auto* historyColumn = new QVBoxLayout(historyContent_);
+    historyColumn->setContentsMargins(12, 0, 0, 0);
+    historyColumn->setSpacing(8);
+    historyModel_ = new SynthesisHistoryModel(this);
+    historyList_ = new QListView(historyContent_);
+    historyList_->setObjectName(QStringLiteral("historyList"));
+    historyList_->setAccessibleName(tr("Synthesis history"));
+    historyList_->setModel(historyModel_);
+    historyList_->setItemDelegate(new SynthesisHistoryDelegate(historyList_));
+    historyList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    historyList_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    historyList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    historyList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    historyColumn->addWidget(historyList_);
+    // The run chosen in the list, with what only it needs: its result with links to the excerpts
+    // it cites, its whole error, and its retry.
+    historyDetail_ = new QWidget(historyContent_);
+    historyDetail_->setObjectName(QStringLiteral("runDetail"));
+    historyDetailRows_ = new QVBoxLayout(historyDetail_);
+    historyDetailRows_->setContentsMargins(0, 0, 0, 0);
+    historyDetailRows_->setSpacing(6);
+    historyColumn->addWidget(historyDetail_);
+    connect(historyList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    selectedRunID_ = current.data(SynthesisHistoryModel::runIDRole).toUuid();
+                showRunDetail();
+            });
     connect(historyToggle_, &QToolButton::toggled, this, [this](bool expanded) {
         historyToggle_->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
         historyContent_->setVisible(expanded);
@@ -597,6 +612,11 @@ QCoro::Task<> ModelSynthesisPanel::runSynthesis(QPointer<ModelSynthesisPanel> pa
         environment.context.insert(created);
         environment.context.save();
         run = std::move(created);
+        // The history shows the run being made.
+        if (panel) {
+            panel->selectedRunID_ = run->id();
+            panel->showHistory();
+        }
     } catch (const std::exception& error) {
         failure = studyFailureDescription(error);
     }
@@ -801,63 +821,54 @@ void ModelSynthesisPanel::showHistory()
     const auto runs = projectRuns();
     history_->setVisible(!runs.empty());
     historyToggle_->setText(tr("Synthesis history (%1)").arg(runs.size()));
-    // Rows go later, not at once: a row's own button may be what asked for this.
-    while (QLayoutItem* item = historyRows_->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->setParent(nullptr);
-            row->deleteLater();
+    const auto current = currentPreparation();
+    const auto configuration = providerConfiguration();
+    std::vector<SynthesisHistoryModel::Entry> entries;
+    entries.reserve(runs.size());
+    for (const auto& run : runs)
+        entries.push_back({run, retryReviewReason(*run, current, configuration)});
+    {
+        // The run chosen stays chosen; the newest is chosen at first.
+        const QSignalBlocker quiet(historyList_->selectionModel());
+        historyModel_->setEntries(std::move(entries));
+        int row = selectedRunID_ ? historyModel_->rowOf(*selectedRunID_) : -1;
+        if (row < 0 && historyModel_->rowCount() > 0)
+            row = 0;
+        if (row >= 0)
+            historyList_->setCurrentIndex(historyModel_->index(row));
+        selectedRunID_ = row >= 0 ? std::optional(historyModel_->entries()[std::size_t(row)].run->id()) : std::nullopt;
+    }
+    int listHeight = 2 * historyList_->frameWidth();
+    for (int row = 0; row < historyModel_->rowCount() && listHeight < kHistoryListMaximumHeight; ++row)
+        listHeight += historyList_->sizeHintForRow(row);
+    historyList_->setFixedHeight(std::min(listHeight, kHistoryListMaximumHeight));
+    showRunDetail();
+}
+
+void ModelSynthesisPanel::showRunDetail()
+{
+    // The widgets go later, not at once: the retry button may be what asked for this.
+    while (QLayoutItem* item = historyDetailRows_->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
         }
         delete item;
     }
-    if (runs.empty())
+    const int row = selectedRunID_ ? historyModel_->rowOf(*selectedRunID_) : -1;
+    historyDetail_->setVisible(row >= 0);
+    if (row < 0)
         return;
-    const auto current = currentPreparation();
-    for (const auto& run : runs)
-        historyRows_->addWidget(historyRow(*run, current));
-}
+    const SynthesisHistoryModel::Entry& entry = historyModel_->entries()[std::size_t(row)];
+    const SynthesisRunEntity& run = *entry.run;
+    const std::optional<QString>& reason = entry.reviewReason;
 
-QWidget* ModelSynthesisPanel::historyRow(const SynthesisRunEntity& run, const std::optional<PreparedSynthesis>& current)
-{
-    auto* row = new QWidget(historyContent_);
-    row->setObjectName(QStringLiteral("run-") + run.id().toString(QUuid::WithoutBraces));
-    auto* column = new QVBoxLayout(row);
-    column->setContentsMargins(0, 4, 0, 4);
-    column->setSpacing(4);
-
-    auto* heading = new QHBoxLayout;
-    auto* question = textLabel(QString(), row);
-    question->setWordWrap(false);
-    question->setText(question->fontMetrics().elidedText(run.question().simplified(), Qt::ElideRight, 360));
-    question->setToolTip(run.question());
-    auto* status = caption(capitalizedWords(run.status()), row);
-    status->setObjectName(QStringLiteral("status"));
-    if (run.status() == SynthesisRunStatus::failed)
-        setColour(*status, kRed);
-    else
-        status->setForegroundRole(QPalette::PlaceholderText);
-    heading->addWidget(question, 1);
-    heading->addWidget(status, 0, Qt::AlignRight);
-    column->addLayout(heading);
-
-    column->addWidget(secondaryCaption(run.provider() + QStringLiteral(" · ") + run.model() + QStringLiteral(" · ")
-                                           + QLocale().toString(run.createdAt().toLocalTime(), QLocale::ShortFormat),
-                                       row));
-
-    const auto reason = retryReviewReason(run, current, providerConfiguration());
-    if (reason) {
-        auto* needsReview = new QWidget(row);
-        auto* label = caption(tr("Needs review: %1").arg(*reason), needsReview);
-        label->setObjectName(QStringLiteral("needsReview"));
-        setColour(*label, kOrange);
-        auto* layout = new QHBoxLayout(needsReview);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(4);
-        layout->addWidget(symbolLabel(SystemSymbol::clockArrowCirclepath, kOrange, label->font(), needsReview), 0,
-                          Qt::AlignTop);
-        layout->addWidget(label, 1);
-        column->addWidget(needsReview);
-    }
+    auto* question = textLabel(run.question(), historyDetail_);
+    question->setObjectName(QStringLiteral("runQuestion"));
+    setWeight(*question, QFont::DemiBold);
+    makeSelectable(*question);
+    historyDetailRows_->addWidget(question);
 
     std::optional<EvidenceSynthesisResult> result;
     try {
@@ -867,7 +878,7 @@ QWidget* ModelSynthesisPanel::historyRow(const SynthesisRunEntity& run, const st
     }
     if (result) {
         for (const auto& [label, statement] : resultSections(*result)) {
-            auto* block = new QWidget(row);
+            auto* block = new QWidget(historyDetail_);
             block->setObjectName(QStringLiteral("statement"));
             auto* blockLayout = new QVBoxLayout(block);
             blockLayout->setContentsMargins(0, 0, 0, 0);
@@ -893,20 +904,35 @@ QWidget* ModelSynthesisPanel::historyRow(const SynthesisRunEntity& run, const st
                 blockLayout->addWidget(link, 0, Qt::AlignLeft);
             }
             block->setAccessibleName(label + QStringLiteral(": ") + QString::fromStdString(statement.text));
-            column->addWidget(block);
+            historyDetailRows_->addWidget(block);
         }
     }
 
     if (run.errorMessage()) {
-        auto* error = caption(*run.errorMessage(), row);
+        auto* error = caption(*run.errorMessage(), historyDetail_);
         error->setObjectName(QStringLiteral("runError"));
         setColour(*error, kRed);
-        column->addWidget(error);
+        makeSelectable(*error);
+        historyDetailRows_->addWidget(error);
+    }
+
+    if (reason) {
+        auto* needsReview = new QWidget(historyDetail_);
+        auto* label = caption(tr("Needs review: %1").arg(*reason), needsReview);
+        label->setObjectName(QStringLiteral("needsReview"));
+        setColour(*label, kOrange);
+        auto* layout = new QHBoxLayout(needsReview);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(4);
+        layout->addWidget(symbolLabel(SystemSymbol::clockArrowCirclepath, kOrange, label->font(), needsReview), 0,
+                          Qt::AlignTop);
+        layout->addWidget(label, 1);
+        historyDetailRows_->addWidget(needsReview);
     }
 
     if (run.status() == SynthesisRunStatus::failed || run.status() == SynthesisRunStatus::cancelled
         || run.status() == SynthesisRunStatus::interrupted) {
-        auto* retry = new QPushButton(tr("Review Retry"), row);
+        auto* retry = new QPushButton(tr("Review Retry"), historyDetail_);
         retry->setObjectName(QStringLiteral("reviewRetry"));
         retry->setEnabled(!task_ && !reason);
         retry->setAccessibleDescription(
@@ -918,9 +944,8 @@ QWidget* ModelSynthesisPanel::historyRow(const SynthesisRunEntity& run, const st
                 if (stored->id() == runID)
                     return prepareRetry(*stored);
         });
-        column->addWidget(retry, 0, Qt::AlignLeft);
+        historyDetailRows_->addWidget(retry, 0, Qt::AlignLeft);
     }
-    return row;
 }
 
 void ModelSynthesisPanel::closeConsentSheet()
@@ -1014,11 +1039,12 @@ void ModelSynthesisPanel::openConsentSheet()
         auto* entryLayout = new QVBoxLayout(entry);
         entryLayout->setContentsMargins(0, 4, 0, 4);
         entryLayout->setSpacing(2);
-        auto* line = textLabel(QString::fromStdString(item.id) + QStringLiteral(" · ")
-                                   + QString::fromStdString(item.documentTitle) + tr(" · document ")
-                                   + QString::fromStdString(item.documentID) + tr(" · page ") + number(item.pageNumber)
-                                   + QStringLiteral(" · ") + tr("%1 characters").arg(number(characterCount(item.text))),
+        // Named by the document's title: its identifiers are in the envelope above.
+        auto* line = textLabel(tr("%1 · page %2 · %3 characters")
+                                   .arg(QString::fromStdString(item.documentTitle), number(item.pageNumber),
+                                        number(characterCount(item.text))),
                                entry);
+        line->setObjectName(QStringLiteral("evidenceLine"));
         setWeight(*line, QFont::Medium);
         auto* text = caption(QString::fromStdString(item.text), entry);
         makeSelectable(*text);
@@ -1090,9 +1116,8 @@ void ModelSynthesisPanel::openExcerptSheet()
     auto* title = textLabel(QString::fromStdString(source.documentTitle), sheet, 1.3);
     title->setObjectName(QStringLiteral("excerptTitle"));
     column->addWidget(title);
-    auto* details = secondaryCaption(tr("Document %1 · page %2 · evidence %3")
-                                         .arg(QString::fromStdString(source.documentID), number(source.pageNumber),
-                                              QString::fromStdString(source.id)),
+    auto* details = secondaryCaption(tr("Page %1 · the excerpt as it was sent, %2 characters")
+                                         .arg(number(source.pageNumber), number(characterCount(source.text))),
                                      sheet);
     details->setObjectName(QStringLiteral("excerptDetails"));
     column->addWidget(details);

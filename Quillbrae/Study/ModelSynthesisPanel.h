@@ -25,6 +25,7 @@
 #include <vector>
 
 class QLabel;
+class QListView;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -38,6 +39,7 @@ class AppSettings;
 class StoreChangeNotifier;
 class StoreContext;
 class StudyWorkflowController;
+class SynthesisHistoryModel;
 
 // "Model synthesis": asks a language model for an evidence-cited synthesis of the pages chosen in
 // the study workflow, only after the user has reviewed the exact outbound request, and lists the
@@ -186,7 +188,12 @@ public:
     QProgressBar& progressIndicator() const { return *progress_; }
     QLabel& errorLabel() const { return *errorLabel_; }
     QToolButton& historyToggle() const { return *historyToggle_; }
+    // The list of the project's runs and, below it, the run chosen in it: its result with the
+    // links to its excerpts, its error and its retry.
     QWidget& historyContent() const { return *historyContent_; }
+    QListView& historyList() const { return *historyList_; }
+    SynthesisHistoryModel& historyModel() const { return *historyModel_; }
+    QWidget& runDetail() const { return *historyDetail_; }
     // The open consent sheet and excerpt sheet; null while closed.
     QDialog* consentSheet() const { return consentSheet_; }
     QDialog* excerptSheet() const { return excerptSheet_; }
@@ -233,7 +240,7 @@ private:
     void openConsentSheet();
     void closeConsentSheet();
     void openExcerptSheet();
-    QWidget* historyRow(const SynthesisRunEntity& run, const std::optional<PreparedSynthesis>& current);
+    void showRunDetail();
     std::optional<QString> retryReviewReason(const SynthesisRunEntity& run,
                                              const std::optional<PreparedSynthesis>& current,
                                              const std::optional<ProviderConfiguration>& configuration) const;
@@ -270,7 +277,13 @@ private:
     QWidget* history_;
     QToolButton* historyToggle_;
     QWidget* historyContent_;
-    QVBoxLayout* historyRows_;
+    SynthesisHistoryModel* historyModel_;
+    QListView* historyList_;
+    QWidget* historyDetail_;
+    QVBoxLayout* historyDetailRows_;
+    // The run whose detail shows: the newest at first, the one being made while a run starts, else
+    // the one the user chose.
+    std::optional<QUuid> selectedRunID_;
     QPointer<QDialog> consentSheet_;
     QPointer<QDialog> excerptSheet_;
 };

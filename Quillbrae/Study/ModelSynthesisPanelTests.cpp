@@ -6,6 +6,7 @@
 #include "Study/ModelSynthesisDispatcher.h"
 #include "Study/StudyArtifactService.h"
 #include "Study/StudyWorkflowController.h"
+#include "Study/SynthesisHistoryModel.h"
 
 #include "Platform/JSONWriter.h"
 
@@ -201,6 +202,8 @@ TEST_F(ModelSynthesisPanelTest, ALocalRunSucceedsWithItsEvidenceLinksStoredAndTh
               QString("Outbound JSON envelope (%1 bytes):").arg(body.toUtf8().size()));
     EXPECT_EQ(child<QPlainTextEdit>(sheet, "envelope")->accessibleName(), "Complete outbound JSON envelope");
     EXPECT_NE(child<QWidget>(sheet, ("evidence-" + evidenceID(3, 0)).toLatin1().constData()), nullptr);
+    // The excerpts are named by their document's title; their identifiers are in the envelope.
+    EXPECT_EQ(labelText(sheet, "evidenceLine"), "Dose Trial · page 3 · 14 characters");
 
     waitForRun(*panel, [&] { child<QPushButton>(sheet, "confirm")->click(); });
 
@@ -254,11 +257,63 @@ TEST_F(ModelSynthesisPanelTest, ALocalRunSucceedsWithItsEvidenceLinksStoredAndTh
     ASSERT_NE(panel->excerptSheet(), nullptr);
     EXPECT_EQ(child<QPlainTextEdit>(*panel->excerptSheet(), "excerptText")->toPlainText(), "Timing did not.");
     EXPECT_EQ(labelText(*panel->excerptSheet(), "excerptDetails"),
-              QString("Document %1 · page 5 · evidence %2")
-                  .arg(artifact->documentID().toString(QUuid::WithoutBraces).toUpper(), evidenceID(5, 1)));
+              "Page 5 · the excerpt as it was sent, 15 characters");
     child<QPushButton>(*panel->excerptSheet(), "done")->click();
     EXPECT_FALSE(panel->selectedSource());
     EXPECT_EQ(panel->excerptSheet(), nullptr);
+}
+
+TEST_F(ModelSynthesisPanelTest, EachFailureOfTheServerEndsTheRunWithItsOwnSentence)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* message;
+    };
+    std::optional<LoopbackHTTPServer> closed;
+    const Case cases[] = {
+        {"the server fails",
+         [&] { server.serve("POST", "/v1/chat/completions", CannedReply{.status = 500, .body = "{}"}); },
+         "The model server failed while answering (HTTP 500). Try again later."},
+        {"the reply cites evidence never sent",
+         [&] {
+             server.serve("POST", "/v1/chat/completions", LoopbackHTTPServer::Handler([](const RecordedRequest& sent) {
+                              CannedReply reply = citingReply(sent);
+                              const std::string id =
+                                  nlohmann::json::parse(nlohmann::json::parse(sent.body)["messages"][1]["content"]
+                                                            .get<std::string>())["evidence"][0]["id"];
+                              reply.body.replace(reply.body.find(id), id.size(), "not-sent");
+                              return reply;
+                          }));
+         },
+         "The model cited evidence that was never sent (\u201Cnot-sent\u201D), so its answer was not kept."},
+        {"the reply is no synthesis",
+         [&] { server.serve("POST", "/v1/chat/completions", CannedReply{.body = R"({"choices": []})"}); },
+         "The model's answer wasn't a synthesis in the expected form, so it was not kept."},
+        // Last: the address stays changed.
+        {"nothing listens at the address",
+         [&] {
+             closed.emplace();
+             const std::string address = closed->baseURL() + "/v1";
+             closed.reset();
+             settings.setDirectCompatibleBaseURL(QString::fromStdString(address));
+         },
+         "Couldn't reach the model server. Check that it's running and its address in Settings."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const auto panel = openPanel();
+        waitForRun(*panel, [&] { child<QPushButton>(review(*panel), "confirm")->click(); });
+        EXPECT_EQ(panel->errorMessage(), QString(c.message));
+        const auto runs = storedRuns();
+        ASSERT_FALSE(runs.empty());
+        EXPECT_EQ(runs.back()->status(), "failed");
+        EXPECT_EQ(runs.back()->errorMessage(), QString(c.message));
+        panel->historyToggle().click();
+        EXPECT_EQ(panel->historyModel().index(0).data(SynthesisHistoryModel::errorRole), QString(c.message))
+            << "the newest run, listed first";
+    }
 }
 
 TEST_F(ModelSynthesisPanelTest, SettingsChangedAfterConfirmingEndTheRunFailedWithTheConsentMessage)
@@ -404,6 +459,9 @@ TEST_F(ModelSynthesisPanelTest, CancellingEndsTheRunCancelled)
     const auto runs = storedRuns();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0]->status(), "cancelled");
+    const QString cancelled = "You cancelled this synthesis before the model answered.";
+    EXPECT_EQ(runs[0]->errorMessage(), cancelled);
+    EXPECT_EQ(panel->errorMessage(), cancelled);
     EXPECT_FALSE(panel->cancelButton().isVisible());
 }
 
@@ -528,8 +586,10 @@ TEST_F(ModelSynthesisPanelTest, ShowingThePanelSweepsRunsLeftPending)
     EXPECT_EQ(runs[0]->status(), "interrupted");
     EXPECT_EQ(panel->historyToggle().text(), "Synthesis history (1)");
     panel->historyToggle().click();
-    EXPECT_EQ(panel->historyContent().findChild<QLabel*>("status")->text(), "Interrupted");
-    EXPECT_EQ(panel->historyContent().findChild<QLabel*>("runError")->text(),
+    const QModelIndex row = panel->historyModel().index(0);
+    EXPECT_EQ(row.data(SynthesisHistoryModel::statusRole), "Interrupted");
+    EXPECT_EQ(row.data(SynthesisHistoryModel::errorRole), "The previous synthesis was interrupted before completion.");
+    EXPECT_EQ(panel->runDetail().findChild<QLabel*>("runError")->text(),
               "The previous synthesis was interrupted before completion.");
 }
 

@@ -231,7 +231,7 @@ QString StudyArtifactReviewService::summary(const StudyArtifactCandidateEntity& 
     } catch (const StudyArtifactReviewError&) {
         return QStringLiteral("Invalid table") + page;
     }
-    const std::size_t rows = table.rows().size();
+    const std::size_t rows = table.rowCount();
     return QString::number(rows) + (rows == 1 ? QStringLiteral(" row, ") : QStringLiteral(" rows, "))
         + QString::number(table.columns().size()) + QStringLiteral(" columns") + page;
 }
@@ -331,7 +331,7 @@ void StudyArtifactReviewService::updateCell(const QString& text, std::int64_t ro
 {
     requirePending(candidate);
     const TabularDataset table = decodePayload(candidate);
-    if (!isWithin(row, table.rows().size()) || !isWithin(column, table.columns().size()))
+    if (!isWithin(row, table.rowCount()) || !isWithin(column, table.columns().size()))
         throw ReviewError(ReviewError::Kind::invalidCell);
     std::optional<TabularValue> value = cellValue(text, table.columns()[static_cast<std::size_t>(column)].type);
     if (!value)

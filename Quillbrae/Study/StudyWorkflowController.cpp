@@ -11,6 +11,7 @@
 #include "Study/StudyFailureDescription.h"
 #include "Study/StudyWorkflowError.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QSettings>
 #include <QStringList>
@@ -67,6 +68,16 @@ std::vector<std::shared_ptr<DocumentTextArtifactEntity>> allTextArtifacts(StoreC
 
 StudyWorkflowController::StudyWorkflowController(QObject* parent) : QObject(parent)
 {
+}
+
+StudyWorkflowController& StudyWorkflowController::forProject(const QUuid& projectID)
+{
+    // Owned by the application object, so they go with it, before the statics do.
+    static std::map<QUuid, QPointer<StudyWorkflowController>> controllers;
+    QPointer<StudyWorkflowController>& controller = controllers[projectID];
+    if (!controller)
+        controller = new StudyWorkflowController(QCoreApplication::instance());
+    return *controller;
 }
 
 std::optional<QString> StudyWorkflowController::documentError(const QUuid& documentID) const
@@ -186,11 +197,28 @@ StudyWorkflowController::discoverTablesAndFigures(const std::shared_ptr<Research
     });
 
     std::vector<std::shared_ptr<StudyArtifactCandidateEntity>> candidates;
+    std::map<QUuid, std::vector<StudyArtifactDiscoverer::UnreadTable>> unread;
     for (const auto& artifact : artifacts) {
         auto refreshed = StudyArtifactReviewService::upsertCandidates(*artifact, project, context);
         candidates.insert(candidates.end(), refreshed.begin(), refreshed.end());
+        auto passedOver =
+            StudyArtifactDiscoverer().unreadTables(StudyArtifactService::decodeTextArtifact(*artifact), {});
+        if (!passedOver.empty()) {
+            auto& listed = unread[artifact->documentID()];
+            listed.insert(listed.end(), passedOver.begin(), passedOver.end());
+        }
+    }
+    if (unread != unreadTables_) {
+        unreadTables_ = std::move(unread);
+        emit changed();
     }
     return candidates;
+}
+
+std::vector<StudyArtifactDiscoverer::UnreadTable> StudyWorkflowController::unreadTables(const QUuid& documentID) const
+{
+    const auto entry = unreadTables_.find(documentID);
+    return entry == unreadTables_.end() ? std::vector<StudyArtifactDiscoverer::UnreadTable>() : entry->second;
 }
 
 bool StudyWorkflowController::isPageSelected(const PageTextSpan& span, const QUuid& artifactID) const

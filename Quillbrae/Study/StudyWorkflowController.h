@@ -5,6 +5,7 @@
 #include "Study/SynthesisSelection.h"
 #include "Synthesis/DocumentTextArtifact.h"
 #include "Synthesis/PageTextSpan.h"
+#include "Synthesis/StudyArtifactDiscoverer.h"
 
 #include <QObject>
 #include <QString>
@@ -35,8 +36,10 @@ struct StudySynthesisResult {
 
 // The study side of one research project's data workbench: which documents are being extracted
 // and why an extraction failed, whether table and figure discovery may run, the pages chosen as
-// evidence, and the state of the offline Evidence Digest. The data workbench view owns one for its
-// lifetime; the model synthesis panel observes the same one. Nothing of it is stored.
+// evidence, and the state of the offline Evidence Digest. Every data workbench of a project works
+// with the project's one controller (forProject), so the pages ticked and the digest made are still
+// there when the user comes back from another screen, such as Settings; the model synthesis panel
+// observes the same one. Nothing of it is stored.
 //
 // Main thread only, like the store context. Every change of a published property emits changed()
 // (a change of the selection emits selectionChanged() first), so that views redraw from it.
@@ -55,6 +58,9 @@ public:
     // The initial state: nothing extracting, no errors, no selection, no digest.
     explicit StudyWorkflowController(QObject* parent = nullptr);
 
+    // The project's controller for the life of the application, made on first use.
+    static StudyWorkflowController& forProject(const QUuid& projectID);
+
     // -- Published properties --
 
     // The documents whose extraction is in flight.
@@ -66,6 +72,13 @@ public:
     std::optional<QString> documentError(const QUuid& documentID) const;
     // Why the last discovery was refused; cleared only by a later discovery that is not.
     const std::optional<QString>& discoveryBlockReason() const { return discoveryBlockReason_; }
+    // Per document, the table captions the last discovery that ran saw in its current study text
+    // and could not read as tables; documents without such captions have no entry.
+    const std::map<QUuid, std::vector<StudyArtifactDiscoverer::UnreadTable>>& unreadTables() const
+    {
+        return unreadTables_;
+    }
+    std::vector<StudyArtifactDiscoverer::UnreadTable> unreadTables(const QUuid& documentID) const;
     // The last Evidence Digest that succeeded; kept until another succeeds.
     const std::optional<StudySynthesisResult>& synthesisResult() const { return synthesisResult_; }
     // The sentence of the last Evidence Digest that failed.
@@ -105,7 +118,8 @@ public:
     // Refused with StudyWorkflowError::extractionRequired, whose message also becomes
     // discoveryBlockReason(), while an accepted document lacks current study text ("Extract study
     // text for a.pdf, b.pdf before discovering tables and figures."); nothing is touched then.
-    // Otherwise clears discoveryBlockReason() and passes on the store's and the refresh's errors.
+    // Otherwise clears discoveryBlockReason(), passes on the store's and the refresh's errors, and
+    // once every text is refreshed, tells in unreadTables() which table captions were not read.
     std::vector<std::shared_ptr<StudyArtifactCandidateEntity>>
     discoverTablesAndFigures(const std::shared_ptr<ResearchProject>& project, StoreContext& context);
 
@@ -145,6 +159,7 @@ private:
     std::set<QUuid> extracting_;
     std::map<QUuid, QString> documentError_;
     std::optional<QString> discoveryBlockReason_;
+    std::map<QUuid, std::vector<StudyArtifactDiscoverer::UnreadTable>> unreadTables_;
     std::optional<StudySynthesisResult> synthesisResult_;
     std::optional<QString> synthesisError_;
     bool synthesizing_ = false;

@@ -1,6 +1,5 @@
-#include "Library/ProposedNameDelegate.h"
+#include "Library/TitleAndPathDelegate.h"
 
-#include "Library/InventoryTableModel.h"
 #include "Resolution/SheetStyle.h"
 
 #include <QApplication>
@@ -16,19 +15,24 @@ constexpr int kLineSpacing = 2;
 
 } // namespace
 
-int ProposedNameDelegate::rowHeight(const QFont& font)
+TitleAndPathDelegate::TitleAndPathDelegate(int pathRole, QObject* parent)
+    : QStyledItemDelegate(parent), pathRole_(pathRole)
+{
+}
+
+int TitleAndPathDelegate::rowHeight(const QFont& font)
 {
     return QFontMetrics(font).height() + kLineSpacing + QFontMetrics(captionFont(font)).height() + 2 * kVerticalPadding;
 }
 
-QSize ProposedNameDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+QSize TitleAndPathDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(rowHeight(option.font));
     return size;
 }
 
-void ProposedNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void TitleAndPathDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
@@ -59,8 +63,7 @@ void ProposedNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setPen(pathColour);
     const QRect pathLine(area.left(), titleLine.bottom() + 1 + kLineSpacing, area.width(), pathMetrics.height());
     painter->drawText(pathLine, Qt::AlignLeading | Qt::AlignVCenter,
-                      pathMetrics.elidedText(index.data(InventoryTableModel::relativePathRole).toString(),
-                                             Qt::ElideMiddle, pathLine.width()));
+                      pathMetrics.elidedText(index.data(pathRole_).toString(), Qt::ElideMiddle, pathLine.width()));
     painter->restore();
 }
 

@@ -1,0 +1,94 @@
+#include "Study/SynthesisHistoryModel.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace quillbrae {
+namespace {
+
+// "pending" reads "Pending", "not run" "Not Run".
+QString capitalizedWords(const QString& text)
+{
+    QString result = text;
+    bool wordStart = true;
+    for (QChar& character : result) {
+        if (character.isSpace()) {
+            wordStart = true;
+        } else if (wordStart) {
+            character = character.toUpper();
+            wordStart = false;
+        }
+    }
+    return result;
+}
+
+QString details(const SynthesisRunEntity& run)
+{
+    return run.provider() + QStringLiteral(" · ") + run.model() + QStringLiteral(" · ")
+        + QLocale().toString(run.createdAt().toLocalTime(), QLocale::ShortFormat);
+}
+
+} // namespace
+
+SynthesisHistoryModel::SynthesisHistoryModel(QObject* parent) : QAbstractListModel(parent)
+{
+}
+
+void SynthesisHistoryModel::setEntries(std::vector<Entry> entries)
+{
+    beginResetModel();
+    entries_ = std::move(entries);
+    endResetModel();
+}
+
+int SynthesisHistoryModel::rowOf(const QUuid& runID) const
+{
+    const auto found = std::ranges::find_if(entries_, [&](const Entry& entry) { return entry.run->id() == runID; });
+    return found == entries_.end() ? -1 : int(found - entries_.begin());
+}
+
+int SynthesisHistoryModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(entries_.size());
+}
+
+QVariant SynthesisHistoryModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(entries_.size()))
+        return {};
+    const Entry& entry = entries_[std::size_t(index.row())];
+    const SynthesisRunEntity& run = *entry.run;
+    const std::optional<QString> reason =
+        entry.reviewReason ? std::optional(tr("Needs review: %1").arg(*entry.reviewReason)) : std::nullopt;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return run.question();
+    case statusRole:
+        return capitalizedWords(run.status());
+    case failedRole:
+        return run.status() == SynthesisRunStatus::failed;
+    case detailsRole:
+        return details(run);
+    case reviewReasonRole:
+        return reason ? QVariant(*reason) : QVariant();
+    case errorRole:
+        return run.errorMessage() ? QVariant(*run.errorMessage()) : QVariant();
+    case runIDRole:
+        return run.id();
+    case Qt::AccessibleTextRole: {
+        QStringList lines{run.question(), capitalizedWords(run.status()), details(run)};
+        if (reason)
+            lines << *reason;
+        if (run.errorMessage())
+            lines << *run.errorMessage();
+        return lines.join(QStringLiteral(", "));
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace quillbrae
