@@ -1,5 +1,6 @@
 #include "App/QuillbraeApp.h"
 
+#include "DataWorkbench/AcceptedVersionsModel.h"
 #include "DataWorkbench/CandidateReviewCard.h"
 #include "DataWorkbench/DisclosureGroup.h"
 #include "DataWorkbench/EvidenceSection.h"
@@ -331,7 +332,7 @@ TEST_F(StudyRoadTest, PapersBecomeStudyTextTablesEvidenceAndAReviewedSynthesis)
     ASSERT_TRUE(QTest::qWaitFor([&] { return table->stateLabel().text() == "Accepted"; }))
         << table->stateLabel().text().toStdString() << " / " << data->model().message().value_or("").toStdString()
         << " / " << table->candidate()->state().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !data->acceptedRows().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return data->acceptedModel().rowCount() > 0; }));
 
     // Evidence: the pages of the trial, ticked; the digest is made on this computer.
     EvidenceSection* evidence = data->evidenceSection();

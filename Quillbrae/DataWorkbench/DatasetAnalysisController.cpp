@@ -3,13 +3,11 @@
 #include "DataWorkbench/DatasetAnalysisError.h"
 #include "Foundation/AfterPostedEvents.h"
 #include "Foundation/FailureDescription.h"
+#include "Research/AnalysisRunEnding.h"
 #include "Research/LiveAnalysisRuns.h"
 #include "Research/LocalAnalysisClient.h"
-#include "Research/LocalAnalysisError.h"
 #include "Store/ObjectStoreError.h"
 #include "Store/StoreContext.h"
-
-#include "Platform/Cancellation.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -44,27 +42,6 @@ void saveRun(const AnalysisRunEntity& run)
 {
     if (StoreContext* context = run.context())
         context->save();
-}
-
-// How a run that got no contract ends: the code it keeps, and whether it was a cancellation.
-struct RunEnding {
-    QString errorCode;
-    bool cancelled = false;
-};
-
-RunEnding endingFor(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const LocalAnalysisError& error) {
-        const std::string_view code = rawValue(error.kind());
-        return {QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())),
-                error.kind() == LocalAnalysisError::Kind::cancelled};
-    } catch (const CancellationError&) {
-        return {QStringLiteral("cancelled"), true};
-    } catch (const std::exception& error) {
-        return {QString::fromUtf8(error.what()), false};
-    }
 }
 
 // The run's progress on its way from wherever the analysis reports it to the main thread: events
@@ -185,11 +162,11 @@ DatasetAnalysisController::analyze(std::shared_ptr<DatasetVersionEntity> version
         }
     }
 
-    const RunEnding ending = endingFor(failure);
-    if (ending.cancelled || stopToken.stop_requested())
-        run->markCancelled(ending.errorCode);
-    else
-        run->markFailed(ending.errorCode);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        markRunEnded(*run, error, stopToken.stop_requested());
+    }
     try {
         saveRun(*run);
     } catch (const ObjectStoreError& saveFailure) {

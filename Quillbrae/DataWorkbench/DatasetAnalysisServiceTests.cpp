@@ -1,6 +1,6 @@
 #include "DataWorkbench/DatasetAnalysisController.h"
 
-#include "DataWorkbench/AcceptedVersionRow.h"
+#include "DataWorkbench/AcceptedVersionsModel.h"
 #include "DataWorkbench/ComparisonSummaryView.h"
 #include "DataWorkbench/DatasetComparisonPanel.h"
 #include "DataWorkbench/DisclosureGroup.h"
@@ -147,12 +147,12 @@ TEST_F(DatasetAnalysisWithTheServiceTest, TheWorkbenchComparesTwoVersionsThrough
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     view.group().setExpanded(true);
 
-    const auto rows = view.acceptedRows();
-    ASSERT_EQ(rows.size(), 2);
-    for (AcceptedVersionRow* row : rows)
-        QTest::mouseClick(&row->comparisonToggle(), Qt::LeftButton);
+    ASSERT_EQ(view.acceptedModel().rowCount(), 2);
+    for (int row = 0; row < 2; ++row)
+        view.acceptedModel().setData(view.acceptedModel().index(row, AcceptedVersionsModel::compare), Qt::Checked,
+                                     Qt::CheckStateRole);
     DatasetComparisonPanel& panel = view.comparisonPanel();
-    EXPECT_EQ(panel.readiness().text(), "Ready to compare Sleep with Sleep.");
+    EXPECT_EQ(panel.readiness().text(), "Ready to compare Sleep v2 with Sleep v1.");
     QTest::mouseClick(&panel.runButton(), Qt::LeftButton);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.model().comparison().isComparing(); }, 60'000));
@@ -160,7 +160,7 @@ TEST_F(DatasetAnalysisWithTheServiceTest, TheWorkbenchComparesTwoVersionsThrough
     const auto* summary = qobject_cast<ComparisonSummaryView*>(panel.result());
     ASSERT_NE(summary, nullptr);
     const QString caption = summary->caption().text();
-    EXPECT_TRUE(caption.startsWith("Sleep compared with Sleep · ")) << caption.toStdString();
+    EXPECT_TRUE(caption.startsWith("Sleep v2 compared with Sleep v1 · ")) << caption.toStdString();
     EXPECT_TRUE(caption.endsWith(" · Completed")) << caption.toStdString();
     std::vector<std::string> columns;
     for (const auto& row : summary->rows()) {

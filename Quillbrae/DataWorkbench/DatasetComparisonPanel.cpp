@@ -1,13 +1,16 @@
 #include "DataWorkbench/DatasetComparisonPanel.h"
 
 #include "DataWorkbench/ComparisonColumnDetailView.h"
+#include "DataWorkbench/ComparisonHistoryModel.h"
 #include "DataWorkbench/ComparisonSummaryView.h"
 #include "DataWorkbench/DatasetComparisonSession.h"
 #include "DataWorkbench/DisclosureGroup.h"
+#include "DataWorkbench/WorkbenchListView.h"
 #include "DataWorkbench/WorkbenchText.h"
 #include "Research/DatasetComparisonResultModel.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
@@ -22,35 +25,8 @@ namespace {
 
 // The bar's steps: fine enough that every whole percent shows.
 constexpr int kProgressSteps = 1000;
-
-// One run of the history as one line: its time and status, then its engine at the far end.
-QPushButton* historyRow(const AnalysisRunEntity& run, QWidget* parent)
-{
-    auto* row = new QPushButton(parent);
-    row->setFlat(true);
-    const QString date = QLocale().toString(run.createdAt().toLocalTime(), QLocale::ShortFormat);
-    const QString status = capitalizedStatus(run);
-    const QString engine = run.engineName().value_or(DatasetComparisonPanel::tr("No result"));
-    auto* dateLabel = new QLabel(date, row);
-    auto* statusLabel = WorkbenchText::secondary(status, WorkbenchText::Size::callout, row);
-    auto* engineLabel = new QLabel(engine, row);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(6, 2, 6, 2);
-    for (QLabel* label : {dateLabel, statusLabel, engineLabel}) {
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(false);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    layout->addWidget(dateLabel, 0, Qt::AlignVCenter);
-    layout->addWidget(statusLabel, 0, Qt::AlignVCenter);
-    layout->addStretch(1);
-    layout->addWidget(engineLabel, 0, Qt::AlignVCenter);
-    row->setMinimumHeight(layout->sizeHint().height());
-    row->setAccessibleName(QStringLiteral("%1, %2, %3").arg(date, status, engine));
-    row->setAccessibleDescription(DatasetComparisonPanel::tr("Opens this persisted comparison"));
-    row->setToolTip(row->accessibleDescription());
-    return row;
-}
+// How many comparisons the history shows before it scrolls.
+constexpr int kHistoryRowsShown = 6;
 
 } // namespace
 
@@ -90,6 +66,18 @@ DatasetComparisonPanel::DatasetComparisonPanel(DatasetComparisonSession& session
     actions->addWidget(progressRow_, 1, Qt::AlignVCenter);
 
     history_ = new DisclosureGroup(QString(), this);
+    historyModel_ = new ComparisonHistoryModel(session_, this);
+    historyView_ = new WorkbenchListView(kHistoryRowsShown);
+    historyView_->setModel(historyModel_);
+    historyView_->setAccessibleName(tr("Comparison history"));
+    historyView_->horizontalHeader()->setSectionResizeMode(ComparisonHistoryModel::created,
+                                                           QHeaderView::ResizeToContents);
+    historyView_->horizontalHeader()->setSectionResizeMode(ComparisonHistoryModel::status,
+                                                           QHeaderView::ResizeToContents);
+    historyView_->horizontalHeader()->setStretchLastSection(true);
+    for (const auto signal : {&QAbstractItemView::clicked, &QAbstractItemView::activated})
+        connect(historyView_, signal, historyModel_, &ComparisonHistoryModel::open);
+    history_->setContent(historyView_);
 
     column_ = new QVBoxLayout(this);
     column_->setSpacing(8);
@@ -201,24 +189,9 @@ void DatasetComparisonPanel::showResult()
 
 void DatasetComparisonPanel::showHistory()
 {
-    const auto runs = session_.history();
-    history_->setVisible(!runs.empty());
-    history_->setTitle(tr("Comparison history (%1)").arg(runs.size()));
-    auto* rows = new QWidget;
-    auto* layout = new QVBoxLayout(rows);
-    layout->setContentsMargins(0, 4, 0, 0);
-    layout->setSpacing(2);
-    for (const auto& run : runs) {
-        QPushButton* row = historyRow(*run, rows);
-        connect(row, &QPushButton::clicked, &session_, [this, run] { session_.openComparison(run); });
-        layout->addWidget(row);
-    }
-    history_->setContent(rows);
-}
-
-QList<QPushButton*> DatasetComparisonPanel::historyRows() const
-{
-    return history_->findChildren<QPushButton*>();
+    const int runs = historyModel_->rowCount();
+    history_->setVisible(runs > 0);
+    history_->setTitle(tr("Comparison history (%1)").arg(runs));
 }
 
 } // namespace quillbrae

@@ -9,8 +9,10 @@ class QVBoxLayout;
 
 namespace quillbrae {
 
+class ComparisonHistoryModel;
 class DatasetComparisonSession;
 class DisclosureGroup;
+class WorkbenchListView;
 
 // "Compare accepted versions": whether the chosen versions can be compared, the run button (Ctrl+
 // Shift+D) or, while a comparison runs, its cancel button, the comparison's progress, the result
@@ -32,8 +34,9 @@ public:
     // label of a failed or cancelled run, or nothing; null without a shown run.
     QWidget* result() const { return result_; }
     DisclosureGroup& history() const { return *history_; }
-    // The history's rows, newest first.
-    QList<QPushButton*> historyRows() const;
+    // The history's rows, newest first; activating one opens its comparison.
+    WorkbenchListView& historyView() const { return *historyView_; }
+    ComparisonHistoryModel& historyModel() const { return *historyModel_; }
 
 private:
     void showReadiness();
@@ -52,6 +55,8 @@ private:
     QWidget* result_ = nullptr;
     QString shownKey_; // what result_ shows
     DisclosureGroup* history_;
+    ComparisonHistoryModel* historyModel_;
+    WorkbenchListView* historyView_;
 };
 
 } // namespace quillbrae

@@ -1,10 +1,12 @@
 #include "DataWorkbench/DatasetComparisonPanel.h"
 
-#include "DataWorkbench/AcceptedVersionRow.h"
+#include "DataWorkbench/AcceptedVersionsModel.h"
 #include "DataWorkbench/ComparisonColumnDetailView.h"
+#include "DataWorkbench/ComparisonHistoryModel.h"
 #include "DataWorkbench/ComparisonSummaryView.h"
 #include "DataWorkbench/DisclosureGroup.h"
 #include "DataWorkbench/ResearchDataWorkbenchView.h"
+#include "DataWorkbench/WorkbenchListView.h"
 #include "Store/StoreContext.h"
 
 #include "DataWorkbenchTesting.h"
@@ -84,19 +86,31 @@ protected:
     DatasetComparisonPanel& panel() { return view->comparisonPanel(); }
     DatasetComparisonSession& session() { return view->model().comparison(); }
 
-    AcceptedVersionRow* rowOf(const std::shared_ptr<DatasetVersionEntity>& version)
-    {
-        for (AcceptedVersionRow* row : view->acceptedRows()) {
-            if (row->version()->id() == version->id())
-                return row;
-        }
-        ADD_FAILURE() << "no row";
-        return nullptr;
-    }
-
+    // Ticks or unticks the version's comparison box from the keyboard.
     void toggle(const std::shared_ptr<DatasetVersionEntity>& version)
     {
-        QTest::mouseClick(&rowOf(version)->comparisonToggle(), Qt::LeftButton);
+        const int row = view->acceptedModel().rowOf(version->id());
+        ASSERT_GE(row, 0) << "no row";
+        WorkbenchListView& list = view->acceptedList();
+        list.setFocus();
+        list.setCurrentIndex(view->acceptedModel().index(row, AcceptedVersionsModel::compare));
+        QTest::keyClick(&list, Qt::Key_Space);
+    }
+
+    int historyCount() { return panel().historyModel().rowCount(); }
+    // A history row as it is read out: its date, status and engine.
+    QString historyRow(int row)
+    {
+        return panel()
+            .historyModel()
+            .index(row, ComparisonHistoryModel::created)
+            .data(Qt::AccessibleTextRole)
+            .toString();
+    }
+    void openHistoryRow(int row)
+    {
+        WorkbenchListView& list = panel().historyView();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.cellCentre(row, ComparisonHistoryModel::status));
     }
 
     // Compares the two versions of Sales through the scripted service, to the end.
@@ -169,8 +183,8 @@ TEST_F(DatasetComparisonPanelTest, TheReadinessLineTellsWhatTheChoiceAllows)
         {"nothing chosen", {}, "Choose exactly two accepted dataset versions."},
         {"one version", {firstSales}, "Choose exactly two accepted dataset versions."},
         {"other columns", {firstSales, returns}, "Choose datasets with matching column names and compatible types."},
-        {"the older chosen first", {firstSales, revenue}, "Ready to compare Revenue with Sales."},
-        {"two versions of one dataset", {secondSales, firstSales}, "Ready to compare Sales with Sales."},
+        {"the older chosen first", {firstSales, revenue}, "Ready to compare Revenue v1 with Sales v1."},
+        {"two versions of one dataset", {secondSales, firstSales}, "Ready to compare Sales v2 with Sales v1."},
     };
     for (const Case& c : cases) {
         delete view;
@@ -211,7 +225,9 @@ TEST_F(DatasetComparisonPanelTest, TheShortcutRunsAComparisonOfTheNewerWithTheOl
     // The newer version is the left side, whichever was chosen first.
     EXPECT_EQ(comparisons.calls[0].leftRecords, secondSales->recordsData().toStdString());
     EXPECT_EQ(comparisons.calls[0].rightRecords, firstSales->recordsData().toStdString());
-    EXPECT_EQ(comparisons.calls[0].leftLabel, "Sales");
+    // Each side is named by its dataset and version, so two versions of one dataset read apart.
+    EXPECT_EQ(comparisons.calls[0].leftLabel, "Sales v2");
+    EXPECT_EQ(comparisons.calls[0].rightLabel, "Sales v1");
 
     // While running, the shortcut starts nothing more.
     QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
@@ -233,7 +249,7 @@ TEST_F(DatasetComparisonPanelTest, TheShortcutRunsAComparisonOfTheNewerWithTheOl
 
     ASSERT_NE(summary(), nullptr);
     const QString caption = summary()->caption().text();
-    EXPECT_TRUE(caption.startsWith("Sales compared with Sales · ")) << caption.toStdString();
+    EXPECT_TRUE(caption.startsWith("Sales v2 compared with Sales v1 · ")) << caption.toStdString();
     EXPECT_TRUE(caption.endsWith(" · Completed")) << caption.toStdString();
     ASSERT_EQ(summary()->rows().size(), 2u);
     const auto& region = summary()->rows()[0];
@@ -261,9 +277,9 @@ TEST_F(DatasetComparisonPanelTest, ACancelledComparisonEndsWithoutAMessageAndIsL
     ASSERT_TRUE(QTest::qWaitFor([&] { return !comparisons.calls.empty(); }, 5000));
 
     // The run in flight is listed already; opened, it shows nothing yet.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel().historyRows().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return historyCount() == 1; }, 5000));
     panel().history().setExpanded(true);
-    QTest::mouseClick(panel().historyRows()[0], Qt::LeftButton);
+    openHistoryRow(0);
     ASSERT_NE(session().shownRun(), nullptr);
     EXPECT_EQ(session().shownRun()->status(), "running");
     EXPECT_EQ(panel().result(), nullptr);
@@ -276,17 +292,12 @@ TEST_F(DatasetComparisonPanelTest, ACancelledComparisonEndsWithoutAMessageAndIsL
     EXPECT_EQ(view->alert(), nullptr);
 
     // The history follows the store, which has the run's end once the save is announced.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return panel().historyRows().size() == 1
-                && panel().historyRows()[0]->accessibleName().contains("Cancelled");
-        },
-        5000));
-    QPushButton* row = panel().historyRows()[0];
-    EXPECT_TRUE(row->accessibleName().endsWith("No result")) << row->accessibleName().toStdString();
-    EXPECT_EQ(row->accessibleDescription(), "Opens this persisted comparison");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return historyCount() == 1 && historyRow(0).contains("Cancelled"); }, 5000));
+    EXPECT_TRUE(historyRow(0).endsWith("No result")) << historyRow(0).toStdString();
+    EXPECT_EQ(panel().historyModel().index(0, ComparisonHistoryModel::created).data(Qt::AccessibleDescriptionRole),
+              "Opens this persisted comparison");
     panel().history().setExpanded(true);
-    QTest::mouseClick(row, Qt::LeftButton);
+    openHistoryRow(0);
     ASSERT_NE(panel().result(), nullptr);
     EXPECT_EQ(panel().result()->accessibleName(), "Comparison cancelled");
 }
@@ -344,11 +355,7 @@ TEST_F(DatasetComparisonPanelTest, AFailedComparisonIsToldOnceAndLeavesTheShownR
     EXPECT_EQ(view->alert()->text().toStdString(), expected);
     EXPECT_EQ(messages.count(), 1);
     EXPECT_EQ(session().shownRun(), shown);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return panel().historyRows().size() == 2 && panel().historyRows()[0]->accessibleName().contains("Failed");
-        },
-        5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return historyCount() == 2 && historyRow(0).contains("Failed"); }, 5000));
 }
 
 TEST_F(DatasetComparisonPanelTest, AColumnIsShownSideBySideReadOnceAndTheSummaryIsOneClickAway)
@@ -360,8 +367,9 @@ TEST_F(DatasetComparisonPanelTest, AColumnIsShownSideBySideReadOnceAndTheSummary
 
     QTest::mouseClick(columnButton("revenue"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return detail() && detail()->leftList(); }, 5000));
-    EXPECT_EQ(detail()->leftGroup()->title(), "Sales");
-    EXPECT_EQ(detail()->leftGroup()->accessibleName(), "Sales dataset rows");
+    EXPECT_EQ(detail()->leftGroup()->title(), "Sales v2");
+    EXPECT_EQ(detail()->leftGroup()->accessibleName(), "Sales v2 dataset rows");
+    EXPECT_EQ(detail()->rightGroup()->title(), "Sales v1");
     EXPECT_EQ(valuesIn(*detail()->leftList()), (QStringList{"12", "20", "5"}));
     EXPECT_EQ(valuesIn(*detail()->rightList()), (QStringList{"10", "20"}));
     EXPECT_EQ(detail()->leftList()->model()->index(2, 0).data(Qt::AccessibleTextRole).toString(), "Row 3 5");
@@ -389,7 +397,7 @@ TEST_F(DatasetComparisonPanelTest, AColumnIsShownSideBySideReadOnceAndTheSummary
     EXPECT_EQ(session().selectedColumn(), "revenue");
     ASSERT_TRUE(QTest::qWaitFor([&] { return detail() && detail()->leftList(); }, 5000));
     // Both runs of the pair are kept, the newer listed first and shown.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel().historyRows().size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return historyCount() == 2; }, 5000));
     const auto runs = session().history();
     EXPECT_EQ(session().shownRun()->id(), runs[0]->id());
     EXPECT_GE(runs[0]->createdAt(), runs[1]->createdAt());
@@ -420,8 +428,8 @@ TEST_F(DatasetComparisonPanelTest, RowsThatCannotBeReadAreSaidSoAndLongColumnsAr
 
     // Opening a run from the history returns to its summary.
     panel().history().setExpanded(true);
-    ASSERT_EQ(panel().historyRows().size(), 2);
-    QTest::mouseClick(panel().historyRows()[1], Qt::LeftButton);
+    ASSERT_EQ(historyCount(), 2);
+    openHistoryRow(1);
     ASSERT_NE(summary(), nullptr);
     QTest::mouseClick(columnButton("n"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shows("Rows for this difference could not be decoded."); }, 5000));
@@ -446,7 +454,7 @@ TEST_F(DatasetComparisonPanelTest, TheNewestRunShownOnArrivalMayHaveFailedAndEve
     EXPECT_EQ(panel().history().titleButton()->text(), "Comparison history (2)");
 
     panel().history().setExpanded(true);
-    QTest::mouseClick(panel().historyRows()[1], Qt::LeftButton);
+    openHistoryRow(1);
     ASSERT_NE(summary(), nullptr);
     ASSERT_EQ(summary()->alerts().size(), 2u);
     for (const QWidget* alert : summary()->alerts())

@@ -26,18 +26,14 @@ std::optional<QStringList> valuesOf(const ComparisonDetailTable& table, const QS
 } // namespace
 
 DatasetComparisonSession::DatasetComparisonSession(std::shared_ptr<ResearchProject> project, StoreContext& context,
-                                                   StoreChangeNotifier& changes,
                                                    std::function<Versions()> acceptedVersions,
                                                    const LiveStoreQuery<DatasetVersionEntity>& allVersions,
+                                                   const LiveStoreQuery<AnalysisRunEntity>& allRuns,
                                                    DatasetComparisonController::Executor execute, QObject* parent)
     : QObject(parent), project_(std::move(project)), context_(context), acceptedVersions_(std::move(acceptedVersions)),
-      allVersions_(allVersions), execute_(std::move(execute)),
-      allRuns_(context, changes,
-               [](const auto& left, const auto& right) { return left.createdAt() > right.createdAt(); })
+      allVersions_(allVersions), execute_(std::move(execute)), allRuns_(allRuns)
 {
     connect(&allRuns_, &LiveStoreQueryBase::changed, this, &DatasetComparisonSession::historyChanged);
-    connect(&allRuns_, &LiveStoreQueryBase::failed, this, &DatasetComparisonSession::failed);
-    allRuns_.start();
 }
 
 DatasetComparisonSession::~DatasetComparisonSession()
@@ -80,10 +76,9 @@ QString DatasetComparisonSession::readiness() const
     if (const std::optional<QString> issue = selectionIssue())
         return *issue;
     const Versions chosen = chosenVersions();
-    const auto name = [](const DatasetVersionEntity& version, const QString& fallback) {
-        return version.dataset() ? version.dataset()->name() : fallback;
-    };
-    return tr("Ready to compare %1 with %2.").arg(name(*chosen[0], tr("Dataset A")), name(*chosen[1], tr("Dataset B")));
+    return tr("Ready to compare %1 with %2.")
+        .arg(DatasetComparisonController::sideLabel(*chosen[0], tr("Dataset A")),
+             DatasetComparisonController::sideLabel(*chosen[1], tr("Dataset B")));
 }
 
 void DatasetComparisonSession::startComparison()

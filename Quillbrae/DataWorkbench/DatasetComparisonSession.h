@@ -24,7 +24,6 @@
 
 namespace quillbrae {
 
-class StoreChangeNotifier;
 class StoreContext;
 
 // The comparison of two accepted dataset versions as the data workbench keeps it: the versions the
@@ -57,11 +56,13 @@ public:
     };
 
     // `acceptedVersions` gives the project's accepted tabular versions, newest first; `allVersions`
-    // is every version of the store. Both must outlive the session, as must the context and the
-    // notifier. Without `execute`, comparisons call the local-analysis service.
+    // is every version of the store and `allRuns` every analysis run, newest first. Both must
+    // outlive the session, as must the context. Without `execute`, comparisons call the
+    // local-analysis service.
     DatasetComparisonSession(std::shared_ptr<ResearchProject> project, StoreContext& context,
-                             StoreChangeNotifier& changes, std::function<Versions()> acceptedVersions,
+                             std::function<Versions()> acceptedVersions,
                              const LiveStoreQuery<DatasetVersionEntity>& allVersions,
+                             const LiveStoreQuery<AnalysisRunEntity>& allRuns,
                              DatasetComparisonController::Executor execute, QObject* parent = nullptr);
     // Stops the comparison in flight, which then ends "cancelled".
     ~DatasetComparisonSession() override;
@@ -140,7 +141,7 @@ private:
     std::function<Versions()> acceptedVersions_;
     const LiveStoreQuery<DatasetVersionEntity>& allVersions_;
     DatasetComparisonController::Executor execute_;
-    LiveStoreQuery<AnalysisRunEntity> allRuns_;
+    const LiveStoreQuery<AnalysisRunEntity>& allRuns_;
 
     std::set<QUuid> selection_;
     // The comparison in flight, stopped through it; present until the run has ended.

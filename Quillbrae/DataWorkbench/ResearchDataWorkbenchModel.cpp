@@ -54,6 +54,8 @@ ResearchDataWorkbenchModel::ResearchDataWorkbenchModel(std::shared_ptr<ResearchP
       services_(std::move(services)), workflow_(&StudyWorkflowController::forProject(project_->id())),
       allVersions_(context, changes,
                    [](const auto& left, const auto& right) { return left.createdAt() > right.createdAt(); }),
+      allRuns_(context, changes,
+               [](const auto& left, const auto& right) { return left.createdAt() > right.createdAt(); }),
       allCandidates_(context, changes,
                      [](const auto& left, const auto& right) { return left.pageNumber() < right.pageNumber(); }),
       allVisualizations_(context, changes,
@@ -68,19 +70,25 @@ ResearchDataWorkbenchModel::ResearchDataWorkbenchModel(std::shared_ptr<ResearchP
     // project's memberships.
     connect(&changes, &StoreChangeNotifier::entitiesChanged, this,
             &ResearchDataWorkbenchModel::scheduleStudyTextChange);
-    connect(&allVersions_, &LiveStoreQueryBase::changed, this, &ResearchDataWorkbenchModel::acceptedVersionsChanged);
+    connect(&allVersions_, &LiveStoreQueryBase::changed, this, [this] {
+        indexVersions();
+        emit acceptedVersionsChanged();
+    });
+    connect(&allRuns_, &LiveStoreQueryBase::changed, this, &ResearchDataWorkbenchModel::runsChanged);
     connect(&allCandidates_, &LiveStoreQueryBase::changed, this, &ResearchDataWorkbenchModel::currentCandidatesChanged);
     connect(&allVisualizations_, &LiveStoreQueryBase::changed, this,
             &ResearchDataWorkbenchModel::savedVisualizationsChanged);
-    for (LiveStoreQueryBase* query : std::initializer_list<LiveStoreQueryBase*>{&allVersions_, &allCandidates_,
-                                                                                &allVisualizations_, &textArtifacts_})
+    for (LiveStoreQueryBase* query : std::initializer_list<LiveStoreQueryBase*>{
+             &allVersions_, &allRuns_, &allCandidates_, &allVisualizations_, &textArtifacts_})
         connect(query, &LiveStoreQueryBase::failed, this, &ResearchDataWorkbenchModel::setMessage);
     allVersions_.start();
+    indexVersions();
+    allRuns_.start();
     allCandidates_.start();
     allVisualizations_.start();
     textArtifacts_.start();
     comparison_ = new DatasetComparisonSession(
-        project_, context, changes, [this] { return acceptedVersions(); }, allVersions_, services_.compare, this);
+        project_, context, [this] { return acceptedVersions(); }, allVersions_, allRuns_, services_.compare, this);
     connect(comparison_, &DatasetComparisonSession::failed, this, &ResearchDataWorkbenchModel::setMessage);
     candidateReview_ = new CandidateReviewSession(context, this);
     connect(candidateReview_, &CandidateReviewSession::failed, this, &ResearchDataWorkbenchModel::setMessage);
@@ -100,6 +108,17 @@ std::vector<std::shared_ptr<DatasetVersionEntity>> ResearchDataWorkbenchModel::a
             versions.push_back(version);
     }
     return versions;
+}
+
+std::map<QUuid, std::shared_ptr<AnalysisRunEntity>> ResearchDataWorkbenchModel::latestProfileRuns() const
+{
+    std::map<QUuid, std::shared_ptr<AnalysisRunEntity>> latest;
+    // Newest first: the first run seen of a version is its latest.
+    for (const auto& run : allRuns_.objects()) {
+        if (run->operation() == AnalysisOperation::profile && run->datasetVersion())
+            latest.emplace(run->datasetVersion()->id(), run);
+    }
+    return latest;
 }
 
 std::vector<std::shared_ptr<StudyArtifactCandidateEntity>> ResearchDataWorkbenchModel::currentCandidates() const
@@ -383,6 +402,7 @@ void ResearchDataWorkbenchModel::profileVersion(const std::shared_ptr<DatasetVer
     if (analyzingID_)
         return;
     setAnalyzingID(version->id());
+    showProfile(version->id());
     // The task ends on its own; its frame is released when it does.
     runProfile(this, services_.profile, version, context_);
 }
@@ -409,6 +429,24 @@ QCoro::Task<> ResearchDataWorkbenchModel::runProfile(QPointer<ResearchDataWorkbe
     if (failure)
         model->setMessage(*failure);
     model->setAnalyzingID(std::nullopt);
+}
+
+std::shared_ptr<DatasetVersionEntity> ResearchDataWorkbenchModel::profiledVersion() const
+{
+    if (!profiledVersionID_)
+        return nullptr;
+    for (const auto& version : acceptedVersions())
+        if (version->id() == *profiledVersionID_)
+            return version;
+    return nullptr;
+}
+
+void ResearchDataWorkbenchModel::showProfile(const QUuid& versionID)
+{
+    if (profiledVersionID_ == versionID)
+        return;
+    profiledVersionID_ = versionID;
+    emit profiledVersionChanged();
 }
 
 void ResearchDataWorkbenchModel::setAnalyzingID(std::optional<QUuid> versionID)
@@ -448,11 +486,15 @@ ResearchDataWorkbenchModel::boundVersion(const VisualizationSpecEntity& visualiz
         // A specification that cannot be read binds to nothing, and such a chart is not listed.
         return nullptr;
     }
-    for (const auto& version : allVersions_.objects()) {
-        if (uuidOf(version->id()) == *versionID)
-            return version;
-    }
-    return nullptr;
+    const auto found = versionsByID_.find(*versionID);
+    return found == versionsByID_.end() ? nullptr : found->second;
+}
+
+void ResearchDataWorkbenchModel::indexVersions()
+{
+    versionsByID_.clear();
+    for (const auto& version : allVersions_.objects())
+        versionsByID_.emplace(uuidOf(version->id()), version);
 }
 
 void ResearchDataWorkbenchModel::duplicateVisualization(const std::shared_ptr<VisualizationSpecEntity>& visualization)

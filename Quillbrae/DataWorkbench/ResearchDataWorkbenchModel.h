@@ -9,6 +9,7 @@
 #include "DataWorkbench/TabularImportPreview.h"
 #include "DataWorkbench/TabularImportWorker.h"
 #include "Foundation/LiveStoreQuery.h"
+#include "Research/AnalysisRunEntity.h"
 #include "Research/DatasetVersionEntity.h"
 #include "Research/DocumentTextArtifactEntity.h"
 #include "Research/ResearchProject.h"
@@ -17,14 +18,18 @@
 #include "Study/ModelSynthesisPanel.h"
 #include "Study/StudyWorkflowController.h"
 
+#include "Platform/UUID.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUuid>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <unordered_map>
 #include <vector>
 
 namespace quillbrae {
@@ -86,6 +91,10 @@ public:
     std::vector<std::shared_ptr<VisualizationSpecEntity>> savedVisualizations() const;
     // Every dataset version of the store, of any project, newest first.
     const std::vector<std::shared_ptr<DatasetVersionEntity>>& allVersions() const { return allVersions_.objects(); }
+    // Every analysis run of the store, of any project and operation, newest first.
+    const std::vector<std::shared_ptr<AnalysisRunEntity>>& allRuns() const { return allRuns_.objects(); }
+    // The newest profile run of each version that has one, by the version's id.
+    std::map<QUuid, std::shared_ptr<AnalysisRunEntity>> latestProfileRuns() const;
 
     // The study side: extraction, discovery, the evidence pages chosen and the Evidence Digest. The
     // project's one controller, which outlives the workbench; the model synthesis panel observes it too.
@@ -142,9 +151,15 @@ public:
 
     // The version whose profile runs; none while none does.
     const std::optional<QUuid>& analyzingID() const { return analyzingID_; }
-    // Profiles the version through the local-analysis service; the run is recorded in the store.
-    // A failure is shown in the message. Does nothing while a profile runs.
+    // Profiles the version through the local-analysis service, and shows its profile: the run is
+    // recorded in the store, with its progress while it runs. A failure is shown in the message.
+    // Does nothing while a profile runs.
     void profileVersion(const std::shared_ptr<DatasetVersionEntity>& version);
+    // The accepted version whose profile the workbench shows (its progress, result or failure);
+    // none until one is chosen, or when it is no longer listed.
+    std::shared_ptr<DatasetVersionEntity> profiledVersion() const;
+    // Shows the profile of the accepted version with this id.
+    void showProfile(const QUuid& versionID);
 
     // The choice of two versions, their comparison and the comparisons shown.
     DatasetComparisonSession& comparison() const { return *comparison_; }
@@ -194,6 +209,9 @@ public:
 
 signals:
     void acceptedVersionsChanged();
+    // An analysis run was stored, changed or removed: a profile's progress or end among them.
+    void runsChanged();
+    void profiledVersionChanged();
     void currentCandidatesChanged();
     // The study documents or their study text changed.
     void studyTextChanged();
@@ -224,6 +242,8 @@ private:
     void setPreview(std::optional<TabularImportPreview> preview);
     void setAnalyzingID(std::optional<QUuid> versionID);
     void scheduleStudyTextChange(const QString& entityTypeName);
+    // Every chart looks its version up by id, so a list of charts is read in linear time.
+    void indexVersions();
 
     std::shared_ptr<ResearchProject> project_;
     AppSettings& settings_;
@@ -232,6 +252,8 @@ private:
     StudyWorkflowController* workflow_;
 
     LiveStoreQuery<DatasetVersionEntity> allVersions_;
+    LiveStoreQuery<AnalysisRunEntity> allRuns_;
+    std::unordered_map<UUID, std::shared_ptr<DatasetVersionEntity>> versionsByID_;
     LiveStoreQuery<StudyArtifactCandidateEntity> allCandidates_;
     LiveStoreQuery<VisualizationSpecEntity> allVisualizations_;
     LiveStoreQuery<DocumentTextArtifactEntity> textArtifacts_;
@@ -245,6 +267,7 @@ private:
     // Which preview is under review, so that an acceptance that ends late takes away only its own.
     QUuid previewID_;
     std::optional<QUuid> analyzingID_;
+    std::optional<QUuid> profiledVersionID_;
     DatasetComparisonSession* comparison_;
     CandidateReviewSession* candidateReview_;
     std::optional<StudioSelection> studioSelection_;

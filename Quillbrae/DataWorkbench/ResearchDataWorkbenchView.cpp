@@ -1,15 +1,17 @@
 #include "DataWorkbench/ResearchDataWorkbenchView.h"
 
-#include "DataWorkbench/AcceptedVersionRow.h"
+#include "DataWorkbench/AcceptedVersionsModel.h"
 #include "DataWorkbench/CandidateReviewCard.h"
 #include "DataWorkbench/DatasetComparisonPanel.h"
+#include "DataWorkbench/DatasetProfilePanel.h"
 #include "DataWorkbench/DisclosureGroup.h"
 #include "DataWorkbench/EvidenceSection.h"
-#include "DataWorkbench/SavedVisualizationRow.h"
+#include "DataWorkbench/SavedVisualizationsModel.h"
 #include "DataWorkbench/StudyTextRow.h"
 #include "DataWorkbench/TabularImportProgressRow.h"
 #include "DataWorkbench/TabularImportReviewGroup.h"
 #include "DataWorkbench/VisualizationRenameDialog.h"
+#include "DataWorkbench/WorkbenchListView.h"
 #include "DataWorkbench/WorkbenchText.h"
 #include "Foundation/DocumentEntity.h"
 #include "Foundation/FileDialogFileChooser.h"
@@ -18,8 +20,10 @@
 #include "Studio/VisualizationStudioSheet.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QHideEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -45,18 +49,8 @@ void describe(QPushButton* button, const QString& help)
     button->setToolTip(help);
 }
 
-// Removes the rows of a list; they go once the event that led here has been handled, as one of
-// them may have sent it.
-void clearRows(QVBoxLayout* rows)
-{
-    while (QLayoutItem* item = rows->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
-}
+// How many rows a list shows before it scrolls.
+constexpr int kListRowsShown = 8;
 
 } // namespace
 
@@ -77,21 +71,13 @@ ResearchDataWorkbenchView::ResearchDataWorkbenchView(std::shared_ptr<ResearchPro
     connect(model_, &ResearchDataWorkbenchModel::importChanged, this, &ResearchDataWorkbenchView::showImport);
     connect(model_, &ResearchDataWorkbenchModel::previewChanged, this, &ResearchDataWorkbenchView::showPreview);
     connect(model_, &ResearchDataWorkbenchModel::messageChanged, this, &ResearchDataWorkbenchView::showMessage);
-    connect(model_, &ResearchDataWorkbenchModel::acceptedVersionsChanged, this, [this] {
-        showAcceptedVersions();
-        // A chart's binding is looked up among the versions.
-        showSavedVisualizations();
-    });
-    connect(model_, &ResearchDataWorkbenchModel::analyzingChanged, this,
-            &ResearchDataWorkbenchView::refreshAcceptedRows);
-    connect(&model_->comparison(), &DatasetComparisonSession::selectionChanged, this,
-            &ResearchDataWorkbenchView::refreshAcceptedRows);
+    connect(model_, &ResearchDataWorkbenchModel::acceptedVersionsChanged, this,
+            &ResearchDataWorkbenchView::showAcceptedVersions);
     connect(model_, &ResearchDataWorkbenchModel::currentCandidatesChanged, this,
             &ResearchDataWorkbenchView::showCandidates);
     connect(model_, &ResearchDataWorkbenchModel::studyTextChanged, this, &ResearchDataWorkbenchView::showStudyText);
     connect(&model_->workflow(), &StudyWorkflowController::changed, this, &ResearchDataWorkbenchView::showWorkflow);
-    connect(model_, &ResearchDataWorkbenchModel::savedVisualizationsChanged, this,
-            &ResearchDataWorkbenchView::showSavedVisualizations);
+    connect(savedModel_, &QAbstractItemModel::modelReset, this, &ResearchDataWorkbenchView::showSavedVisualizations);
     connect(model_, &ResearchDataWorkbenchModel::studioSelectionChanged, this, &ResearchDataWorkbenchView::showStudio);
     connect(model_, &ResearchDataWorkbenchModel::renamingChanged, this, &ResearchDataWorkbenchView::showRename);
     showStudyText();
@@ -268,9 +254,26 @@ QWidget* ResearchDataWorkbenchView::makeAcceptedSection()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     layout->addWidget(WorkbenchText::heading(tr("Accepted datasets"), acceptedSection_));
-    acceptedRows_ = new QVBoxLayout;
-    acceptedRows_->setSpacing(8);
-    layout->addLayout(acceptedRows_);
+
+    acceptedModel_ = new AcceptedVersionsModel(*model_, this);
+    acceptedList_ = new WorkbenchListView(kListRowsShown, acceptedSection_);
+    acceptedList_->setModel(acceptedModel_);
+    acceptedList_->setAccessibleName(tr("Accepted datasets"));
+    acceptedList_->setButtonColumns({AcceptedVersionsModel::analyze, AcceptedVersionsModel::visualize});
+    QHeaderView* header = acceptedList_->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(AcceptedVersionsModel::dataset, QHeaderView::Stretch);
+    connect(acceptedList_, &WorkbenchListView::buttonPressed, acceptedModel_, &AcceptedVersionsModel::press);
+    // The version in focus is the one whose profile is shown.
+    connect(acceptedList_->selectionModel(), &QItemSelectionModel::currentRowChanged, model_,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    model_->showProfile(acceptedModel_->version(current.row())->id());
+            });
+    layout->addWidget(acceptedList_);
+
+    profilePanel_ = new DatasetProfilePanel(*model_, acceptedSection_);
+    layout->addWidget(profilePanel_);
     comparisonPanel_ = new DatasetComparisonPanel(model_->comparison(), acceptedSection_);
     layout->addWidget(comparisonPanel_);
     return acceptedSection_;
@@ -283,52 +286,49 @@ QWidget* ResearchDataWorkbenchView::makeSavedSection()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     layout->addWidget(WorkbenchText::heading(tr("Saved visualizations"), savedSection_));
-    savedRows_ = new QVBoxLayout;
-    savedRows_->setSpacing(8);
-    layout->addLayout(savedRows_);
+
+    savedModel_ = new SavedVisualizationsModel(*model_, this);
+    savedList_ = new WorkbenchListView(kListRowsShown, savedSection_);
+    savedList_->setModel(savedModel_);
+    savedList_->setAccessibleName(tr("Saved visualizations"));
+    savedList_->setButtonColumns({SavedVisualizationsModel::open, SavedVisualizationsModel::more});
+    QHeaderView* header = savedList_->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(SavedVisualizationsModel::summary, QHeaderView::Stretch);
+    connect(savedList_, &WorkbenchListView::buttonPressed, this, [this](const QModelIndex& index) {
+        const int row = index.row();
+        if (index.column() == SavedVisualizationsModel::open) {
+            model_->openVisualization(savedModel_->visualization(row), savedModel_->version(row));
+        } else if (index.column() == SavedVisualizationsModel::more) {
+            const QRect cell = savedList_->visualRect(index);
+            moreMenu(row)->popup(savedList_->viewport()->mapToGlobal(cell.bottomLeft()));
+        }
+    });
+    layout->addWidget(savedList_);
     return savedSection_;
+}
+
+QMenu* ResearchDataWorkbenchView::moreMenu(int row)
+{
+    const auto visualization = savedModel_->visualization(row);
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setAccessibleName(tr("More actions for %1").arg(visualization->title()));
+    connect(menu->addAction(tr("Duplicate")), &QAction::triggered, model_,
+            [model = model_, visualization] { model->duplicateVisualization(visualization); });
+    connect(menu->addAction(tr("Rename")), &QAction::triggered, model_,
+            [model = model_, visualization] { model->beginRename(visualization); });
+    return menu;
 }
 
 void ResearchDataWorkbenchView::showAcceptedVersions()
 {
-    const auto versions = model_->acceptedVersions();
-    clearRows(acceptedRows_);
-    for (const auto& version : versions)
-        acceptedRows_->addWidget(new AcceptedVersionRow(version, *model_, acceptedSection_));
-    acceptedSection_->setVisible(!versions.empty());
-}
-
-void ResearchDataWorkbenchView::refreshAcceptedRows()
-{
-    for (AcceptedVersionRow* row : acceptedRows())
-        row->refresh();
-}
-
-QList<AcceptedVersionRow*> ResearchDataWorkbenchView::acceptedRows() const
-{
-    QList<AcceptedVersionRow*> rows;
-    for (int index = 0; index < acceptedRows_->count(); ++index)
-        rows.append(static_cast<AcceptedVersionRow*>(acceptedRows_->itemAt(index)->widget()));
-    return rows;
+    acceptedSection_->setVisible(acceptedModel_->rowCount() > 0);
 }
 
 void ResearchDataWorkbenchView::showSavedVisualizations()
 {
-    clearRows(savedRows_);
-    for (const auto& visualization : model_->savedVisualizations()) {
-        // A chart whose specification cannot be read, or whose version is gone, is not listed.
-        if (const auto version = model_->boundVersion(*visualization))
-            savedRows_->addWidget(new SavedVisualizationRow(visualization, version, *model_, savedSection_));
-    }
-    savedSection_->setVisible(savedRows_->count() > 0);
-}
-
-QList<SavedVisualizationRow*> ResearchDataWorkbenchView::savedRows() const
-{
-    QList<SavedVisualizationRow*> rows;
-    for (int index = 0; index < savedRows_->count(); ++index)
-        rows.append(static_cast<SavedVisualizationRow*>(savedRows_->itemAt(index)->widget()));
-    return rows;
+    savedSection_->setVisible(savedModel_->rowCount() > 0);
 }
 
 void ResearchDataWorkbenchView::showStudio()

@@ -10,27 +10,30 @@
 #include <memory>
 
 class QLabel;
+class QMenu;
 class QMessageBox;
 class QPushButton;
 class QVBoxLayout;
 
 namespace quillbrae {
 
-class AcceptedVersionRow;
+class AcceptedVersionsModel;
 class AppSettings;
 class CandidateReviewCard;
 class DatasetComparisonPanel;
+class DatasetProfilePanel;
 class DisclosureGroup;
 class EvidenceSection;
 class ResearchProject;
 class StoreChangeNotifier;
 class StoreContext;
 class TabularImportProgressRow;
-class SavedVisualizationRow;
+class SavedVisualizationsModel;
 class StudyTextRow;
 class TabularImportReviewGroup;
 class VisualizationRenameDialog;
 class VisualizationStudioSheet;
+class WorkbenchListView;
 
 // The data workbench of one research project, as its page shows it: a collapsible group "Study
 // data" that gathers, in one column, the project's study text and evidence with the import of a
@@ -74,14 +77,20 @@ public:
     QWidget& candidatesSection() const { return *candidatesSection_; }
     QList<CandidateReviewCard*> candidateCards() const;
 
-    // "Accepted datasets": its heading, one row per accepted version, and the comparison panel;
-    // present while the project has accepted versions.
+    // "Accepted datasets": its heading, the list of accepted versions, the profile of the version
+    // chosen in it, and the comparison panel; present while the project has accepted versions.
     QWidget& acceptedSection() const { return *acceptedSection_; }
-    QList<AcceptedVersionRow*> acceptedRows() const;
+    WorkbenchListView& acceptedList() const { return *acceptedList_; }
+    AcceptedVersionsModel& acceptedModel() const { return *acceptedModel_; }
+    DatasetProfilePanel& profilePanel() const { return *profilePanel_; }
     DatasetComparisonPanel& comparisonPanel() const { return *comparisonPanel_; }
     // "Saved visualizations": present while the project has saved visualizations that can be shown.
     QWidget& savedSection() const { return *savedSection_; }
-    QList<SavedVisualizationRow*> savedRows() const;
+    WorkbenchListView& savedList() const { return *savedList_; }
+    SavedVisualizationsModel& savedModel() const { return *savedModel_; }
+    // The menu of a saved visualization's More button: Duplicate and Rename. The caller shows it;
+    // it is deleted once closed.
+    QMenu* moreMenu(int row);
     // The studio while it is open; null otherwise.
     VisualizationStudioSheet* studio() const;
     // The rename alert while it is open; null otherwise.
@@ -105,7 +114,6 @@ private:
     QWidget* makeAcceptedSection();
     QWidget* makeSavedSection();
     void showAcceptedVersions();
-    void refreshAcceptedRows();
     void showSavedVisualizations();
     void showStudio();
     void showRename();
@@ -129,10 +137,13 @@ private:
     // The cards shown, by candidate; a card stays while its candidate is listed, with its fields.
     std::map<QUuid, CandidateReviewCard*> cardsByCandidate_;
     QWidget* acceptedSection_ = nullptr;
-    QVBoxLayout* acceptedRows_ = nullptr;
+    AcceptedVersionsModel* acceptedModel_ = nullptr;
+    WorkbenchListView* acceptedList_ = nullptr;
+    DatasetProfilePanel* profilePanel_ = nullptr;
     DatasetComparisonPanel* comparisonPanel_ = nullptr;
     QWidget* savedSection_ = nullptr;
-    QVBoxLayout* savedRows_ = nullptr;
+    SavedVisualizationsModel* savedModel_ = nullptr;
+    WorkbenchListView* savedList_ = nullptr;
     QPointer<VisualizationStudioSheet> studio_;
     QPointer<VisualizationRenameDialog> renameDialog_;
 };

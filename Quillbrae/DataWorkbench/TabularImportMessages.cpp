@@ -60,6 +60,9 @@ QString describe(const TabularImportServiceError& error)
         return Texts::tr("Choose a CSV or row-oriented JSON file.");
     case TabularImportServiceError::Kind::integrityMismatch:
         return Texts::tr("The prepared import no longer matches its reviewed dataset. Preview the file again.");
+    case TabularImportServiceError::Kind::noColumns:
+        return Texts::tr("The file has no columns to import. Choose a CSV file whose first line names its "
+                         "columns, or a JSON array of row objects.");
     }
     return localizedDescription(error);
 }

@@ -43,6 +43,9 @@ TEST(TabularImportMessages, WordEachImportFailure)
          "Choose a CSV or row-oriented JSON file."},
         {[] { throw TabularImportServiceError(TabularImportServiceError::Kind::integrityMismatch); },
          "The prepared import no longer matches its reviewed dataset. Preview the file again."},
+        {[] { throw TabularImportServiceError(TabularImportServiceError::Kind::noColumns); },
+         "The file has no columns to import. Choose a CSV file whose first line names its columns, or a JSON array "
+         "of row objects."},
         // A column name of a file is shown as it is, "%2" included.
         {[] { throw TabularImportError::nestedJSONValue(1, "%2 of %1"); },
          "JSON row 1, column %2 of %1 contains an unsupported nested value."},

@@ -8,11 +8,12 @@
 
 namespace quillbrae {
 
-// The app's own import failures: a file whose extension the import does not take, and a preview
-// whose prepared encodings no longer match its dataset when it is accepted.
+// The app's own import failures: a file whose extension the import does not take, a file that
+// holds no column at all (an empty file: there is no table to review), and a preview whose
+// prepared encodings no longer match its dataset when it is accepted.
 class TabularImportServiceError final : public std::exception {
 public:
-    enum class Kind { unsupportedFormat, integrityMismatch };
+    enum class Kind { unsupportedFormat, integrityMismatch, noColumns };
 
     explicit TabularImportServiceError(Kind kind) noexcept : kind_(kind) { }
 
@@ -27,7 +28,7 @@ private:
 
 template <>
 struct RawValues<TabularImportServiceError::Kind> {
-    static constexpr std::array<std::string_view, 2> names{"unsupportedFormat", "integrityMismatch"};
+    static constexpr std::array<std::string_view, 3> names{"unsupportedFormat", "integrityMismatch", "noColumns"};
 };
 
 } // namespace quillbrae

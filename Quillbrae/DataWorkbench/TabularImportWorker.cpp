@@ -117,6 +117,9 @@ TabularImportPreview TabularImportWorker::run(const std::filesystem::path& file,
     begin(TabularImportPhase::parsing);
     didExecute("parse");
     auto [format, dataset] = parse(*this, file, data, limits, stopToken);
+    // A header without rows is a table of no rows; a file without even a header is no table.
+    if (dataset.columns().empty())
+        throw TabularImportServiceError(TabularImportServiceError::Kind::noColumns);
     // The file's bytes are not needed past this point, and a large file's are worth returning.
     std::string().swap(data);
 

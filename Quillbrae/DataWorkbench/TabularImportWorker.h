@@ -50,8 +50,8 @@ struct TabularImportWorker {
     // The phased run itself, blocking. Throws TabularImportError (byteLimitExceeded from the size
     // checks, the importers' own errors from parsing), TabularDatasetError, TabularImportServiceError
     // (unsupportedFormat for any extension but "csv", "json", "arrow" and "feather", in any letter
-    // case), whatever the checkpoint, the file access or the Arrow decoder throws, and
-    // CancellationError, all unchanged. Access that was started is stopped on every way out.
+    // case; noColumns for a file that parses into no column at all), whatever the checkpoint, the file access or the
+    // Arrow decoder throws, and CancellationError, all unchanged. Access that was started is stopped on every way out.
     TabularImportPreview run(const std::filesystem::path& file, const TabularImportLimits& limits,
                              const Progress& progress, const std::stop_token& stopToken) const;
 };

@@ -331,6 +331,30 @@ TEST_F(TabularImportWorkerTest, TheImportersErrorsPassThroughUnchanged)
     EXPECT_EQ(record.stops, 1);
 }
 
+// A file without even a header holds no table to review; a header alone is a table of no rows.
+TEST_F(TabularImportWorkerTest, AFileWithoutColumnsIsRefusedAndAHeaderAloneIsATableOfNoRows)
+{
+    struct Case {
+        const char* name;
+        std::string_view bytes;
+    };
+    for (const Case& c : {Case{"empty.csv", ""}, Case{"empty.json", "[]"}, Case{"objects.json", "[{}, {}]"}}) {
+        record = RunRecord();
+        EXPECT_EQ(failure<TabularImportServiceError>(file(c.name, c.bytes)).kind(),
+                  TabularImportServiceError::Kind::noColumns)
+            << c.name;
+        EXPECT_EQ(record.phases, RunRecord::phasesThrough(TabularImportPhase::parsing)) << c.name;
+        EXPECT_EQ(record.stops, 1) << c.name;
+    }
+
+    record = RunRecord();
+    const TabularImportPreview header = run(file("header.csv", "site,age\n"));
+    EXPECT_EQ(header.table.totalRows, 0);
+    EXPECT_EQ(header.table.totalColumns, 2);
+    EXPECT_TRUE(header.table.rows.empty());
+    EXPECT_EQ(header.table.summary(), "Showing 0 of 0 rows and 2 of 2 columns.");
+}
+
 TEST_F(TabularImportWorkerTest, ACheckpointThatThrowsEndsTheRunAndStopsOnlyStartedAccess)
 {
     for (const bool granted : {true, false}) {

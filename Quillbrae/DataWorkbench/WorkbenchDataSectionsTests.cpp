@@ -1,9 +1,12 @@
-#include "DataWorkbench/AcceptedVersionRow.h"
+#include "DataWorkbench/AcceptedVersionsModel.h"
 #include "DataWorkbench/DatasetComparisonPanel.h"
+#include "DataWorkbench/DatasetProfilePanel.h"
+#include "DataWorkbench/DatasetProfileTableModel.h"
 #include "DataWorkbench/DisclosureGroup.h"
 #include "DataWorkbench/ResearchDataWorkbenchView.h"
-#include "DataWorkbench/SavedVisualizationRow.h"
+#include "DataWorkbench/SavedVisualizationsModel.h"
 #include "DataWorkbench/VisualizationRenameDialog.h"
+#include "DataWorkbench/WorkbenchListView.h"
 #include "Foundation/StoredEntityUUID.h"
 #include "Store/StoreContext.h"
 #include "Studio/VisualizationPersistence.h"
@@ -15,12 +18,14 @@
 #include "QStringPrinting.h"
 #include "TabularValueShorthands.h"
 
-#include <QCheckBox>
+#include <QBrush>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -63,20 +68,57 @@ protected:
 
     ResearchDataWorkbenchModel& model() { return view->model(); }
 
+    AcceptedVersionsModel& accepted() { return view->acceptedModel(); }
+    SavedVisualizationsModel& saved() { return view->savedModel(); }
+
+    QString cell(const QAbstractItemModel& rows, int row, int column, int role = Qt::DisplayRole)
+    {
+        return rows.index(row, column).data(role).toString();
+    }
+
     QStringList rowTitles()
     {
         QStringList titles;
-        for (const AcceptedVersionRow* row : view->acceptedRows())
-            titles.append(row->title().text() + " / " + row->caption().text());
+        for (int row = 0; row < accepted().rowCount(); ++row)
+            titles.append(cell(accepted(), row, AcceptedVersionsModel::dataset) + " / "
+                          + cell(accepted(), row, AcceptedVersionsModel::rows));
         return titles;
     }
 
     QStringList savedTitles()
     {
         QStringList titles;
-        for (const SavedVisualizationRow* row : view->savedRows())
-            titles.append(row->title().text());
+        for (int row = 0; row < saved().rowCount(); ++row)
+            titles.append(cell(saved(), row, SavedVisualizationsModel::title));
         return titles;
+    }
+
+    // Clicks the button drawn in the cell, as a user does.
+    static void press(WorkbenchListView& list, int row, int column)
+    {
+        list.scrollTo(list.model()->index(row, column));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.cellCentre(row, column));
+    }
+
+    // Ticks or unticks a version's comparison box from the keyboard: the row's box made current,
+    // then Space.
+    void toggleChoice(int row)
+    {
+        WorkbenchListView& list = view->acceptedList();
+        list.setFocus();
+        list.setCurrentIndex(accepted().index(row, AcceptedVersionsModel::compare));
+        QTest::keyClick(&list, Qt::Key_Space);
+    }
+
+    bool isTicked(int row)
+    {
+        return accepted().index(row, AcceptedVersionsModel::compare).data(Qt::CheckStateRole).value<Qt::CheckState>()
+            == Qt::Checked;
+    }
+
+    bool analyzeEnabled(int row)
+    {
+        return accepted().flags(accepted().index(row, AcceptedVersionsModel::analyze)).testFlag(Qt::ItemIsEnabled);
     }
 
     // A bar chart of revenue by region bound to the version, saved for the project.
@@ -95,9 +137,12 @@ protected:
         return saved;
     }
 
-    QAction* menuAction(const SavedVisualizationRow& row, const QString& name)
+    // The action of the row's More menu, as the menu offers it.
+    QAction* menuAction(int row, const QString& name)
     {
-        for (QAction* action : row.moreMenu().actions()) {
+        QMenu* menu = view->moreMenu(row);
+        EXPECT_EQ(menu->accessibleName(), "More actions for " + cell(saved(), row, SavedVisualizationsModel::title));
+        for (QAction* action : menu->actions()) {
             if (action->text() == name)
                 return action;
         }
@@ -142,16 +187,17 @@ TEST_F(WorkbenchDataSectionsTest, OnlyTheProjectsAcceptedTablesAreListedNewestFi
     version(trials, 1, true, DatasetVersionFormat::json, 3);
     version(sales, 5, true, DatasetVersionFormat::csv, std::nullopt);
     context().save();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->acceptedRows().size() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accepted().rowCount() == 3; }, 5000));
     EXPECT_TRUE(view->acceptedSection().isVisible());
     EXPECT_TRUE(view->comparisonPanel().isVisible());
     EXPECT_EQ(
         rowTitles(),
         (QStringList{"Sales / 0 rows · version 5", "Trials / 3 rows · version 1", "Sales / 12 rows · version 4"}));
-    EXPECT_EQ(view->acceptedRows()[1]->comparisonToggle().accessibleName(), "Select Trials version 1 for comparison");
-    EXPECT_EQ(view->acceptedRows()[1]->analyzeButton().accessibleDescription(),
+    EXPECT_EQ(cell(accepted(), 1, AcceptedVersionsModel::compare, Qt::AccessibleTextRole),
+              "Select Trials version 1 for comparison");
+    EXPECT_EQ(cell(accepted(), 1, AcceptedVersionsModel::analyze, Qt::AccessibleDescriptionRole),
               "Profiles this accepted dataset locally");
-    EXPECT_EQ(view->acceptedRows()[1]->visualizeButton().accessibleDescription(),
+    EXPECT_EQ(cell(accepted(), 1, AcceptedVersionsModel::visualize, Qt::AccessibleDescriptionRole),
               "Opens the visualization studio for this exact accepted dataset version");
 }
 
@@ -160,26 +206,24 @@ TEST_F(WorkbenchDataSectionsTest, AThirdVersionCannotBeChosenUntilAnotherIsLetGo
     for (int minute = 1; minute <= 3; ++minute)
         acceptedTable("Sales", salesTable({{text("North"), real(minute)}}), minute);
     showView();
-    const auto rows = view->acceptedRows();
-    ASSERT_EQ(rows.size(), 3);
-    QTest::mouseClick(&rows[0]->comparisonToggle(), Qt::LeftButton);
-    QTest::mouseClick(&rows[1]->comparisonToggle(), Qt::LeftButton);
-    EXPECT_EQ(view->comparisonPanel().readiness().text(), "Ready to compare Sales with Sales.");
+    ASSERT_EQ(accepted().rowCount(), 3);
+    toggleChoice(0);
+    toggleChoice(1);
+    EXPECT_EQ(view->comparisonPanel().readiness().text(), "Ready to compare Sales v3 with Sales v2.");
 
-    // With the keyboard, as with the mouse, the third choice is refused and changes nothing.
-    rows[2]->comparisonToggle().setFocus();
-    QTest::keyClick(&rows[2]->comparisonToggle(), Qt::Key_Space);
-    EXPECT_FALSE(rows[2]->comparisonToggle().isChecked());
-    EXPECT_TRUE(rows[0]->comparisonToggle().isChecked());
-    EXPECT_TRUE(rows[1]->comparisonToggle().isChecked());
-    EXPECT_FALSE(model().comparison().isChosen(rows[2]->version()->id()));
+    // The third choice is refused and changes nothing.
+    toggleChoice(2);
+    EXPECT_FALSE(isTicked(2));
+    EXPECT_TRUE(isTicked(0));
+    EXPECT_TRUE(isTicked(1));
+    EXPECT_FALSE(model().comparison().isChosen(accepted().version(2)->id()));
     EXPECT_EQ(view->alert(), nullptr);
 
-    QTest::mouseClick(&rows[0]->comparisonToggle(), Qt::LeftButton);
+    toggleChoice(0);
     EXPECT_EQ(view->comparisonPanel().readiness().text(), "Choose exactly two accepted dataset versions.");
-    QTest::mouseClick(&rows[2]->comparisonToggle(), Qt::LeftButton);
-    EXPECT_TRUE(rows[2]->comparisonToggle().isChecked());
-    EXPECT_TRUE(model().comparison().isChosen(rows[2]->version()->id()));
+    toggleChoice(2);
+    EXPECT_TRUE(isTicked(2));
+    EXPECT_TRUE(model().comparison().isChosen(accepted().version(2)->id()));
 }
 
 TEST_F(WorkbenchDataSectionsTest, WhileAProfileRunsEveryAnalyzeWaitsAndAFailureIsTold)
@@ -187,17 +231,18 @@ TEST_F(WorkbenchDataSectionsTest, WhileAProfileRunsEveryAnalyzeWaitsAndAFailureI
     acceptedTable("Sales", kSales, 1);
     acceptedTable("Trials", salesTable({{text("East"), real(1)}}), 2);
     showView();
-    const auto rows = view->acceptedRows();
-    QTest::mouseClick(&rows[1]->analyzeButton(), Qt::LeftButton);
+    press(view->acceptedList(), 1, AcceptedVersionsModel::analyze);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !service.calls.empty(); }, 5000));
 
-    EXPECT_EQ(rows[1]->analyzeButton().text(), "Analyzing…");
-    EXPECT_EQ(rows[0]->analyzeButton().text(), "Analyze");
-    for (const AcceptedVersionRow* row : rows) {
-        EXPECT_FALSE(row->analyzeButton().isEnabled());
-        EXPECT_TRUE(row->comparisonToggle().isEnabled());
-        EXPECT_TRUE(row->visualizeButton().isEnabled());
+    EXPECT_EQ(cell(accepted(), 1, AcceptedVersionsModel::analyze), "Analyzing…");
+    EXPECT_EQ(cell(accepted(), 0, AcceptedVersionsModel::analyze), "Analyze");
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_FALSE(analyzeEnabled(row));
+        EXPECT_TRUE(accepted().flags(accepted().index(row, AcceptedVersionsModel::visualize)) & Qt::ItemIsEnabled);
     }
+    // Pressing a waiting Analyze starts nothing.
+    press(view->acceptedList(), 0, AcceptedVersionsModel::analyze);
+    EXPECT_EQ(model().analyzingID(), accepted().version(1)->id());
 
     service.failure = LocalAnalysisError::Kind::unavailable;
     service.end();
@@ -205,10 +250,62 @@ TEST_F(WorkbenchDataSectionsTest, WhileAProfileRunsEveryAnalyzeWaitsAndAFailureI
     ASSERT_NE(view->alert(), nullptr);
     EXPECT_EQ(view->alert()->text().toStdString(),
               LocalAnalysisError(LocalAnalysisError::Kind::unavailable).description());
-    for (const AcceptedVersionRow* row : rows) {
-        EXPECT_EQ(row->analyzeButton().text(), "Analyze");
-        EXPECT_TRUE(row->analyzeButton().isEnabled());
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(cell(accepted(), row, AcceptedVersionsModel::analyze), "Analyze");
+        EXPECT_TRUE(analyzeEnabled(row));
     }
+}
+
+// A version's profile is shown with it: how far it has come while it runs, its columns after, the
+// reason in a sentence when it fails; choosing another version shows that one's.
+TEST_F(WorkbenchDataSectionsTest, AProfileShowsItsProgressWhileItRunsAndItsResultAfter)
+{
+    acceptedTable("Sales", kSales, 1);
+    acceptedTable("Trials", salesTable({{text("East"), real(1)}, {text("West"), testing::null}}), 2);
+    showView();
+    DatasetProfilePanel& panel = view->profilePanel();
+    EXPECT_FALSE(panel.isVisible());
+
+    press(view->acceptedList(), 0, AcceptedVersionsModel::analyze);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.calls.empty(); }, 5000));
+    ASSERT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.title(), "Profile of Trials v1");
+    service.report({0.15, 0.475});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.progress().accessibleDescription() == "47 percent"; }, 5000));
+    EXPECT_TRUE(panel.progress().isVisible());
+    EXPECT_EQ(panel.status().text(), "Analyzing locally… 47 percent");
+    EXPECT_EQ(cell(accepted(), 0, AcceptedVersionsModel::profile), "Profiling 47 percent");
+    EXPECT_EQ(cell(accepted(), 1, AcceptedVersionsModel::profile), "Not profiled");
+
+    service.end();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.tableModel() != nullptr; }, 5000));
+    EXPECT_FALSE(panel.progress().isVisible());
+    EXPECT_TRUE(panel.table().isVisible());
+    EXPECT_EQ(panel.status().text(), "2 rows · 2 columns · quillbrae-local 1.0.0");
+    EXPECT_EQ(cell(accepted(), 0, AcceptedVersionsModel::profile), "Profiled");
+    const DatasetProfileTableModel& columns = *panel.tableModel();
+    ASSERT_EQ(columns.rowCount(), 2);
+    std::map<QString, QStringList> shown;
+    for (int row = 0; row < 2; ++row)
+        shown[columns.text(row, DatasetProfileTableModel::name)] = {
+            columns.text(row, DatasetProfileTableModel::kind), columns.text(row, DatasetProfileTableModel::present),
+            columns.text(row, DatasetProfileTableModel::nulls), columns.text(row, DatasetProfileTableModel::mean)};
+    EXPECT_EQ(shown["region"], (QStringList{"categorical", "2", "0", ""}));
+    EXPECT_EQ(shown["revenue"], (QStringList{"numeric", "1", "1", "1"}));
+
+    // The other version, chosen in the list, has not been profiled; its failure reads as a sentence.
+    view->acceptedList().setCurrentIndex(accepted().index(1, AcceptedVersionsModel::dataset));
+    EXPECT_EQ(panel.title(), "Profile of Sales v1");
+    EXPECT_EQ(panel.status().text(), "Not profiled yet. Choose Analyze to profile this version on this computer.");
+    EXPECT_FALSE(panel.table().isVisible());
+    press(view->acceptedList(), 1, AcceptedVersionsModel::analyze);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls.size() == 2; }, 5000));
+    service.failure = LocalAnalysisError::Kind::timeout;
+    service.end();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return panel.status().text() == "Profile failed. Local analysis timed out."; }, 5000))
+        << panel.status().text().toStdString();
+    EXPECT_EQ(cell(accepted(), 1, AcceptedVersionsModel::profile), "Profile failed");
 }
 
 TEST_F(WorkbenchDataSectionsTest, VisualizeOpensTheStudioAnewForTheVersionEachTime)
@@ -216,10 +313,9 @@ TEST_F(WorkbenchDataSectionsTest, VisualizeOpensTheStudioAnewForTheVersionEachTi
     const auto first = acceptedTable("Sales", kSales, 1);
     const auto second = acceptedTable("Sales", salesTable({{text("East"), real(1)}}), 2);
     showView();
-    AcceptedVersionRow* row = view->acceptedRows()[1];
-    ASSERT_EQ(row->version(), first);
+    ASSERT_EQ(accepted().version(1), first);
 
-    QTest::mouseClick(&row->visualizeButton(), Qt::LeftButton);
+    press(view->acceptedList(), 1, AcceptedVersionsModel::visualize);
     ASSERT_NE(view->studio(), nullptr);
     const QUuid selection = model().studioSelection()->id;
     const VisualizationStudioInputs& inputs = view->studio()->model().inputs();
@@ -234,7 +330,10 @@ TEST_F(WorkbenchDataSectionsTest, VisualizeOpensTheStudioAnewForTheVersionEachTi
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->studio(); }, 5000));
     EXPECT_FALSE(model().studioSelection().has_value());
 
-    QTest::mouseClick(&row->visualizeButton(), Qt::LeftButton);
+    // From the keyboard: the cell made current, then Return.
+    view->acceptedList().setFocus();
+    view->acceptedList().setCurrentIndex(accepted().index(1, AcceptedVersionsModel::visualize));
+    QTest::keyClick(&view->acceptedList(), Qt::Key_Return);
     ASSERT_NE(view->studio(), nullptr);
     EXPECT_NE(model().studioSelection()->id, selection);
 }
@@ -257,11 +356,10 @@ TEST_F(WorkbenchDataSectionsTest, SavedChartsTellWhetherTheirVersionStillHoldsWh
     // Left out without a word: the chart that cannot be read and the one whose version is gone.
     EXPECT_EQ(savedTitles(), (QStringList{"Sales", "Regions"}));
     EXPECT_EQ(view->alert(), nullptr);
-    const SavedVisualizationRow* sales = view->savedRows()[0];
-    EXPECT_EQ(sales->status().text(), "Bound to dataset version 3");
-    EXPECT_EQ(sales->moreButton().accessibleName(), "More actions for Sales");
-    EXPECT_TRUE(sales->summary().text().contains(version->contentHash()->left(12)))
-        << sales->summary().text().toStdString();
+    EXPECT_EQ(cell(saved(), 0, SavedVisualizationsModel::status), "Bound to dataset version 3");
+    EXPECT_EQ(cell(saved(), 0, SavedVisualizationsModel::more, Qt::AccessibleTextRole), "More actions for Sales");
+    EXPECT_TRUE(cell(saved(), 0, SavedVisualizationsModel::summary).contains(version->contentHash()->left(12)))
+        << cell(saved(), 0, SavedVisualizationsModel::summary).toStdString();
 
     struct Case {
         const char* name;
@@ -273,13 +371,14 @@ TEST_F(WorkbenchDataSectionsTest, SavedChartsTellWhetherTheirVersionStillHoldsWh
         context().save();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return !view->savedRows().empty()
-                    && view->savedRows()[0]->status().text() == "Needs review: dataset version changed";
+                return saved().rowCount() > 0
+                    && cell(saved(), 0, SavedVisualizationsModel::status) == "Needs review: dataset version changed";
             },
             5000))
             << c.name;
-        const QLabel& status = view->savedRows()[0]->status();
-        EXPECT_EQ(status.palette().color(status.foregroundRole()).red(), 0xC8) << c.name;
+        const QBrush colour =
+            saved().index(0, SavedVisualizationsModel::status).data(Qt::ForegroundRole).value<QBrush>();
+        EXPECT_EQ(colour.color().red(), 0xC8) << c.name;
     }
 }
 
@@ -289,13 +388,13 @@ TEST_F(WorkbenchDataSectionsTest, ACopyIsTitledAfterItsChartAndListedFirst)
     const auto original = savedChart(version, "Sales", 1);
     showView();
 
-    menuAction(*view->savedRows()[0], "Duplicate")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->savedRows().size() == 2; }, 5000));
+    menuAction(0, "Duplicate")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved().rowCount() == 2; }, 5000));
     EXPECT_EQ(savedTitles(), (QStringList{"Sales copy", "Sales"}));
     EXPECT_EQ(view->studio(), nullptr);
 
-    menuAction(*view->savedRows()[0], "Duplicate")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->savedRows().size() == 3; }, 5000));
+    menuAction(0, "Duplicate")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved().rowCount() == 3; }, 5000));
     EXPECT_EQ(savedTitles(), (QStringList{"Sales copy copy", "Sales copy", "Sales"}));
 
     const auto stored = storedVisualizations();
@@ -315,7 +414,7 @@ TEST_F(WorkbenchDataSectionsTest, ACopyOfAChartWhoseVersionChangedIsRefusedWithA
     context().save();
     showView();
 
-    menuAction(*view->savedRows()[0], "Duplicate")->trigger();
+    menuAction(0, "Duplicate")->trigger();
     ASSERT_NE(view->alert(), nullptr);
     EXPECT_FALSE(view->alert()->text().isEmpty());
     QTest::qWait(50);
@@ -340,7 +439,7 @@ TEST_F(WorkbenchDataSectionsTest, RenamingTrimsTheNameAndNeitherNothingNorCancel
         {"spaces and a line break around", "  Quarterly sales\n ", false, "Quarterly sales"},
     };
     for (const Case& c : cases) {
-        menuAction(*view->savedRows()[0], "Rename")->trigger();
+        menuAction(0, "Rename")->trigger();
         VisualizationRenameDialog* dialog = view->renameDialog();
         ASSERT_NE(dialog, nullptr) << c.name;
         EXPECT_EQ(dialog->windowTitle(), "Rename visualization");
@@ -366,7 +465,7 @@ TEST_F(WorkbenchDataSectionsTest, OpeningAChartTwicePresentsTheStudioTwiceOnItsV
     const auto chart = savedChart(version, "Sales", 1);
     showView();
 
-    QTest::mouseClick(&view->savedRows()[0]->openButton(), Qt::LeftButton);
+    press(view->savedList(), 0, SavedVisualizationsModel::open);
     ASSERT_NE(view->studio(), nullptr);
     EXPECT_EQ(view->studio()->model().inputs().existing, chart);
     EXPECT_EQ(view->studio()->model().inputs().version, version);
@@ -374,7 +473,7 @@ TEST_F(WorkbenchDataSectionsTest, OpeningAChartTwicePresentsTheStudioTwiceOnItsV
     view->studio()->cancelStudio();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->studio(); }, 5000));
 
-    QTest::mouseClick(&view->savedRows()[0]->openButton(), Qt::LeftButton);
+    press(view->savedList(), 0, SavedVisualizationsModel::open);
     ASSERT_NE(view->studio(), nullptr);
     EXPECT_NE(model().studioSelection()->id, first);
 }

@@ -38,6 +38,28 @@ bool markRunEnded(AnalysisRunEntity& run, const std::exception& failure, bool st
     return cancelled ? run.markCancelled(errorCode) : run.markFailed(errorCode);
 }
 
+const QString& interruptedRunCode()
+{
+    static const QString code = QStringLiteral("interrupted");
+    return code;
+}
+
+QString failureSentence(const AnalysisRunEntity& run)
+{
+    const std::optional<QString>& code = run.errorCode();
+    if (!code)
+        return QStringLiteral("No result was produced.");
+    if (*code == interruptedRunCode())
+        return QStringLiteral("The previous analysis was interrupted before completion.");
+    const std::string text = code->toStdString();
+    if (fromRawValue<DatasetComparisonError::Kind>(text) == DatasetComparisonError::Kind::incompatibleSelection)
+        return QStringLiteral("Choose datasets with matching column names and compatible types.");
+    // A comparison's "invalidResult" (a result that is no comparison) reads as the service's own.
+    if (const auto serviceFailure = fromRawValue<LocalAnalysisError::Kind>(text))
+        return codeText(LocalAnalysisError(*serviceFailure).description());
+    return QStringLiteral("The analysis could not be completed. Try it again.");
+}
+
 std::optional<QString> saveRunContext(const AnalysisRunEntity& run)
 {
     StoreContext* context = run.context();

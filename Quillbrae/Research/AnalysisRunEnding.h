@@ -17,6 +17,15 @@ namespace quillbrae {
 // the run was running.
 bool markRunEnded(AnalysisRunEntity& run, const std::exception& failure, bool stopRequested);
 
+// The error code of a run that an earlier launch left "pending" or "running".
+const QString& interruptedRunCode();
+
+// The sentence that tells the user why a run ended without a result, for its stored error code:
+// the service's own sentences for its failures ("Local analysis timed out."), one for a run an
+// earlier launch left unfinished ("interrupted"), and a plain one for any other code. Never the
+// code itself. "No result was produced." for a run without a code.
+QString failureSentence(const AnalysisRunEntity& run);
+
 // Saves the context the run lives in, if that still exists, for work that goes on after its
 // starter has returned. A failed save has rolled that context back; the sentence for the user is
 // returned then, for the caller to announce.

@@ -70,12 +70,14 @@ QString comparedKey(const DatasetVersionEntity& version)
     return version.contentHash().value_or(version.scopeHash());
 }
 
-std::string labelOf(const DatasetVersionEntity& version, const QString& fallback)
-{
-    return (version.dataset() ? version.dataset()->name() : fallback).toStdString();
-}
-
 } // namespace
+
+QString DatasetComparisonController::sideLabel(const DatasetVersionEntity& version, const QString& fallback)
+{
+    if (!version.dataset())
+        return fallback;
+    return QStringLiteral("%1 v%2").arg(version.dataset()->name()).arg(version.versionNumber());
+}
 
 // The progress of one comparison: what the caller was shown and what the run stores, both only
 // ever raised, until the run has ended.
@@ -171,8 +173,8 @@ DatasetComparisonController::perform(QPointer<DatasetComparisonController> contr
     // it fails to write: a comparison that cannot start leaves nothing behind.
     std::string leftRecords = left->recordsData().toStdString();
     std::string rightRecords = right->recordsData().toStdString();
-    std::string leftLabel = labelOf(*left, kLeftLabel);
-    std::string rightLabel = labelOf(*right, kRightLabel);
+    std::string leftLabel = sideLabel(*left, kLeftLabel).toStdString();
+    std::string rightLabel = sideLabel(*right, kRightLabel).toStdString();
 
     auto run = std::make_shared<AnalysisRunEntity>(left, comparedKey(*left) + QLatin1Char(':') + comparedKey(*right));
     run->markRunningComparison(right->id());

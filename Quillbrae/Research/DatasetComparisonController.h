@@ -56,6 +56,11 @@ public:
     // column twice (letter case aside) cannot be matched and is refused like a missing schema.
     static std::optional<QString> selectionIssue(const std::vector<std::shared_ptr<DatasetVersionEntity>>& versions);
 
+    // How a compared version is named, to the service and on the screen: its dataset's name and its
+    // number ("trial v2"), so that two versions of one dataset read apart; `fallback` for a version
+    // without a dataset ("Dataset A" for the left side, "Dataset B" for the right).
+    static QString sideLabel(const DatasetVersionEntity& version, const QString& fallback);
+
     // Compares `left` (side a) with `right` and returns the completed run.
     //
     // Throws DatasetComparisonError(incompatibleSelection) when the pair fails the selection rule,

@@ -179,8 +179,9 @@ TEST_F(DatasetComparisonControllerTest, AComparisonIsSavedRunningThenCompletedWi
     const auto& call = service.calls[0];
     EXPECT_EQ(call.leftRecords, left->recordsData().toStdString());
     EXPECT_EQ(call.rightRecords, right->recordsData().toStdString());
-    EXPECT_EQ(call.leftLabel, "Survey 2023");
-    EXPECT_EQ(call.rightLabel, "Survey 2024");
+    // Named by their datasets and versions, so that two versions of one dataset read apart.
+    EXPECT_EQ(call.leftLabel, "Survey 2023 v1");
+    EXPECT_EQ(call.rightLabel, "Survey 2024 v1");
     {
         const auto running = storedRun();
         ASSERT_NE(running, nullptr);
@@ -207,7 +208,7 @@ TEST_F(DatasetComparisonControllerTest, AComparisonIsSavedRunningThenCompletedWi
     EXPECT_FALSE(saved->errorCode().has_value());
     ASSERT_TRUE(saved->resultData().has_value());
     EXPECT_EQ(TalvikContractDecoder::decode(saved->resultData()->toStdString()),
-              LocalDatasetAnalyzer::compare(call.leftRecords, call.rightRecords, "Survey 2023", "Survey 2024",
+              LocalDatasetAnalyzer::compare(call.leftRecords, call.rightRecords, "Survey 2023 v1", "Survey 2024 v1",
                                             [](double) {}, {}));
 }
 

@@ -2,6 +2,7 @@
 
 #include "Foundation/FailureDescription.h"
 #include "Research/AnalysisRunEnding.h"
+#include "Research/CitationAnalysisRows.h"
 #include "Research/DatasetEntity.h"
 #include "Research/DatasetVersionEntity.h"
 #include "Research/LocalAnalysisClient.h"
@@ -29,7 +30,6 @@ struct RawValues<ResearchAnalysisError::Kind> {
 namespace {
 
 const QString kCitationSourceName = QStringLiteral("accepted-citations.json");
-const QString kInterrupted = QStringLiteral("interrupted");
 
 // The service of this install tree, one new connection for the call.
 QCoro::Task<TalvikContract> profileThroughTheService(std::string rows,
@@ -80,7 +80,8 @@ void ResearchAnalysisController::analyze(const std::shared_ptr<ResearchProject>&
     if (scope.records.empty())
         throw ResearchAnalysisError(ResearchAnalysisError::Kind::emptyProject);
     const auto projection = CitationVisualizationProjection::project(scope.records, {});
-    std::string rows = projection.dataset.talvikRowsJSON({});
+    const std::string rows = projection.dataset.talvikRowsJSON({});
+    std::string sent = citationAnalysisRowsJSON(scope.records);
     const QByteArray schema = QByteArray::fromStdString(encodeJSON(jsonArrayOf(projection.dataset.columns())));
     const QString scopeHash = QString::fromStdString(scope.scopeHash);
     const auto datasets = context.fetchAll<DatasetEntity>();
@@ -132,7 +133,7 @@ void ResearchAnalysisController::analyze(const std::shared_ptr<ResearchProject>&
     task_.emplace();
     LiveAnalysisRuns::Hold hold(run->id());
     // The task finishes on its own; its frame is released when it ends.
-    perform(self, std::move(execute), std::move(rows), std::move(sink), run, task_->get_token(), std::move(hold));
+    perform(self, std::move(execute), std::move(sent), std::move(sink), run, task_->get_token(), std::move(hold));
 }
 
 QCoro::Task<> ResearchAnalysisController::perform(QPointer<ResearchAnalysisController> controller, Executor execute,
@@ -221,7 +222,7 @@ void ResearchAnalysisController::recoverInterruptedRuns(const ResearchProject& p
         if (!open || !belongsTo(*run, project) || LiveAnalysisRuns::contains(run->id()))
             continue;
         run->setStatus(AnalysisRunStatus::failed);
-        run->setErrorCode(kInterrupted);
+        run->setErrorCode(interruptedRunCode());
         run->setCompletedAt(now);
     }
     try {

@@ -46,11 +46,11 @@ private:
 
 // Profiles a project's citation scope through the local-analysis service. One analysis stores the
 // scope as an accepted "citationRecords" version of the project's one citation dataset (an unchanged
-// scope reuses its version, a new one takes the next number), records a run, and sends the
-// version's rows to the service: the citations as the projection's flat table, since the scope's
-// records nest lists and maps, which the service's importer refuses. The returned contract is kept
-// with the run. One controller runs one analysis at a time; a page holds one and shows what it
-// publishes.
+// scope reuses its version, a new one takes the next number), records a run, and sends the scope's
+// records to the service (as citationAnalysisRowsJSON flattens them), so that the profile's columns
+// are the citation fields the page drills into. The version keeps the projection's table, which
+// the studio charts. The returned contract is kept with the run. One controller runs one analysis
+// at a time; a page holds one and shows what it publishes.
 //
 // Main thread only, and so is the store context: every change to an entity and every save happens
 // there. A run saves into the context it was stored in, as long as that context exists.
@@ -60,7 +60,7 @@ class ResearchAnalysisController : public QObject {
 public:
     // Progress of the service call; may be called on any thread.
     using ProgressHandler = std::function<void(const TalvikProgressEvent&)>;
-    // The service call of one run: the rows (JSON) in, the validated contract out. Stopping the
+    // The service call of one run: the scope's rows (JSON) in, the validated contract out. Stopping the
     // token cancels the call, which then fails with LocalAnalysisError(cancelled). The task must
     // resume its awaiter on the main thread, as LocalAnalysisClient does. Failures are exceptions
     // derived from std::exception.

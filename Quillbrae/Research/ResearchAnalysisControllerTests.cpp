@@ -1,9 +1,11 @@
 #include "Research/ResearchAnalysisController.h"
 
+#include "Research/CitationAnalysisRows.h"
 #include "Research/DatasetEntity.h"
 #include "Research/DatasetVersionEntity.h"
 #include "Research/LocalAnalysisError.h"
 #include "Research/ProjectCitationScope.h"
+#include "Research/ResearchResultModel.h"
 #include "Store/ObjectStoreError.h"
 #include "TemporaryAppStore.h"
 
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <thread>
 
 namespace quillbrae {
@@ -182,10 +185,11 @@ TEST_F(ResearchAnalysisControllerTest, TheFirstAnalysisStoresTheScopeAsVersionOn
     EXPECT_EQ(version->sourceName(), QString("accepted-citations.json"));
     EXPECT_EQ(version->contentHash(), QString::fromStdString(projection.contentHash));
     EXPECT_EQ(version->rowCount(), 2);
-    // The rows stored are the projection's table, and exactly what the service is sent.
+    // The version keeps the projection's table, which the studio charts; the service is sent the
+    // scope's records, whose columns are the citation fields the page drills into.
     EXPECT_EQ(version->recordsData().toStdString(), projection.dataset.talvikRowsJSON({}));
     ASSERT_EQ(service.calls.size(), 1u);
-    EXPECT_EQ(service.calls[0].rows, version->recordsData().toStdString());
+    EXPECT_EQ(service.calls[0].rows, citationAnalysisRowsJSON(scope.records));
     EXPECT_TRUE(version->schemaData()->startsWith(R"([{"name":"title","type":"string"},{"name":"year",)"));
 
     // The run is saved as running, never as pending.
@@ -223,6 +227,47 @@ TEST_F(ResearchAnalysisControllerTest, ACompletedRunKeepsTheContractAndTheEngine
     EXPECT_EQ(*controller.progress(), (TalvikProgressEvent{"complete", "complete", 1.0, "Analysis complete"}));
     EXPECT_FALSE(controller.running());
     EXPECT_EQ(controller.latestRun(), run);
+}
+
+// What the project page reads of the profile follows the citations themselves: a citation without
+// authors or identifiers counts as missing them, and the authors and identifiers of each citation
+// are values of their own to drill into.
+TEST_F(ResearchAnalysisControllerTest, TheProfileCountsEachCitationFieldAndItsValues)
+{
+    first->setExtractedAuthor("Ada Lovelace; Charles Babbage");
+    first->setExtractedDOI("10.1000/one");
+    first->setExtractedPMID("123");
+    second->setExtractedAuthor("Ada Lovelace");
+    const auto third = acceptedDocument(context(), "Third");
+    context().save();
+    addAcceptedDocuments({third}, *project, context());
+
+    const auto run = analyzeToTheEnd();
+    ASSERT_EQ(run->status(), "completed") << run->errorCode().value_or("").toStdString();
+    const ResearchResultModel result(run->resultData()->toStdString());
+    std::map<QString, std::pair<std::int64_t, std::int64_t>> completeness;
+    for (const ResearchCompleteness& item : result.completeness)
+        completeness[item.name] = {item.presentCount, item.totalCount};
+
+    struct Field {
+        const char* name;
+        std::int64_t present;
+    };
+    using Counts = std::pair<std::int64_t, std::int64_t>; // present, total
+    for (const Field& field : {Field{"authors", 2}, Field{"identifiers", 1}, Field{"year", 0}, Field{"title", 3}})
+        EXPECT_EQ(completeness[field.name], Counts(field.present, 3)) << field.name;
+    EXPECT_FALSE(completeness.contains("authorCount"));
+    EXPECT_TRUE(ResearchResultModel::isDrillableField("authors"));
+
+    // The most frequent author first; each value is one a document holds.
+    EXPECT_EQ(result.distributions.at("authors"), (QStringList{"Ada Lovelace", "Charles Babbage"}));
+    EXPECT_EQ(result.distributions.at("identifiers"), (QStringList{"10.1000/one", "123"}));
+    const auto scope = acceptedDocuments(*project, context());
+    const auto missing = ResearchResultModel::documents(scope, ResearchResultModel::Missing{"authors"});
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0], third);
+    EXPECT_EQ(ResearchResultModel::documents(scope, ResearchResultModel::Distribution{"authors", "Charles Babbage"}),
+              (std::vector<std::shared_ptr<DocumentEntity>>{first}));
 }
 
 TEST_F(ResearchAnalysisControllerTest, AnUnchangedScopeReusesItsVersionAndANewScopeTakesTheNextNumber)

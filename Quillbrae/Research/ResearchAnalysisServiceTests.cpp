@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -114,18 +115,25 @@ TEST_F(ResearchAnalysisWithTheServiceTest, AnalysesAProjectOfAcceptedCitationsAn
     ASSERT_TRUE(contract.descriptor() && contract.descriptor()->rowCount);
     EXPECT_EQ(*contract.descriptor()->rowCount, 3);
 
-    // The service profiled the projection's columns (in an order of its own), the rows the version
-    // keeps.
+    // The service profiled the citation records' fields (in an order of its own), while the version
+    // keeps the projection's rows for the studio.
     const auto projection = CitationVisualizationProjection::project(citationScope(*project, context()).records, {});
-    std::vector<std::string> expectedColumns;
-    for (const auto& column : projection.dataset.columns())
-        expectedColumns.push_back(column.name);
     std::vector<std::string> profiledColumns;
-    for (const auto& column : contract.columnProfiles())
+    std::map<std::string, std::int64_t> present;
+    for (const auto& column : contract.columnProfiles()) {
         profiledColumns.push_back(column.name);
-    std::ranges::sort(expectedColumns);
+        present[column.name] = column.count - column.nullCount;
+    }
     std::ranges::sort(profiledColumns);
-    EXPECT_EQ(profiledColumns, expectedColumns);
+    EXPECT_EQ(profiledColumns,
+              (std::vector<std::string>{"authors", "byteCount", "catalogVerified", "category", "contentType",
+                                        "duplicateGroup", "duplicateSHA", "enrichmentSource", "id", "identifiers",
+                                        "publisher", "title", "venue", "year"}));
+    // One of the three has authors, a DOI and a venue; two have a year that reads.
+    EXPECT_EQ(present["authors"], 1);
+    EXPECT_EQ(present["identifiers"], 1);
+    EXPECT_EQ(present["venue"], 1);
+    EXPECT_EQ(present["year"], 2);
     const auto version = saved->datasetVersion();
     EXPECT_EQ(version->versionNumber(), 1);
     EXPECT_EQ(version->recordsData().toStdString(), projection.dataset.talvikRowsJSON({}));
@@ -222,6 +230,25 @@ TEST_F(ResearchAnalysisWithTheServiceTest, ThePageShowsTheServicesAnalysis)
         buttons, [](const QPushButton* button) { return button->text() == "Visualize Research Body"; }));
     ASSERT_NE(page.table(), nullptr);
     EXPECT_EQ(page.table()->rowCount(), 3);
+
+    // The authors tile counts the one citation with authors, and narrows the table to the two
+    // without; each author is a value of its own.
+    const auto button = [&](const QString& name) {
+        for (QPushButton* found : page.findChildren<QPushButton*>())
+            if (found->accessibleName() == name)
+                return found;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    QPushButton* authors = button("authors completeness");
+    ASSERT_NE(authors, nullptr);
+    EXPECT_EQ(authors->text(), "1/3\nauthors");
+    authors->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.table() && page.table()->rowCount() == 2; }, 5000));
+    QPushButton* babbage = button("Filter authors by Charles Babbage");
+    ASSERT_NE(babbage, nullptr);
+    babbage->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.table() && page.table()->rowCount() == 1; }, 5000));
+    EXPECT_EQ(page.table()->item(0, 0)->text(), "Attention in practice");
 }
 
 class DatasetComparisonWithTheServiceTest : public ::testing::Test {
@@ -290,8 +317,8 @@ TEST_F(DatasetComparisonWithTheServiceTest, ComparesTwoAcceptedVersionsAndShowsT
     // What the workbench shows of it, as an English locale writes it.
     ASSERT_TRUE(saved->resultData().has_value());
     const DatasetComparisonResultModel model(saved->resultData()->toStdString());
-    EXPECT_EQ(model.leftLabel, "Survey 2023");
-    EXPECT_EQ(model.rightLabel, "Survey 2024");
+    EXPECT_EQ(model.leftLabel, "Survey 2023 v1");
+    EXPECT_EQ(model.rightLabel, "Survey 2024 v1");
     std::map<std::string, QString> summaries;
     for (const auto& difference : DatasetComparisonResultModel::differences(model.columns))
         summaries[difference.id()] = difference.metricSummary(QLocale("en_US"));

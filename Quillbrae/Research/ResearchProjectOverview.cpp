@@ -55,7 +55,11 @@ ResearchProjectOverview::Snapshot ResearchProjectOverview::snapshot(const Resear
 std::vector<std::shared_ptr<AnalysisRunEntity>> profileRuns(const ResearchProject& project,
                                                             std::vector<std::shared_ptr<AnalysisRunEntity>> runs)
 {
-    return projectRuns(project, std::move(runs), AnalysisOperation::profile);
+    runs = projectRuns(project, std::move(runs), AnalysisOperation::profile);
+    // A dataset version's own profile is shown with that version in the data workbench.
+    std::erase_if(
+        runs, [](const auto& run) { return run->datasetVersion()->format() != DatasetVersionFormat::citationRecords; });
+    return runs;
 }
 
 std::vector<std::shared_ptr<DocumentEntity>>

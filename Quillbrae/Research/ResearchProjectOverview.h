@@ -42,7 +42,7 @@ struct ResearchProjectOverview {
     std::size_t runningAnalysisCount = 0; // "running" or "pending"
 };
 
-// The project's citation profile runs, newest first.
+// The project's citation profile runs (of its "citationRecords" versions), newest first.
 std::vector<std::shared_ptr<AnalysisRunEntity>> profileRuns(const ResearchProject& project,
                                                             std::vector<std::shared_ptr<AnalysisRunEntity>> runs);
 

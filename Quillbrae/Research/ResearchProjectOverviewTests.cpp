@@ -141,7 +141,7 @@ TEST_F(ResearchProjectOverviewTest, CountsWhatBelongsToTheProject)
     EXPECT_EQ(snapshot.runs[4]->status(), "pending");
 }
 
-TEST_F(ResearchProjectOverviewTest, ProfileRunsAreTheProjectsNewestFirst)
+TEST_F(ResearchProjectOverviewTest, ProfileRunsAreTheProjectsCitationProfilesNewestFirst)
 {
     const auto citations = version(project, DatasetVersionFormat::citationRecords, true);
     const auto earlier = run(citations, AnalysisRunStatus::completed, AnalysisOperation::profile, 0);
@@ -149,11 +149,14 @@ TEST_F(ResearchProjectOverviewTest, ProfileRunsAreTheProjectsNewestFirst)
     const auto comparison = run(citations, AnalysisRunStatus::completed, AnalysisOperation::compare, 9);
     run(version(other, DatasetVersionFormat::citationRecords, true), AnalysisRunStatus::completed,
         AnalysisOperation::profile, 7);
+    // A table's own profiles, newer than any, belong with their versions, not with the citations.
+    run(version(project, DatasetVersionFormat::csv, true), AnalysisRunStatus::running, AnalysisOperation::profile, 11);
+    run(version(project, std::nullopt, true), AnalysisRunStatus::completed, AnalysisOperation::profile, 12);
     context().save();
 
     const auto runs = context().fetchAll<AnalysisRunEntity>();
     EXPECT_EQ(profileRuns(*project, runs), (std::vector<std::shared_ptr<AnalysisRunEntity>>{later, earlier}));
-    EXPECT_EQ(ResearchProjectOverview(*project, context()).analysisCount, 3u);
+    EXPECT_EQ(ResearchProjectOverview(*project, context()).analysisCount, 5u);
 }
 
 TEST_F(ResearchProjectOverviewTest, TheDrillDownFiltersThroughTheNewestProfileResultOnly)

@@ -1,6 +1,7 @@
 #include "Research/ResearchProjectView.h"
 
 #include "Foundation/FailureDescription.h"
+#include "Research/AnalysisRunEnding.h"
 #include "Research/ProjectCitationScope.h"
 #include "Research/ResearchProjectOverview.h"
 #include "Store/StoreChangeNotifier.h"
@@ -525,8 +526,7 @@ QWidget* ResearchProjectView::makeAnalysisSection()
     } else if (latest.status() == AnalysisRunStatus::failed || latest.status() == AnalysisRunStatus::cancelled) {
         const bool cancelled = latest.status() == AnalysisRunStatus::cancelled;
         lines->addWidget(placeholder(cancelled ? tr("Analysis cancelled") : tr("Analysis failed"),
-                                     latest.errorCode().value_or(QStringLiteral("No result was produced.")),
-                                     tr("Analysis failure")));
+                                     failureSentence(latest), tr("Analysis failure")));
     }
     if (runs.size() >= 2) {
         auto* earlier = new QWidget;

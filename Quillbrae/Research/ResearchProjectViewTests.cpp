@@ -138,6 +138,7 @@ protected:
         if (!dataset) {
             dataset = std::make_shared<DatasetEntity>(project, "Survey", DatasetOrigin::citations);
             version = std::make_shared<DatasetVersionEntity>(dataset, 1, "scope");
+            version->setFormat(DatasetVersionFormat::citationRecords);
             context().insert(version);
         }
         auto run = std::make_shared<AnalysisRunEntity>(version, "scope");
@@ -252,7 +253,7 @@ TEST_F(ResearchProjectViewTest, AnalyzeTurnsIntoCancelWithTheLiveBarUntilTheRunE
     EXPECT_EQ(page->findChild<QProgressBar*>("liveProgress"), nullptr);
     EXPECT_EQ(page->findChild<QProgressBar*>("runProgress"), nullptr);
     EXPECT_TRUE(showsText(*page, "Analysis cancelled"));
-    EXPECT_TRUE(showsText(*page, "cancelled"));
+    EXPECT_TRUE(showsText(*page, "The analysis was cancelled."));
     EXPECT_NE(findButton(*page, "Retry"), nullptr);
 }
 
@@ -348,7 +349,14 @@ TEST_F(ResearchProjectViewTest, TheLatestRunShowsItsFailureOrNothingWhenItsResul
         QString cardText;
     };
     const Case cases[] = {
-        {"failed", "interrupted", std::nullopt, "Analysis failed", "interrupted"},
+        // The card says why in a sentence, never with the stored code.
+        {"failed", "interrupted", std::nullopt, "Analysis failed",
+         "The previous analysis was interrupted before completion."},
+        {"failed", "timeout", std::nullopt, "Analysis failed", "Local analysis timed out."},
+        {"failed", "unavailable", std::nullopt, "Analysis failed", "Local analysis is unavailable."},
+        {"failed", "ObjectStoreError.saveFailed", std::nullopt, "Analysis failed",
+         "The analysis could not be completed. Try it again."},
+        {"cancelled", "cancelled", std::nullopt, "Analysis cancelled", "The analysis was cancelled."},
         {"cancelled", std::nullopt, std::nullopt, "Analysis cancelled", "No result was produced."},
         {"completed", std::nullopt, QByteArray("not a contract"), "", ""},
     };
@@ -365,7 +373,10 @@ TEST_F(ResearchProjectViewTest, TheLatestRunShowsItsFailureOrNothingWhenItsResul
         EXPECT_EQ(findNamed<QWidget>(*page, "Analysis failure") != nullptr, !test.cardTitle.isEmpty());
         if (!test.cardTitle.isEmpty()) {
             EXPECT_TRUE(showsText(*page, test.cardTitle));
-            EXPECT_TRUE(showsText(*page, test.cardText));
+            EXPECT_TRUE(showsText(*page, test.cardText)) << test.cardText.toStdString();
+            if (test.errorCode) {
+                EXPECT_FALSE(showsText(*page, *test.errorCode));
+            }
         }
         // The run was made from another scope than the project's current one.
         EXPECT_NE(findNamed<QLabel>(*page, "Stale"), nullptr);
@@ -428,8 +439,34 @@ TEST_F(ResearchProjectViewTest, EarlierRunsAreListedUnderTheLatestOne)
     ASSERT_TRUE(QTest::qWaitFor([&] { return latest->status() == "failed"; }, 5000));
     QTest::qWait(0);
     EXPECT_TRUE(showsText(*page, "Analysis failed"));
-    EXPECT_TRUE(showsText(*page, "interrupted"));
+    EXPECT_TRUE(showsText(*page, "The previous analysis was interrupted before completion."));
     EXPECT_NE(findButton(*page, "Retry"), nullptr);
+}
+
+// A table's profile is shown with its version in the data workbench: the page's latest analysis
+// stays the citations', and so does the table its drill-down narrows.
+TEST_F(ResearchProjectViewTest, ATablesProfileLeavesTheCitationAnalysisCardAlone)
+{
+    addCitations({"First"});
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto citationRun = storedRun("completed", now.addSecs(-100));
+    citationRun->setEngineName("quillbrae-local");
+    const auto table = std::make_shared<DatasetEntity>(project, "Trial", DatasetOrigin::imported);
+    const auto tableVersion = std::make_shared<DatasetVersionEntity>(table, 1, "table scope");
+    tableVersion->setFormat(DatasetVersionFormat::csv);
+    tableVersion->setIsAccepted(true);
+    const auto tableRun = std::make_shared<AnalysisRunEntity>(tableVersion, "table scope");
+    tableRun->setStatus("failed");
+    tableRun->setErrorCode("timeout");
+    tableRun->setCreatedAt(now);
+    context().insert(tableRun);
+    context().save();
+
+    const auto page = makePage();
+    EXPECT_EQ(findNamed<QLabel>(*page, "Analysis status")->text(), "Completed");
+    EXPECT_EQ(findNamed<QWidget>(*page, "Analysis failure"), nullptr);
+    EXPECT_EQ(findNamed<QToolButton>(*page, "Previous analyses (1)"), nullptr);
+    EXPECT_FALSE(showsText(*page, "Local analysis timed out."));
 }
 
 TEST_F(ResearchProjectViewTest, AFailedStartIsToldInTheAlert)

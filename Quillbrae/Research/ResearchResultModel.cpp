@@ -1,10 +1,13 @@
 #include "Research/ResearchResultModel.h"
 
+#include "Research/CitationAnalysisRows.h"
 #include "Research/ProjectCitationScope.h"
 
 #include "Analysis/TalvikContractDecoder.h"
 #include "Platform/Text.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -47,6 +50,34 @@ QStringList authors(const std::optional<QString>& text)
     return names;
 }
 
+// One top value of a profile column with the number of rows holding it.
+struct TopValue {
+    QString value;
+    double count = 1;
+};
+
+// A list field's top values are joined entries (several authors of one citation): each entry is
+// a value of its own, as a document holds it, counted as often as the rows it stands in, and the
+// entries are ranked again by those counts (the first seen first among equals).
+QStringList splitIntoEntries(const std::vector<TopValue>& joined)
+{
+    std::vector<TopValue> entries;
+    for (const TopValue& top : joined) {
+        for (const QString& entry : citationListEntries(top.value)) {
+            const auto seen = std::ranges::find(entries, entry, &TopValue::value);
+            if (seen == entries.end())
+                entries.push_back({entry, top.count});
+            else
+                seen->count += top.count;
+        }
+    }
+    std::ranges::stable_sort(entries, std::ranges::greater(), &TopValue::count);
+    QStringList values;
+    for (const TopValue& entry : entries)
+        values.append(entry.value);
+    return values;
+}
+
 // The top values of a profile column: the text of each {"value", "count"} object, as the service
 // writes them, and each plain string; other elements are skipped. None without a "topValues" list.
 std::optional<QStringList> topValues(const TalvikColumnProfile& profile)
@@ -54,16 +85,25 @@ std::optional<QStringList> topValues(const TalvikColumnProfile& profile)
     const auto found = profile.details.find("topValues");
     if (found == profile.details.end() || !found->second.arrayValue())
         return std::nullopt;
-    QStringList values;
+    std::vector<TopValue> tops;
     for (const JSONValue& element : *found->second.arrayValue()) {
         const std::string* text = element.stringValue();
+        double count = 1;
         if (const JSONValue::Object* object = element.objectValue()) {
             const auto value = object->find("value");
             text = value == object->end() ? nullptr : value->second.stringValue();
+            if (const auto counted = object->find("count"); counted != object->end())
+                count = counted->second.numberValue().value_or(1);
         }
         if (text)
-            values.append(QString::fromStdString(*text));
+            tops.push_back({QString::fromStdString(*text), count});
     }
+    const QString name = QString::fromStdString(profile.name);
+    if (isCitationListField(ResearchResultModel::normalizedFieldName(name)))
+        return splitIntoEntries(tops);
+    QStringList values;
+    for (const TopValue& top : tops)
+        values.append(top.value);
     return values;
 }
 

@@ -69,6 +69,7 @@ struct ResearchResultModel {
     std::vector<TalvikAlert> alerts; // the contract's own, in order
     // Column name to its top values, for each column whose details hold a "topValues" list. The
     // service writes {"value", "count"} objects; plain strings are read too, anything else skipped.
+    // A list field's joined values (the authors of one citation) are split into their entries.
     std::map<QString, QStringList> distributions;
     QString engine; // "name version"
 

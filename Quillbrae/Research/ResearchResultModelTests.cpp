@@ -83,6 +83,34 @@ TEST(ResearchResultModel, ReadsCountsCompletenessAlertsTopValuesAndTheEngine)
                                               {"category", {}}}));
 }
 
+// The authors and identifiers of one citation reach the service joined into one text; their top
+// values are the entries, ranked by the rows they stand in, so that each is a value a document holds.
+TEST(ResearchResultModel, AListFieldsTopValuesAreItsEntries)
+{
+    struct Case {
+        const char* field;
+        const char* topValues;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"authors",
+         R"([{"value":"Bo Chen; Ada Lovelace","count":2},{"value":"Ada Lovelace","count":1},
+             {"value":"Cy Young; Bo Chen","count":1}])",
+         {"Bo Chen", "Ada Lovelace", "Cy Young"}},
+        {"Author", R"([{"value":"Ada; ; Bo","count":1}])", {"Ada", "Bo"}},
+        {"identifiers",
+         R"([{"value":"10.1000/one; 123","count":1},{"value":"123","count":1}])",
+         {"123", "10.1000/one"}},
+        // Any other field keeps its values whole.
+        {"venue", R"([{"value":"Letters; Notes","count":1}])", {"Letters; Notes"}},
+    };
+    for (const Case& c : cases) {
+        const ResearchResultModel model(
+            bytes(profileContract({column(c.field, 3, 0, std::string(R"({"topValues":)") + c.topValues + "}")})));
+        EXPECT_EQ(model.distributions.at(c.field), c.expected) << c.field;
+    }
+}
+
 TEST(ResearchResultModel, ADescriptorWithoutARowCountGivesNoRows)
 {
     nlohmann::json contract = profileContract({column("year", 1, 0, "{}")});

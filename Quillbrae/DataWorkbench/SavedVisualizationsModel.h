@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Research/DatasetVersionEntity.h"
+#include "Research/VisualizationSpecEntity.h"
+
+#include <QAbstractTableModel>
+
+#include <memory>
+#include <vector>
+
+namespace quillbrae {
+
+class ResearchDataWorkbenchModel;
+
+// The project's saved visualizations as rows, most recently changed first: the title, whether the
+// chart is still bound to its version's content, the summary of its specification, and the actions
+// Open and More (drawn as buttons). A chart whose specification cannot be read, or whose version
+// is gone, has no row.
+class SavedVisualizationsModel final : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { title, status, summary, open, more, columnCount_ };
+
+    // The workbench model must outlive this one.
+    explicit SavedVisualizationsModel(ResearchDataWorkbenchModel& model, QObject* parent = nullptr);
+
+    const std::shared_ptr<VisualizationSpecEntity>& visualization(int row) const
+    {
+        return rows_[std::size_t(row)].chart;
+    }
+    const std::shared_ptr<DatasetVersionEntity>& version(int row) const { return rows_[std::size_t(row)].version; }
+    // Whether the row's chart needs review: its version's content changed since it was saved.
+    bool needsReview(int row) const { return rows_[std::size_t(row)].stale; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Row {
+        std::shared_ptr<VisualizationSpecEntity> chart;
+        std::shared_ptr<DatasetVersionEntity> version;
+        bool stale = false;
+    };
+
+    void showVisualizations();
+
+    ResearchDataWorkbenchModel& model_;
+    std::vector<Row> rows_;
+};
+
+} // namespace quillbrae

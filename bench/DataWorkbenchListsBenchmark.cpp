@@ -1,0 +1,190 @@
+// The data workbench of a project with ten thousand of each of its listed things: accepted dataset
+// versions, each with a profile run, saved visualizations and comparisons. What showing the
+// workbench costs the main thread, and what one stored change costs it afterwards (a profile's
+// progress, a new version), from the save through the lists' models to the laid-out views. The
+// lists are item models: a view draws only the rows in sight.
+
+#include "DataWorkbench/AcceptedVersionsModel.h"
+#include "DataWorkbench/ComparisonHistoryModel.h"
+#include "DataWorkbench/DatasetComparisonPanel.h"
+#include "DataWorkbench/DisclosureGroup.h"
+#include "DataWorkbench/ResearchDataWorkbenchView.h"
+#include "DataWorkbench/SavedVisualizationsModel.h"
+#include "Foundation/AppSettings.h"
+#include "Foundation/StoredEntityUUID.h"
+#include "Research/AcceptedDatasetVersionWriter.h"
+#include "Research/DatasetEntity.h"
+#include "Store/StoreChangeNotifier.h"
+#include "Studio/VisualizationPersistence.h"
+
+#include "ChartPayloads.h"
+#include "TabularValueShorthands.h"
+#include "TemporaryAppStore.h"
+
+#include "Tabular/TabularDataset.h"
+
+#include <QApplication>
+#include <QSettings>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+using namespace quillbrae;
+
+constexpr int kRows = 10'000;
+
+// The project and everything it lists, stored once for every benchmark.
+class TenThousandOfEach {
+public:
+    TenThousandOfEach()
+    {
+        StoreContext& context = store.context();
+        project = std::make_shared<ResearchProject>("Survey");
+        context.insert(project);
+        const TabularDataset table({{"region", TabularType::string}, {"revenue", TabularType::double_}},
+                                   {{testing::text("North"), testing::real(1)}}, {});
+        const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
+        // The version the charts are bound to is written as an import writes it; the others need
+        // only what their rows show.
+        const std::shared_ptr<DatasetVersionEntity> first =
+            AcceptedDatasetVersionWriter::persistAcceptedVersion(table,
+                                                                 {.name = "Regions",
+                                                                  .sourceName = "regions.csv",
+                                                                  .format = DatasetVersionFormat::csv,
+                                                                  .origin = DatasetOrigin::imported},
+                                                                 project, /*save=*/false, context);
+        for (int row = 1; row < kRows; ++row) {
+            const auto dataset =
+                std::make_shared<DatasetEntity>(project, QStringLiteral("Table %1").arg(row), DatasetOrigin::imported);
+            auto version = std::make_shared<DatasetVersionEntity>(dataset, 1, QString::number(row));
+            version->setFormat(DatasetVersionFormat::csv);
+            version->setIsAccepted(true);
+            version->setRowCount(row);
+            version->setContentHash(QString::number(row));
+            version->setCreatedAt(start.addSecs(row));
+            context.insert(version);
+            auto profile = std::make_shared<AnalysisRunEntity>(version, version->scopeHash());
+            profile->markFailed("timeout");
+            context.insert(profile);
+            auto comparison = std::make_shared<AnalysisRunEntity>(version, version->scopeHash());
+            comparison->markRunningComparison(first->id());
+            comparison->markFailed("timeout");
+            context.insert(comparison);
+        }
+        context.save();
+        VisualizationSpec chart =
+            testing::chartOf(VisualizationTemplate::bar,
+                             {{VisualizationChannel::x, "region"}, {VisualizationChannel::y, "revenue"}}, table);
+        chart.datasetVersionID = uuidOf(first->id());
+        chart.datasetContentHash = first->contentHash()->toStdString();
+        // One chart saved as the studio saves it; the others are copies of its stored form.
+        const auto saved = VisualizationPersistence::saveNew(chart, project, context);
+        for (int row = 1; row < kRows; ++row)
+            context.insert(std::make_shared<VisualizationSpecEntity>(project, QStringLiteral("Chart %1").arg(row),
+                                                                     saved->specificationData()));
+        context.save();
+        version = first;
+    }
+
+    testing::TemporaryAppStore store;
+    QSettings defaults{QString::fromStdString((store.folder() / "settings.ini").string()), QSettings::IniFormat};
+    AppSettings settings{defaults};
+    std::shared_ptr<ResearchProject> project;
+    std::shared_ptr<DatasetVersionEntity> version;
+};
+
+TenThousandOfEach& stored()
+{
+    static TenThousandOfEach data;
+    return data;
+}
+
+std::unique_ptr<ResearchDataWorkbenchView> shownWorkbench()
+{
+    TenThousandOfEach& data = stored();
+    auto view = std::make_unique<ResearchDataWorkbenchView>(data.project, data.settings, data.store.context(),
+                                                            data.store.store().changeNotifier());
+    view->resize(1200, 900);
+    view->show();
+    view->group().setExpanded(true);
+    QApplication::processEvents();
+    return view;
+}
+
+void countRows(benchmark::State& state, const ResearchDataWorkbenchView& view)
+{
+    state.counters["versions"] = view.acceptedModel().rowCount();
+    state.counters["charts"] = view.savedModel().rowCount();
+    state.counters["comparisons"] = view.comparisonPanel().historyModel().rowCount();
+    if (view.acceptedModel().rowCount() < kRows || view.savedModel().rowCount() < kRows)
+        throw std::logic_error("the lists are not all there");
+}
+
+// Making the workbench and showing it with every list filled and laid out.
+void BM_ShowTheWorkbench(benchmark::State& state)
+{
+    stored();
+    std::unique_ptr<ResearchDataWorkbenchView> view;
+    for (auto _ : state) {
+        view = shownWorkbench();
+        state.PauseTiming();
+        countRows(state, *view);
+        view.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ShowTheWorkbench)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// A profile's progress saved: the runs are read again and the lists and the profile show it.
+void BM_AProfilesProgressReachesTheLists(benchmark::State& state)
+{
+    const auto view = shownWorkbench();
+    countRows(state, *view);
+    TenThousandOfEach& data = stored();
+    auto run = std::make_shared<AnalysisRunEntity>(data.version, data.version->scopeHash());
+    run->markRunning();
+    data.store.context().insert(run);
+    data.store.context().save();
+    view->model().showProfile(data.version->id());
+    double fraction = 0;
+    for (auto _ : state) {
+        fraction = fraction >= 0.99 ? 0.01 : fraction + 0.01;
+        run->setProgress(fraction);
+        data.store.context().save();
+        // The lists are read again once the main thread is free, as after any save.
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    data.store.context().remove(run);
+    data.store.context().save();
+}
+BENCHMARK(BM_AProfilesProgressReachesTheLists)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// What the lists wait for after each save of a run: the store's read of every run, as the
+// workbench's live query makes it. The part of the benchmark above that is the store's.
+void BM_TheStoreReadsEveryRun(benchmark::State& state)
+{
+    TenThousandOfEach& data = stored();
+    const auto reader = data.store.freshContext();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(reader->fetchAll<AnalysisRunEntity>().size());
+    state.counters["runs"] = double(reader->fetchAll<AnalysisRunEntity>().size());
+}
+BENCHMARK(BM_TheStoreReadsEveryRun)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Widgets without a display.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
