@@ -4,8 +4,8 @@
 // move, to be killed. For the test of a rename cut short between two moves.
 
 #include "App/SharedSchema.h"
-#include "FileOperations/RenameCoordinator.h"
 #include "Foundation/BatchEntity.h"
+#include "LibraryFiles/RenameCoordinator.h"
 #include "Store/ObjectStore.h"
 #include "Store/StoreContext.h"
 #include "TaskWaiting.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Test-only: opening the rename sheet from a batch screen as a user does.
 
-#include "FileOperations/RenameSheet.h"
+#include "LibraryFiles/RenameSheet.h"
 
 #include <QAbstractButton>
 #include <QProgressBar>

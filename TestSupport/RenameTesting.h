@@ -3,11 +3,11 @@
 // A batch over folders of real files in a temporary tree, in a store of its own, for the tests of
 // renaming in place, consolidating into the library, and their sheets.
 
-#include "FileOperations/RenameCoordinator.h"
 #include "Foundation/BatchEntity.h"
 #include "Foundation/BookmarkRecord.h"
 #include "Foundation/DocumentEntity.h"
 #include "Foundation/SourceBookmarkArchive.h"
+#include "LibraryFiles/RenameCoordinator.h"
 #include "TemporaryAppStore.h"
 #include "TemporaryDirectory.h"
 

@@ -12,8 +12,8 @@
 #include "DataWorkbench/SavedVisualizationsModel.h"
 #include "Foundation/AppSettings.h"
 #include "Foundation/StoredEntityUUID.h"
-#include "Research/AcceptedDatasetVersionWriter.h"
-#include "Research/DatasetEntity.h"
+#include "ResearchEntities/AcceptedDatasetVersionWriter.h"
+#include "ResearchEntities/DatasetEntity.h"
 #include "Store/StoreChangeNotifier.h"
 #include "Studio/VisualizationPersistence.h"
 

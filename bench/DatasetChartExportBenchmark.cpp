@@ -1,4 +1,4 @@
-#include "Research/AcceptedDatasetVersionWriter.h"
+#include "ResearchEntities/AcceptedDatasetVersionWriter.h"
 #include "Studio/CooperativeVisualizationExportRenderer.h"
 #include "Studio/ProductionVisualizationExportEncoder.h"
 #include "Studio/VisualizationPersistence.h"

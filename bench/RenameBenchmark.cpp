@@ -4,7 +4,7 @@
 // should grow in proportion to the files, and the block stay under 50 ms whatever their number.
 
 #include "EventLoopBlocks.h"
-#include "FileOperations/RenameCoordinator.h"
+#include "LibraryFiles/RenameCoordinator.h"
 #include "RenameTesting.h"
 
 #include <QApplication>

@@ -1,7 +1,5 @@
 #include "App/QuillbraeApp.h"
 
-#include "FileOperations/ConsolidateSheet.h"
-#include "FileOperations/RenameSheet.h"
 #include "Foundation/AppSettings.h"
 #include "Foundation/BatchEntity.h"
 #include "Foundation/DocumentEntity.h"
@@ -12,6 +10,8 @@
 #include "Library/InventoryViewModel.h"
 #include "Library/MiddleElidedLabel.h"
 #include "Library/SymbolLabel.h"
+#include "LibraryFiles/ConsolidateSheet.h"
+#include "LibraryFiles/RenameSheet.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/RootView.h"
 #include "MainWindow/SettingsWindow.h"

@@ -8,7 +8,6 @@
 #include "Capture/DropShelfStatusController.h"
 #include "Capture/DropShelfStore.h"
 #include "Capture/SystemCaptureReferences.h"
-#include "Capture/WorkbenchNavigationModel.h"
 #include "Foundation/AppSettings.h"
 #include "Foundation/BatchEntity.h"
 #include "Foundation/CommandLineAcceptance.h"
@@ -21,6 +20,7 @@
 #include "Store/ObjectStoreError.h"
 #include "Store/StoreAutosave.h"
 #include "Store/StoreContext.h"
+#include "WorkbenchNavigation/WorkbenchNavigationModel.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -2,15 +2,15 @@
 
 #include "Foundation/BatchEntity.h"
 #include "Foundation/DocumentEntity.h"
-#include "Research/AnalysisRunEntity.h"
-#include "Research/DatasetEntity.h"
-#include "Research/DatasetVersionEntity.h"
-#include "Research/DocumentTextArtifactEntity.h"
-#include "Research/ProjectDocumentMembership.h"
-#include "Research/ResearchProject.h"
-#include "Research/StudyArtifactCandidateEntity.h"
-#include "Research/SynthesisRunEntity.h"
-#include "Research/VisualizationSpecEntity.h"
+#include "ResearchEntities/AnalysisRunEntity.h"
+#include "ResearchEntities/DatasetEntity.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
+#include "ResearchEntities/DocumentTextArtifactEntity.h"
+#include "ResearchEntities/ProjectDocumentMembership.h"
+#include "ResearchEntities/ResearchProject.h"
+#include "ResearchEntities/StudyArtifactCandidateEntity.h"
+#include "ResearchEntities/SynthesisRunEntity.h"
+#include "ResearchEntities/VisualizationSpecEntity.h"
 
 namespace quillbrae {
 

@@ -3,7 +3,7 @@
 #include "App/SharedSchema.h"
 #include "Foundation/BatchEntity.h"
 #include "Foundation/DocumentEntity.h"
-#include "Research/ResearchProject.h"
+#include "ResearchEntities/ResearchProject.h"
 #include "Store/StoreContext.h"
 
 #include <QDir>

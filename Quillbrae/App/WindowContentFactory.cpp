@@ -7,9 +7,9 @@
 #include "MainWindow/RootView.h"
 #include "Resolution/ResolutionScanPasses.h"
 #include "Settings/SettingsView.h"
-#include "Workbench/WorkbenchShellDesignLabView.h"
-#include "Workbench/WorkbenchShellHost.h"
-#include "Workbench/WorkbenchShellView.h"
+#include "WorkbenchShell/WorkbenchShellDesignLabView.h"
+#include "WorkbenchShell/WorkbenchShellHost.h"
+#include "WorkbenchShell/WorkbenchShellView.h"
 
 #include <QWidget>
 

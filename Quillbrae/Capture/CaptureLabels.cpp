@@ -1,6 +1,6 @@
 #include "Capture/CaptureLabels.h"
 
-#include "Capture/CaptureStyle.h"
+#include "WorkbenchNavigation/WorkspaceStyle.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "Capture/CaptureRouteReviewModel.h"
 
 #include "Capture/DropShelfIntakeWorker.h"
-#include "Capture/ObservedAssignment.h"
+#include "Foundation/ObservedAssignment.h"
 
 #include <algorithm>
 

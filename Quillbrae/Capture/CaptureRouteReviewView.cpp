@@ -2,13 +2,13 @@
 
 #include "Capture/CaptureLabels.h"
 #include "Capture/CaptureRouteReviewModel.h"
-#include "Capture/CaptureStyle.h"
 #include "Capture/DropShelfIntakeWorker.h"
 #include "Capture/DropShelfSummary.h"
 #include "Capture/RoutingLedgerView.h"
 #include "Capture/TextLines.h"
-#include "Capture/WorkbenchPalette.h"
 #include "Workbench/CaptureReferenceStore.h"
+#include "WorkbenchNavigation/WorkbenchPalette.h"
+#include "WorkbenchNavigation/WorkspaceStyle.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

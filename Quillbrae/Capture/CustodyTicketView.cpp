@@ -1,10 +1,10 @@
 #include "Capture/CustodyTicketView.h"
 
-#include "Capture/CaptureStyle.h"
 #include "Capture/DropShelfSummary.h"
 #include "Capture/TextLines.h"
-#include "Capture/WorkbenchPalette.h"
 #include "Foundation/SystemSymbol.h"
+#include "WorkbenchNavigation/WorkbenchPalette.h"
+#include "WorkbenchNavigation/WorkspaceStyle.h"
 
 #include <QBoxLayout>
 #include <QDateTime>

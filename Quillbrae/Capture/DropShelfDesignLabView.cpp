@@ -1,12 +1,12 @@
 #include "Capture/DropShelfDesignLabView.h"
 
-#include "Capture/CaptureStyle.h"
 #include "Capture/CustodyTicketView.h"
 #include "Capture/DesignLabSampleBatch.h"
 #include "Capture/DropShelfStore.h"
 #include "Capture/RoutingLedgerView.h"
-#include "Capture/WorkbenchPalette.h"
 #include "Foundation/SystemSymbol.h"
+#include "WorkbenchNavigation/WorkbenchPalette.h"
+#include "WorkbenchNavigation/WorkspaceStyle.h"
 
 #include <QBoxLayout>
 #include <QEvent>

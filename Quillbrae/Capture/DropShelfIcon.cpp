@@ -1,7 +1,7 @@
 #include "Capture/DropShelfIcon.h"
 
-#include "Capture/WorkbenchPalette.h"
 #include "Foundation/SystemSymbol.h"
+#include "WorkbenchNavigation/WorkbenchPalette.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -2,14 +2,14 @@
 
 #include "Capture/CaptureFileChoosing.h"
 #include "Capture/CaptureMimeData.h"
-#include "Capture/CaptureStyle.h"
 #include "Capture/CaptureURL.h"
 #include "Capture/DropShelfIcon.h"
 #include "Capture/DropShelfStore.h"
 #include "Capture/DropShelfSummary.h"
 #include "Capture/RoutingLedgerView.h"
-#include "Capture/WorkbenchPalette.h"
 #include "Foundation/SystemSymbol.h"
+#include "WorkbenchNavigation/WorkbenchPalette.h"
+#include "WorkbenchNavigation/WorkspaceStyle.h"
 
 #include <QBoxLayout>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "Capture/DropShelfPopover.h"
 
-#include "Capture/CaptureStyle.h"
 #include "Capture/DropShelfPanelView.h"
+#include "WorkbenchNavigation/WorkspaceStyle.h"
 
 #include <QBoxLayout>
 #include <QGuiApplication>

@@ -8,7 +8,7 @@
 #include "Capture/DropShelfPopover.h"
 #include "Capture/DropShelfStatusDropView.h"
 #include "Capture/DropShelfStore.h"
-#include "Capture/WorkbenchNavigationModel.h"
+#include "WorkbenchNavigation/WorkbenchNavigationModel.h"
 
 #include <QCursor>
 #include <QGuiApplication>

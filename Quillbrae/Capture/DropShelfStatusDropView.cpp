@@ -1,9 +1,9 @@
 #include "Capture/DropShelfStatusDropView.h"
 
 #include "Capture/CaptureMimeData.h"
-#include "Capture/CaptureStyle.h"
 #include "Capture/DropShelfIcon.h"
-#include "Capture/WorkbenchPalette.h"
+#include "WorkbenchNavigation/WorkbenchPalette.h"
+#include "WorkbenchNavigation/WorkspaceStyle.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>

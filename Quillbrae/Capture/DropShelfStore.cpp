@@ -1,6 +1,6 @@
 #include "Capture/DropShelfStore.h"
 
-#include "Capture/ObservedAssignment.h"
+#include "Foundation/ObservedAssignment.h"
 
 #include "Capture/CaptureFailureDescription.h"
 

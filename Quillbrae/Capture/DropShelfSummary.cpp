@@ -1,7 +1,7 @@
 #include "Capture/DropShelfSummary.h"
 
 #include "Capture/DropShelfIntakeWorker.h"
-#include "Capture/WorkbenchPalette.h"
+#include "WorkbenchNavigation/WorkbenchPalette.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "Capture/DesignLabSampleBatch.h"
 #include "Capture/DropShelfSummary.h"
 #include "Capture/DropShelfVariant.h"
-#include "Capture/WorkbenchPalette.h"
+#include "WorkbenchNavigation/WorkbenchPalette.h"
 
 #include "Workbench/CaptureRoutingPolicy.h"
 

@@ -6,7 +6,7 @@
 #include "Capture/DropShelfStatusController.h"
 #include "Capture/DropShelfStore.h"
 #include "Capture/SystemCaptureReferences.h"
-#include "Capture/WorkbenchNavigationModel.h"
+#include "WorkbenchNavigation/WorkbenchNavigationModel.h"
 
 #include <QApplication>
 #include <QEvent>

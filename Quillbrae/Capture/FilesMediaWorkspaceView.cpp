@@ -5,12 +5,12 @@
 #include "Capture/CaptureMimeData.h"
 #include "Capture/CaptureRouteReviewModel.h"
 #include "Capture/CaptureRouteReviewView.h"
-#include "Capture/CaptureStyle.h"
 #include "Capture/CaptureURL.h"
 #include "Capture/DropShelfStore.h"
 #include "Capture/RoutingLedgerView.h"
-#include "Capture/WorkbenchNavigationModel.h"
-#include "Capture/WorkbenchPalette.h"
+#include "WorkbenchNavigation/WorkbenchNavigationModel.h"
+#include "WorkbenchNavigation/WorkbenchPalette.h"
+#include "WorkbenchNavigation/WorkspaceStyle.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>

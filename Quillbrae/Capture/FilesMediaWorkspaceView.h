@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Capture/WorkbenchDestinations.h"
+#include "WorkbenchNavigation/WorkbenchDestinations.h"
 
 #include <QList>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "Capture/CaptureRouteReviewView.h"
 #include "Capture/DropShelfStore.h"
 #include "Capture/RoutingLedgerView.h"
-#include "Capture/WorkbenchNavigationModel.h"
+#include "WorkbenchNavigation/WorkbenchNavigationModel.h"
 
 #include "CaptureAccessRecorder.h"
 #include "CaptureHashGate.h"

@@ -1,9 +1,9 @@
 #include "Capture/RoutingLedgerView.h"
 
-#include "Capture/CaptureStyle.h"
 #include "Capture/TextLines.h"
-#include "Capture/WorkbenchPalette.h"
 #include "Foundation/SystemSymbol.h"
+#include "WorkbenchNavigation/WorkbenchPalette.h"
+#include "WorkbenchNavigation/WorkspaceStyle.h"
 
 #include <QBoxLayout>
 #include <QEvent>

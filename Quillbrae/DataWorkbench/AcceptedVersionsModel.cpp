@@ -1,7 +1,7 @@
 #include "DataWorkbench/AcceptedVersionsModel.h"
 
 #include "DataWorkbench/ResearchDataWorkbenchModel.h"
-#include "Research/DatasetEntity.h"
+#include "ResearchEntities/DatasetEntity.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Research/AnalysisRunEntity.h"
-#include "Research/DatasetVersionEntity.h"
+#include "ResearchEntities/AnalysisRunEntity.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
 
 #include <QAbstractTableModel>
 #include <QUuid>

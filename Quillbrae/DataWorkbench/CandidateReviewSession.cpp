@@ -2,8 +2,8 @@
 
 #include "Foundation/DocumentEntity.h"
 #include "Foundation/FailureDescription.h"
-#include "Research/ProjectCitationScope.h"
 #include "Research/StudyCandidateAcceptance.h"
+#include "ResearchEntities/ProjectCitationScope.h"
 #include "Store/ObjectStoreError.h"
 #include "Store/StoreContext.h"
 #include "Study/StudyArtifactReviewError.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Research/StudyArtifactCandidateEntity.h"
+#include "ResearchEntities/StudyArtifactCandidateEntity.h"
 #include "Study/StudyArtifactEditHistory.h"
 
 #include "Tabular/TabularColumn.h"

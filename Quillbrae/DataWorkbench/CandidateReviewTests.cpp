@@ -2,8 +2,8 @@
 #include "DataWorkbench/CandidateReviewSession.h"
 #include "DataWorkbench/DisclosureGroup.h"
 #include "DataWorkbench/ResearchDataWorkbenchView.h"
-#include "Research/DatasetEntity.h"
-#include "Research/ProjectCitationScope.h"
+#include "ResearchEntities/DatasetEntity.h"
+#include "ResearchEntities/ProjectCitationScope.h"
 #include "Store/StoreContext.h"
 #include "Study/StudyArtifactReviewService.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Research/AnalysisRunEntity.h"
 #include "Research/DatasetComparisonResultModel.h"
+#include "ResearchEntities/AnalysisRunEntity.h"
 
 #include <QWidget>
 

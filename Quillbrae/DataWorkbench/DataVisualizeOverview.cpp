@@ -1,8 +1,8 @@
 #include "DataWorkbench/DataVisualizeOverview.h"
 
-#include "Capture/CaptureStyle.h"
-#include "Capture/WorkbenchPalette.h"
 #include "Foundation/SystemSymbol.h"
+#include "WorkbenchNavigation/WorkbenchPalette.h"
+#include "WorkbenchNavigation/WorkspaceStyle.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,15 +1,15 @@
 #include "DataWorkbench/DataVisualizeWorkspaceView.h"
 
-#include "Capture/CaptureStyle.h"
-#include "Capture/WorkbenchNavigationModel.h"
 #include "DataWorkbench/DataVisualizeOverview.h"
 #include "DataWorkbench/ResearchDataWorkbenchView.h"
 #include "Foundation/FailureDescription.h"
 #include "Foundation/SystemSymbol.h"
-#include "Research/ResearchProjectDeletion.h"
 #include "Research/ResearchProjectView.h"
+#include "ResearchEntities/ResearchProjectDeletion.h"
 #include "Store/StoreContext.h"
 #include "Studio/VisualizationStudioSheet.h"
+#include "WorkbenchNavigation/WorkbenchNavigationModel.h"
+#include "WorkbenchNavigation/WorkspaceStyle.h"
 
 #include <QDateTime>
 #include <QListWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Foundation/LiveStoreQuery.h"
-#include "Research/ResearchProject.h"
+#include "ResearchEntities/ResearchProject.h"
 
 #include <QPointer>
 #include <QString>

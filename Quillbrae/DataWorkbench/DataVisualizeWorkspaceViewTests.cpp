@@ -1,16 +1,16 @@
 #include "DataWorkbench/DataVisualizeWorkspaceView.h"
 
-#include "Capture/WorkbenchNavigationModel.h"
 #include "DataWorkbench/DataVisualizeOverview.h"
 #include "Foundation/AppSettings.h"
-#include "Research/AnalysisRunEntity.h"
-#include "Research/DatasetEntity.h"
-#include "Research/ProjectDocumentMembership.h"
-#include "Research/ResearchProjectDeletion.h"
 #include "Research/ResearchProjectView.h"
-#include "Research/StudyArtifactCandidateEntity.h"
-#include "Research/VisualizationSpecEntity.h"
+#include "ResearchEntities/AnalysisRunEntity.h"
+#include "ResearchEntities/DatasetEntity.h"
+#include "ResearchEntities/ProjectDocumentMembership.h"
+#include "ResearchEntities/ResearchProjectDeletion.h"
+#include "ResearchEntities/StudyArtifactCandidateEntity.h"
+#include "ResearchEntities/VisualizationSpecEntity.h"
 #include "Store/StoreContext.h"
+#include "WorkbenchNavigation/WorkbenchNavigationModel.h"
 
 #include "TemporaryAppStore.h"
 

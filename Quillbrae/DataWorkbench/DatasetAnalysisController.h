@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Research/AnalysisRunEntity.h"
-#include "Research/DatasetVersionEntity.h"
 #include "Research/TalvikProgressEvent.h"
+#include "ResearchEntities/AnalysisRunEntity.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
 
 #include "Analysis/TalvikContract.h"
 

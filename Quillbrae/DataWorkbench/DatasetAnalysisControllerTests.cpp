@@ -1,10 +1,10 @@
 #include "DataWorkbench/DatasetAnalysisController.h"
 
 #include "DataWorkbench/DatasetAnalysisError.h"
-#include "Research/AcceptedDatasetVersionWriter.h"
-#include "Research/DatasetEntity.h"
 #include "Research/LiveAnalysisRuns.h"
 #include "Research/LocalAnalysisError.h"
+#include "ResearchEntities/AcceptedDatasetVersionWriter.h"
+#include "ResearchEntities/DatasetEntity.h"
 #include "Store/ObjectStoreError.h"
 
 #include "ScriptedAnalysisService.h"

@@ -6,8 +6,8 @@
 #include "DataWorkbench/DisclosureGroup.h"
 #include "DataWorkbench/ResearchDataWorkbenchView.h"
 #include "Foundation/AppSettings.h"
-#include "Research/AcceptedDatasetVersionWriter.h"
-#include "Research/DatasetEntity.h"
+#include "ResearchEntities/AcceptedDatasetVersionWriter.h"
+#include "ResearchEntities/DatasetEntity.h"
 
 #include "PrivateAppTreeRerun.h"
 #include "TabularValueShorthands.h"

@@ -3,7 +3,7 @@
 #include "DataWorkbench/AnalysisFailureDescription.h"
 #include "Foundation/OffMainThread.h"
 #include "Research/DatasetComparisonResultModel.h"
-#include "Research/DatasetEntity.h"
+#include "ResearchEntities/DatasetEntity.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Foundation/LiveStoreQuery.h"
-#include "Research/AnalysisRunEntity.h"
 #include "Research/DatasetComparisonController.h"
-#include "Research/DatasetVersionEntity.h"
-#include "Research/ResearchProject.h"
 #include "Research/TalvikProgressEvent.h"
+#include "ResearchEntities/AnalysisRunEntity.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
+#include "ResearchEntities/ResearchProject.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Research/DocumentTextArtifactEntity.h"
+#include "ResearchEntities/DocumentTextArtifactEntity.h"
 #include "Study/StudyWorkflowController.h"
 #include "Synthesis/PageTextSpan.h"
 

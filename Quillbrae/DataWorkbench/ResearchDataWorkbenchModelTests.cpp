@@ -1,6 +1,6 @@
 #include "DataWorkbench/ResearchDataWorkbenchModel.h"
 
-#include "Research/DatasetEntity.h"
+#include "ResearchEntities/DatasetEntity.h"
 #include "Store/StoreContext.h"
 
 #include "DataWorkbenchTesting.h"

@@ -5,7 +5,7 @@
 #include "DataWorkbench/TabularImportReviewGroup.h"
 #include "DataWorkbench/TabularPreviewTableModel.h"
 #include "DataWorkbench/TabularPreviewTableView.h"
-#include "Research/DatasetEntity.h"
+#include "ResearchEntities/DatasetEntity.h"
 #include "Store/StoreContext.h"
 
 #include "DataWorkbenchTesting.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Research/DatasetVersionEntity.h"
-#include "Research/VisualizationSpecEntity.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
+#include "ResearchEntities/VisualizationSpecEntity.h"
 
 #include <QUuid>
 

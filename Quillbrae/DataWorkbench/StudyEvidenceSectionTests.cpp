@@ -2,7 +2,7 @@
 #include "DataWorkbench/EvidenceSection.h"
 #include "DataWorkbench/ResearchDataWorkbenchView.h"
 #include "DataWorkbench/StudyTextRow.h"
-#include "Research/ProjectCitationScope.h"
+#include "ResearchEntities/ProjectCitationScope.h"
 #include "Store/StoreContext.h"
 #include "Study/ModelSynthesisPanel.h"
 #include "Study/StudyArtifactService.h"

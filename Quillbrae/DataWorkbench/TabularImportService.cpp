@@ -2,10 +2,10 @@
 
 #include "DataWorkbench/TabularImportServiceError.h"
 #include "Foundation/OffMainThread.h"
-#include "Research/AcceptedDatasetVersionWriter.h"
-#include "Research/DatasetEntity.h"
-#include "Research/DatasetVersionEntity.h"
-#include "Research/ResearchProject.h"
+#include "ResearchEntities/AcceptedDatasetVersionWriter.h"
+#include "ResearchEntities/DatasetEntity.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
+#include "ResearchEntities/ResearchProject.h"
 
 #include "Platform/RawValues.h"
 

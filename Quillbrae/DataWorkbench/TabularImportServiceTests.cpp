@@ -1,11 +1,11 @@
 #include "DataWorkbench/TabularImportService.h"
 
-#include "Research/AcceptedDatasetVersionWriter.h"
+#include "ResearchEntities/AcceptedDatasetVersionWriter.h"
 
 #include "DataWorkbench/TabularImportServiceError.h"
-#include "Research/DatasetEntity.h"
-#include "Research/DatasetVersionEntity.h"
-#include "Research/ResearchProject.h"
+#include "ResearchEntities/DatasetEntity.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
+#include "ResearchEntities/ResearchProject.h"
 #include "Store/ObjectStore.h"
 #include "Store/ObjectStoreError.h"
 #include "Store/StoreContext.h"

@@ -2,7 +2,7 @@
 
 #include "Foundation/FailureDescription.h"
 #include "Library/ExportFile.h"
-#include "Research/ProjectCitationScope.h"
+#include "ResearchEntities/ProjectCitationScope.h"
 #include "Resolution/ReviewCoordinator.h"
 #include "Store/ObjectStoreError.h"
 

@@ -5,7 +5,7 @@
 #include "Foundation/LiveStoreQuery.h"
 #include "Foundation/SystemSymbol.h"
 #include "Library/ExportFile.h"
-#include "Research/ResearchProject.h"
+#include "ResearchEntities/ResearchProject.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>

@@ -1,8 +1,8 @@
 #include "Library/CitationLibraryView.h"
 
 #include "Foundation/DocumentEntity.h"
-#include "Research/ProjectCitationScope.h"
-#include "Research/ResearchProject.h"
+#include "ResearchEntities/ProjectCitationScope.h"
+#include "ResearchEntities/ResearchProject.h"
 #include "Resolution/ReviewEditorView.h"
 #include "Store/ObjectStore.h"
 

@@ -11,8 +11,8 @@
 #include "Foundation/SystemSymbol.h"
 #include "MainWindow/ClassicDetailScreens.h"
 #include "MainWindow/WelcomeSheet.h"
-#include "Research/ResearchProject.h"
-#include "Research/ResearchProjectDeletion.h"
+#include "ResearchEntities/ResearchProject.h"
+#include "ResearchEntities/ResearchProjectDeletion.h"
 #include "Store/ObjectStoreError.h"
 #include "Store/StoreContext.h"
 

@@ -7,9 +7,9 @@
 #include "Foundation/FileDialogFolderChooser.h"
 #include "Foundation/ScanPasses.h"
 #include "MainWindow/WelcomeSheet.h"
-#include "Research/DatasetEntity.h"
-#include "Research/DatasetVersionEntity.h"
-#include "Research/ResearchProject.h"
+#include "ResearchEntities/DatasetEntity.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
+#include "ResearchEntities/ResearchProject.h"
 
 #include "ScriptedLocalAnalysis.h"
 #include "StoreSummaryScreens.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Research/AnalysisRunEntity.h"
+#include "ResearchEntities/AnalysisRunEntity.h"
 
 #include <QString>
 

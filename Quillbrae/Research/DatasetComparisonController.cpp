@@ -4,7 +4,7 @@
 #include "Research/LiveAnalysisRuns.h"
 #include "Research/LocalAnalysisClient.h"
 #include "Research/MainActorProgressSink.h"
-#include "Research/ProjectLinks.h"
+#include "ResearchEntities/ProjectLinks.h"
 #include "Store/ObjectStoreError.h"
 #include "Store/StoreContext.h"
 

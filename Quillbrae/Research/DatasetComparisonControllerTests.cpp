@@ -1,8 +1,8 @@
 #include "Research/DatasetComparisonController.h"
 
-#include "Research/AcceptedDatasetVersionWriter.h"
 #include "Research/LocalAnalysisError.h"
 #include "Research/ResearchAnalysisController.h"
+#include "ResearchEntities/AcceptedDatasetVersionWriter.h"
 #include "ScriptedComparisonService.h"
 #include "Store/ObjectStoreError.h"
 #include "TabularValueShorthands.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Research/DatasetVersionEntity.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
 
 #include "Analysis/JSONValue.h"
 #include "Analysis/TalvikRecords.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Research/AnalysisRunEntity.h"
 #include "Research/LiveAnalysisRuns.h"
 #include "Research/MainActorProgressSink.h"
-#include "Research/ResearchProject.h"
 #include "Research/TalvikProgressEvent.h"
+#include "ResearchEntities/AnalysisRunEntity.h"
+#include "ResearchEntities/ResearchProject.h"
 
 #include "Analysis/TalvikContract.h"
 

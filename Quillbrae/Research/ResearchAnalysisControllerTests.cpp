@@ -1,11 +1,11 @@
 #include "Research/ResearchAnalysisController.h"
 
 #include "Research/CitationAnalysisRows.h"
-#include "Research/DatasetEntity.h"
-#include "Research/DatasetVersionEntity.h"
 #include "Research/LocalAnalysisError.h"
-#include "Research/ProjectCitationScope.h"
 #include "Research/ResearchResultModel.h"
+#include "ResearchEntities/DatasetEntity.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
+#include "ResearchEntities/ProjectCitationScope.h"
 #include "Store/ObjectStoreError.h"
 #include "TemporaryAppStore.h"
 

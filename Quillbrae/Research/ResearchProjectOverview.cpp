@@ -1,10 +1,10 @@
 #include "Research/ResearchProjectOverview.h"
 
-#include "Research/DatasetVersionEntity.h"
-#include "Research/ProjectCitationScope.h"
-#include "Research/ProjectLinks.h"
-#include "Research/StudyArtifactCandidateEntity.h"
-#include "Research/VisualizationSpecEntity.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
+#include "ResearchEntities/ProjectCitationScope.h"
+#include "ResearchEntities/ProjectLinks.h"
+#include "ResearchEntities/StudyArtifactCandidateEntity.h"
+#include "ResearchEntities/VisualizationSpecEntity.h"
 #include "Store/ObjectStoreError.h"
 #include "Store/StoreContext.h"
 

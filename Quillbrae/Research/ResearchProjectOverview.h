@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Foundation/DocumentEntity.h"
-#include "Research/AnalysisRunEntity.h"
-#include "Research/ResearchProject.h"
 #include "Research/ResearchResultModel.h"
+#include "ResearchEntities/AnalysisRunEntity.h"
+#include "ResearchEntities/ResearchProject.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "Research/ResearchProjectOverview.h"
 
-#include "Research/DatasetEntity.h"
-#include "Research/DatasetVersionEntity.h"
-#include "Research/ProjectCitationScope.h"
-#include "Research/StudyArtifactCandidateEntity.h"
-#include "Research/VisualizationSpecEntity.h"
+#include "ResearchEntities/DatasetEntity.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
+#include "ResearchEntities/ProjectCitationScope.h"
+#include "ResearchEntities/StudyArtifactCandidateEntity.h"
+#include "ResearchEntities/VisualizationSpecEntity.h"
 #include "TemporaryAppStore.h"
 
 #include "Analysis/LocalDatasetAnalyzer.h"

@@ -2,8 +2,8 @@
 
 #include "Foundation/FailureDescription.h"
 #include "Research/AnalysisRunEnding.h"
-#include "Research/ProjectCitationScope.h"
 #include "Research/ResearchProjectOverview.h"
+#include "ResearchEntities/ProjectCitationScope.h"
 #include "Store/StoreChangeNotifier.h"
 #include "Store/StoreContext.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Research/DatasetVersionEntity.h"
 #include "Research/ResearchAnalysisController.h"
-#include "Research/ResearchProject.h"
 #include "Research/ResearchResultModel.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
+#include "ResearchEntities/ResearchProject.h"
 
 #include <QString>
 #include <QWidget>

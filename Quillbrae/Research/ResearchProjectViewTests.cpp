@@ -1,8 +1,8 @@
 #include "Research/ResearchProjectView.h"
 
-#include "Research/DatasetEntity.h"
 #include "Research/LocalAnalysisError.h"
-#include "Research/ProjectCitationScope.h"
+#include "ResearchEntities/DatasetEntity.h"
+#include "ResearchEntities/ProjectCitationScope.h"
 #include "TemporaryAppStore.h"
 
 #include "Analysis/LocalDatasetAnalyzer.h"

@@ -1,7 +1,7 @@
 #include "Research/ResearchResultModel.h"
 
 #include "Research/CitationAnalysisRows.h"
-#include "Research/ProjectCitationScope.h"
+#include "ResearchEntities/ProjectCitationScope.h"
 
 #include "Analysis/TalvikContractDecoder.h"
 #include "Platform/Text.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Foundation/DocumentEntity.h"
-#include "Research/AnalysisRunEntity.h"
-#include "Research/ResearchProject.h"
+#include "ResearchEntities/AnalysisRunEntity.h"
+#include "ResearchEntities/ResearchProject.h"
 
 #include "Analysis/TalvikRecords.h"
 

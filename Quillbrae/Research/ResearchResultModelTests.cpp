@@ -1,8 +1,8 @@
 #include "Research/ResearchResultModel.h"
 
-#include "Research/DatasetEntity.h"
-#include "Research/DatasetVersionEntity.h"
-#include "Research/ProjectCitationScope.h"
+#include "ResearchEntities/DatasetEntity.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
+#include "ResearchEntities/ProjectCitationScope.h"
 #include "TemporaryAppStore.h"
 
 #include "Analysis/TalvikContractError.h"

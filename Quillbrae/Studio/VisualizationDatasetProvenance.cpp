@@ -1,6 +1,6 @@
 #include "Studio/VisualizationDatasetProvenance.h"
 
-#include "Research/DatasetVersionEntity.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
 
 #include <QCoreApplication>
 

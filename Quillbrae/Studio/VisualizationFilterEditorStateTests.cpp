@@ -1,6 +1,6 @@
 #include "Studio/VisualizationFilterEditorState.h"
 
-#include "Research/DatasetVersionEntity.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
 #include "Studio/VisualizationStudioState.h"
 
 #include "ChartPayloads.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Research/DatasetVersionEntity.h"
-#include "Research/ResearchProject.h"
-#include "Research/VisualizationSpecEntity.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
+#include "ResearchEntities/ResearchProject.h"
+#include "ResearchEntities/VisualizationSpecEntity.h"
 #include "Tabular/TabularDataset.h"
 #include "Visualization/VisualizationSpec.h"
 

@@ -2,8 +2,8 @@
 
 #include "Foundation/StoredEntityUUID.h"
 #include "Platform/JSONWriter.h"
-#include "Research/AcceptedDatasetVersionWriter.h"
-#include "Research/DatasetEntity.h"
+#include "ResearchEntities/AcceptedDatasetVersionWriter.h"
+#include "ResearchEntities/DatasetEntity.h"
 #include "Store/StoreContext.h"
 #include "Studio/VisualizationPersistenceError.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Charts/VisualizationRenderAppearance.h"
-#include "Research/DatasetVersionEntity.h"
-#include "Research/ResearchProject.h"
-#include "Research/VisualizationSpecEntity.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
+#include "ResearchEntities/ResearchProject.h"
+#include "ResearchEntities/VisualizationSpecEntity.h"
 #include "Studio/VisualizationFilterEditorState.h"
 #include "Studio/VisualizationStudioState.h"
 #include "Tabular/TabularDataset.h"

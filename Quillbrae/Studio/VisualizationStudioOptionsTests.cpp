@@ -1,6 +1,6 @@
 #include "Studio/VisualizationStudioOptions.h"
 
-#include "Research/DatasetVersionEntity.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
 #include "Studio/VisualizationStudioState.h"
 #include "Visualization/VisualizationChannelRules.h"
 

@@ -1,7 +1,7 @@
 #include "Studio/VisualizationStudioPreviewPane.h"
 
 #include "Foundation/FileSaveChoosing.h"
-#include "Research/AcceptedDatasetVersionWriter.h"
+#include "ResearchEntities/AcceptedDatasetVersionWriter.h"
 #include "Store/StoreContext.h"
 #include "Studio/DesktopChartAppearance.h"
 #include "Studio/StudioControls.h"

@@ -1,7 +1,7 @@
 #include "Studio/VisualizationStudioSheet.h"
 
 #include "Foundation/StoredEntityUUID.h"
-#include "Research/AcceptedDatasetVersionWriter.h"
+#include "ResearchEntities/AcceptedDatasetVersionWriter.h"
 #include "Store/StoreContext.h"
 #include "Studio/StudioControls.h"
 #include "Studio/VisualizationDatasetVersionSection.h"

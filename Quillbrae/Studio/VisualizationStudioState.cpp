@@ -3,7 +3,7 @@
 #include "Foundation/StoredEntityUUID.h"
 #include "Platform/NumberText.h"
 #include "Platform/Text.h"
-#include "Research/DatasetVersionEntity.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
 #include "Studio/VisualizationFilterInputError.h"
 #include "Studio/VisualizationStudioError.h"
 #include "Tabular/TabularDataset.h"

@@ -2,7 +2,7 @@
 
 #include "Foundation/StoredEntityUUID.h"
 #include "Platform/JSONWriter.h"
-#include "Research/DatasetVersionEntity.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
 #include "Studio/VisualizationFilterInputError.h"
 #include "Studio/VisualizationStudioError.h"
 #include "Visualization/VisualizationRecommender.h"

@@ -2,7 +2,7 @@
 
 #include "Foundation/AppSettings.h"
 #include "Foundation/OffMainThread.h"
-#include "Research/SynthesisRunEntity.h"
+#include "ResearchEntities/SynthesisRunEntity.h"
 #include "Store/StoreContext.h"
 #include "Study/ModelSynthesisDispatchError.h"
 #include "Study/StudyFailureDescription.h"

@@ -1,7 +1,7 @@
 #include "Study/ModelSynthesisDispatcher.h"
 
 #include "Foundation/AppSettings.h"
-#include "Research/SynthesisRunEntity.h"
+#include "ResearchEntities/SynthesisRunEntity.h"
 #include "Store/ObjectStoreError.h"
 #include "Study/ModelSynthesisDispatchError.h"
 #include "Study/StudyWorkflowError.h"

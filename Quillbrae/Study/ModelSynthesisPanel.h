@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Research/ResearchProject.h"
-#include "Research/SynthesisRunEntity.h"
+#include "ResearchEntities/ResearchProject.h"
+#include "ResearchEntities/SynthesisRunEntity.h"
 #include "Synthesis/EvidenceSynthesisRequest.h"
 #include "Synthesis/EvidenceSynthesisResult.h"
 #include "Synthesis/SynthesisEvidence.h"

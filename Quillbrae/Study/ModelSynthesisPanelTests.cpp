@@ -2,7 +2,7 @@
 
 #include "Foundation/APIKeyStoreNotifier.h"
 #include "Foundation/AppSettings.h"
-#include "Research/ProjectCitationScope.h"
+#include "ResearchEntities/ProjectCitationScope.h"
 #include "Study/ModelSynthesisDispatcher.h"
 #include "Study/StudyArtifactService.h"
 #include "Study/StudyWorkflowController.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Research/DatasetVersionEntity.h"
-#include "Research/DocumentTextArtifactEntity.h"
-#include "Research/ResearchProject.h"
-#include "Research/StudyArtifactCandidateEntity.h"
+#include "ResearchEntities/DatasetVersionEntity.h"
+#include "ResearchEntities/DocumentTextArtifactEntity.h"
+#include "ResearchEntities/ResearchProject.h"
+#include "ResearchEntities/StudyArtifactCandidateEntity.h"
 #include "Study/StudyArtifactValidationIssue.h"
 
 #include <QByteArray>

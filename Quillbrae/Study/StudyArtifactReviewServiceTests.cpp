@@ -1,6 +1,6 @@
 #include "Study/StudyArtifactReviewService.h"
 
-#include "Research/DatasetEntity.h"
+#include "ResearchEntities/DatasetEntity.h"
 #include "Store/ObjectStoreError.h"
 #include "Study/StudyArtifactReviewError.h"
 #include "Study/StudyArtifactService.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Research/DocumentTextArtifactEntity.h"
+#include "ResearchEntities/DocumentTextArtifactEntity.h"
 #include "Study/EvidenceDigestEnvironment.h"
 #include "Study/SynthesisSelection.h"
 #include "Synthesis/DocumentTextArtifact.h"

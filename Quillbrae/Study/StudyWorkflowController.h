@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Research/ResearchProject.h"
-#include "Research/StudyArtifactCandidateEntity.h"
+#include "ResearchEntities/ResearchProject.h"
+#include "ResearchEntities/StudyArtifactCandidateEntity.h"
 #include "Study/SynthesisSelection.h"
 #include "Synthesis/DocumentTextArtifact.h"
 #include "Synthesis/PageTextSpan.h"

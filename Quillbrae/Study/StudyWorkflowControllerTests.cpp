@@ -1,7 +1,7 @@
 #include "Study/StudyWorkflowController.h"
 
-#include "Research/DocumentTextArtifactEntity.h"
-#include "Research/ProjectCitationScope.h"
+#include "ResearchEntities/DocumentTextArtifactEntity.h"
+#include "ResearchEntities/ProjectCitationScope.h"
 #include "Study/StudyArtifactService.h"
 #include "Study/StudyWorkflowError.h"
 #include "TaskWaiting.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Research/SynthesisRunEntity.h"
+#include "ResearchEntities/SynthesisRunEntity.h"
 
 #include <QAbstractListModel>
 #include <QString>

@@ -1,0 +1,281 @@
+#include "LibraryFiles/ConsolidateSheet.h"
+
+#include "LibraryFiles/ConsolidationCoordinator.h"
+
+#include "Foundation/AppModel.h"
+#include "Foundation/AppSettings.h"
+#include "Foundation/BatchEntity.h"
+#include "Foundation/BookmarkRecord.h"
+#include "Foundation/BookmarkStore.h"
+#include "Foundation/DocumentEntity.h"
+#include "Foundation/SystemSymbol.h"
+#include "Resolution/SheetStyle.h"
+
+#include "FileOperations/ConsolidationPlanner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace quillbrae {
+namespace {
+
+constexpr int kWidth = 480;
+constexpr int kPadding = 20;
+constexpr int kSpacing = 14;
+
+// A label of one line, cut short rather than wrapped.
+QLabel* lineLabel(const QFont& font, Tone tone, QWidget* parent)
+{
+    QLabel* label = plainLabel(QString(), font, tone, parent);
+    label->setWordWrap(false);
+    return label;
+}
+
+// The text in at most two lines of `width`, shortened in the middle when it needs more. Paths
+// rarely have blanks to wrap at, so the lines break wherever the first one is full.
+QString twoLinesShortenedInTheMiddle(const QString& text, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    // Some room for the break not falling exactly at the end of the first line.
+    const QString shortened = metrics.elidedText(text, Qt::ElideMiddle, 2 * width - metrics.averageCharWidth() * 2);
+    qsizetype split = shortened.size();
+    while (split > 1 && metrics.horizontalAdvance(shortened.left(split)) > width)
+        --split;
+    return shortened.left(split) + QLatin1Char('\n') + shortened.mid(split);
+}
+
+bool somethingAt(const std::filesystem::path& path)
+{
+    std::error_code unexamined;
+    // A name that cannot be examined counts as free; the run finds out for itself.
+    return std::filesystem::exists(std::filesystem::symlink_status(path, unexamined));
+}
+
+std::filesystem::path localPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+ConsolidateSheet::ConsolidateSheet(std::shared_ptr<BatchEntity> batch, NamingTemplate namingTemplate,
+                                   FolderScheme folderScheme, QSettings& defaults, QWidget* parent)
+    : QDialog(parent), batch_(std::move(batch)), template_(namingTemplate), folderScheme_(std::move(folderScheme)),
+      defaults_(defaults)
+{
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(tr("Consolidate to Library"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    layout->setSpacing(kSpacing);
+
+    QLabel* title = plainLabel(tr("Consolidate to Library"), sheetTitleFont(font()), Tone::primary, this);
+    layout->addWidget(symbolBeside(SystemSymbol::folderBadgePlus, Tone::primary, title, this));
+
+    auto* destinationBlock = new QWidget(this);
+    auto* destinationLayout = new QVBoxLayout(destinationBlock);
+    destinationLayout->setContentsMargins(0, 0, 0, 0);
+    destinationLayout->setSpacing(4);
+    destination_ = lineLabel(font(), Tone::primary, destinationBlock);
+    destination_->setObjectName(QStringLiteral("destination"));
+    destination_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    destinationLayout->addWidget(destination_);
+    folderNote_ = plainLabel(tr("This folder is created the first time you consolidate."), calloutFont(font()),
+                             Tone::secondary, destinationBlock);
+    destinationLayout->addWidget(folderNote_);
+    layout->addWidget(destinationBlock);
+
+    planning_ = new QProgressBar(this);
+    planning_->setRange(0, 0);
+    planning_->setTextVisible(false);
+    planning_->setMaximumSize(120, 8);
+    planning_->setAccessibleName(tr("Planning the copies"));
+    layout->addWidget(planning_);
+    counts_ = new QWidget(this);
+    auto* countsLayout = new QHBoxLayout(counts_);
+    countsLayout->setContentsMargins(0, 0, 0, 0);
+    countsLayout->setSpacing(16);
+    toCopy_ = lineLabel(font(), Tone::secondary, counts_);
+    collapsed_ = lineLabel(font(), Tone::secondary, counts_);
+    present_ = lineLabel(font(), Tone::secondary, counts_);
+    countsLayout->addWidget(symbolBeside(SystemSymbol::docOnDoc, Tone::secondary, toCopy_, counts_));
+    countsLayout->addWidget(symbolBeside(SystemSymbol::squareOnSquare, Tone::secondary, collapsed_, counts_));
+    countsLayout->addWidget(symbolBeside(SystemSymbol::checkmarkCircle, Tone::secondary, present_, counts_));
+    countsLayout->addStretch(1);
+    layout->addWidget(counts_);
+
+    QLabel* note = plainLabel(tr("A small “.citation.json” record is saved beside each copy so other tools can "
+                                 "read the citation."),
+                              calloutFont(font()), Tone::secondary, this);
+    layout->addWidget(symbolBeside(SystemSymbol::docText, Tone::secondary, note, this));
+
+    warning_ = plainLabel(QString(), calloutFont(font()), Tone::primary, this);
+    warningLine_ = symbolBeside(SystemSymbol::exclamationmarkTriangle, Tone::orange, warning_, this);
+    layout->addWidget(warningLine_);
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    applyTone(*divider, Tone::tertiary);
+    layout->addWidget(divider);
+
+    cancel_ = new QPushButton(tr("Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("cancel"));
+    consolidate_ = new QPushButton(tr("Consolidate"), this);
+    consolidate_->setObjectName(QStringLiteral("consolidate"));
+    consolidateAccepted_ = new QPushButton(tr("Consolidate Accepted"), this);
+    consolidateAccepted_->setObjectName(QStringLiteral("consolidateAccepted"));
+    reviewFirst_ = new QPushButton(tr("Review First"), this);
+    reviewFirst_->setObjectName(QStringLiteral("reviewFirst"));
+    // Return presses the default button whichever has the focus; Space presses the focused one.
+    for (QPushButton* button : {cancel_, consolidate_, consolidateAccepted_, reviewFirst_})
+        button->setAutoDefault(false);
+    applyProminence(*consolidate_);
+    applyProminence(*reviewFirst_);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(consolidate_, &QPushButton::clicked, this, [this] { closeThen(&ConsolidateSheet::consolidateChosen); });
+    connect(consolidateAccepted_, &QPushButton::clicked, this,
+            [this] { closeThen(&ConsolidateSheet::consolidateChosen); });
+    connect(reviewFirst_, &QPushButton::clicked, this, [this] { closeThen(&ConsolidateSheet::reviewFirstChosen); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cancel_);
+    buttons->addStretch(1);
+    buttons->addWidget(consolidate_);
+    buttons->addWidget(consolidateAccepted_);
+    buttons->addWidget(reviewFirst_);
+    layout->addLayout(buttons);
+
+    setFixedWidth(kWidth);
+    refresh();
+}
+
+ConsolidateSheet* ConsolidateSheet::present(std::shared_ptr<BatchEntity> batch, const AppSettings& settings,
+                                            QSettings& defaults, QWidget* parent)
+{
+    const NamingTemplate namingTemplate = NamingTemplate::fromRawValue(settings.namingTemplateRawValue().toStdString())
+                                              .value_or(NamingTemplate::defaultTemplate());
+    auto* sheet =
+        new ConsolidateSheet(std::move(batch), namingTemplate,
+                             ConsolidationCoordinator::folderScheme(settings.folderSchemeRawValue()), defaults, parent);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    return sheet;
+}
+
+std::optional<QString> ConsolidateSheet::libraryFolderPath(const BatchEntity& batch, QSettings& defaults)
+{
+    const BookmarkStore bookmarks(defaults);
+    if (!batch.destinationBookmarkData().isEmpty()) {
+        try {
+            return bookmarks.resolveBookmarkData(batch.destinationBookmarkData()).toLocalFile();
+        } catch (const BookmarkError&) {
+            // A stale bookmark falls back to the last folder chosen, like one that cannot be read.
+        } catch (const BookmarkRecordError&) {
+        }
+    }
+    if (const auto library = bookmarks.resolveLibraryFolder())
+        return library->url.toLocalFile();
+    return std::nullopt;
+}
+
+void ConsolidateSheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (loaded_)
+        return;
+    loaded_ = true;
+    // The preview looks at the library folder, so the sheet shows itself first.
+    QTimer::singleShot(0, this, &ConsolidateSheet::loadSummary);
+}
+
+void ConsolidateSheet::loadSummary()
+{
+    const std::optional<QString> library = libraryFolderPath(*batch_, defaults_);
+    if (library) {
+        destinationPath_ = *library;
+        destinationExists_ = somethingAt(localPath(*library));
+    } else {
+        const auto documents = AppModel::userDocumentsDirectory();
+        destinationPath_ = documents ? QDir(documents->toLocalFile()).filePath(QStringLiteral("Quillbrae Library"))
+                                     : QStringLiteral("~/Documents/Quillbrae Library");
+        destinationExists_ = false;
+    }
+
+    const std::vector<PlannedCopy> plan =
+        ConsolidationPlanner::plan(ConsolidationCoordinator::consolidationItems(*batch_), template_, folderScheme_);
+    ConsolidatePlanSummary summary;
+    for (const auto& document : batch_->documents()) {
+        if (!document->isAccepted() && !document->excludedFromLibrary())
+            ++summary.needsReviewCount;
+    }
+    const bool looksInLibrary = library && destinationExists_;
+    const bool accessing = looksInLibrary && BookmarkRecord::startAccessing(*library);
+    for (const PlannedCopy& copy : plan) {
+        if (copy.duplicateOfID)
+            ++summary.duplicatesCollapsed;
+        else if (looksInLibrary && somethingAt(localPath(*library) / copy.destinationRelativePath()))
+            ++summary.alreadyPresent;
+        else
+            ++summary.toCopy;
+    }
+    summary_ = summary;
+    if (accessing)
+        BookmarkRecord::stopAccessing(*library);
+    refresh();
+}
+
+void ConsolidateSheet::closeThen(void (ConsolidateSheet::*chosen)())
+{
+    accept();
+    emit(this->*chosen)();
+}
+
+void ConsolidateSheet::refresh()
+{
+    const int textWidth = kWidth - 2 * kPadding;
+    destination_->setText(twoLinesShortenedInTheMiddle(destinationPath_, destination_->fontMetrics(), textWidth));
+    destination_->setToolTip(destinationPath_);
+    destination_->setAccessibleName(tr("Library folder: %1").arg(destinationPath_));
+    folderNote_->setVisible(!destinationExists_);
+
+    planning_->setVisible(!summary_);
+    counts_->setVisible(summary_.has_value());
+    const bool warns = summary_ && summary_->needsReviewCount >= 1;
+    if (summary_) {
+        toCopy_->setText(tr("%1 to copy").arg(summary_->toCopy));
+        collapsed_->setText(summary_->duplicatesCollapsed == 1
+                                ? tr("%1 duplicate collapsed").arg(summary_->duplicatesCollapsed)
+                                : tr("%1 duplicates collapsed").arg(summary_->duplicatesCollapsed));
+        present_->setText(tr("%1 already present").arg(summary_->alreadyPresent));
+        warning_->setText(
+            summary_->needsReviewCount == 1
+                ? tr("%1 document hasn't been accepted yet and will be skipped.").arg(summary_->needsReviewCount)
+                : tr("%1 documents haven't been accepted yet and will be skipped.").arg(summary_->needsReviewCount));
+    }
+    warningLine_->setVisible(warns);
+
+    consolidate_->setVisible(!warns);
+    consolidate_->setEnabled(summary_.has_value());
+    consolidate_->setToolTip(summary_ ? QString() : tr("Planning the copies…"));
+    consolidate_->setDefault(!warns);
+    consolidateAccepted_->setVisible(warns);
+    reviewFirst_->setVisible(warns);
+    reviewFirst_->setDefault(warns);
+
+    layout()->activate();
+    setFixedHeight(layout()->totalHeightForWidth(kWidth));
+}
+
+} // namespace quillbrae

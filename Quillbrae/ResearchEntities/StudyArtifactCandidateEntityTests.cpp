@@ -1,0 +1,102 @@
+#include "ResearchEntities/StudyArtifactCandidateEntity.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace quillbrae {
+namespace {
+
+std::shared_ptr<StudyArtifactCandidateEntity> makeCandidate(QString kind, std::optional<QByteArray> payload)
+{
+    return std::make_shared<StudyArtifactCandidateEntity>(
+        "t1|artifact|2|x|v|caption-grid-v2", std::make_shared<ResearchProject>("P"), QUuid::createUuid(), "source", 4,
+        std::move(kind), QUuid::createUuid(), 2, "x", "v", "caption-grid-v2", "Table 1", "Results", 0.8,
+        "caption-pipe-grid-v2", std::move(payload));
+}
+
+TEST(StudyArtifactCandidateEntity, StartsPendingAndCurrentWithTheSixteenGivenFields)
+{
+    const auto project = std::make_shared<ResearchProject>("P");
+    const QUuid documentID = QUuid::createUuid();
+    const QUuid artifactID = QUuid::createUuid();
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    const StudyArtifactCandidateEntity candidate(
+        "identity", project, documentID, "source", 4, StudyArtifactCandidateKind::table, artifactID, 2, "x", "v",
+        "caption-grid-v2", "Table 1", "Results", 0.8, "caption-pipe-grid-v2", QByteArray("{}"));
+    EXPECT_FALSE(candidate.id().isNull());
+    EXPECT_EQ(candidate.identity(), "identity");
+    EXPECT_EQ(candidate.project(), project);
+    EXPECT_EQ(candidate.documentID(), documentID);
+    EXPECT_EQ(candidate.sourceHash(), "source");
+    EXPECT_EQ(candidate.pageNumber(), 4);
+    EXPECT_EQ(candidate.kind(), "table");
+    EXPECT_EQ(candidate.textArtifactID(), artifactID);
+    EXPECT_EQ(candidate.textArtifactVersion(), 2);
+    EXPECT_EQ(candidate.extractorHash(), "x");
+    EXPECT_EQ(candidate.artifactExtractionVersion(), "v");
+    EXPECT_EQ(candidate.discoveryVersion(), "caption-grid-v2");
+    EXPECT_EQ(candidate.label(), "Table 1");
+    EXPECT_EQ(candidate.caption(), "Results");
+    EXPECT_EQ(candidate.confidence(), 0.8);
+    EXPECT_EQ(candidate.discoveryMethod(), "caption-pipe-grid-v2");
+    EXPECT_EQ(candidate.payloadData(), QByteArray("{}"));
+    EXPECT_EQ(candidate.state(), "pending");
+    EXPECT_TRUE(candidate.isCurrent());
+    EXPECT_GE(candidate.createdAt(), before);
+    EXPECT_FALSE(candidate.reviewedAt().has_value());
+    EXPECT_FALSE(candidate.acceptedDatasetVersionID().has_value());
+
+    EXPECT_FALSE(makeCandidate(StudyArtifactCandidateKind::figure, std::nullopt)->payloadData().has_value());
+}
+
+TEST(StudyArtifactCandidateEntity, AcceptingATableNamesItsDatasetVersionAndAFigureNone)
+{
+    const QUuid versionID = QUuid::createUuid();
+    const auto table = makeCandidate(StudyArtifactCandidateKind::table, QByteArray("{}"));
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(table->accept(versionID));
+    EXPECT_EQ(table->state(), "accepted");
+    EXPECT_EQ(table->acceptedDatasetVersionID(), versionID);
+    ASSERT_TRUE(table->reviewedAt().has_value());
+    EXPECT_GE(*table->reviewedAt(), before);
+
+    const auto figure = makeCandidate(StudyArtifactCandidateKind::figure, std::nullopt);
+    ASSERT_TRUE(figure->accept(std::nullopt));
+    EXPECT_EQ(figure->state(), "accepted");
+    EXPECT_FALSE(figure->acceptedDatasetVersionID().has_value());
+}
+
+TEST(StudyArtifactCandidateEntity, OnlyAPendingCandidateIsReviewed)
+{
+    struct Review {
+        const char* name;
+        std::function<bool(StudyArtifactCandidateEntity&)> apply;
+    };
+    const Review reviews[] = {
+        {"accept", [](StudyArtifactCandidateEntity& c) { return c.accept(QUuid::createUuid()); }},
+        {"reject", [](StudyArtifactCandidateEntity& c) { return c.reject(); }},
+    };
+    for (const auto& first : reviews) {
+        for (const auto& second : reviews) {
+            const auto candidate = makeCandidate(StudyArtifactCandidateKind::table, QByteArray("{}"));
+            ASSERT_TRUE(first.apply(*candidate)) << first.name;
+            const QString state = candidate->state();
+            const auto reviewedAt = candidate->reviewedAt();
+            const auto versionID = candidate->acceptedDatasetVersionID();
+            EXPECT_FALSE(second.apply(*candidate)) << first.name << " then " << second.name;
+            EXPECT_EQ(candidate->state(), state) << first.name << " then " << second.name;
+            EXPECT_EQ(candidate->reviewedAt(), reviewedAt) << first.name << " then " << second.name;
+            EXPECT_EQ(candidate->acceptedDatasetVersionID(), versionID) << first.name << " then " << second.name;
+        }
+    }
+    const auto rejected = makeCandidate(StudyArtifactCandidateKind::table, QByteArray("{}"));
+    ASSERT_TRUE(rejected->reject());
+    EXPECT_EQ(rejected->state(), "rejected");
+    EXPECT_FALSE(rejected->acceptedDatasetVersionID().has_value());
+}
+
+} // namespace
+} // namespace quillbrae
