@@ -1,7 +1,10 @@
 #pragma once
 
-#include "FileOperations/RenameItem.h"
+// The coordinator comes first: moc fails to parse <concepts> when <compare> (reached through the core's
+// headers) came before it, and the coordinator's headers bring <concepts> in first.
 #include "LibraryFiles/RenameCoordinator.h"
+
+#include "FileOperations/RenameItem.h"
 
 #include <QDialog>
 #include <QPointer>
