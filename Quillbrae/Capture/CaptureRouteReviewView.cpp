@@ -39,12 +39,6 @@ bool isLink(const CaptureItem& item)
     return item.source().kind() == CaptureSource::Kind::remoteReference;
 }
 
-// "item" for exactly one, else "items"; the other pairs of the status message likewise.
-QString counted(int count, const QString& one, const QString& many)
-{
-    return count == 1 ? one : many;
-}
-
 // A text of at most two lines that loses characters from its middle, so that a long file name
 // keeps its start and its extension.
 class MiddleElidedLabel final : public QLabel {
@@ -134,7 +128,7 @@ public:
         controls->setContentsMargins(0, 0, 0, 0);
         controls->setSpacing(8);
         const WorkbenchRoute proposed = item.routing().route();
-        auto* proposal = captureSymbolLabel(systemImage(proposed), tr("Proposed: ") + title(proposed),
+        auto* proposal = captureSymbolLabel(systemImage(proposed), tr("Proposed: %1").arg(title(proposed)),
                                             textStyleFont(font(), TextStyle::caption, QFont::Medium), tint(proposed));
         proposal->setObjectName(QStringLiteral("proposal"));
         controls->addWidget(proposal);
@@ -148,7 +142,7 @@ public:
         picker_->setObjectName(QStringLiteral("picker"));
         for (const WorkbenchRoute route : kRoutes)
             picker_->addItem(symbolIcon(systemImage(route), tint(route)), title(route), int(route));
-        picker_->setAccessibleName(tr("Chosen workspace for ") + text(item.originalName()));
+        picker_->setAccessibleName(tr("Chosen workspace for %1").arg(text(item.originalName())));
         choiceTitle->setBuddy(picker_);
         picker_->setEnabled(!isReadFailedItem(item));
         // Every choice is recorded, the route the item already has included: it withdraws a confirmation.
@@ -292,10 +286,9 @@ QWidget* CaptureRouteReviewView::makeHeader()
     column->addWidget(captureTextLabel(tr("The proposal remains visible beside your choice. Confirmation is "
                                           "session-only until durable handoff adapters are built."),
                                        font(), foregroundColor(palette(), ForegroundStyle::secondary)));
-    // The word stays "items" for a single item too.
-    const QString batchLine = tr("Batch %1 \u00B7 %2 items")
-                                  .arg(QString::fromStdString(batch_.id().uuidString()).left(8))
-                                  .arg(batch_.items().size());
+    // English keeps the word "items" for a single item too.
+    const QString batchLine = tr("Batch %1 \u00B7 %n items", nullptr, int(batch_.items().size()))
+                                  .arg(QString::fromStdString(batch_.id().uuidString()).left(8));
     auto* line = captureTextLabel(batchLine, monospacedFont(textStyleFont(font(), TextStyle::caption)),
                                   foregroundColor(palette(), ForegroundStyle::tertiary));
     line->setObjectName(QStringLiteral("batch-line"));
@@ -340,8 +333,8 @@ void CaptureRouteReviewView::refreshReview()
 
 QString CaptureRouteReviewView::rowAccessibilityLabel(const CaptureItem& item) const
 {
-    QStringList parts{text(item.originalName()), tr("Proposed ") + title(item.routing().route()),
-                      tr("Chosen ") + title(review_.route(item)),
+    QStringList parts{text(item.originalName()), tr("Proposed %1").arg(title(item.routing().route())),
+                      tr("Chosen %1").arg(title(review_.route(item))),
                       isLink(item) ? tr("Link only, not fetched") : fingerprintLabel(item),
                       text(item.routing().explanation())};
     if (unreachableItemIDs_.contains(item.id()))
@@ -362,26 +355,29 @@ CaptureRouteReviewView::Status CaptureRouteReviewView::status() const
     return Status::changes;
 }
 
+// Each singular is its own sentence so English reads right with no translator installed.
 QString CaptureRouteReviewView::statusText() const
 {
     switch (status()) {
     case Status::unreachable: {
         const int count = int(unreachableItemIDs_.size());
-        return QString::number(count) + QLatin1Char(' ') + counted(count, tr("item can"), tr("items can"))
-            + tr(" no longer be reopened. Capture ") + counted(count, tr("it"), tr("them"))
-            + tr(" again before confirming routes.");
+        if (count == 1)
+            return tr("1 item can no longer be reopened. Capture it again before confirming routes.");
+        return tr("%n items can no longer be reopened. Capture them again before confirming routes.", nullptr, count);
     }
     case Status::unresolved: {
         const int count = review_.unresolvedCount(batch_);
-        return tr("Choose a workspace for ") + QString::number(count) + tr(" unresolved ")
-            + counted(count, tr("item"), tr("items")) + tr(" before confirming.");
+        if (count == 1)
+            return tr("Choose a workspace for 1 unresolved item before confirming.");
+        return tr("Choose a workspace for %n unresolved items before confirming.", nullptr, count);
     }
     case Status::confirmed:
         return tr("Routes confirmed for this preview session. No files were handed off or changed.");
     case Status::changes: {
         const int count = review_.changedCount(batch_);
-        return QString::number(count) + QLatin1Char(' ') + counted(count, tr("route differs"), tr("routes differ"))
-            + tr(" from the original proposal.");
+        if (count == 1)
+            return tr("1 route differs from the original proposal.");
+        return tr("%n routes differ from the original proposal.", nullptr, count);
     }
     }
     return {};
@@ -419,10 +415,9 @@ void CaptureRouteReviewView::refreshStatus()
     message->setObjectName(QStringLiteral("status-message"));
     layout->addWidget(message);
     if (const int unreadable = review_.unreadableCount(batch_); unreadable > 0) {
-        const QString text = QString::number(unreadable) + QLatin1Char(' ')
-            + counted(unreadable, tr("item couldn\u2019t be read and stays"),
-                      tr("items couldn\u2019t be read and stay"))
-            + tr(" where ") + counted(unreadable, tr("it is"), tr("they are")) + tr(", out of the routes.");
+        const QString text = unreadable == 1
+            ? tr("1 item couldn\u2019t be read and stays where it is, out of the routes.")
+            : tr("%n items couldn\u2019t be read and stay where they are, out of the routes.", nullptr, unreadable);
         auto* note = captureSymbolLabel(SystemSymbol::exclamationmarkTriangle, text, font, WorkbenchPalette::inbox());
         note->setObjectName(QStringLiteral("unreadable-message"));
         layout->addWidget(note);

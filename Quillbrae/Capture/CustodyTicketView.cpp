@@ -181,8 +181,9 @@ void CustodyTicketView::rebuild()
     column->addLayout(rows);
 
     if (batch_.items().size() > maximumRows) {
-        auto* remainder = plainLabel(tr("%1 more items in this batch").arg(batch_.items().size() - maximumRows),
-                                     textStyleFont(font(), TextStyle::caption), secondary, this);
+        auto* remainder =
+            plainLabel(tr("%n more items in this batch", nullptr, int(batch_.items().size() - maximumRows)),
+                       textStyleFont(font(), TextStyle::caption), secondary, this);
         remainder->setObjectName(QStringLiteral("remainder"));
         column->addWidget(remainder);
     }
@@ -205,8 +206,8 @@ void CustodyTicketView::rebuild()
 CustodyRouteCell::CustodyRouteCell(WorkbenchRoute route, int count, QWidget* parent)
     : QWidget(parent), route_(route), count_(count)
 {
-    // Plural for every count, as the receipt reads its columns.
-    setAccessibleName(CustodyTicketView::tr("%1, %2 items").arg(title(route)).arg(count));
+    // English says the plural for every count, as the receipt reads its columns.
+    setAccessibleName(CustodyTicketView::tr("%1, %n items", nullptr, count).arg(title(route)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

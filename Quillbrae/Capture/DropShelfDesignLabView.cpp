@@ -99,12 +99,10 @@ DropShelfDesignLabView::DropShelfDesignLabView(DropShelfStore& store, QWidget* p
     cards_->setSpacing(20);
     // The titles are the variants' names, written as they are.
     cards_->addWidget(variantCard(QStringLiteral("A \u00B7 Routing Ledger"),
-                                  QStringLiteral("Makes the batch split visible. Best for first-run comprehension."),
-                                  ledger_),
+                                  tr("Makes the batch split visible. Best for first-run comprehension."), ledger_),
                       1, Qt::AlignTop);
     cards_->addWidget(variantCard(QStringLiteral("B \u00B7 Custody Ticket"),
-                                  QStringLiteral("Keeps every route in a compact receipt. Best for repeat capture."),
-                                  ticket_),
+                                  tr("Keeps every route in a compact receipt. Best for repeat capture."), ticket_),
                       1, Qt::AlignTop);
     column->addLayout(cards_);
     column->addStretch();

@@ -8,6 +8,8 @@
 #include "Platform/UUID.h"
 #include "Workbench/CaptureReferenceStore.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <chrono>
 
@@ -39,17 +41,18 @@ CaptureItem readFailedItem(const QUrl& url, const std::exception& failure)
 {
     QString name = lastPathComponent(url);
     if (name.isEmpty())
-        name = QStringLiteral("Unreadable item");
+        name = QCoreApplication::translate("DropShelfIntakeWorker", "Unreadable item");
     // The reference id names no registration: the item can never be reopened.
-    return {
-        UUID::random(),
-        CaptureSource(CaptureSource::Kind::localAccessReference, UUID::random().uuidString(), std::nullopt),
-        name.toStdString(),
-        0,
-        std::nullopt,
-        std::nullopt,
-        RoutingProposal(WorkbenchRoute::inbox, 1.0, std::string(kReadFailedRule),
-                        (QStringLiteral("Couldn’t read this item: ") + readFailureDescription(failure)).toStdString())};
+    return {UUID::random(),
+            CaptureSource(CaptureSource::Kind::localAccessReference, UUID::random().uuidString(), std::nullopt),
+            name.toStdString(),
+            0,
+            std::nullopt,
+            std::nullopt,
+            RoutingProposal(WorkbenchRoute::inbox, 1.0, std::string(kReadFailedRule),
+                            QCoreApplication::translate("DropShelfIntakeWorker", "Couldn’t read this item: %1")
+                                .arg(readFailureDescription(failure))
+                                .toStdString())};
 }
 
 } // namespace

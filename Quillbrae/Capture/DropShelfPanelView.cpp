@@ -434,9 +434,9 @@ void DropShelfPanelView::fillStatus(QVBoxLayout* section)
         row->addWidget(busyIndicator(tr("Capture in progress")));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* title =
-            textLabel(phase.count() == 1 ? tr("Capturing 1 item") : tr("Capturing %1 items").arg(phase.count()),
-                      titleFont, primary);
+        auto* title = textLabel(phase.count() == 1 ? tr("Capturing 1 item")
+                                                   : tr("Capturing %n items", nullptr, int(phase.count())),
+                                titleFont, primary);
         title->setObjectName(QStringLiteral("reading-title"));
         texts->addWidget(title);
         texts->addWidget(
@@ -492,8 +492,8 @@ void DropShelfPanelView::fillStatus(QVBoxLayout* section)
     case DropShelfPhase::Kind::ready:
         if (store_.batch()) {
             const auto count = store_.batch()->items().size();
-            section->addWidget(captureSummary(count == 1 ? tr("1 item captured") : tr("%1 items captured").arg(count),
-                                              *store_.batch()));
+            section->addWidget(captureSummary(
+                count == 1 ? tr("1 item captured") : tr("%n items captured", nullptr, int(count)), *store_.batch()));
         }
         break;
     }

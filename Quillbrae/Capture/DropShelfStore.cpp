@@ -38,7 +38,7 @@ void DropShelfStore::start(std::vector<DropShelfInput> inputs, CaptureIntake int
 {
     if (inputs.empty()) {
         // A capture already running goes on, and its result still lands.
-        assignObserved(*this, phase_, DropShelfPhase::failed(QStringLiteral("Choose at least one file or link.")),
+        assignObserved(*this, phase_, DropShelfPhase::failed(tr("Choose at least one file or link.")),
                        &DropShelfStore::phaseChanged);
         return;
     }

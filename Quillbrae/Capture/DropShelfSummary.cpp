@@ -3,6 +3,7 @@
 #include "Capture/DropShelfIntakeWorker.h"
 #include "WorkbenchNavigation/WorkbenchPalette.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -23,10 +24,11 @@ int DropShelfSummary::readRecoveryCount() const
 
 QString DropShelfSummary::accessibilitySummary() const
 {
-    const auto itemCount = batch_.items().size();
-    QStringList sentences{QStringLiteral("Captured %1 %2")
-                              .arg(itemCount)
-                              .arg(itemCount == 1 ? QStringLiteral("item") : QStringLiteral("items"))};
+    // Each singular is its own sentence so English reads right with no translator installed.
+    const int itemCount = int(batch_.items().size());
+    QStringList sentences{
+        itemCount == 1 ? QCoreApplication::translate("DropShelfSummary", "Captured 1 item")
+                       : QCoreApplication::translate("DropShelfSummary", "Captured %n items", nullptr, itemCount)};
 
     QStringList breakdown;
     for (const WorkbenchRoute route : allCases<WorkbenchRoute>())
@@ -34,27 +36,28 @@ QString DropShelfSummary::accessibilitySummary() const
     sentences.append(breakdown.join(QStringLiteral("; ")));
 
     if (const int links = linkCount(); links != 0)
-        sentences.append(QStringLiteral("%1 %2 recorded but not fetched")
-                             .arg(links)
-                             .arg(links == 1 ? QStringLiteral("link was") : QStringLiteral("links were")));
+        sentences.append(links == 1
+                             ? QCoreApplication::translate("DropShelfSummary", "1 link was recorded but not fetched")
+                             : QCoreApplication::translate("DropShelfSummary", "%n links were recorded but not fetched",
+                                                           nullptr, links));
     if (const int unread = readRecoveryCount(); unread != 0)
-        sentences.append(QStringLiteral("%1 %2 read recovery")
-                             .arg(unread)
-                             .arg(unread == 1 ? QStringLiteral("item needs") : QStringLiteral("items need")));
+        sentences.append(unread == 1 ? QCoreApplication::translate("DropShelfSummary", "1 item needs read recovery")
+                                     : QCoreApplication::translate("DropShelfSummary", "%n items need read recovery",
+                                                                   nullptr, unread));
 
-    sentences.append(QStringLiteral("No files changed"));
+    sentences.append(QCoreApplication::translate("DropShelfSummary", "No files changed"));
     return sentences.join(QStringLiteral(". ")) + QLatin1Char('.');
 }
 
 QString fingerprintLabel(const CaptureItem& item)
 {
     if (item.source().kind() == CaptureSource::Kind::remoteReference)
-        return QStringLiteral("Link only");
+        return QCoreApplication::translate("DropShelfSummary", "Link only");
     if (item.sha256())
         return QString::fromStdString(item.sha256()->substr(0, 7));
     if (isReadFailedItem(item))
-        return QStringLiteral("Unreadable");
-    return QStringLiteral("Not fingerprinted");
+        return QCoreApplication::translate("DropShelfSummary", "Unreadable");
+    return QCoreApplication::translate("DropShelfSummary", "Not fingerprinted");
 }
 
 } // namespace quillbrae

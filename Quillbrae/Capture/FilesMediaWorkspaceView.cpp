@@ -127,7 +127,7 @@ protected:
 QString itemCount(int count)
 {
     return count == 1 ? QCoreApplication::translate("FilesMediaWorkspaceView", "Capturing 1 item")
-                      : QCoreApplication::translate("FilesMediaWorkspaceView", "Capturing %1 items").arg(count);
+                      : QCoreApplication::translate("FilesMediaWorkspaceView", "Capturing %n items", nullptr, count);
 }
 
 } // namespace
@@ -479,7 +479,7 @@ QWidget* FilesMediaWorkspaceView::readySummary(const CaptureBatch& batch)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     auto* header = new QHBoxLayout;
-    auto* count = captureSymbolLabel(SystemSymbol::trayFull, tr("%1 captured").arg(batch.items().size()),
+    auto* count = captureSymbolLabel(SystemSymbol::trayFull, tr("%n captured", nullptr, int(batch.items().size())),
                                      textStyleFont(font(), TextStyle::headline),
                                      foregroundColor(palette(), ForegroundStyle::primary));
     count->setObjectName(QStringLiteral("captured-count"));

@@ -26,7 +26,8 @@ constexpr int kAccessibleNameLines = 3;
 
 QString linkCountText(int links)
 {
-    return links == 1 ? RoutingLedgerView::tr("%1 link").arg(links) : RoutingLedgerView::tr("%1 links").arg(links);
+    // The singular is its own text so English reads right with no translator installed.
+    return links == 1 ? RoutingLedgerView::tr("1 link") : RoutingLedgerView::tr("%n links", nullptr, links);
 }
 
 // Draws the trunk and the branches the ledger's trace is made of.
@@ -122,7 +123,7 @@ RouteCardContent RoutingLedgerView::cardContent(const CaptureBatch& batch, Workb
     const int links = int(std::ranges::count_if(
         items, [](const CaptureItem& item) { return item.source().kind() == CaptureSource::Kind::remoteReference; }));
 
-    QStringList spoken{title(route), items.size() == 1 ? tr("1 item") : tr("%1 items").arg(items.size())};
+    QStringList spoken{title(route), items.size() == 1 ? tr("1 item") : tr("%n items", nullptr, int(items.size()))};
     if (items.empty()) {
         content.lines.push_back({RouteCardLine::Kind::empty, tr("No items proposed")});
         content.spokenLabel = spoken.join(QStringLiteral(". "));

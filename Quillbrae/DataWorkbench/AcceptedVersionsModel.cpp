@@ -93,7 +93,7 @@ QVariant AcceptedVersionsModel::data(const QModelIndex& index, int role) const
         return {};
     case rows:
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return tr("%1 rows · version %2").arg(shown.rowCount().value_or(0)).arg(number);
+            return tr("%n rows · version %1", nullptr, int(shown.rowCount().value_or(0))).arg(number);
         if (role == Qt::ForegroundRole)
             return QGuiApplication::palette().brush(QPalette::PlaceholderText);
         return {};

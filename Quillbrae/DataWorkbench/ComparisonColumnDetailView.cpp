@@ -41,7 +41,7 @@ public:
         case Qt::ToolTipRole:
             return values_.at(index.row());
         case Qt::AccessibleTextRole:
-            return QObject::tr("%1 %2").arg(rowText(index.row()), values_.at(index.row()));
+            return ComparisonColumnDetailView::tr("%1 %2").arg(rowText(index.row()), values_.at(index.row()));
         case Qt::UserRole:
             return rowText(index.row());
         default:
@@ -49,7 +49,7 @@ public:
         }
     }
 
-    static QString rowText(int row) { return QObject::tr("Row %1").arg(row + 1); }
+    static QString rowText(int row) { return ComparisonColumnDetailView::tr("Row %1").arg(row + 1); }
 
 private:
     QStringList values_;

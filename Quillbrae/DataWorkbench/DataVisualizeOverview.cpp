@@ -238,7 +238,9 @@ QString DataVisualizeOverview::countText(int count)
 {
     if (count == 0)
         return tr("No projects yet");
-    return QString::number(count) + (count == 1 ? tr(" active project") : tr(" active projects"));
+    if (count == 1)
+        return tr("1 active project");
+    return tr("%n active projects", nullptr, count);
 }
 
 } // namespace quillbrae

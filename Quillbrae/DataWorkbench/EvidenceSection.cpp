@@ -188,8 +188,8 @@ void EvidenceSection::togglePage(const QUuid& artifactID, const PageTextSpan& sp
         const auto count = selection->spans.size();
         untickedNotice_ = count == 1
             ? tr("Unticked the page ticked in %1: evidence comes from one document at a time.").arg(source)
-            : tr("Unticked the %1 pages ticked in %2: evidence comes from one document at a time.")
-                  .arg(QString::number(count), source);
+            : tr("Unticked the %n pages ticked in %1: evidence comes from one document at a time.", nullptr, int(count))
+                  .arg(source);
     }
     workflow.setPageSelected(checked, span, artifactID);
     // The notice stays while the ticks are in the document it tells of.

@@ -33,10 +33,13 @@ QString unreadTablesText(const std::vector<StudyArtifactDiscoverer::UnreadTable>
     QStringList named;
     for (const auto& table : tables)
         named << StudyTextRow::tr("%1 (page %2)").arg(QString::fromStdString(table.label)).arg(table.pageNumber);
-    const QString seen = tables.size() == 1 ? StudyTextRow::tr("Seen but not read as a table: %1.")
-                                            : StudyTextRow::tr("Seen but not read as tables: %1.");
-    return seen.arg(named.join(QStringLiteral(", "))) + QLatin1Char(' ')
-        + StudyTextRow::tr("Only tables whose columns are separated by \u201C|\u201D in the page text can be read.");
+    const QString seen = tables.size() == 1
+        ? StudyTextRow::tr("Seen but not read as a table: %1. Only tables whose columns are separated by "
+                           "\u201C|\u201D in the page text can be read.")
+        : StudyTextRow::tr("Seen but not read as tables: %1. Only tables whose columns are separated by "
+                           "\u201C|\u201D in the page text can be read.",
+                           nullptr, int(tables.size()));
+    return seen.arg(named.join(QStringLiteral(", ")));
 }
 
 } // namespace

@@ -43,7 +43,7 @@ TabularPreviewCell cuttableCell(std::string_view text)
     const CutText shown = cut(text);
     if (!shown.truncated)
         return {shown.text, shown.text, false};
-    return {shown.text, shown.text + Texts::tr(", content truncated"), true};
+    return {shown.text, Texts::tr("%1, content truncated").arg(shown.text), true};
 }
 
 TabularPreviewCell cell(const TabularValue& value)
@@ -78,11 +78,12 @@ QString typeName(TabularType type)
 
 QString TabularPreviewColumn::accessibilityDescription(std::int64_t nullCount) const
 {
-    const QString description =
-        nullCount == 1 ? Texts::tr("%1, %2, %3 null value") : Texts::tr("%1, %2, %3 null values");
-    QString spoken = description.arg(displayName, typeName(type), QString::number(nullCount));
+    // The singular is its own text so English reads right with no translator installed.
+    const QString description = nullCount == 1 ? Texts::tr("%1, %2, 1 null value")
+                                               : Texts::tr("%1, %2, %n null values", nullptr, int(nullCount));
+    const QString spoken = description.arg(displayName, typeName(type));
     if (truncated)
-        spoken += Texts::tr(", header truncated");
+        return Texts::tr("%1, header truncated").arg(spoken);
     return spoken;
 }
 

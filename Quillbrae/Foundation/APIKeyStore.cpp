@@ -2,6 +2,7 @@
 
 #include "Foundation/APIKeyStoreNotifier.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -43,10 +44,12 @@ QString APIKeyMutationError::localizedDescription() const
 {
     switch (kind_) {
     case Kind::keychain:
-        return QStringLiteral("Keychain couldn't %1 the key: %2. Unlock this computer and try again.")
+        return QCoreApplication::translate("APIKeyMutationError",
+                                           "Keychain couldn't %1 the key: %2. Unlock this computer and try again.")
             .arg(rawValue(operation_), reason_);
     case Kind::protectedService:
-        return QStringLiteral("Quillbrae blocked an unsafe credential-store operation.");
+        return QCoreApplication::translate("APIKeyMutationError",
+                                           "Quillbrae blocked an unsafe credential-store operation.");
     }
     Q_UNREACHABLE();
     return {};

@@ -101,9 +101,8 @@ QCoro::Task<> AppModel::chooseSourceFolders()
     auto choosing = chooser_.chooseFolders(
         {.allowsMultipleSelection = true,
          .canCreateDirectories = false,
-         .prompt = QStringLiteral("Add Folders"),
-         .message = QStringLiteral(
-             "Choose folders to scan. Quillbrae changes files only after you confirm Rename in Place.")});
+         .prompt = tr("Add Folders"),
+         .message = tr("Choose folders to scan. Quillbrae changes files only after you confirm Rename in Place.")});
     const QList<QUrl> chosen = co_await choosing;
     if (self && !chosen.isEmpty())
         addSources(chosen);
@@ -141,11 +140,10 @@ void AppModel::removeSource(const QUrl& url)
 QCoro::Task<> AppModel::chooseLibraryFolder()
 {
     QPointer<AppModel> self(this);
-    auto choosing =
-        chooser_.chooseFolders({.allowsMultipleSelection = false,
-                                .canCreateDirectories = true,
-                                .prompt = QStringLiteral("Use Folder"),
-                                .message = QStringLiteral("Choose where Quillbrae copies organized documents.")});
+    auto choosing = chooser_.chooseFolders({.allowsMultipleSelection = false,
+                                            .canCreateDirectories = true,
+                                            .prompt = tr("Use Folder"),
+                                            .message = tr("Choose where Quillbrae copies organized documents.")});
     const QList<QUrl> chosen = co_await choosing;
     if (self && !chosen.isEmpty())
         prepareLibraryFolder(chosen.first());
@@ -159,7 +157,7 @@ void AppModel::prepareLibraryFolder(const QUrl& url)
         std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()));
         bookmark = BookmarkRecord::make(path);
     } catch (const std::exception& failure) {
-        setErrorMessage(QStringLiteral("Couldn't prepare that folder. ") + localizedDescription(failure));
+        setErrorMessage(tr("Couldn't prepare that folder. %1").arg(localizedDescription(failure)));
         return;
     }
     assign(destinationURL_, std::optional<QUrl>(url), &AppModel::destinationURLChanged);
@@ -229,9 +227,8 @@ QCoro::Task<std::shared_ptr<BatchEntity>> AppModel::startScan(StoreContext& cont
             context.save();
         } catch (const std::exception& saveFailure) {
             const QString removal =
-                QStringLiteral("Quillbrae couldn't remove the partial batch. ") + localizedDescription(saveFailure);
-            message =
-                failureText ? QStringLiteral("Scan failed. ") + *failureText + QStringLiteral(" ") + removal : removal;
+                tr("Quillbrae couldn't remove the partial batch. %1").arg(localizedDescription(saveFailure));
+            message = failureText ? tr("Scan failed. %1 %2").arg(*failureText, removal) : removal;
         }
         if (!self)
             co_return std::shared_ptr<BatchEntity>();

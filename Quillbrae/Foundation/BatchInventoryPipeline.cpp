@@ -14,6 +14,7 @@
 #include "Platform/ConcurrencyLimit.h"
 #include "Platform/ConcurrentMap.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <numeric>
@@ -42,7 +43,10 @@ BatchInventoryPipeline::BatchInventoryPipeline(StoreContext& context)
 
 QString BatchInventoryPipeline::readingCountText(std::size_t documentCount)
 {
-    return QStringLiteral("Reading %1 file%2…").arg(documentCount).arg(documentCount == 1 ? "" : "s");
+    // The singular is its own sentence so English reads right with no translator installed.
+    if (documentCount == 1)
+        return QCoreApplication::translate("BatchInventoryPipeline", "Reading 1 file…");
+    return QCoreApplication::translate("BatchInventoryPipeline", "Reading %n files…", nullptr, int(documentCount));
 }
 
 QCoro::Task<> BatchInventoryPipeline::inventory(std::shared_ptr<BatchEntity> batch, QList<QUrl> roots,
@@ -66,7 +70,7 @@ QCoro::Task<> BatchInventoryPipeline::inventory(std::shared_ptr<BatchEntity> bat
 
     if (isOnDeviceModelReady() && titlePass) {
         if (progress)
-            progress(QStringLiteral("Reading titles on this computer…"));
+            progress(QCoreApplication::translate("BatchInventoryPipeline", "Reading titles on this computer…"));
         co_await runPassIgnoringFailure(titlePass, batch);
     }
 }
@@ -109,7 +113,7 @@ QCoro::Task<> BatchInventoryPipeline::inventoryRoot(std::shared_ptr<BatchEntity>
     }
 
     if (progress)
-        progress(QStringLiteral("Reading scanned pages…"));
+        progress(QCoreApplication::translate("BatchInventoryPipeline", "Reading scanned pages…"));
     const std::int64_t maximumBytes = maximumExtractionBytes;
     auto extract = [descriptors = std::move(result.documents), base, maximumBytes, stopToken] {
         std::vector<std::size_t> positions(descriptors.size());

@@ -6,6 +6,8 @@
 
 #include "Inventory/FolderScanError.h"
 
+#include <QCoreApplication>
+
 #include <filesystem>
 
 namespace quillbrae {
@@ -20,17 +22,23 @@ QString withReason(const QString& sentence, int errorNumber)
 QString localizedDescription(const std::exception& failure)
 {
     if (const auto* scan = dynamic_cast<const FolderScanError*>(&failure))
-        return withReason(QStringLiteral("Quillbrae couldn't read the contents of one of the folders"),
+        return withReason(QCoreApplication::translate("FailureDescription",
+                                                      "Quillbrae couldn't read the contents of one of the folders"),
                           scan->errorNumber());
     if (const auto* bookmark = dynamic_cast<const BookmarkRecordError*>(&failure))
-        return withReason(QStringLiteral("Quillbrae couldn't keep access to that folder"), bookmark->errorNumber());
+        return withReason(
+            QCoreApplication::translate("FailureDescription", "Quillbrae couldn't keep access to that folder"),
+            bookmark->errorNumber());
     if (dynamic_cast<const SourceBookmarkArchiveError*>(&failure))
-        return QStringLiteral("Quillbrae couldn't read the folders recorded for this batch.");
+        return QCoreApplication::translate("FailureDescription",
+                                           "Quillbrae couldn't read the folders recorded for this batch.");
     if (const auto* store = dynamic_cast<const ObjectStoreError*>(&failure))
-        return withReason(QStringLiteral("Quillbrae couldn't save its data store"), store->details().systemError);
+        return withReason(QCoreApplication::translate("FailureDescription", "Quillbrae couldn't save its data store"),
+                          store->details().systemError);
     if (const auto* file = dynamic_cast<const std::filesystem::filesystem_error*>(&failure))
-        return withReason(QStringLiteral("The folder couldn't be created"), file->code().value());
-    return QStringLiteral("The operation couldn't be completed.");
+        return withReason(QCoreApplication::translate("FailureDescription", "The folder couldn't be created"),
+                          file->code().value());
+    return QCoreApplication::translate("FailureDescription", "The operation couldn't be completed.");
 }
 
 } // namespace quillbrae

@@ -3,6 +3,8 @@
 
 #include "Foundation/SecretServiceAccess.h"
 
+#include <QCoreApplication>
+
 #include <memory>
 #include <vector>
 
@@ -47,12 +49,14 @@ const SecretSchema& apiKeySchema()
 
 SecretServiceError lockedError()
 {
-    return {SecretServiceError::Kind::locked, QStringLiteral("The keyring is locked")};
+    return {SecretServiceError::Kind::locked,
+            QCoreApplication::translate("SecretServiceError", "The keyring is locked")};
 }
 
 SecretServiceError unavailableError()
 {
-    return {SecretServiceError::Kind::unavailable, QStringLiteral("No keyring service is running")};
+    return {SecretServiceError::Kind::unavailable,
+            QCoreApplication::translate("SecretServiceError", "No keyring service is running")};
 }
 
 SecretServiceError errorFrom(GErrorPtr error)
@@ -133,7 +137,7 @@ void createInDefaultCollection(SecretService* service, const ItemAttributes& att
         throw errorFrom(GErrorPtr(error));
     if (!collection)
         throw SecretServiceError(SecretServiceError::Kind::noDefaultKeyring,
-                                 QStringLiteral("There is no default keyring"));
+                                 QCoreApplication::translate("SecretServiceError", "There is no default keyring"));
     if (secret_collection_get_locked(collection.get()))
         throw lockedError();
 

@@ -244,7 +244,7 @@ QString CitationLibraryModel::countText(int count)
 {
     if (count == 1)
         return tr("1 item");
-    return tr("%1 items").arg(count);
+    return tr("%n items", nullptr, count);
 }
 
 void CitationLibraryModel::setReviewSelection(QSet<QUuid> ids)

@@ -100,7 +100,7 @@ QString DuplicateGroupsSheetModel::groupCountLine(int groups)
 {
     if (groups == 1)
         return tr("1 group \u2014 pick which copy to keep; the rest are dismissed");
-    return tr("%1 groups \u2014 pick which copy to keep; the rest are dismissed").arg(groups);
+    return tr("%n groups \u2014 pick which copy to keep; the rest are dismissed", nullptr, groups);
 }
 
 QString DuplicateGroupsSheetModel::resolveAllHelp(int duplicates)
@@ -109,28 +109,29 @@ QString DuplicateGroupsSheetModel::resolveAllHelp(int duplicates)
         return tr("Keep the best copy in every group (verified first, then accepted, then newest) and dismiss the "
                   "other 1 document");
     return tr("Keep the best copy in every group (verified first, then accepted, then newest) and dismiss the "
-              "other %1 documents")
-        .arg(duplicates);
+              "other %n documents",
+              nullptr, duplicates);
 }
 
 QString DuplicateGroupsSheetModel::sectionHeader(const DuplicateGroupModel& group)
 {
-    // A group has two members at least, so the word is always plural.
-    return tr("%1 copies \u2014 %2").arg(int(group.members.size())).arg(DuplicateGrouping::reasonText(group.reason));
+    // A group has two members at least, so English always says the plural.
+    return tr("%n copies \u2014 %1", nullptr, int(group.members.size()))
+        .arg(DuplicateGrouping::reasonText(group.reason));
 }
 
 QString DuplicateGroupsSheetModel::resolveGroupTitle(int members)
 {
     if (members == 2)
         return tr("Keep Selected, Dismiss 1 Other");
-    return tr("Keep Selected, Dismiss %1 Others").arg(members - 1);
+    return tr("Keep Selected, Dismiss %n Others", nullptr, members - 1);
 }
 
 QString DuplicateGroupsSheetModel::dismissedDuplicates(int dismissed)
 {
     if (dismissed == 1)
         return tr("Dismissed 1 duplicate");
-    return tr("Dismissed %1 duplicates").arg(dismissed);
+    return tr("Dismissed %n duplicates", nullptr, dismissed);
 }
 
 QString DuplicateGroupsSheetModel::dismissedDuplicatesAcrossGroups(int dismissed, int groups)
@@ -138,7 +139,7 @@ QString DuplicateGroupsSheetModel::dismissedDuplicatesAcrossGroups(int dismissed
     const QString duplicates = dismissedDuplicates(dismissed);
     if (groups == 1)
         return tr("%1 across 1 group").arg(duplicates);
-    return tr("%1 across %2 groups").arg(duplicates).arg(groups);
+    return tr("%1 across %n groups", nullptr, groups).arg(duplicates);
 }
 
 } // namespace quillbrae

@@ -10,14 +10,14 @@ QString InventoryTexts::renamedInPlace(int count)
 {
     if (count == 1)
         return tr("Renamed 1 file in place");
-    return tr("Renamed %1 files in place").arg(count);
+    return tr("Renamed %n files in place", nullptr, count);
 }
 
 QString InventoryTexts::restoredFilenames(int count)
 {
     if (count == 1)
         return tr("Restored 1 original filename");
-    return tr("Restored %1 original filenames").arg(count);
+    return tr("Restored %n original filenames", nullptr, count);
 }
 
 QString InventoryTexts::consolidated(int copied, int collapsed, int present, int failed)
@@ -34,15 +34,15 @@ QString InventoryTexts::consolidationFailures(int failed)
     if (failed == 1)
         return tr("Quillbrae couldn't copy 1 file. Completed copies were kept; failed items remain available to "
                   "retry.");
-    return tr("Quillbrae couldn't copy %1 files. Completed copies were kept; failed items remain available to retry.")
-        .arg(failed);
+    return tr("Quillbrae couldn't copy %n files. Completed copies were kept; failed items remain available to retry.",
+              nullptr, failed);
 }
 
 QString InventoryTexts::acceptedVerified(int count)
 {
     if (count == 1)
         return tr("Accepted 1 verified citation");
-    return tr("Accepted %1 verified citations").arg(count);
+    return tr("Accepted %n verified citations", nullptr, count);
 }
 
 QString InventoryTexts::noVerifiedWaiting()
@@ -64,17 +64,17 @@ QString InventoryTexts::confirmedAgainstCatalogs(int count)
 {
     if (count == 1)
         return tr("Confirmed 1 document against the catalogs");
-    return tr("Confirmed %1 documents against the catalogs").arg(count);
+    return tr("Confirmed %n documents against the catalogs", nullptr, count);
 }
 
 QString InventoryTexts::catalogsNotReached(int confirmed, int notLookedUp)
 {
-    QString text = tr("Couldn't reach the scholarly catalogs. Check your connection.");
-    text += QLatin1Char(' ')
-        + (notLookedUp == 1 ? tr("1 document was not looked up.")
-                            : tr("%1 documents were not looked up.").arg(notLookedUp));
+    const QString text = notLookedUp == 1
+        ? tr("Couldn't reach the scholarly catalogs. Check your connection. 1 document was not looked up.")
+        : tr("Couldn't reach the scholarly catalogs. Check your connection. %n documents were not looked up.", nullptr,
+             notLookedUp);
     if (confirmed > 0)
-        text = confirmedAgainstCatalogs(confirmed) + QStringLiteral(". ") + text;
+        return tr("%1. %2").arg(confirmedAgainstCatalogs(confirmed), text);
     return text;
 }
 
@@ -92,7 +92,7 @@ QString InventoryTexts::identifiedMore(int count)
 {
     if (count == 1)
         return tr("Identified 1 more document");
-    return tr("Identified %1 more documents").arg(count);
+    return tr("Identified %n more documents", nullptr, count);
 }
 
 QString InventoryTexts::identifiedNone()
@@ -111,7 +111,7 @@ QString InventoryTexts::renameHelp(int accepted)
         return tr("Accept citations first \u2014 rename only touches files you've accepted");
     if (accepted == 1)
         return tr("Rename the 1 accepted file right where they are");
-    return tr("Rename the %1 accepted files right where they are").arg(accepted);
+    return tr("Rename the %n accepted files right where they are", nullptr, accepted);
 }
 
 QString InventoryTexts::consolidateHelp(int accepted)
@@ -120,7 +120,7 @@ QString InventoryTexts::consolidateHelp(int accepted)
         return tr("Accept citations first \u2014 consolidation copies only accepted citations");
     if (accepted == 1)
         return tr("Copy the 1 accepted citation into your library");
-    return tr("Copy the %1 accepted citations into your library").arg(accepted);
+    return tr("Copy the %n accepted citations into your library", nullptr, accepted);
 }
 
 QString InventoryTexts::resolveHelp(int needsReview)
@@ -130,9 +130,9 @@ QString InventoryTexts::resolveHelp(int needsReview)
     if (needsReview == 1)
         return tr("Try the on-device model, the scholarly catalogs, and any model provider you've set up on the 1 "
                   "document still needing review");
-    return tr("Try the on-device model, the scholarly catalogs, and any model provider you've set up on the %1 "
-              "documents still needing review")
-        .arg(needsReview);
+    return tr("Try the on-device model, the scholarly catalogs, and any model provider you've set up on the %n "
+              "documents still needing review",
+              nullptr, needsReview);
 }
 
 QString InventoryTexts::exportHelp(int accepted)
@@ -141,7 +141,7 @@ QString InventoryTexts::exportHelp(int accepted)
         return tr("Nothing to export yet \u2014 exports include only the citations you've accepted");
     if (accepted == 1)
         return tr("Export the 1 accepted citation");
-    return tr("Export the %1 accepted citations").arg(accepted);
+    return tr("Export the %n accepted citations", nullptr, accepted);
 }
 
 QString InventoryTexts::moreHelp(bool onlineLookupsAllowed)
@@ -182,14 +182,14 @@ QString InventoryTexts::exactDuplicates(int count)
 {
     if (count == 1)
         return tr("1 exact duplicate");
-    return tr("%1 exact duplicates").arg(count);
+    return tr("%n exact duplicates", nullptr, count);
 }
 
 QString InventoryTexts::likelyDuplicateGroups(int count)
 {
     if (count == 1)
         return tr("1 likely-duplicate group");
-    return tr("%1 likely-duplicate groups").arg(count);
+    return tr("%n likely-duplicate groups", nullptr, count);
 }
 
 QString InventoryTexts::duplicatesHelp()
@@ -201,7 +201,7 @@ QString InventoryTexts::resultCount(int count)
 {
     if (count == 1)
         return tr("1 result");
-    return tr("%1 results").arg(count);
+    return tr("%n results", nullptr, count);
 }
 
 QString InventoryTexts::selectedCount(int count)

@@ -256,13 +256,13 @@ void ConsolidateSheet::refresh()
     if (summary_) {
         toCopy_->setText(tr("%1 to copy").arg(summary_->toCopy));
         collapsed_->setText(summary_->duplicatesCollapsed == 1
-                                ? tr("%1 duplicate collapsed").arg(summary_->duplicatesCollapsed)
-                                : tr("%1 duplicates collapsed").arg(summary_->duplicatesCollapsed));
+                                ? tr("1 duplicate collapsed")
+                                : tr("%n duplicates collapsed", nullptr, int(summary_->duplicatesCollapsed)));
         present_->setText(tr("%1 already present").arg(summary_->alreadyPresent));
-        warning_->setText(
-            summary_->needsReviewCount == 1
-                ? tr("%1 document hasn't been accepted yet and will be skipped.").arg(summary_->needsReviewCount)
-                : tr("%1 documents haven't been accepted yet and will be skipped.").arg(summary_->needsReviewCount));
+        warning_->setText(summary_->needsReviewCount == 1
+                              ? tr("1 document hasn't been accepted yet and will be skipped.")
+                              : tr("%n documents haven't been accepted yet and will be skipped.", nullptr,
+                                   int(summary_->needsReviewCount)));
     }
     warningLine_->setVisible(warns);
 

@@ -84,11 +84,6 @@ bool holdsContent(const std::filesystem::path& library, const ConsolidationResul
     }
 }
 
-QString counted(std::int64_t count, const char* singular, const char* plural)
-{
-    return (count == 1 ? tr(singular) : tr(plural)).arg(count);
-}
-
 QString failureText(const std::string& message)
 {
     if (message == ConsolidationResult::missingSourceMessage)
@@ -122,7 +117,7 @@ QString ConsolidationError::message() const
 {
     switch (kind_) {
     case Kind::sidecarFailed:
-        return tr("Quillbrae copied the file but couldn't write its citation sidecar. ") + detail_;
+        return tr("Quillbrae copied the file but couldn't write its citation sidecar. %1").arg(detail_);
     case Kind::noDestination:
         return tr("Choose a library folder before consolidating.");
     case Kind::unreachableSource:
@@ -174,15 +169,23 @@ ConsolidationRunReport::ConsolidationRunReport(const std::vector<ConsolidationRe
     }
     QStringList sentences;
     if (failed > 0)
-        sentences << counted(failed, "Quillbrae couldn't copy %1 document.", "Quillbrae couldn't copy %1 documents.")
-                + QLatin1Char(' ') + failures.join(QLatin1Char(' '));
+        // Each singular is its own sentence so English reads right with no translator installed.
+        sentences << (failed == 1 ? QCoreApplication::translate("ConsolidationCoordinator",
+                                                                "Quillbrae couldn't copy 1 document. %1")
+                                  : QCoreApplication::translate("ConsolidationCoordinator",
+                                                                "Quillbrae couldn't copy %n documents. %1", nullptr,
+                                                                int(failed)))
+                         .arg(failures.join(QLatin1Char(' ')));
     if (nameTaken > 0)
-        sentences << counted(nameTaken,
-                             "%1 document wasn't copied because a different file already has its name in the "
-                             "library. Nothing was overwritten:",
-                             "%1 documents weren't copied because different files already have their names in the "
-                             "library. Nothing was overwritten:")
-                + QLatin1Char(' ') + taken.join(QStringLiteral(", ")) + QLatin1Char('.');
+        sentences << (nameTaken == 1
+                          ? QCoreApplication::translate("ConsolidationCoordinator",
+                                                        "1 document wasn't copied because a different file already "
+                                                        "has its name in the library. Nothing was overwritten: %1.")
+                          : QCoreApplication::translate("ConsolidationCoordinator",
+                                                        "%n documents weren't copied because different files already "
+                                                        "have their names in the library. Nothing was overwritten: %1.",
+                                                        nullptr, int(nameTaken)))
+                         .arg(taken.join(QStringLiteral(", ")));
     if (!sentences.isEmpty())
         errorMessage = sentences.join(QLatin1Char(' '));
 }

@@ -185,11 +185,6 @@ std::vector<RenameResult> executeInPieces(RenameExecutor& executor, const std::v
     return results;
 }
 
-QString counted(std::int64_t count, const char* singular, const char* plural)
-{
-    return (count == 1 ? tr(singular) : tr(plural)).arg(count);
-}
-
 } // namespace
 
 const char* RenameError::what() const noexcept
@@ -254,17 +249,26 @@ RenameRunReport::RenameRunReport(const std::vector<RenameResult>& results)
     }
     QStringList sentences;
     if (failed > 0)
-        sentences << counted(failed, "Quillbrae couldn't rename %1 file.", "Quillbrae couldn't rename %1 files.") + " "
-                + renameFailureText(*firstReason);
+        // Each singular is its own sentence so English reads right with no translator installed.
+        sentences << (failed == 1
+                          ? QCoreApplication::translate("RenameCoordinator", "Quillbrae couldn't rename 1 file. %1")
+                          : QCoreApplication::translate("RenameCoordinator", "Quillbrae couldn't rename %n files. %1",
+                                                        nullptr, int(failed)))
+                         .arg(renameFailureText(*firstReason));
     if (conflicts > 0)
-        sentences << counted(conflicts,
-                             "%1 file was left unchanged because the proposed name already exists. Nothing was "
-                             "overwritten.",
-                             "%1 files were left unchanged because the proposed name already exists. Nothing was "
-                             "overwritten.");
+        sentences << (conflicts == 1
+                          ? QCoreApplication::translate("RenameCoordinator",
+                                                        "1 file was left unchanged because the proposed name already "
+                                                        "exists. Nothing was overwritten.")
+                          : QCoreApplication::translate("RenameCoordinator",
+                                                        "%n files were left unchanged because the proposed name "
+                                                        "already exists. Nothing was overwritten.",
+                                                        nullptr, int(conflicts)));
     if (renamed > 0 && !sentences.isEmpty())
-        sentences << counted(renamed, "The %1 successful rename can be undone.",
-                             "The %1 successful renames can be undone.");
+        sentences << (renamed == 1
+                          ? QCoreApplication::translate("RenameCoordinator", "The 1 successful rename can be undone.")
+                          : QCoreApplication::translate("RenameCoordinator", "The %n successful renames can be undone.",
+                                                        nullptr, int(renamed)));
     if (!sentences.isEmpty())
         errorMessage = sentences.join(QLatin1Char(' '));
 }

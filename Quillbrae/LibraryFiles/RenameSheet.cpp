@@ -40,11 +40,6 @@ QLabel* lineLabel(const QFont& font, Tone tone, QWidget* parent)
     return label;
 }
 
-QString counted(std::int64_t count, const QString& singular, const QString& plural)
-{
-    return (count == 1 ? singular : plural).arg(count);
-}
-
 } // namespace
 
 RenameSheet::RenameSheet(std::shared_ptr<BatchEntity> batch, const AppSettings& settings, StoreContext& context,
@@ -201,7 +196,9 @@ QString RenameSheet::sheetTitle() const
 {
     if (!dryRun_)
         return tr("Rename Files in Place");
-    return counted(dryRun_->toRename, tr("Rename %1 File in Place"), tr("Rename %1 Files in Place"));
+    // Each singular is its own text so English reads right with no translator installed.
+    const int count = int(dryRun_->toRename);
+    return count == 1 ? tr("Rename 1 File in Place") : tr("Rename %n Files in Place", nullptr, count);
 }
 
 QString RenameSheet::namingSample() const
@@ -343,12 +340,12 @@ QCoro::Task<> RenameSheet::run(QPointer<RenameSheet> sheet, Run kind)
     });
     sheet->renamedCount_.reset();
     if (notRestored > 0)
-        sheet->errorMessage_ =
-            counted(notRestored,
-                    tr("Quillbrae couldn't restore %1 file. The remaining undo record is still available after you "
-                       "remove the conflicting file."),
-                    tr("Quillbrae couldn't restore %1 files. The remaining undo record is still available after you "
-                       "remove the conflicting file."));
+        sheet->errorMessage_ = notRestored == 1
+            ? tr("Quillbrae couldn't restore 1 file. The remaining undo record is still available after you "
+                 "remove the conflicting file.")
+            : tr("Quillbrae couldn't restore %n files. The remaining undo record is still available after you "
+                 "remove the conflicting file.",
+                 nullptr, int(notRestored));
     sheet->refresh();
     if (notRestored == 0 && !stopped)
         emit sheet->undoFinished(restored);
@@ -375,11 +372,13 @@ void RenameSheet::refresh()
     const bool showsNotAccepted = dryRun_ && dryRun_->notAccepted >= 1;
     notAccepted_->setVisible(showsNotAccepted);
     if (showsNotAccepted)
-        notAccepted_->setText(counted(dryRun_->notAccepted, tr("%1 file isn't accepted yet and is left untouched."),
-                                      tr("%1 files aren't accepted yet and are left untouched.")));
+        notAccepted_->setText(dryRun_->notAccepted == 1 ? tr("1 file isn't accepted yet and is left untouched.")
+                                                        : tr("%n files aren't accepted yet and are left untouched.",
+                                                             nullptr, int(dryRun_->notAccepted)));
     renamedLine_->setVisible(renamedCount_.has_value());
     if (renamedCount_)
-        renamed_->setText(counted(*renamedCount_, tr("Renamed %1 file."), tr("Renamed %1 files.")));
+        renamed_->setText(*renamedCount_ == 1 ? tr("Renamed 1 file.")
+                                              : tr("Renamed %n files.", nullptr, int(*renamedCount_)));
     errorLine_->setVisible(errorMessage_.has_value());
     error_->setText(errorMessage_.value_or(QString()));
 

@@ -227,7 +227,8 @@ void RootView::updateReviewBadge()
     reviewQueueRow_->setText(1, QString::number(waiting));
     reviewQueueRow_->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     reviewQueueRow_->setData(0, Qt::AccessibleDescriptionRole,
-                             waiting == 1 ? tr("1 document to review") : tr("%1 documents to review").arg(waiting));
+                             waiting == 1 ? tr("1 document to review")
+                                          : tr("%n documents to review", nullptr, int(waiting)));
     // Every row's whole name and the count stay readable however wide the screen beside them asks
     // to be.
     int widest = 0;

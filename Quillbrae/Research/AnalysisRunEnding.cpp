@@ -8,6 +8,8 @@
 
 #include "Platform/Cancellation.h"
 
+#include <QCoreApplication>
+
 #include <string_view>
 
 namespace quillbrae {
@@ -48,16 +50,18 @@ QString failureSentence(const AnalysisRunEntity& run)
 {
     const std::optional<QString>& code = run.errorCode();
     if (!code)
-        return QStringLiteral("No result was produced.");
+        return QCoreApplication::translate("AnalysisRunEnding", "No result was produced.");
     if (*code == interruptedRunCode())
-        return QStringLiteral("The previous analysis was interrupted before completion.");
+        return QCoreApplication::translate("AnalysisRunEnding",
+                                           "The previous analysis was interrupted before completion.");
     const std::string text = code->toStdString();
     if (fromRawValue<DatasetComparisonError::Kind>(text) == DatasetComparisonError::Kind::incompatibleSelection)
-        return QStringLiteral("Choose datasets with matching column names and compatible types.");
+        return QCoreApplication::translate("AnalysisRunEnding",
+                                           "Choose datasets with matching column names and compatible types.");
     // A comparison's "invalidResult" (a result that is no comparison) reads as the service's own.
     if (const auto serviceFailure = fromRawValue<LocalAnalysisError::Kind>(text))
         return codeText(LocalAnalysisError(*serviceFailure).description());
-    return QStringLiteral("The analysis could not be completed. Try it again.");
+    return QCoreApplication::translate("AnalysisRunEnding", "The analysis could not be completed. Try it again.");
 }
 
 std::optional<QString> saveRunContext(const AnalysisRunEntity& run)

@@ -96,7 +96,7 @@ QString identifiersText(const DocumentEntity& document)
         if (*value)
             present.push_back(**value);
     const QString joined = present.join(QStringLiteral(", "));
-    return joined.isEmpty() ? QStringLiteral("Missing") : joined;
+    return joined.isEmpty() ? ResearchProjectView::tr("Missing") : joined;
 }
 
 // A horizontally scrolling row is as tall as its content and its scroll bar.
@@ -207,7 +207,7 @@ QString ResearchProjectView::selectionTitle(const ResearchResultModel::Selection
     if (const auto* distribution = std::get_if<ResearchResultModel::Distribution>(&selection))
         return distribution->field + QStringLiteral(": ") + distribution->value;
     if (const auto* missing = std::get_if<ResearchResultModel::Missing>(&selection))
-        return tr("Missing ") + missing->field;
+        return tr("Missing %1").arg(missing->field);
     return tr("Duplicate citations");
 }
 
@@ -441,12 +441,10 @@ QTableWidget* ResearchProjectView::makeTable(const std::vector<std::shared_ptr<D
     table->setMaximumHeight(340);
     table->verticalHeader()->hide();
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    const auto orMissing = [](const std::optional<QString>& value) {
-        return value ? *value : QStringLiteral("Missing");
-    };
+    const auto orMissing = [](const std::optional<QString>& value) { return value ? *value : tr("Missing"); };
     for (int row = 0; row < int(documents.size()); ++row) {
         const DocumentEntity& document = *documents[row];
-        const QString cells[] = {document.extractedTitle().value_or(QStringLiteral("Untitled")),
+        const QString cells[] = {document.extractedTitle().value_or(tr("Untitled")),
                                  orMissing(document.extractedAuthor()), orMissing(document.extractedYear()),
                                  orMissing(document.extractedContainer()), identifiersText(document)};
         for (int column = 0; column < 5; ++column)
@@ -537,7 +535,7 @@ QWidget* ResearchProjectView::makeAnalysisSection()
             row->addWidget(plainLabel(dateTimeText(run.createdAt())));
             row->addWidget(secondaryLabel(capitalizedWords(run.status())));
             row->addStretch();
-            row->addWidget(plainLabel(run.engineName().value_or(QStringLiteral("No result"))));
+            row->addWidget(plainLabel(run.engineName().value_or(tr("No result"))));
             rows->addLayout(row);
         }
         lines->addWidget(makeDisclosure(tr("Previous analyses (%1)").arg(runs.size() - 1), earlier, previousExpanded_));
@@ -600,7 +598,7 @@ QWidget* ResearchProjectView::makeResultBlock(const AnalysisRunEntity& run, cons
     auto* lines = new QVBoxLayout(block);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->addWidget(secondaryLabel(
-        tr("Accepted citation scope · %1 citations · %2").arg(QString::number(result.rowCount), result.engine)));
+        tr("Accepted citation scope · %n citations · %1", nullptr, int(result.rowCount)).arg(result.engine)));
     lines->addWidget(makeCompletenessRow(result));
 
     const auto summary = ResearchResultModel::duplicateSummary(acceptedScope());
@@ -642,8 +640,8 @@ QWidget* ResearchProjectView::makeCompletenessRow(const ResearchResultModel& res
             tr("%1 of %2 present").arg(QString::number(item.presentCount), QString::number(item.totalCount));
         if (ResearchResultModel::isDrillableField(item.name)) {
             auto* tile = new QPushButton(counts + u'\n' + item.name);
-            tile->setAccessibleName(item.name + tr(" completeness"));
-            tile->setAccessibleDescription(present + tr("; select to show citations missing this metadata"));
+            tile->setAccessibleName(tr("%1 completeness").arg(item.name));
+            tile->setAccessibleDescription(tr("%1; select to show citations missing this metadata").arg(present));
             connect(tile, &QPushButton::clicked, this,
                     [this, name = item.name] { setResultSelection(ResearchResultModel::Missing{name}); });
             row->addWidget(tile);
@@ -652,7 +650,7 @@ QWidget* ResearchProjectView::makeCompletenessRow(const ResearchResultModel& res
             tile->setAlignment(Qt::AlignCenter);
             tile->setFrameShape(QFrame::StyledPanel);
             tile->setMargin(4);
-            tile->setAccessibleName(item.name + tr(" completeness"));
+            tile->setAccessibleName(tr("%1 completeness").arg(item.name));
             tile->setAccessibleDescription(present);
             row->addWidget(tile);
         }
@@ -668,7 +666,7 @@ QWidget* ResearchProjectView::makeDistributionBlock(const QString& field, const 
     auto* block = new QWidget;
     auto* lines = new QVBoxLayout(block);
     lines->setContentsMargins(0, 0, 0, 0);
-    auto* heading = plainLabel(tr("Top ") + field);
+    auto* heading = plainLabel(tr("Top %1").arg(field));
     setPointSizeFactor(*heading, 1.0, true);
     lines->addWidget(heading);
     auto* area = new QScrollArea;
@@ -680,7 +678,7 @@ QWidget* ResearchProjectView::makeDistributionBlock(const QString& field, const 
     auto* row = new QHBoxLayout(strip);
     for (const QString& value : values) {
         auto* button = new QPushButton(value);
-        button->setAccessibleName(tr("Filter ") + field + tr(" by ") + value);
+        button->setAccessibleName(tr("Filter %1 by %2").arg(field, value));
         connect(button, &QPushButton::clicked, this, [this, field, value] {
             setResultSelection(ResearchResultModel::Distribution{field, value});
         });

@@ -9,6 +9,7 @@
 #include "ResearchEntities/VisualizationSpecEntity.h"
 #include "Store/StoreContext.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -71,9 +72,13 @@ Holdings holdings(const ResearchProject& project, StoreContext& context)
     return found;
 }
 
-QString counted(std::size_t count, const QString& one, const QString& many)
+// `one` and `many` are marked with QT_TRANSLATE_NOOP and QT_TRANSLATE_N_NOOP; the singular is its
+// own text so English reads right with no translator installed.
+QString counted(std::size_t count, const char* one, const char* many)
 {
-    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+    if (count == 1)
+        return QCoreApplication::translate("ResearchProjectDeletion", one);
+    return QCoreApplication::translate("ResearchProjectDeletion", many, nullptr, int(count));
 }
 
 // "Deleted with it: 1 dataset with 2 versions, …" for the confirmation.
@@ -81,26 +86,37 @@ QString holdingsText(const ResearchProjectHoldings& holdings)
 {
     QStringList parts;
     if (holdings.datasets > 0) {
-        parts.append(counted(holdings.datasets, QObject::tr("dataset"), QObject::tr("datasets")) + QObject::tr(" with ")
-                     + counted(holdings.versions, QObject::tr("version"), QObject::tr("versions")));
+        parts.append(QCoreApplication::translate("ResearchProjectDeletion", "%1 with %2")
+                         .arg(counted(holdings.datasets, QT_TRANSLATE_NOOP("ResearchProjectDeletion", "1 dataset"),
+                                      QT_TRANSLATE_N_NOOP("ResearchProjectDeletion", "%n datasets")),
+                              counted(holdings.versions, QT_TRANSLATE_NOOP("ResearchProjectDeletion", "1 version"),
+                                      QT_TRANSLATE_N_NOOP("ResearchProjectDeletion", "%n versions"))));
     }
     if (holdings.analysisRuns > 0)
-        parts.append(counted(holdings.analysisRuns, QObject::tr("analysis"), QObject::tr("analyses")));
+        parts.append(counted(holdings.analysisRuns, QT_TRANSLATE_NOOP("ResearchProjectDeletion", "1 analysis"),
+                             QT_TRANSLATE_N_NOOP("ResearchProjectDeletion", "%n analyses")));
     if (holdings.visualizations > 0)
-        parts.append(
-            counted(holdings.visualizations, QObject::tr("saved visualization"), QObject::tr("saved visualizations")));
+        parts.append(counted(holdings.visualizations,
+                             QT_TRANSLATE_NOOP("ResearchProjectDeletion", "1 saved visualization"),
+                             QT_TRANSLATE_N_NOOP("ResearchProjectDeletion", "%n saved visualizations")));
     if (holdings.candidates > 0)
-        parts.append(counted(holdings.candidates, QObject::tr("table or figure candidate"),
-                             QObject::tr("table and figure candidates")));
+        parts.append(counted(holdings.candidates,
+                             QT_TRANSLATE_NOOP("ResearchProjectDeletion", "1 table or figure candidate"),
+                             QT_TRANSLATE_N_NOOP("ResearchProjectDeletion", "%n table and figure candidates")));
     if (holdings.synthesisRuns > 0)
-        parts.append(counted(holdings.synthesisRuns, QObject::tr("synthesis run"), QObject::tr("synthesis runs")));
+        parts.append(counted(holdings.synthesisRuns, QT_TRANSLATE_NOOP("ResearchProjectDeletion", "1 synthesis run"),
+                             QT_TRANSLATE_N_NOOP("ResearchProjectDeletion", "%n synthesis runs")));
     QString text;
     if (!parts.isEmpty()) {
         const QString last = parts.takeLast();
-        text = QObject::tr("Deleted with it: %1.\n")
-                   .arg(parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QObject::tr(" and ") + last);
+        text = QCoreApplication::translate("ResearchProjectDeletion", "Deleted with it: %1.\n")
+                   .arg(parts.isEmpty() ? last
+                                        : QCoreApplication::translate("ResearchProjectDeletion", "%1 and %2")
+                                              .arg(parts.join(QStringLiteral(", ")), last));
     }
-    return text + QObject::tr("Its documents and their study text stay in the library.");
+    return text
+        + QCoreApplication::translate("ResearchProjectDeletion",
+                                      "Its documents and their study text stay in the library.");
 }
 
 } // namespace
@@ -137,12 +153,15 @@ void removeResearchProject(const std::shared_ptr<ResearchProject>& project, Stor
 QMessageBox* makeProjectDeletionConfirmation(const QString& title, const ResearchProject& project,
                                              const ResearchProjectHoldings& holdings, QWidget* parent)
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, title, QObject::tr("Delete “%1”?").arg(project.name()),
-                                QMessageBox::NoButton, parent);
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, title,
+                        QCoreApplication::translate("ResearchProjectDeletion", "Delete “%1”?").arg(project.name()),
+                        QMessageBox::NoButton, parent);
     box->setObjectName(QStringLiteral("deleteProjectConfirmation"));
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(Qt::convertFromPlainText(holdingsText(holdings), Qt::WhiteSpaceNormal));
-    QPushButton* remove = box->addButton(QObject::tr("Delete"), QMessageBox::DestructiveRole);
+    QPushButton* remove =
+        box->addButton(QCoreApplication::translate("ResearchProjectDeletion", "Delete"), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("deleteButton"));
     box->setDefaultButton(box->addButton(QMessageBox::Cancel));
     box->setAttribute(Qt::WA_DeleteOnClose);

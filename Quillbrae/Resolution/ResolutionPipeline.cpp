@@ -16,6 +16,7 @@
 #include "Platform/URLSessionFetcher.h"
 #include "Providers/LLMProviderFactory.h"
 
+#include <QCoreApplication>
 #include <QUuid>
 
 #include <curl/curl.h>
@@ -29,8 +30,17 @@ namespace {
 
 using Status = ResolutionPipeline::StageOutcome::Status;
 
-const QString kNotFoundMessage =
-    QStringLiteral("The selected model or endpoint wasn't found. Check the provider settings.");
+QString notFoundMessage()
+{
+    return QCoreApplication::translate("ResolutionPipeline",
+                                       "The selected model or endpoint wasn't found. Check the provider settings.");
+}
+
+// The reason the online stages give while online lookups are off.
+QString offlineReason()
+{
+    return QCoreApplication::translate("ResolutionPipeline", "Online lookups are off in Settings");
+}
 
 QCoro::Task<int> resolveOnDevice(StoreContext& context, std::function<FoundationModelGate::Status()> status,
                                  OnDeviceResolver::Extractor extractor, std::shared_ptr<BatchEntity> batch,
@@ -95,15 +105,16 @@ std::optional<QString> onDeviceReason(FoundationModelGate::Status status)
     case FoundationModelGate::Status::ready:
         return std::nullopt;
     case FoundationModelGate::Status::needsAppleIntelligence:
-        return QStringLiteral("Turn on the on-device model in System Settings");
+        return QCoreApplication::translate("ResolutionPipeline", "Turn on the on-device model in System Settings");
     case FoundationModelGate::Status::downloading:
-        return QStringLiteral("The on-device model is still downloading");
+        return QCoreApplication::translate("ResolutionPipeline", "The on-device model is still downloading");
     case FoundationModelGate::Status::unsupported:
         break;
     case FoundationModelGate::Status::osTooOld:
-        return QStringLiteral("The on-device model requires a newer operating system");
+        return QCoreApplication::translate("ResolutionPipeline",
+                                           "The on-device model requires a newer operating system");
     }
-    return QStringLiteral("The on-device model is not supported on this computer");
+    return QCoreApplication::translate("ResolutionPipeline", "The on-device model is not supported on this computer");
 }
 
 QString httpStatusMessage(std::int64_t status)
@@ -111,20 +122,24 @@ QString httpStatusMessage(std::int64_t status)
     switch (status) {
     case 400:
     case 422:
-        return QStringLiteral("The provider rejected the request. Check the selected model and server settings.");
+        return QCoreApplication::translate(
+            "ResolutionPipeline", "The provider rejected the request. Check the selected model and server settings.");
     case 401:
     case 403:
-        return QStringLiteral("The service rejected the API key. No documents were changed.");
+        return QCoreApplication::translate("ResolutionPipeline",
+                                           "The service rejected the API key. No documents were changed.");
     case 404:
-        return kNotFoundMessage;
+        return notFoundMessage();
     case 429:
-        return QStringLiteral("The service is rate-limiting requests. Try again in a few minutes.");
+        return QCoreApplication::translate("ResolutionPipeline",
+                                           "The service is rate-limiting requests. Try again in a few minutes.");
     default:
         break;
     }
     if (status >= 500 && status <= 599)
-        return QStringLiteral("The service is temporarily unavailable. Try again later.");
-    return QStringLiteral("The service returned an error (HTTP %1).").arg(status);
+        return QCoreApplication::translate("ResolutionPipeline",
+                                           "The service is temporarily unavailable. Try again later.");
+    return QCoreApplication::translate("ResolutionPipeline", "The service returned an error (HTTP %1).").arg(status);
 }
 
 // libcurl's result codes of an exchange whose connection went away under it.
@@ -146,36 +161,39 @@ QString transportDescription(const HTTPTransportError& error)
 {
     switch (error.kind()) {
     case HTTPTransportError::Kind::invalidRequest:
-        return QStringLiteral("The address isn't a valid web address.");
+        return QCoreApplication::translate("ResolutionPipeline", "The address isn't a valid web address.");
     case HTTPTransportError::Kind::secretNotProtected:
-        return QStringLiteral("The key would have been sent without encryption.");
+        return QCoreApplication::translate("ResolutionPipeline", "The key would have been sent without encryption.");
     case HTTPTransportError::Kind::tooLarge:
-        return QStringLiteral("The response was too large.");
+        return QCoreApplication::translate("ResolutionPipeline", "The response was too large.");
     case HTTPTransportError::Kind::redirectRefused:
-        return QStringLiteral("The service sent the request on to another address.");
+        return QCoreApplication::translate("ResolutionPipeline", "The service sent the request on to another address.");
     default:
         break;
     }
     if (error.transportCode() != 0)
         return QString::fromUtf8(curl_easy_strerror(CURLcode(error.transportCode()))) + QLatin1Char('.');
-    return QStringLiteral("The connection failed.");
+    return QCoreApplication::translate("ResolutionPipeline", "The connection failed.");
 }
 
 QString transportMessage(const HTTPTransportError& error)
 {
     switch (error.kind()) {
     case HTTPTransportError::Kind::timedOut:
-        return QStringLiteral("The service took too long to respond. Try again.");
+        return QCoreApplication::translate("ResolutionPipeline", "The service took too long to respond. Try again.");
     case HTTPTransportError::Kind::cannotConnect:
-        return QStringLiteral("Couldn't reach the configured server. Check its address and whether it's running.");
+        return QCoreApplication::translate(
+            "ResolutionPipeline", "Couldn't reach the configured server. Check its address and whether it's running.");
     case HTTPTransportError::Kind::tls:
-        return QStringLiteral("Quillbrae couldn't establish a secure connection to the service.");
+        return QCoreApplication::translate("ResolutionPipeline",
+                                           "Quillbrae couldn't establish a secure connection to the service.");
     default:
         break;
     }
     if (connectionWasLost(error.transportCode()))
-        return QStringLiteral("Couldn't reach the service — check your connection.");
-    return QStringLiteral("Couldn't reach the service — ") + transportDescription(error);
+        return QCoreApplication::translate("ResolutionPipeline", "Couldn't reach the service — check your connection.");
+    return QCoreApplication::translate("ResolutionPipeline", "Couldn't reach the service — %1")
+        .arg(transportDescription(error));
 }
 
 } // namespace
@@ -230,17 +248,18 @@ ResolutionPipeline::Stage ResolutionPipeline::corvaneStage(StoreContext& context
                                                            std::function<bool()> hasCorvaneKey,
                                                            CorvaneFreeTier freeTier)
 {
-    return {corvaneStageID, QStringLiteral("Quillbrae hosted"),
+    return {corvaneStageID, QCoreApplication::translate("ResolutionPipeline", "Quillbrae hosted"),
             [&settings, hasCorvaneKey, freeTier]() -> std::optional<QString> {
                 if (!settings.allowOnlineLookups())
-                    return offlineReason;
+                    return offlineReason();
                 if (hasCorvaneKey())
                     return std::nullopt;
                 // Names the day's limit, not what is left of it.
                 if (freeTier.limit() - freeTier.usedToday() < 1)
-                    return QStringLiteral(
-                               "You've used today's %1 free lookups — add a hosted-service key in Settings for more")
-                        .arg(freeTier.limit());
+                    return QCoreApplication::translate(
+                        "ResolutionPipeline",
+                        "You've used today's %n free lookups — add a hosted-service key in Settings for more", nullptr,
+                        int(freeTier.limit()));
                 return std::nullopt;
             },
             [&context, &settings, freeTier](std::shared_ptr<BatchEntity> batch, std::stop_token stopToken) {
@@ -254,13 +273,15 @@ ResolutionPipeline::Stage ResolutionPipeline::directStage(StoreContext& context,
     return {directStagePrefix + QString::fromUtf8(rawValue(target.id)), directStageName(target),
             [&settings, target]() -> std::optional<QString> {
                 if (!settings.allowOnlineLookups())
-                    return offlineReason;
+                    return offlineReason();
                 if (target.id == LLMProviderID::openAICompatible) {
                     // The stored setting itself: a compatible server has no model to fall back on.
                     if (settings.directModelCompatible().trimmed().isEmpty())
-                        return QStringLiteral("Choose a model for the OpenAI-compatible server");
+                        return QCoreApplication::translate("ResolutionPipeline",
+                                                           "Choose a model for the OpenAI-compatible server");
                     if (!target.baseURL)
-                        return QStringLiteral("Enter a valid base URL for the OpenAI-compatible server");
+                        return QCoreApplication::translate("ResolutionPipeline",
+                                                           "Enter a valid base URL for the OpenAI-compatible server");
                 }
                 if (DirectLLMCoordinator::allowsKeylessRequests(target.id, target.baseURL))
                     return std::nullopt;
@@ -268,7 +289,8 @@ ResolutionPipeline::Stage ResolutionPipeline::directStage(StoreContext& context,
                     APIKeyStore::forProvider(QString::fromUtf8(rawValue(target.id)));
                 if (keys && keys->hasStoredKey())
                     return std::nullopt;
-                return QStringLiteral("No key stored for ") + QString::fromUtf8(displayName(target.id));
+                return QCoreApplication::translate("ResolutionPipeline", "No key stored for %1")
+                    .arg(QString::fromUtf8(displayName(target.id)));
             },
             [&context, &settings, target](std::shared_ptr<BatchEntity> batch, std::stop_token stopToken) {
                 return resolveThroughProvider(context, settings, target, std::move(batch), std::move(stopToken));
@@ -279,7 +301,7 @@ ResolutionPipeline::Stage ResolutionPipeline::onDeviceStage(StoreContext& contex
                                                             std::function<FoundationModelGate::Status()> status,
                                                             OnDeviceResolver::Extractor extractor)
 {
-    return {QStringLiteral("on-device"), QStringLiteral("On this computer"),
+    return {QStringLiteral("on-device"), QCoreApplication::translate("ResolutionPipeline", "On this computer"),
             [status] { return onDeviceReason(status()); },
             [&context, status, extractor](std::shared_ptr<BatchEntity> batch, std::stop_token stopToken) {
                 return resolveOnDevice(context, status, extractor, std::move(batch), std::move(stopToken));
@@ -289,10 +311,10 @@ ResolutionPipeline::Stage ResolutionPipeline::onDeviceStage(StoreContext& contex
 ResolutionPipeline::Stage ResolutionPipeline::catalogStage(StoreContext& context, const AppSettings& settings,
                                                            CatalogClients catalogs)
 {
-    return {QStringLiteral("catalogs"), QStringLiteral("Scholarly catalogs"),
+    return {QStringLiteral("catalogs"), QCoreApplication::translate("ResolutionPipeline", "Scholarly catalogs"),
             [&settings]() -> std::optional<QString> {
                 if (!settings.allowOnlineLookups())
-                    return offlineReason;
+                    return offlineReason();
                 return std::nullopt;
             },
             [&context, catalogs](std::shared_ptr<BatchEntity> batch, std::stop_token stopToken) {
@@ -302,11 +324,12 @@ ResolutionPipeline::Stage ResolutionPipeline::catalogStage(StoreContext& context
 
 ResolutionPipeline::Stage ResolutionPipeline::resolverStage(const AppSettings& settings)
 {
-    return {QStringLiteral("resolver"), QStringLiteral("Model resolver"),
+    return {QStringLiteral("resolver"), QCoreApplication::translate("ResolutionPipeline", "Model resolver"),
             [&settings]() -> std::optional<QString> {
                 if (!settings.allowOnlineLookups())
-                    return offlineReason;
-                return QStringLiteral("Choose a local, direct, or hosted provider in Settings");
+                    return offlineReason();
+                return QCoreApplication::translate("ResolutionPipeline",
+                                                   "Choose a local, direct, or hosted provider in Settings");
             },
             resolveNothing};
 }
@@ -374,10 +397,11 @@ bool ResolutionPipeline::hasReadyModelStage(const std::vector<StageReadiness>& s
 
 QString ResolutionPipeline::directStageName(const DirectTarget& target)
 {
-    QString name = QString::fromUtf8(displayName(target.id)) + QStringLiteral(" (") + target.model.trimmed();
+    const QString provider = QString::fromUtf8(displayName(target.id));
     if (DirectLLMCoordinator::allowsKeylessRequests(target.id, target.baseURL))
-        name += QStringLiteral(" at ") + DirectLLMCoordinator::host(*target.baseURL).value_or(QString());
-    return name + QLatin1Char(')');
+        return QCoreApplication::translate("ResolutionPipeline", "%1 (%2 at %3)")
+            .arg(provider, target.model.trimmed(), DirectLLMCoordinator::host(*target.baseURL).value_or(QString()));
+    return QCoreApplication::translate("ResolutionPipeline", "%1 (%2)").arg(provider, target.model.trimmed());
 }
 
 QString ResolutionPipeline::message(const std::exception& error)
@@ -392,9 +416,10 @@ QString ResolutionPipeline::message(const std::exception& error)
     if (const auto* client = dynamic_cast<const AcademicClientError*>(&error)) {
         switch (client->kind()) {
         case AcademicClientError::Kind::notFound:
-            return kNotFoundMessage;
+            return notFoundMessage();
         case AcademicClientError::Kind::parseFailed:
-            return QStringLiteral("The service returned a response Quillbrae couldn't read.");
+            return QCoreApplication::translate("ResolutionPipeline",
+                                               "The service returned a response Quillbrae couldn't read.");
         case AcademicClientError::Kind::httpStatus:
             return httpStatusMessage(client->statusCode().value_or(0));
         }

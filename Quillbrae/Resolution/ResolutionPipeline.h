@@ -86,8 +86,6 @@ public:
         friend bool operator==(const DirectTarget&, const DirectTarget&) = default;
     };
 
-    // The reason the online stages give while online lookups are off.
-    static inline const QString offlineReason = QStringLiteral("Online lookups are off in Settings");
     // The hosted gateway stage's id; a direct provider stage's id is the prefix and the provider's
     // raw value.
     static inline const QString corvaneStageID = QStringLiteral("corvane");

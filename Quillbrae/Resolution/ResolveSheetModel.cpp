@@ -13,7 +13,7 @@ QString ResolveSheetModel::title() const
 {
     if (reviewCount_ == 1)
         return tr("Resolve 1 document");
-    return tr("Resolve %1 documents").arg(reviewCount_);
+    return tr("Resolve %n documents", nullptr, reviewCount_);
 }
 
 bool ResolveSheetModel::isModelStageReady() const

@@ -80,7 +80,7 @@ QString pullErrorText(const std::exception_ptr& error)
         std::rethrow_exception(error);
     } catch (const OllamaManagerError& failure) {
         if (failure.kind() == OllamaManagerError::Kind::pullFailed)
-            return LocalModelsSection::tr("Download failed: ") + text(failure.payload());
+            return LocalModelsSection::tr("Download failed: %1").arg(text(failure.payload()));
     } catch (const AcademicClientError& failure) {
         if (const auto code = failure.statusCode(); failure.kind() == AcademicClientError::Kind::httpStatus && code)
             return LocalModelsSection::tr(
@@ -500,8 +500,8 @@ QWidget* LocalModelsSection::recommendationBlock()
         texts->setSpacing(2);
         QFont titleFont = font();
         titleFont.setWeight(QFont::Medium);
-        texts->addWidget(plainLabel(tr("Recommended for this computer: ") + text(recommendation.modelID), titleFont,
-                                    Tone::primary, nullptr));
+        texts->addWidget(plainLabel(tr("Recommended for this computer: %1").arg(text(recommendation.modelID)),
+                                    titleFont, Tone::primary, nullptr));
         texts->addWidget(plainLabel(QStringLiteral("~")
                                         + byteCount(static_cast<std::int64_t>(recommendation.approximateDownloadBytes)),
                                     captionFont(font()), Tone::secondary, nullptr));

@@ -53,7 +53,8 @@ VisualizationRecommendationRow::VisualizationRecommendationRow(const Visualizati
     QStringList needs;
     for (const VisualizationChannel channel : recommendation.requiredMappings)
         needs << QString::fromLatin1(rawValue(channel));
-    details->addWidget(studioLabel(tr("Needs: ") + needs.join(QStringLiteral(", ")), StudioTextStyle::caption2, this));
+    details->addWidget(
+        studioLabel(tr("Needs: %1").arg(needs.join(QStringLiteral(", "))), StudioTextStyle::caption2, this));
     if (recommendation.privacyWarning) {
         auto* privacy = new StudioNotice(StudioSymbol::handRaised, QColor(), StudioTextStyle::caption2, this);
         privacy->setText(plain(*recommendation.privacyWarning));

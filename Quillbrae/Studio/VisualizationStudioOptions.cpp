@@ -113,8 +113,8 @@ QString channelTitle(VisualizationChannel channel)
 
 QString versionOption(const DatasetVersionEntity& version)
 {
-    return Texts::tr("Version %1 \u00B7 %2 rows")
-        .arg(QString::number(version.versionNumber()), QString::number(version.rowCount().value_or(0)));
+    return Texts::tr("Version %1 \u00B7 %n rows", nullptr, int(version.rowCount().value_or(0)))
+        .arg(version.versionNumber());
 }
 
 } // namespace quillbrae

@@ -2,6 +2,8 @@
 
 #include "Platform/ErrorCaseName.h"
 
+#include <QCoreApplication>
+
 namespace quillbrae {
 
 const char* ModelSynthesisDispatchError::what() const noexcept
@@ -13,13 +15,17 @@ QString ModelSynthesisDispatchError::message() const
 {
     switch (kind_) {
     case Kind::onlineDisabled:
-        return QStringLiteral("Online lookups are disabled in Settings.");
+        return QCoreApplication::translate("ModelSynthesisDispatchError", "Online lookups are disabled in Settings.");
     case Kind::perRunConsentRequired:
-        return QStringLiteral("Review and confirm this provider, model, and exact evidence selection before sending.");
+        return QCoreApplication::translate(
+            "ModelSynthesisDispatchError",
+            "Review and confirm this provider, model, and exact evidence selection before sending.");
     case Kind::keyRequired:
-        return QStringLiteral("This hosted provider has no API key in Keychain.");
+        return QCoreApplication::translate("ModelSynthesisDispatchError",
+                                           "This hosted provider has no API key in Keychain.");
     case Kind::localConfigurationUnavailable:
-        return QStringLiteral("The local synthesis server is no longer configured in Settings.");
+        return QCoreApplication::translate("ModelSynthesisDispatchError",
+                                           "The local synthesis server is no longer configured in Settings.");
     }
     return {};
 }

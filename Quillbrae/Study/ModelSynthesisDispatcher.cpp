@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -99,7 +101,8 @@ void ModelSynthesisDispatcher::recordSuccess(SynthesisRunEntity& run, const Evid
 QString ModelSynthesisDispatcher::failureMessage(const std::exception& error)
 {
     if (dynamic_cast<const CancellationError*>(&error))
-        return QStringLiteral("You cancelled this synthesis before the model answered.");
+        return QCoreApplication::translate("ModelSynthesisDispatcher",
+                                           "You cancelled this synthesis before the model answered.");
     return studyFailureDescription(error);
 }
 
@@ -127,7 +130,8 @@ void ModelSynthesisDispatcher::markInterruptedRuns(StoreContext& context)
     for (const auto& run : runs) {
         run->setStatus(SynthesisRunStatus::interrupted);
         run->setCompletedAt(now);
-        run->setErrorMessage(QStringLiteral("The previous synthesis was interrupted before completion."));
+        run->setErrorMessage(QCoreApplication::translate("ModelSynthesisDispatcher",
+                                                         "The previous synthesis was interrupted before completion."));
     }
     context.save();
 }

@@ -12,6 +12,7 @@
 #include "Synthesis/StudyArtifactDiscoverer.h"
 #include "Tabular/TabularDatasetError.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <algorithm>
@@ -22,9 +23,21 @@ namespace {
 
 using ReviewError = StudyArtifactReviewError;
 
-const QString kInvalidPayloadMessage = QStringLiteral("The table payload is invalid.");
-const QString kEmptyHeaderMessage = QStringLiteral("Header cannot be empty.");
-const QString kDuplicateHeaderMessage = QStringLiteral("Header names must be unique.");
+// Functions, not constants: a text is translated when it is shown, after the translator is installed.
+QString invalidPayloadMessage()
+{
+    return QCoreApplication::translate("StudyArtifactReviewService", "The table payload is invalid.");
+}
+
+QString emptyHeaderMessage()
+{
+    return QCoreApplication::translate("StudyArtifactReviewService", "Header cannot be empty.");
+}
+
+QString duplicateHeaderMessage()
+{
+    return QCoreApplication::translate("StudyArtifactReviewService", "Header names must be unique.");
+}
 
 QString uuidText(const QUuid& id)
 {
@@ -208,7 +221,7 @@ StudyArtifactReviewService::validationIssues(const StudyArtifactCandidateEntity&
     try {
         table = decodePayload(candidate);
     } catch (const StudyArtifactReviewError&) {
-        return {{.row = std::nullopt, .column = 0, .message = kInvalidPayloadMessage}};
+        return {{.row = std::nullopt, .column = 0, .message = invalidPayloadMessage()}};
     }
     // A table that decodes keeps its own rules (headers not blank and exactly unique, every cell
     // fitting its column), so what is left to find is headers equal but for letter case.
@@ -217,23 +230,31 @@ StudyArtifactReviewService::validationIssues(const StudyArtifactCandidateEntity&
     const auto& columns = table.columns();
     for (std::size_t index = 0; index < columns.size(); ++index) {
         if (!seen.insert(headerKey(columns[index].name)).second)
-            issues.push_back({std::nullopt, static_cast<std::int64_t>(index), kDuplicateHeaderMessage});
+            issues.push_back({std::nullopt, static_cast<std::int64_t>(index), duplicateHeaderMessage()});
     }
     return issues;
 }
 
 QString StudyArtifactReviewService::summary(const StudyArtifactCandidateEntity& candidate)
 {
-    const QString page = QStringLiteral(" · source page ") + QString::number(candidate.pageNumber());
+    const std::int64_t page = candidate.pageNumber();
     TabularDataset table;
     try {
         table = decodePayload(candidate);
     } catch (const StudyArtifactReviewError&) {
-        return QStringLiteral("Invalid table") + page;
+        return QCoreApplication::translate("StudyArtifactReviewService", "Invalid table · source page %1").arg(page);
     }
-    const std::size_t rows = table.rowCount();
-    return QString::number(rows) + (rows == 1 ? QStringLiteral(" row, ") : QStringLiteral(" rows, "))
-        + QString::number(table.columns().size()) + QStringLiteral(" columns") + page;
+    const int rows = int(table.rowCount());
+    const int columns = int(table.columns().size());
+    // The singular is its own sentence so English reads right with no translator installed.
+    if (rows == 1)
+        return QCoreApplication::translate("StudyArtifactReviewService", "1 row, %1 columns · source page %2")
+            .arg(columns)
+            .arg(page);
+    return QCoreApplication::translate("StudyArtifactReviewService", "%n rows, %1 columns · source page %2", nullptr,
+                                       rows)
+        .arg(columns)
+        .arg(page);
 }
 
 std::shared_ptr<DatasetVersionEntity> StudyArtifactReviewService::accept(StudyArtifactCandidateEntity& candidate,
@@ -298,18 +319,18 @@ StudyArtifactReviewService::headerValidationMessage(const QString& header, std::
     };
     const std::string proposed = header.toStdString();
     if (trimmedWhitespaceAndNewlines(proposed).empty())
-        return issue(kEmptyHeaderMessage);
+        return issue(emptyHeaderMessage());
     TabularDataset table;
     try {
         table = decodePayload(candidate);
     } catch (const StudyArtifactReviewError&) {
-        return issue(kInvalidPayloadMessage);
+        return issue(invalidPayloadMessage());
     }
     const std::string key = headerKey(proposed);
     const auto& columns = table.columns();
     for (std::size_t index = 0; index < columns.size(); ++index) {
         if (static_cast<std::int64_t>(index) != column && headerKey(columns[index].name) == key)
-            return issue(kDuplicateHeaderMessage);
+            return issue(duplicateHeaderMessage());
     }
     return std::nullopt;
 }

@@ -54,7 +54,7 @@ QCoro::Task<> runExtraction(std::shared_ptr<DocumentEntity> document, StoreConte
     } catch (const std::exception& error) {
         failure = studyFailureDescription(error);
     } catch (...) {
-        failure = QStringLiteral("The operation couldn't be completed.");
+        failure = StudyWorkflowController::tr("The operation couldn't be completed.");
     }
     finish(std::move(failure));
 }
@@ -181,8 +181,8 @@ StudyWorkflowController::discoverTablesAndFigures(const std::shared_ptr<Research
             if (missing.contains(document->id()))
                 names.push_back(QString::fromStdString(
                     std::filesystem::path(document->relativePath().toStdString()).filename().string()));
-        const QString message = QStringLiteral("Extract study text for ") + names.join(QStringLiteral(", "))
-            + QStringLiteral(" before discovering tables and figures.");
+        const QString message = tr("Extract study text for %1 before discovering tables and figures.")
+                                    .arg(names.join(QStringLiteral(", ")));
         setDiscoveryBlockReason(message);
         throw StudyWorkflowError::extractionRequired(message);
     }
@@ -269,8 +269,9 @@ QString StudyWorkflowController::formatPageTextBlocks(const std::vector<Evidence
 {
     QStringList blocks;
     for (const EvidencePreview& preview : previews)
-        blocks.push_back(QStringLiteral("Page ") + QString::number(preview.pageNumber) + QStringLiteral(": ")
-                         + QString::fromStdString(trimmedWhitespaceAndNewlines(preview.text)));
+        blocks.push_back(tr("Page %1: %2")
+                             .arg(QString::number(preview.pageNumber),
+                                  QString::fromStdString(trimmedWhitespaceAndNewlines(preview.text))));
     return blocks.join(QStringLiteral("\n\n"));
 }
 

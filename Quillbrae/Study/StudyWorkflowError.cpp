@@ -2,6 +2,8 @@
 
 #include "Platform/ErrorCaseName.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 
 namespace quillbrae {
@@ -25,10 +27,13 @@ QString StudyWorkflowError::message() const
     case Kind::extractionRequired:
         return message_;
     case Kind::noEvidenceSelected:
-        return QStringLiteral("Select at least one page of evidence before synthesizing.");
+        return QCoreApplication::translate("StudyWorkflowError",
+                                           "Select at least one page of evidence before synthesizing.");
     case Kind::hostedProviderUnavailable:
-        return QStringLiteral("Evidence Digest stays offline. Model Synthesis is a separate, evidence-cited workflow "
-                              "configured below.");
+        return QCoreApplication::translate(
+            "StudyWorkflowError",
+            "Evidence Digest stays offline. Model Synthesis is a separate, evidence-cited workflow "
+            "configured below.");
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "WorkbenchNavigation/WorkbenchPalette.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -47,13 +48,13 @@ QString title(WorkbenchRoute route)
 {
     switch (route) {
     case WorkbenchRoute::papers:
-        return QStringLiteral("Papers");
+        return QCoreApplication::translate("WorkbenchRoute", "Papers");
     case WorkbenchRoute::data:
-        return QStringLiteral("Data");
+        return QCoreApplication::translate("WorkbenchRoute", "Data");
     case WorkbenchRoute::media:
-        return QStringLiteral("Media");
+        return QCoreApplication::translate("WorkbenchRoute", "Media");
     case WorkbenchRoute::inbox:
-        return QStringLiteral("Needs route");
+        return QCoreApplication::translate("WorkbenchRoute", "Needs route");
     }
     return {};
 }

@@ -2,33 +2,41 @@
 
 #include "WorkbenchNavigation/WorkbenchPalette.h"
 
+#include <QCoreApplication>
+
 namespace quillbrae {
 
 WorkbenchWorkspacePresentation presentation(WorkbenchWorkspace workspace)
 {
     switch (workspace) {
     case WorkbenchWorkspace::papers:
-        return {QStringLiteral("Papers"),
-                SystemSymbol::booksVertical,
-                WorkbenchPalette::papers(),
-                QStringLiteral("Organize academic work"),
-                QStringLiteral("Inventory papers, verify citations, review names, consolidate, and export."),
-                QStringLiteral("READY")};
+        return {
+            QCoreApplication::translate("WorkbenchWorkspacePresentation", "Papers"),
+            SystemSymbol::booksVertical,
+            WorkbenchPalette::papers(),
+            QCoreApplication::translate("WorkbenchWorkspacePresentation", "Organize academic work"),
+            QCoreApplication::translate("WorkbenchWorkspacePresentation",
+                                        "Inventory papers, verify citations, review names, consolidate, and export."),
+            QCoreApplication::translate("WorkbenchWorkspacePresentation", "READY")};
     case WorkbenchWorkspace::filesMedia:
-        return {QStringLiteral("Files & Media"),
+        return {QCoreApplication::translate("WorkbenchWorkspacePresentation", "Files & Media"),
                 SystemSymbol::photoOnRectangle,
                 WorkbenchPalette::media(),
-                QStringLiteral("Organize files and media"),
-                QStringLiteral("Capture a mixed batch, inspect provenance, and review where each item belongs."),
-                QStringLiteral("CAPTURE + ROUTE REVIEW")};
+                QCoreApplication::translate("WorkbenchWorkspacePresentation", "Organize files and media"),
+                QCoreApplication::translate(
+                    "WorkbenchWorkspacePresentation",
+                    "Capture a mixed batch, inspect provenance, and review where each item belongs."),
+                QCoreApplication::translate("WorkbenchWorkspacePresentation", "CAPTURE + ROUTE REVIEW")};
     case WorkbenchWorkspace::dataVisualize:
-        return {QStringLiteral("Data & Visualize"),
+        return {QCoreApplication::translate("WorkbenchWorkspacePresentation", "Data & Visualize"),
                 SystemSymbol::chartXyaxisLine,
                 WorkbenchPalette::data(),
-                QStringLiteral("Analyze and visualize data"),
-                QStringLiteral("Import reviewed tables, profile and compare them locally, then build reproducible "
-                               "visualizations."),
-                QStringLiteral("READY")};
+                QCoreApplication::translate("WorkbenchWorkspacePresentation", "Analyze and visualize data"),
+                QCoreApplication::translate(
+                    "WorkbenchWorkspacePresentation",
+                    "Import reviewed tables, profile and compare them locally, then build reproducible "
+                    "visualizations."),
+                QCoreApplication::translate("WorkbenchWorkspacePresentation", "READY")};
     }
     return {};
 }
