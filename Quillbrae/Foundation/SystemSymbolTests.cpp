@@ -27,8 +27,9 @@ bool blendWithWhite(QRgb pixel, const QColor& colour)
 {
     const qreal share = qreal(255 - qRed(pixel)) / (255 - colour.red());
     return share >= 0 && share <= 1
-        && near(pixel, QColor::fromRgbF(1 - share * (1 - colour.redF()), 1 - share * (1 - colour.greenF()),
-                                        1 - share * (1 - colour.blueF())));
+        && near(pixel,
+                QColor::fromRgbF(1 - share * (1 - colour.redF()), 1 - share * (1 - colour.greenF()),
+                                 1 - share * (1 - colour.blueF())));
 }
 
 // The image's fully opaque pixels: in `colour`, in white, or in neither (blends of the two, at the

@@ -35,7 +35,7 @@ TEST(StudioSymbol, TheFilledSymbolsLeaveTheirInnerMarkWhite)
         QPoint mark; // on a 48 pixel symbol
     };
     for (const Case& c : {Case{StudioSymbol::checkmarkCircleFill, {21, 32}},
-             Case{StudioSymbol::exclamationmarkTriangleFill, {24, 35}}}) {
+                          Case{StudioSymbol::exclamationmarkTriangleFill, {24, 35}}}) {
         const QImage image = studioSymbolPixmap(c.symbol, red, 48, 1.0).toImage();
         EXPECT_EQ(image.pixelColor(c.mark), QColor(Qt::white)) << int(c.symbol);
         EXPECT_TRUE(showsOpaque(image, red)) << int(c.symbol);
