@@ -9,7 +9,8 @@
 #include <iterator>
 #include <utility>
 
-// The resource's initialiser is declared where this is called, so it must sit outside the namespace.
+// Nothing in the static app library refers to the compiled drawings, so they are registered by name
+// before the first is read; the registration declares its function where it stands, outside any namespace.
 static void initialiseSystemSymbolsResource()
 {
     Q_INIT_RESOURCE(SystemSymbols);
@@ -88,7 +89,8 @@ TintedSvg drawing(SystemSymbol symbol, const QColor& colour)
 {
     const auto* found = std::find_if(std::begin(kDrawings), std::end(kDrawings),
                                      [symbol](const auto& entry) { return entry.first == symbol; });
-    Q_ASSERT(found != std::end(kDrawings));
+    if (found == std::end(kDrawings))
+        qFatal("The symbol %d has no drawing", int(symbol));
     [[maybe_unused]] static const bool initialised = (initialiseSystemSymbolsResource(), true);
     return TintedSvg(QStringLiteral(":/symbols/system/%1.svg").arg(QLatin1String(found->second)), colour);
 }
