@@ -13,8 +13,8 @@ class QWidget;
 namespace quillbrae {
 
 // The small symbols the windows show, named after the symbol names the design uses. The desktop
-// has no such symbol set, and icon themes differ from one desktop to the next, so each is drawn
-// here in one colour and looks the same on every theme.
+// has no such symbol set, and icon themes differ from one desktop to the next, so each is a drawing
+// of our own in the resources (Foundation/Symbols), shown in one colour and alike on every theme.
 enum class SystemSymbol {
     // status marks of the review and resolution sheets
     checkmarkCircleFill,

@@ -6,8 +6,8 @@
 namespace quillbrae {
 
 // The symbols the studio's editor shows, named after the symbol names of its design. Icon themes
-// differ between desktops and lack several of them, so each is drawn here as a line drawing in one
-// colour.
+// differ between desktops and lack several of them, so each is a line drawing of our own in the
+// resources (Studio/Symbols), shown in one colour.
 enum class StudioSymbol {
     chartXyaxisLine, // a chart that cannot be made yet
     chartBar, // a chart that cannot be drawn
