@@ -423,8 +423,9 @@ ModelSynthesisModel::dispatchRun(SynthesisRunEntity& run, PreparedSynthesis prep
             auto reading = offMainThread(std::move(read));
             key = co_await reading;
         }
-        auto dispatching = dispatcher.dispatch(std::move(fresh), QString::fromStdString(prepared.disclosure.consentHash),
-                                               key, configuration->isLocal, environment.settings, stopToken);
+        auto dispatching =
+            dispatcher.dispatch(std::move(fresh), QString::fromStdString(prepared.disclosure.consentHash), key,
+                                configuration->isLocal, environment.settings, stopToken);
         const EvidenceSynthesisResult result = co_await dispatching;
         ModelSynthesisDispatcher::recordSuccess(run, result, environment.context);
         co_return std::nullopt;

@@ -52,9 +52,9 @@ void SynthesisConsentSheet::addRequestSection(QVBoxLayout& column,
     column.addWidget(title);
 
     const QString host = prepared.configuration.baseURL.host();
-    auto* destination = text(tr("Destination: %1 · Model: %2")
-                                 .arg(host.isEmpty() ? tr("Unknown") : host, prepared.configuration.model),
-                             this);
+    auto* destination =
+        text(tr("Destination: %1 · Model: %2").arg(host.isEmpty() ? tr("Unknown") : host, prepared.configuration.model),
+             this);
     destination->setObjectName(QStringLiteral("destination"));
     column.addWidget(destination);
     auto* question = text(tr("Question: %1").arg(QString::fromStdString(prepared.request.question())), this);
@@ -63,8 +63,8 @@ void SynthesisConsentSheet::addRequestSection(QVBoxLayout& column,
     auto* purpose = text(tr("Purpose: %1").arg(QString::fromStdString(prepared.request.purpose())), this);
     purpose->setObjectName(QStringLiteral("purpose"));
     column.addWidget(purpose);
-    auto* instruction = caption(
-        tr("System instruction: %1").arg(QString::fromStdString(prepared.disclosure.systemInstruction)), this);
+    auto* instruction =
+        caption(tr("System instruction: %1").arg(QString::fromStdString(prepared.disclosure.systemInstruction)), this);
     instruction->setObjectName(QStringLiteral("systemInstruction"));
     makeSelectable(*instruction);
     column.addWidget(instruction);
@@ -103,10 +103,10 @@ void SynthesisConsentSheet::addEvidenceSection(QVBoxLayout& column, const Eviden
     int characters = 0;
     for (const SynthesisEvidence& item : request.evidence())
         characters += characterCount(item.text);
-    auto* evidenceSummary = text(tr("Only these %n reviewed excerpts (%1) will be sent:", nullptr,
-                                    static_cast<int>(request.evidence().size()))
-                                     .arg(tr("%n characters", nullptr, characters)),
-                                 this, 0.95);
+    auto* evidenceSummary = text(
+        tr("Only these %n reviewed excerpts (%1) will be sent:", nullptr, static_cast<int>(request.evidence().size()))
+            .arg(tr("%n characters", nullptr, characters)),
+        this, 0.95);
     evidenceSummary->setObjectName(QStringLiteral("evidenceSummary"));
     column.addWidget(evidenceSummary);
 

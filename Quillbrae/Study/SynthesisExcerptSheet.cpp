@@ -23,10 +23,10 @@ SynthesisExcerptSheet::SynthesisExcerptSheet(const SynthesisEvidence& source, QW
     auto* heading = text(title, this, 1.3);
     heading->setObjectName(QStringLiteral("excerptTitle"));
     column->addWidget(heading);
-    auto* details = secondaryCaption(tr("Page %1 · the excerpt as it was sent, %n characters", nullptr,
-                                        characterCount(source.text))
-                                         .arg(QString::number(source.pageNumber)),
-                                     this);
+    auto* details =
+        secondaryCaption(tr("Page %1 · the excerpt as it was sent, %n characters", nullptr, characterCount(source.text))
+                             .arg(QString::number(source.pageNumber)),
+                         this);
     details->setObjectName(QStringLiteral("excerptDetails"));
     column->addWidget(details);
     auto* excerpt = new QPlainTextEdit(QString::fromStdString(source.text), this);
