@@ -207,7 +207,7 @@ protected:
     using RunEnding = std::pair<QString, QString>;
     RunEnding newestRun() const
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !panel().isRunning(); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !panel().model().isRunning(); }, 20000));
         const QModelIndex newest = panel().historyModel().index(0);
         return {newest.data(SynthesisHistoryModel::statusRole).toString(),
                 newest.data(SynthesisHistoryModel::errorRole).toString()};

@@ -1,16 +1,14 @@
 #include "DataWorkbench/DatasetAnalysisController.h"
 
 #include "DataWorkbench/DatasetAnalysisError.h"
-#include "Foundation/AfterPostedEvents.h"
 #include "Foundation/FailureDescription.h"
+#include "Foundation/MainThreadQueue.h"
 #include "Research/AnalysisRunEnding.h"
 #include "Research/LiveAnalysisRuns.h"
 #include "Research/LocalAnalysisClient.h"
 #include "Store/ObjectStoreError.h"
 #include "Store/StoreContext.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QPointer>
 
 #include <algorithm>
@@ -58,9 +56,7 @@ public:
     // Any thread.
     void yield(const TalvikProgressEvent& event)
     {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [stream = shared_from_this(), event] { stream->consume(event); },
-            Qt::QueuedConnection);
+        postToMainThread([stream = shared_from_this(), event] { stream->consume(event); });
     }
 
     // Ends the stream once every event yielded before this call has been consumed; events yielded

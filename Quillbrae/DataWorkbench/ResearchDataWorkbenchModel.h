@@ -15,7 +15,7 @@
 #include "ResearchEntities/ResearchProject.h"
 #include "ResearchEntities/StudyArtifactCandidateEntity.h"
 #include "ResearchEntities/VisualizationSpecEntity.h"
-#include "Study/ModelSynthesisPanel.h"
+#include "Study/ModelSynthesisModel.h"
 #include "Study/StudyWorkflowController.h"
 
 #include "Platform/UUID.h"
@@ -66,7 +66,7 @@ public:
         StudyWorkflowController::Extractor extractStudyText;
         // What the model synthesis panel works with besides the workbench's objects; its store
         // notifications are the workbench's.
-        ModelSynthesisPanel::Services synthesis;
+        ModelSynthesisModel::Services synthesis;
     };
 
     // The settings, the context and the notifier must outlive the model; they are the window's.

@@ -2,29 +2,10 @@
 
 #include "Research/LocalAnalysisError.h"
 
+#include "Foundation/MainThreadQueue.h"
 #include "Foundation/OffMainThread.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
-#include <coroutine>
-
 namespace quillbrae {
-namespace {
-
-// Resumes the coroutine from the main thread's event queue, behind every event posted before it.
-// A call can finish before it is awaited; this keeps its last progress events ahead of its result.
-struct AfterPostedEvents {
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> coroutine) const
-    {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [coroutine] { coroutine.resume(); }, Qt::QueuedConnection);
-    }
-    void await_resume() const noexcept { }
-};
-
-} // namespace
 
 LocalAnalysisClient::LocalAnalysisClient(LocalAnalysisBlockingClient calls) : calls_(std::move(calls))
 {
@@ -36,8 +17,7 @@ QCoro::Task<TalvikContract> LocalAnalysisClient::execute(std::string operation,
 {
     // Post each event to the application object: one queue on the main thread keeps them in order.
     auto toMainThread = [onProgress = std::move(onProgress)](const TalvikProgressEvent& event) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [onProgress, event] { onProgress(event); }, Qt::QueuedConnection);
+        postToMainThread([onProgress, event] { onProgress(event); });
     };
     auto work = [calls = calls_, operation = std::move(operation), inputs = std::move(inputs),
                  toMainThread = std::move(toMainThread), stopToken = std::move(stopToken)] {
@@ -51,6 +31,7 @@ QCoro::Task<TalvikContract> LocalAnalysisClient::execute(std::string operation,
     } catch (const LocalAnalysisError&) {
         failure = std::current_exception();
     }
+    // A call can finish before it is awaited; this keeps its last progress events ahead of its result.
     co_await AfterPostedEvents{};
     if (failure)
         std::rethrow_exception(failure);

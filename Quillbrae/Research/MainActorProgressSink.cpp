@@ -1,15 +1,12 @@
 #include "Research/MainActorProgressSink.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
+#include "Foundation/MainThreadQueue.h"
 
 namespace quillbrae {
 
 void MainActorProgressSink::receive(const TalvikProgressEvent& event)
 {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [sink = shared_from_this(), event] { sink->handler_(event); },
-        Qt::QueuedConnection);
+    postToMainThread([sink = shared_from_this(), event] { sink->handler_(event); });
 }
 
 } // namespace quillbrae

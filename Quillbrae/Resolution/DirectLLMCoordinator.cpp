@@ -3,6 +3,7 @@
 #include "Foundation/APIKeyStore.h"
 #include "Foundation/AppSettings.h"
 #include "Foundation/BatchEntity.h"
+#include "Foundation/DirectModelSetting.h"
 #include "Foundation/DocumentEntity.h"
 #include "Foundation/OffMainThread.h"
 #include "Resolution/CurrentBatch.h"
@@ -74,21 +75,6 @@ DocumentAnswer answerFor(const CitationLLMProviding& provider, const LLMExtracti
         // Kept and reported with the run: this document's failure must not cost the others.
         return {std::nullopt, std::current_exception()};
     }
-}
-
-const QString& modelSetting(LLMProviderID provider, const AppSettings& settings)
-{
-    switch (provider) {
-    case LLMProviderID::anthropic:
-        return settings.directModelAnthropic();
-    case LLMProviderID::openAI:
-        return settings.directModelOpenAI();
-    case LLMProviderID::gemini:
-        return settings.directModelGemini();
-    case LLMProviderID::openAICompatible:
-        break;
-    }
-    return settings.directModelCompatible();
 }
 
 } // namespace
@@ -228,7 +214,7 @@ QString DirectLLMCoordinator::attemptedSource(LLMProviderID provider)
 
 QString DirectLLMCoordinator::model(LLMProviderID provider, const AppSettings& settings)
 {
-    const QString chosen = modelSetting(provider, settings).trimmed();
+    const QString chosen = directModelSetting(settings, provider).trimmed();
     return chosen.isEmpty() ? QString::fromUtf8(defaultModel(provider)) : chosen;
 }
 

@@ -124,18 +124,10 @@ QCoro::Task<> HostedServiceRows::change(QPointer<HostedServiceRows> rows, Keyrin
         rows->keyDraft_->clear();
     rows->showKeyState();
     emit rows->keyStateShown();
-    if (outcome.failure)
-        emit rows->credentialChanged(false, outcome.failure->localizedDescription());
-    else if (key)
-        emit rows->credentialChanged(outcome.hasStoredKey,
-                                     outcome.hasStoredKey ? tr("Hosted-service key saved")
-                                                          : tr("The key was saved, but Keychain did not make it "
-                                                               "available to Quillbrae."));
-    else
-        emit rows->credentialChanged(!outcome.hasStoredKey,
-                                     outcome.hasStoredKey
-                                         ? tr("The key is still present in Keychain. Try removing it again.")
-                                         : tr("Hosted-service key removed"));
+    const bool saved = key.has_value();
+    emit rows->credentialChanged(
+        outcome.succeeded(saved),
+        outcome.message(saved, saved ? tr("Hosted-service key saved") : tr("Hosted-service key removed")));
 }
 
 void HostedServiceRows::showKeyState()
@@ -145,9 +137,7 @@ void HostedServiceRows::showKeyState()
     removeKey_->setVisible(hasKey_.value_or(false));
     removeKey_->setEnabled(!waiting);
     if (waiting) {
-        keyStatus_->setText(waiting_ == Waiting::saving         ? tr("Saving the key…")
-                                : waiting_ == Waiting::removing ? tr("Removing the key…")
-                                                                : tr("Checking Keychain…"));
+        keyStatus_->setText(keyringWaitText(waiting_));
         applyTone(*keyStatus_, Tone::secondary);
         keyStatusSymbol_->setPixmap(symbolPixmap(SystemSymbol::clock, toneColor(Tone::secondary, palette()),
                                                  keyStatus_->fontMetrics().height(), devicePixelRatioF()));

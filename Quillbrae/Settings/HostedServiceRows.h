@@ -39,7 +39,7 @@ signals:
     void keyStateShown();
 
 private:
-    enum class Waiting { none, checking, saving, removing };
+    using Waiting = KeyringWait;
 
     static QCoro::Task<> check(QPointer<HostedServiceRows> rows, KeyringCalls keyring, int request);
     static QCoro::Task<> change(QPointer<HostedServiceRows> rows, KeyringCalls keyring, std::optional<QString> key,

@@ -14,7 +14,18 @@ namespace quillbrae {
 struct KeyringChange {
     bool hasStoredKey = false;
     std::optional<APIKeyMutationError> failure;
+
+    // Whether the change did what was asked: a key stored after a save (`saved`), none after a
+    // removal.
+    bool succeeded(bool saved) const;
+    // The sentence the settings show for the change: the failure's own, `done` when it did what
+    // was asked, else what the keyring's answer says instead.
+    QString message(bool saved, const QString& done) const;
 };
+
+// What the settings wait for from the keyring, and the status line they show meanwhile.
+enum class KeyringWait { none, checking, saving, removing };
+QString keyringWaitText(KeyringWait wait);
 
 // The keyring calls the settings make for one API key. Each blocks for as long as the keyring
 // takes to answer, so the settings make them on a pool thread and show that they are waiting. The

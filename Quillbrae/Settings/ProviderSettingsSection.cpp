@@ -1,6 +1,7 @@
 #include "Settings/ProviderSettingsSection.h"
 
 #include "Foundation/AppSettings.h"
+#include "Foundation/DirectModelSetting.h"
 #include "Foundation/OffMainThread.h"
 #include "Platform/URLSessionFetcher.h"
 #include "Providers/LLMProviderConfiguration.h"
@@ -23,36 +24,6 @@ namespace quillbrae {
 namespace {
 
 const QString kHostedRawValue = QStringLiteral("corvane");
-
-QString modelSetting(const AppSettings& settings, LLMProviderID provider)
-{
-    switch (provider) {
-    case LLMProviderID::anthropic:
-        return settings.directModelAnthropic();
-    case LLMProviderID::openAI:
-        return settings.directModelOpenAI();
-    case LLMProviderID::gemini:
-        return settings.directModelGemini();
-    case LLMProviderID::openAICompatible:
-        break;
-    }
-    return settings.directModelCompatible();
-}
-
-void setModelSetting(AppSettings& settings, LLMProviderID provider, const QString& model)
-{
-    switch (provider) {
-    case LLMProviderID::anthropic:
-        return settings.setDirectModelAnthropic(model);
-    case LLMProviderID::openAI:
-        return settings.setDirectModelOpenAI(model);
-    case LLMProviderID::gemini:
-        return settings.setDirectModelGemini(model);
-    case LLMProviderID::openAICompatible:
-        break;
-    }
-    settings.setDirectModelCompatible(model);
-}
 
 QString text(std::string_view value)
 {
@@ -184,7 +155,7 @@ ProviderSettingsSection::ProviderSettingsSection(AppSettings& settings, QSetting
         connect(&settings_, changed, this, &ProviderSettingsSection::showStoredTexts);
     connect(model_, &QLineEdit::textEdited, this, [this](const QString& model) {
         if (const auto provider = selectedProvider())
-            setModelSetting(settings_, *provider, model);
+            setDirectModelSetting(settings_, *provider, model);
     });
     connect(baseURL_, &QLineEdit::textEdited, &settings_, &AppSettings::setDirectCompatibleBaseURL);
     connect(keyDraft_, &QLineEdit::textChanged, this, &ProviderSettingsSection::updateKeyButtons);
@@ -230,7 +201,7 @@ void ProviderSettingsSection::showSelection()
     if (stored == kHostedRawValue)
         hostedRows_->refresh();
     if (provider) {
-        model_->setText(modelSetting(settings_, *provider));
+        model_->setText(directModelSetting(settings_, *provider));
         model_->setPlaceholderText(text(defaultModel(*provider)));
         const std::optional<std::string_view> budget = budgetModel(*provider);
         modelCaption_->setText(
@@ -269,7 +240,7 @@ void ProviderSettingsSection::showStoredTexts()
     const std::optional<LLMProviderID> provider = selectedProvider();
     if (!provider)
         return;
-    if (const QString model = modelSetting(settings_, *provider); model_->text() != model)
+    if (const QString model = directModelSetting(settings_, *provider); model_->text() != model)
         model_->setText(model);
     if (const QString& baseURL = settings_.directCompatibleBaseURL(); baseURL_->text() != baseURL)
         baseURL_->setText(baseURL);
@@ -316,10 +287,7 @@ void ProviderSettingsSection::updateKeyButtons()
     const bool waiting = waiting_ != Waiting::none;
     const bool hasKey = hasProviderKey_.value_or(false);
     if (waiting)
-        showStatus(*keyStatusSymbol_, *keyStatus_, SystemSymbol::clock, Tone::secondary,
-                   waiting_ == Waiting::saving         ? tr("Saving the key…")
-                       : waiting_ == Waiting::removing ? tr("Removing the key…")
-                                                       : tr("Checking Keychain…"));
+        showStatus(*keyStatusSymbol_, *keyStatus_, SystemSymbol::clock, Tone::secondary, keyringWaitText(waiting_));
     else if (hasKey)
         showStatus(*keyStatusSymbol_, *keyStatus_, SystemSymbol::checkmarkSealFill, Tone::green, tr("Key stored"));
     else
@@ -365,17 +333,9 @@ QCoro::Task<> ProviderSettingsSection::changeKey(QPointer<ProviderSettingsSectio
     if (!outcome.failure && key)
         section->keyDraft_->clear();
     section->showAnswer(outcome.hasStoredKey);
-    if (outcome.failure)
-        section->showCredentialMessage(false, outcome.failure->localizedDescription());
-    else if (key && outcome.hasStoredKey)
-        section->showCredentialMessage(true, tr("Key saved"));
-    else if (key)
-        section->showCredentialMessage(false,
-                                       tr("The key was saved, but Keychain did not make it available to Quillbrae."));
-    else if (outcome.hasStoredKey)
-        section->showCredentialMessage(false, tr("The key is still present in Keychain. Try removing it again."));
-    else
-        section->showCredentialMessage(true, tr("Key removed"));
+    const bool saved = key.has_value();
+    section->showCredentialMessage(outcome.succeeded(saved),
+                                   outcome.message(saved, saved ? tr("Key saved") : tr("Key removed")));
 }
 
 void ProviderSettingsSection::testProviderKey(LLMProviderID provider)

@@ -55,7 +55,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    enum class Waiting { none, checking, saving, removing };
+    using Waiting = KeyringWait;
     // What a key test found: no key to test, or the test's outcome (null for a valid key).
     struct KeyTestOutcome {
         bool hadKey = false;

@@ -1,6 +1,7 @@
 #include "Studio/VisualizationAsyncExportController.h"
 
 #include "Charts/SafeExportWriter.h"
+#include "Foundation/MainThreadQueue.h"
 #include "Foundation/OffMainThread.h"
 #include "Platform/Cancellation.h"
 #include "Platform/SystemFileOperations.h"
@@ -8,11 +9,9 @@
 #include "Studio/ProductionVisualizationExportEncoder.h"
 #include "Studio/VisualizationExportFailureDescription.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
-#include <coroutine>
 
 namespace quillbrae {
 
@@ -20,32 +19,15 @@ namespace {
 
 using Controller = VisualizationAsyncExportController;
 
-// Resumes the awaiting coroutine from the main thread's queue of posted events, behind every event
-// already in it. A stage posts its progress reports from its own thread before it ends, so once
-// this resumes they have all been applied, even when the stage had ended before it was awaited.
-class AfterPostedEvents {
-public:
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> awaiting) const
-    {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
-    }
-    void await_resume() const noexcept { }
-};
-
 // A stage's reports, carried from its thread to the controller on the main thread. The controller
 // is only ever touched there, so one that is gone by then simply misses the report.
 VisualizationExportProgress reportsTo(QPointer<Controller> controller, void (Controller::*record)(double))
 {
     return [controller, record](double fraction) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [controller, record, fraction] {
-                if (controller)
-                    (controller.data()->*record)(fraction);
-            },
-            Qt::QueuedConnection);
+        postToMainThread([controller, record, fraction] {
+            if (controller)
+                (controller.data()->*record)(fraction);
+        });
     };
 }
 

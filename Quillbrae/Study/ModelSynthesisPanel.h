@@ -1,28 +1,14 @@
 #pragma once
 
-#include "ResearchEntities/ResearchProject.h"
-#include "ResearchEntities/SynthesisRunEntity.h"
-#include "Synthesis/EvidenceSynthesisRequest.h"
-#include "Synthesis/EvidenceSynthesisResult.h"
-#include "Synthesis/SynthesisEvidence.h"
-#include "Synthesis/SynthesisOutboundDisclosure.h"
+#include "Study/ModelSynthesisModel.h"
 
 #include <QDialog>
 #include <QGroupBox>
 #include <QPointer>
-#include <QString>
-#include <QUrl>
 #include <QUuid>
 
-#include <qcoro/qcorotask.h>
-
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
-#include <utility>
-#include <vector>
 
 class QLabel;
 class QListView;
@@ -35,148 +21,29 @@ class QWidget;
 
 namespace quillbrae {
 
-class AppSettings;
-class StoreChangeNotifier;
-class StoreContext;
-class StudyWorkflowController;
 class SynthesisHistoryModel;
 
-// "Model synthesis": asks a language model for an evidence-cited synthesis of the pages chosen in
-// the study workflow, only after the user has reviewed the exact outbound request, and lists the
-// project's synthesis runs with their results, errors and retries.
+// "Model synthesis": shows a ModelSynthesisModel. The question field, the provider in use, "Review
+// and Run" with its progress and Cancel, the error line and the history of the project's runs with
+// the chosen run's result, links to its excerpts, error and retry. The consent sheet is open while
+// the model holds a preparation for review; the excerpt sheet while it has an excerpt chosen.
 //
-// The one provider it may use comes from the settings: OpenAI with its stored key, or an
-// OpenAI-compatible server, local (this computer or the local network, over http or https, without
-// a key) or hosted (https, with its stored key). "Review and Run" prepares the request from the
-// question and the selection's excerpts (at most 12,000 characters) and opens the consent sheet,
-// which shows the outbound JSON byte for byte; confirming stores a "pending" run and sends, off the
-// main thread, unless the settings have changed what would be sent since. Each run ends
-// "succeeded" with its result, or "failed" or "cancelled" with its error. A failed, cancelled or
-// interrupted run can be retried with its stored excerpts, through the consent sheet again.
-//
-// Main thread only, like the store context. The context, the settings and the workflow must
-// outlive the panel; a run in flight when the panel goes away is cancelled and still recorded.
+// Main thread only. The context, the settings and the workflow must outlive the panel; a run in
+// flight when the panel is hidden or goes away is cancelled and still recorded.
 class ModelSynthesisPanel final : public QGroupBox {
     Q_OBJECT
 
 public:
-    // The provider a synthesis may use now.
-    struct ProviderConfiguration {
-        QString providerName; // "OpenAI" or "OpenAI-compatible"
-        QString model; // as stored in the settings
-        QUrl baseURL; // the API root; requests go below it
-        bool isLocal = false; // on this computer or the local network: no key, not hosted
-
-        friend bool operator==(const ProviderConfiguration&, const ProviderConfiguration&) = default;
-    };
-
-    // One request ready for the user's review.
-    struct PreparedSynthesis {
-        QUuid id; // new for every preparation
-        ProviderConfiguration configuration;
-        EvidenceSynthesisRequest request;
-        SynthesisOutboundDisclosure disclosure; // exactly what would be sent, and its consent hash
-        std::optional<QUuid> retryOfID; // the run this one retries
-    };
-
-    // What the panel works with besides its host's objects, so that tests can stand in for the
-    // key stores, the OpenAI address, the sweep and the store's notifications.
-    struct Services {
-        // Whether a key is stored for a provider setting value ("openAI", "openAICompatible"),
-        // tested without a prompt; false for other values. Called off the main thread. Absent: the
-        // Secret Service item of APIKeyStore::forProvider.
-        std::function<bool(const QString& providerRawValue)> hasStoredKey;
-        // The stored key for a configuration's provider name ("OpenAI" the OpenAI item, any other
-        // the OpenAI-compatible item); empty when none. Called off the main thread. Absent: the
-        // Secret Service item.
-        std::function<QString(const QString& providerName)> readKey;
-        // The public OpenAI API root.
-        QString openAIBaseURL = QStringLiteral("https://api.openai.com/v1");
-        // Runs each time the panel is shown, its failure dropped. Absent: the interrupted-run sweep,
-        // once per process (ModelSynthesisDispatcher::markInterruptedRunsOncePerProcess).
-        std::function<void(StoreContext&)> sweep;
-        // When given, the history follows runs that other windows store.
-        StoreChangeNotifier* changes = nullptr;
-    };
-
-    static inline const QString defaultQuestion =
-        QStringLiteral("What findings, methods, gaps, and uncertainties are supported by this evidence?");
-    static inline const QString purpose = QStringLiteral("Evidence-cited research synthesis");
-    static inline const QString fallbackDocumentTitle = QStringLiteral("Study");
-    static constexpr std::int64_t evidenceCharacterBudget = 12'000;
-    static constexpr std::int64_t maximumEvidenceCount = 24;
-    static inline const QString availabilityChangedMessage =
-        QStringLiteral("Provider, model, destination, or key availability changed. Review the request again.");
-
     // The host's project, its shared settings, its study workflow and the window's store context.
     ModelSynthesisPanel(std::shared_ptr<ResearchProject> project, AppSettings& settings,
                         StudyWorkflowController& workflow, StoreContext& context, QWidget* parent = nullptr);
     ModelSynthesisPanel(std::shared_ptr<ResearchProject> project, AppSettings& settings,
-                        StudyWorkflowController& workflow, StoreContext& context, Services services,
-                        QWidget* parent = nullptr);
+                        StudyWorkflowController& workflow, StoreContext& context,
+                        ModelSynthesisModel::Services services, QWidget* parent = nullptr);
     // Cancels the run in flight, which still ends its record.
     ~ModelSynthesisPanel() override;
 
-    // -- State --
-
-    const QString& question() const { return question_; }
-    // Sets the question field's text; a change closes a pending consent sheet.
-    void setQuestion(const QString& question);
-    // The preparation under review; the consent sheet is open while it is present.
-    const std::optional<PreparedSynthesis>& pendingConfirmation() const { return pendingConfirmation_; }
-    // A synthesis runs.
-    bool isRunning() const { return task_.has_value(); }
-    const std::optional<QString>& errorMessage() const { return errorMessage_; }
-    // The excerpt the excerpt sheet shows.
-    const std::optional<SynthesisEvidence>& selectedSource() const { return selectedSource_; }
-    void setSelectedSource(std::optional<SynthesisEvidence> source);
-    // Whether the selected provider's key is stored, as last tested.
-    bool hasStoredProviderKey() const { return hasStoredProviderKey_; }
-
-    // -- Provider and preparation --
-
-    // The configuration the settings and the key flag give now; recomputed on every call.
-    std::optional<ProviderConfiguration> providerConfiguration() const;
-    // "OpenAI|gpt-4o|https://…/v1|true", or "unavailable" without a configuration. A change after
-    // the first key test closes a pending consent sheet and says so in the error line.
-    QString availabilityFingerprint() const;
-    // The request the question and the selection give for the configuration, with its outbound
-    // disclosure. Stores nothing. Throws StudyWorkflowError::noEvidenceSelected without a
-    // selection or when its text version is gone, and the errors of the store, the request and the
-    // disclosure.
-    PreparedSynthesis prepare(const ProviderConfiguration& configuration) const;
-    // prepare() with the current configuration; none when there is none or preparing fails.
-    std::optional<PreparedSynthesis> currentPreparation() const;
-
-    // -- Actions --
-
-    // "Review and Run": prepares and opens the consent sheet, or shows why it could not.
-    void reviewAndRun();
-    // The consent sheet's confirmation: closes it, clears the error line and runs the synthesis.
-    void startSynthesis(const PreparedSynthesis& prepared);
-    // The consent sheet's "Cancel": closes it; nothing else changes.
-    void dismissConfirmation();
-    // Asks the run in flight to stop; it ends "cancelled" once the provider call gives up.
-    void cancelSynthesis();
-    // Prepares a retry of the run with its stored excerpts and question and opens the consent
-    // sheet, or shows why it could not. The run itself never changes.
-    void prepareRetry(const SynthesisRunEntity& run);
-    // Why the run may not be retried now; none when it may.
-    std::optional<QString> retryReviewReason(const SynthesisRunEntity& run) const;
-
-    // -- Runs and results --
-
-    // The project's runs, newest first.
-    std::vector<std::shared_ptr<SynthesisRunEntity>> projectRuns() const;
-    // The result's statements with their section labels: claims, methods, findings, gaps, then
-    // uncertainties.
-    static std::vector<std::pair<QString, EvidenceSynthesisClaim>>
-    resultSections(const EvidenceSynthesisResult& result);
-    // The run's stored excerpts that the ids name, in stored order, each once.
-    static std::vector<SynthesisEvidence> citedEvidence(const std::vector<std::string>& evidenceIDs,
-                                                        const SynthesisRunEntity& run);
-    // SHA-256, in lower-case hexadecimal, of the lines "id|text" joined by line feeds.
-    static QString scopeHash(const std::vector<SynthesisEvidence>& evidence);
+    ModelSynthesisModel& model() const { return *model_; }
 
     // -- Widgets, for the host's layout and for tests --
 
@@ -198,70 +65,29 @@ public:
     QDialog* consentSheet() const { return consentSheet_; }
     QDialog* excerptSheet() const { return excerptSheet_; }
 
-signals:
-    // Anything the panel shows changed.
-    void stateChanged();
-    // A synthesis run ended, by any path.
-    void synthesisFinished();
-    // The key flag was tested again.
-    void providerKeyChecked();
-
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // What a run needs that outlives the panel.
-    struct RunEnvironment {
-        std::shared_ptr<ResearchProject> project;
-        AppSettings& settings;
-        StoreContext& context;
-        Services services;
-    };
+    QWidget* makeQuestionField();
+    QWidget* makeProviderRow();
+    QWidget* makeActionRow();
+    QWidget* makeErrorRow();
+    QWidget* makeHistory();
+    // The list of runs and the chosen run's detail, shown while the history is expanded.
+    QWidget* makeHistoryContent();
+    void connectModel();
 
-    static QCoro::Task<> runSynthesis(QPointer<ModelSynthesisPanel> panel, PreparedSynthesis prepared,
-                                      RunEnvironment environment, std::optional<ProviderConfiguration> configuration,
-                                      std::stop_token stopToken, QUuid taskID);
-    static QCoro::Task<> testKey(QPointer<ModelSynthesisPanel> panel, QString providerRawValue, std::uint64_t check);
-
-    static std::optional<ProviderConfiguration> configurationFor(const AppSettings& settings, bool hasStoredKey,
-                                                                 const QString& openAIBaseURL);
-    PreparedSynthesis buildPreparation(const ProviderConfiguration& configuration, EvidenceSynthesisRequest request,
-                                       std::optional<QUuid> retryOfID) const;
-
-    void refreshKeyFlag();
-    void finishKeyCheck(std::uint64_t check, bool hasKey);
-    void checkAvailability();
-    void setPendingConfirmation(std::optional<PreparedSynthesis> prepared);
-    void setErrorMessage(std::optional<QString> message);
-    void finishTask(const QUuid& taskID);
     void showState();
     void showHistory();
-    void openConsentSheet();
-    void closeConsentSheet();
-    void openExcerptSheet();
     void showRunDetail();
-    std::optional<QString> retryReviewReason(const SynthesisRunEntity& run,
-                                             const std::optional<PreparedSynthesis>& current,
-                                             const std::optional<ProviderConfiguration>& configuration) const;
+    void addResult(const SynthesisRunEntity& run);
+    void addRetry(const SynthesisRunEntity& run, const std::optional<QString>& reason);
+    void showConsentSheet();
+    void showExcerptSheet();
 
-    std::shared_ptr<ResearchProject> project_;
-    AppSettings& settings_;
-    StudyWorkflowController& workflow_;
-    StoreContext& context_;
-    Services services_;
-
-    QString question_ = defaultQuestion;
-    std::optional<PreparedSynthesis> pendingConfirmation_;
-    // The run in flight: its stop and its id.
-    std::optional<std::pair<std::stop_source, QUuid>> task_;
-    std::optional<QString> errorMessage_;
-    std::optional<SynthesisEvidence> selectedSource_;
-    bool hasStoredProviderKey_ = false;
-    // The key tests asked for and the last one applied; a later answer wins.
-    std::uint64_t keyChecksAsked_ = 0;
-    // The fingerprint last seen; none until the first key test has answered.
-    std::optional<QString> shownFingerprint_;
+    ModelSynthesisModel* model_;
 
     QPlainTextEdit* questionField_;
     QLabel* providerLabel_;

@@ -110,9 +110,9 @@ protected:
 
     StoreContext& context() { return app.context(); }
 
-    ModelSynthesisPanel::Services services()
+    ModelSynthesisModel::Services services()
     {
-        ModelSynthesisPanel::Services result;
+        ModelSynthesisModel::Services result;
         result.hasStoredKey = [this](const QString&) { return keyStored.load(); };
         result.readKey = [](const QString&) { return QStringLiteral("sk-test"); };
         result.openAIBaseURL = "https://127.0.0.1:1/v1"; // nothing leaves this computer
@@ -121,11 +121,11 @@ protected:
     }
 
     // A shown panel whose first key test has answered.
-    std::unique_ptr<ModelSynthesisPanel> openPanel(std::optional<ModelSynthesisPanel::Services> custom = std::nullopt)
+    std::unique_ptr<ModelSynthesisPanel> openPanel(std::optional<ModelSynthesisModel::Services> custom = std::nullopt)
     {
         auto panel =
             std::make_unique<ModelSynthesisPanel>(project, settings, workflow, context(), custom.value_or(services()));
-        QSignalSpy checked(panel.get(), &ModelSynthesisPanel::providerKeyChecked);
+        QSignalSpy checked(&panel->model(), &ModelSynthesisModel::providerKeyChecked);
         panel->resize(640, 480);
         panel->show();
         // The answer may come at once, while the panel is being shown.
@@ -138,20 +138,21 @@ protected:
     {
         EXPECT_TRUE(panel.reviewButton().isEnabled());
         panel.reviewButton().click();
-        EXPECT_TRUE(panel.pendingConfirmation().has_value()) << panel.errorMessage().value_or("").toStdString();
+        EXPECT_TRUE(panel.model().pendingConfirmation().has_value())
+            << panel.model().errorMessage().value_or("").toStdString();
         EXPECT_NE(panel.consentSheet(), nullptr);
         return *panel.consentSheet();
     }
 
     static void waitForRun(ModelSynthesisPanel& panel, const std::function<void()>& start)
     {
-        QSignalSpy finished(&panel, &ModelSynthesisPanel::synthesisFinished);
+        QSignalSpy finished(&panel.model(), &ModelSynthesisModel::synthesisFinished);
         start();
-        EXPECT_TRUE(panel.isRunning() || finished.count() == 1);
+        EXPECT_TRUE(panel.model().isRunning() || finished.count() == 1);
         if (finished.isEmpty()) {
             ASSERT_TRUE(finished.wait(20000));
         }
-        EXPECT_FALSE(panel.isRunning());
+        EXPECT_FALSE(panel.model().isRunning());
     }
 
     // The runs as another window would read them from the store.
@@ -186,12 +187,12 @@ TEST_F(ModelSynthesisPanelTest, ALocalRunSucceedsWithItsEvidenceLinksStoredAndTh
     const auto panel = openPanel();
     EXPECT_EQ(panel->providerLabel().text(), "Local · llama");
     EXPECT_FALSE(panel->unavailableLabel().isVisible());
-    EXPECT_FALSE(panel->errorMessage());
+    EXPECT_FALSE(panel->model().errorMessage());
     EXPECT_FALSE(panel->historyToggle().isVisible()) << "no runs, no history";
 
     QDialog& sheet = review(*panel);
     const QString body = child<QPlainTextEdit>(sheet, "envelope")->toPlainText();
-    const std::string consentHash = panel->pendingConfirmation()->disclosure.consentHash;
+    const std::string consentHash = panel->model().pendingConfirmation()->disclosure.consentHash;
     EXPECT_EQ(labelText(sheet, "consentTitle"), "Review Local Synthesis");
     EXPECT_EQ(child<QPushButton>(sheet, "confirm")->text(), "Run Locally");
     EXPECT_EQ(child<QLabel>(sheet, "onlineNote"), nullptr);
@@ -213,8 +214,8 @@ TEST_F(ModelSynthesisPanelTest, ALocalRunSucceedsWithItsEvidenceLinksStoredAndTh
     EXPECT_EQ(QByteArray::fromStdString(requests[0].body), body.toUtf8());
     EXPECT_EQ(requests[0].path, "/v1/chat/completions");
     EXPECT_EQ(requests[0].header("Authorization"), "") << "no key for a local server";
-    EXPECT_FALSE(panel->errorMessage());
-    EXPECT_FALSE(panel->pendingConfirmation());
+    EXPECT_FALSE(panel->model().errorMessage());
+    EXPECT_FALSE(panel->model().pendingConfirmation());
 
     const auto runs = storedRuns();
     ASSERT_EQ(runs.size(), 1u);
@@ -223,7 +224,7 @@ TEST_F(ModelSynthesisPanelTest, ALocalRunSucceedsWithItsEvidenceLinksStoredAndTh
     EXPECT_TRUE(run.completedAt());
     EXPECT_FALSE(run.errorMessage());
     EXPECT_FALSE(run.retryOfID());
-    EXPECT_EQ(run.question(), ModelSynthesisPanel::defaultQuestion);
+    EXPECT_EQ(run.question(), ModelSynthesisModel::defaultQuestion());
     EXPECT_EQ(run.provider(), "OpenAI-compatible");
     EXPECT_EQ(run.model(), "llama");
     EXPECT_EQ(run.requestHash(), QString::fromStdString(consentHash));
@@ -231,7 +232,7 @@ TEST_F(ModelSynthesisPanelTest, ALocalRunSucceedsWithItsEvidenceLinksStoredAndTh
     ASSERT_TRUE(run.project());
     EXPECT_EQ(run.project()->id(), project->id());
     // The excerpts sent are stored, and the result's statements link to them.
-    const auto cited = ModelSynthesisPanel::citedEvidence(
+    const auto cited = ModelSynthesisModel::citedEvidence(
         {evidenceID(5, 1).toStdString(), "unknown", evidenceID(3, 0).toStdString()}, run);
     ASSERT_EQ(cited.size(), 2u);
     EXPECT_EQ(cited[0].id, evidenceID(3, 0).toStdString());
@@ -239,7 +240,7 @@ TEST_F(ModelSynthesisPanelTest, ALocalRunSucceedsWithItsEvidenceLinksStoredAndTh
     EXPECT_EQ(cited[0].documentTitle, "Dose Trial");
     EXPECT_EQ(cited[1].pageNumber, 5);
     ASSERT_TRUE(run.result());
-    const auto sections = ModelSynthesisPanel::resultSections(*run.result());
+    const auto sections = ModelSynthesisModel::resultSections(*run.result());
     ASSERT_EQ(sections.size(), 2u);
     EXPECT_EQ(sections[0].first, "Claim");
     EXPECT_EQ(sections[1].first, "Finding");
@@ -259,7 +260,7 @@ TEST_F(ModelSynthesisPanelTest, ALocalRunSucceedsWithItsEvidenceLinksStoredAndTh
     EXPECT_EQ(labelText(*panel->excerptSheet(), "excerptDetails"),
               "Page 5 · the excerpt as it was sent, 15 characters");
     child<QPushButton>(*panel->excerptSheet(), "done")->click();
-    EXPECT_FALSE(panel->selectedSource());
+    EXPECT_FALSE(panel->model().selectedSource());
     EXPECT_EQ(panel->excerptSheet(), nullptr);
 }
 
@@ -305,7 +306,7 @@ TEST_F(ModelSynthesisPanelTest, EachFailureOfTheServerEndsTheRunWithItsOwnSenten
         c.arrange();
         const auto panel = openPanel();
         waitForRun(*panel, [&] { child<QPushButton>(review(*panel), "confirm")->click(); });
-        EXPECT_EQ(panel->errorMessage(), QString(c.message));
+        EXPECT_EQ(panel->model().errorMessage(), QString(c.message));
         const auto runs = storedRuns();
         ASSERT_FALSE(runs.empty());
         EXPECT_EQ(runs.back()->status(), "failed");
@@ -320,18 +321,18 @@ TEST_F(ModelSynthesisPanelTest, SettingsChangedAfterConfirmingEndTheRunFailedWit
 {
     const auto panel = openPanel();
     review(*panel);
-    const ModelSynthesisPanel::PreparedSynthesis confirmed = *panel->pendingConfirmation();
+    const ModelSynthesisModel::PreparedSynthesis confirmed = *panel->model().pendingConfirmation();
 
     settings.setDirectModelCompatible("llama-2");
     // The change itself closes the sheet and says why.
-    EXPECT_FALSE(panel->pendingConfirmation());
+    EXPECT_FALSE(panel->model().pendingConfirmation());
     EXPECT_EQ(panel->consentSheet(), nullptr);
-    EXPECT_EQ(panel->errorMessage(), ModelSynthesisPanel::availabilityChangedMessage);
+    EXPECT_EQ(panel->model().errorMessage(), ModelSynthesisModel::availabilityChangedMessage());
 
     // A confirmation that still arrives is checked against the settings of the moment.
-    waitForRun(*panel, [&] { panel->startSynthesis(confirmed); });
+    waitForRun(*panel, [&] { panel->model().startSynthesis(confirmed); });
     EXPECT_TRUE(server.requests().empty());
-    EXPECT_EQ(panel->errorMessage(), kConsentMessage);
+    EXPECT_EQ(panel->model().errorMessage(), kConsentMessage);
     EXPECT_TRUE(panel->errorLabel().isVisible());
     EXPECT_EQ(panel->errorLabel().text(), kConsentMessage);
     const auto runs = storedRuns();
@@ -345,13 +346,13 @@ TEST_F(ModelSynthesisPanelTest, AVanishedLocalConfigurationHasItsOwnMessage)
 {
     const auto panel = openPanel();
     review(*panel);
-    const ModelSynthesisPanel::PreparedSynthesis confirmed = *panel->pendingConfirmation();
+    const ModelSynthesisModel::PreparedSynthesis confirmed = *panel->model().pendingConfirmation();
     settings.setDirectCompatibleBaseURL("");
     EXPECT_TRUE(panel->unavailableLabel().isVisible());
 
-    waitForRun(*panel, [&] { panel->startSynthesis(confirmed); });
+    waitForRun(*panel, [&] { panel->model().startSynthesis(confirmed); });
     const QString message = "The local synthesis server is no longer configured in Settings.";
-    EXPECT_EQ(panel->errorMessage(), message);
+    EXPECT_EQ(panel->model().errorMessage(), message);
     const auto runs = storedRuns();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0]->status(), "failed");
@@ -364,7 +365,7 @@ TEST_F(ModelSynthesisPanelTest, ARetrySendsTheStoredExcerptsAgainAsANewRunNaming
     failuresLeft = 1;
     const auto panel = openPanel();
     waitForRun(*panel, [&] { child<QPushButton>(review(*panel), "confirm")->click(); });
-    ASSERT_TRUE(panel->errorMessage());
+    ASSERT_TRUE(panel->model().errorMessage());
     auto runs = storedRuns();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0]->status(), "failed");
@@ -391,15 +392,15 @@ TEST_F(ModelSynthesisPanelTest, ARetrySendsTheStoredExcerptsAgainAsANewRunNaming
     ASSERT_TRUE(retries[0]->isEnabled());
 
     retries[0]->click();
-    ASSERT_TRUE(panel->pendingConfirmation());
-    EXPECT_EQ(panel->pendingConfirmation()->retryOfID, failedID);
+    ASSERT_TRUE(panel->model().pendingConfirmation());
+    EXPECT_EQ(panel->model().pendingConfirmation()->retryOfID, failedID);
     QDialog& sheet = *panel->consentSheet();
     EXPECT_EQ(labelText(sheet, "purpose"), "Purpose: Evidence-cited research synthesis");
-    EXPECT_EQ(labelText(sheet, "consentQuestion"), "Question: " + ModelSynthesisPanel::defaultQuestion);
+    EXPECT_EQ(labelText(sheet, "consentQuestion"), "Question: " + ModelSynthesisModel::defaultQuestion());
     const QString body = child<QPlainTextEdit>(sheet, "envelope")->toPlainText();
     waitForRun(*panel, [&] { child<QPushButton>(sheet, "confirm")->click(); });
 
-    EXPECT_FALSE(panel->errorMessage()) << "confirming cleared the earlier failure";
+    EXPECT_FALSE(panel->model().errorMessage()) << "confirming cleared the earlier failure";
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].body, requests[0].body) << "the same excerpts, question and scope";
@@ -420,8 +421,8 @@ TEST_F(ModelSynthesisPanelTest, ARunWhoseRecordCannotBeSavedSendsNothing)
     app.refuseWrites(true);
     waitForRun(*panel, [&] { child<QPushButton>(sheet, "confirm")->click(); });
     app.refuseWrites(false);
-    ASSERT_TRUE(panel->errorMessage());
-    EXPECT_TRUE(panel->errorMessage()->startsWith("Quillbrae couldn't save its data store"));
+    ASSERT_TRUE(panel->model().errorMessage());
+    EXPECT_TRUE(panel->model().errorMessage()->startsWith("Quillbrae couldn't save its data store"));
     EXPECT_TRUE(server.requests().empty());
     EXPECT_TRUE(storedRuns().empty());
     EXPECT_TRUE(panel->reviewButton().isEnabled());
@@ -435,10 +436,10 @@ TEST_F(ModelSynthesisPanelTest, ARetryOfAnotherModelAsksForAFreshReview)
     settings.setDirectModelCompatible("llama-2");
     const auto runs = storedRuns();
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(panel->retryReviewReason(*runs[0]), "The question or selected evidence changed.");
-    panel->prepareRetry(*runs[0]);
-    EXPECT_FALSE(panel->pendingConfirmation());
-    EXPECT_EQ(panel->errorMessage(), kConsentMessage);
+    EXPECT_EQ(panel->model().retryReviewReason(*runs[0]), "The question or selected evidence changed.");
+    panel->model().prepareRetry(*runs[0]);
+    EXPECT_FALSE(panel->model().pendingConfirmation());
+    EXPECT_EQ(panel->model().errorMessage(), kConsentMessage);
 }
 
 TEST_F(ModelSynthesisPanelTest, CancellingEndsTheRunCancelled)
@@ -447,9 +448,9 @@ TEST_F(ModelSynthesisPanelTest, CancellingEndsTheRunCancelled)
     server.serve("POST", "/v1/chat/completions", held.handler());
     const auto panel = openPanel();
     QDialog& sheet = review(*panel);
-    QSignalSpy finished(panel.get(), &ModelSynthesisPanel::synthesisFinished);
+    QSignalSpy finished(&panel->model(), &ModelSynthesisModel::synthesisFinished);
     child<QPushButton>(sheet, "confirm")->click();
-    ASSERT_TRUE(panel->isRunning());
+    ASSERT_TRUE(panel->model().isRunning());
     EXPECT_TRUE(panel->cancelButton().isVisible());
     EXPECT_TRUE(panel->progressIndicator().isVisible());
     EXPECT_FALSE(panel->reviewButton().isEnabled());
@@ -461,7 +462,7 @@ TEST_F(ModelSynthesisPanelTest, CancellingEndsTheRunCancelled)
     EXPECT_EQ(runs[0]->status(), "cancelled");
     const QString cancelled = "You cancelled this synthesis before the model answered.";
     EXPECT_EQ(runs[0]->errorMessage(), cancelled);
-    EXPECT_EQ(panel->errorMessage(), cancelled);
+    EXPECT_EQ(panel->model().errorMessage(), cancelled);
     EXPECT_FALSE(panel->cancelButton().isVisible());
 }
 
@@ -472,16 +473,16 @@ TEST_F(ModelSynthesisPanelTest, OpeningWithAStoredKeyShowsNoAvailabilityChange)
     settings.setDirectModelOpenAI("gpt-test");
     const auto panel = openPanel();
     EXPECT_EQ(panel->providerLabel().text(), "Hosted · OpenAI · gpt-test");
-    EXPECT_FALSE(panel->errorMessage());
-    EXPECT_EQ(panel->availabilityFingerprint(), "OpenAI|gpt-test|https://127.0.0.1:1/v1|true");
+    EXPECT_FALSE(panel->model().errorMessage());
+    EXPECT_EQ(panel->model().availabilityFingerprint(), "OpenAI|gpt-test|https://127.0.0.1:1/v1|true");
 
     // The key removed while the panel is open: that is a change.
     keyStored = false;
-    QSignalSpy checked(panel.get(), &ModelSynthesisPanel::providerKeyChecked);
+    QSignalSpy checked(&panel->model(), &ModelSynthesisModel::providerKeyChecked);
     emit APIKeyStoreNotifier::shared().apiKeyStoreDidChange("app.quillbrae.macos.provider.openai");
     ASSERT_TRUE(!checked.isEmpty() || checked.wait(5000));
-    EXPECT_EQ(panel->errorMessage(), ModelSynthesisPanel::availabilityChangedMessage);
-    EXPECT_EQ(panel->availabilityFingerprint(), "unavailable");
+    EXPECT_EQ(panel->model().errorMessage(), ModelSynthesisModel::availabilityChangedMessage());
+    EXPECT_EQ(panel->model().availabilityFingerprint(), "unavailable");
     EXPECT_TRUE(panel->unavailableLabel().isVisible());
     EXPECT_FALSE(panel->reviewButton().isVisible());
 }
@@ -500,7 +501,7 @@ TEST_F(ModelSynthesisPanelTest, AHostedRunIsRefusedWhileOnlineLookupsAreOff)
               "Online lookups must remain enabled. This approval applies only to "
               "this provider, model, and evidence selection.");
     waitForRun(*panel, [&] { child<QPushButton>(sheet, "confirm")->click(); });
-    EXPECT_EQ(panel->errorMessage(), "Online lookups are disabled in Settings.");
+    EXPECT_EQ(panel->model().errorMessage(), "Online lookups are disabled in Settings.");
     const auto runs = storedRuns();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0]->status(), "failed");
@@ -513,50 +514,50 @@ TEST_F(ModelSynthesisPanelTest, UnsupportedProvidersOfferNothing)
         SCOPED_TRACE(provider);
         settings.setDirectProviderRawValue(provider);
         const auto panel = openPanel();
-        EXPECT_FALSE(panel->providerConfiguration());
+        EXPECT_FALSE(panel->model().providerConfiguration());
         EXPECT_TRUE(panel->unavailableLabel().isVisible());
         EXPECT_FALSE(panel->reviewButton().isVisible());
-        EXPECT_EQ(panel->availabilityFingerprint(), "unavailable");
+        EXPECT_EQ(panel->model().availabilityFingerprint(), "unavailable");
     }
     // A remote host over plain http is never offered, key or not.
     settings.setDirectProviderRawValue("openAICompatible");
     settings.setDirectCompatibleBaseURL("http://api.example.com/v1");
     keyStored = true;
-    EXPECT_FALSE(openPanel()->providerConfiguration());
+    EXPECT_FALSE(openPanel()->model().providerConfiguration());
 }
 
 TEST_F(ModelSynthesisPanelTest, TheQuestionAndTheSelectionGateTheReviewAndCloseTheSheet)
 {
     const auto panel = openPanel();
-    panel->setQuestion(" \n ");
+    panel->model().setQuestion(" \n ");
     EXPECT_FALSE(panel->reviewButton().isEnabled());
     panel->questionField().setPlainText("  Does dose matter?  ");
-    EXPECT_EQ(panel->question(), "  Does dose matter?  ");
+    EXPECT_EQ(panel->model().question(), "  Does dose matter?  ");
     EXPECT_TRUE(panel->reviewButton().isEnabled());
 
     review(*panel);
-    EXPECT_EQ(panel->pendingConfirmation()->request.question(), "Does dose matter?");
-    panel->setQuestion("Does timing matter?");
-    EXPECT_FALSE(panel->pendingConfirmation());
+    EXPECT_EQ(panel->model().pendingConfirmation()->request.question(), "Does dose matter?");
+    panel->model().setQuestion("Does timing matter?");
+    EXPECT_FALSE(panel->model().pendingConfirmation());
     EXPECT_EQ(panel->consentSheet(), nullptr);
-    EXPECT_FALSE(panel->errorMessage());
+    EXPECT_FALSE(panel->model().errorMessage());
 
     review(*panel);
     workflow.setPageSelected(false, {3, 0, 14}, artifact->id());
-    EXPECT_FALSE(panel->pendingConfirmation()) << "a selection change closes the sheet";
+    EXPECT_FALSE(panel->model().pendingConfirmation()) << "a selection change closes the sheet";
 
     workflow.setPageSelected(false, {5, 0, 15}, artifact->id());
     EXPECT_FALSE(panel->reviewButton().isEnabled());
     // A selection whose text version is gone.
     workflow.setPageSelected(true, {1, 0, 3}, QUuid::createUuid());
     panel->reviewButton().click();
-    EXPECT_EQ(panel->errorMessage(), "Select at least one page of evidence before synthesizing.");
+    EXPECT_EQ(panel->model().errorMessage(), "Select at least one page of evidence before synthesizing.");
 }
 
 TEST_F(ModelSynthesisPanelTest, ThePreparedEvidenceIsNamedByArtifactPageAndPosition)
 {
     const auto panel = openPanel();
-    const auto prepared = panel->prepare(*panel->providerConfiguration());
+    const auto prepared = panel->model().prepare(*panel->model().providerConfiguration());
     const auto& evidence = prepared.request.evidence();
     ASSERT_EQ(evidence.size(), 2u);
     EXPECT_EQ(evidence[0].id, evidenceID(3, 0).toStdString());
@@ -568,7 +569,7 @@ TEST_F(ModelSynthesisPanelTest, ThePreparedEvidenceIsNamedByArtifactPageAndPosit
                   QCryptographicHash::Sha256)
                   .toHex()
                   .toStdString());
-    EXPECT_EQ(ModelSynthesisPanel::scopeHash({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(ModelSynthesisModel::scopeHash({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(prepared.request.purpose(), "Evidence-cited research synthesis");
 }
 
@@ -591,6 +592,37 @@ TEST_F(ModelSynthesisPanelTest, ShowingThePanelSweepsRunsLeftPending)
     EXPECT_EQ(row.data(SynthesisHistoryModel::errorRole), "The previous synthesis was interrupted before completion.");
     EXPECT_EQ(panel->runDetail().findChild<QLabel*>("runError")->text(),
               "The previous synthesis was interrupted before completion.");
+}
+
+// The model alone, with no widget showing it: its signals carry the review and the run.
+TEST_F(ModelSynthesisPanelTest, TheModelAloneHoldsTheReviewRunsAndRecordsTheSynthesis)
+{
+    ModelSynthesisModel model(project, settings, workflow, context(), services());
+    QSignalSpy reviews(&model, &ModelSynthesisModel::pendingConfirmationChanged);
+    QSignalSpy stored(&model, &ModelSynthesisModel::runStored);
+    QSignalSpy finished(&model, &ModelSynthesisModel::synthesisFinished);
+    ASSERT_TRUE(model.canReview());
+    model.reviewAndRun();
+    ASSERT_TRUE(model.pendingConfirmation()) << model.errorMessage().value_or("").toStdString();
+    EXPECT_EQ(reviews.count(), 1);
+
+    model.startSynthesis(*model.pendingConfirmation());
+    EXPECT_FALSE(model.pendingConfirmation());
+    EXPECT_EQ(reviews.count(), 2);
+    EXPECT_TRUE(model.isRunning());
+    EXPECT_FALSE(model.canReview()) << "one run at a time";
+    ASSERT_EQ(stored.count(), 1) << "stored before anything is sent";
+    EXPECT_EQ(storedRuns().at(0)->status(), "pending");
+
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(model.isRunning());
+    EXPECT_FALSE(model.errorMessage());
+    const auto runs = model.projectRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(stored.at(0).at(0).toUuid(), runs[0]->id());
+    EXPECT_EQ(runs[0]->status(), "succeeded");
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_TRUE(model.canReview());
 }
 
 } // namespace
