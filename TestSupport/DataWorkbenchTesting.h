@@ -10,15 +10,14 @@
 #include "ResearchEntities/DatasetEntity.h"
 #include "ScriptedAnalysisService.h"
 #include "ScriptedComparisonService.h"
+#include "TaskWaiting.h"
 #include "TemporaryAppStore.h"
 #include "TemporaryDirectory.h"
 
 #include "Platform/Cancellation.h"
 #include "Tabular/TabularDataset.h"
 
-#include <QCoreApplication>
 #include <QSettings>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
@@ -90,14 +89,6 @@ private:
 inline QCoro::Task<std::optional<QUrl>> chosenAtOnce(std::optional<QUrl> file)
 {
     co_return file;
-}
-
-// Lets every run on the thread pool end and the main thread take in what they delivered.
-inline void drainRuns()
-{
-    QThreadPool::globalInstance()->waitForDone();
-    for (int round = 0; round < 3; ++round)
-        QCoreApplication::sendPostedEvents();
 }
 
 // A project in a temporary app store, files to import ("trial.csv" of two rows, and "notes.txt",

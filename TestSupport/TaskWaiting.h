@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 #include <qcoro/qcorotask.h>
 
 #include <exception>
@@ -49,6 +52,15 @@ inline void waitForTask(QCoro::Task<> task)
         co_await inner;
         co_return true;
     }(std::move(task)));
+}
+
+// Lets every run on the thread pool end and the main thread take in what they delivered: a run's
+// end reaches the main thread as a posted event, and what that event starts posts at most a few more.
+inline void drainRuns()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents();
 }
 
 } // namespace quillbrae::testing

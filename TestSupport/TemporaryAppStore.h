@@ -27,6 +27,19 @@ public:
     // A second context on the same store, as another window would see what was saved.
     std::unique_ptr<StoreContext> freshContext() { return std::make_unique<StoreContext>(store_); }
 
+    // The object as a later reading of the store finds it, fetched by a context of its own (kept
+    // until the next call, for the payloads it reads on first use); null when it was not saved.
+    template <class T>
+    std::shared_ptr<T> storedCopy(const T& object)
+    {
+        reader_ = freshContext();
+        for (const std::shared_ptr<T>& found : reader_->fetchAll<T>()) {
+            if (found->id() == object.id())
+                return found;
+        }
+        return nullptr;
+    }
+
     // Makes every save fail (with ObjectStoreError), or lets saves through again.
     void refuseWrites(bool refuse)
     {
@@ -37,6 +50,7 @@ private:
     TemporaryDirectory folder_;
     ObjectStore store_{QString::fromStdString((folder_ / "Quillbrae.sqlite").string()), sharedSchema()};
     StoreContext context_{store_};
+    std::unique_ptr<StoreContext> reader_;
 };
 
 // A library document the user accepted under the title, inserted into the context, not saved.

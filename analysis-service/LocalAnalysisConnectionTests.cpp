@@ -144,9 +144,17 @@ TEST(LocalAnalysisConnection, StopsServingWhenTheAppCloses)
     ServedConnection connection;
     connection.send(LocalAnalysisFrame::call(
         FrameKind::execute, 1, requestBlob(LocalAnalysisOperation::diagnosticDelay, UUID::random().uuidString())));
+    EXPECT_EQ(connection.receive(), LocalAnalysisFrame::progress(0.1));
     connection.closeApp();
-    // The running request is cancelled with the connection; serving ends with its tasks.
+    // The running request is cancelled with the connection, well within its time limit; serving
+    // ends with its tasks, whose last answer is written before the service's end closes. That
+    // answer says "cancelled", or is the empty answer of an executor already gone: no result.
     connection.finish();
+    const auto reply = connection.receive();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->callNumber, 1u);
+    EXPECT_TRUE(reply->body.empty() || outcome(reply->body) == "cancelled") << reply->body;
+    EXPECT_FALSE(connection.receive().has_value()) << "the connection ends after the answer";
 }
 
 TEST(LocalAnalysisConnection, EndsAConnectionWhoseFramingBreaks)

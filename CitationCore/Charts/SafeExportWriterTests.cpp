@@ -295,22 +295,25 @@ TEST(SafeExportWriter, FailingAnyOneCallOfAReplacementKeepsTheOldFile)
     }
 }
 
+// The folder refuses the partial file as a folder without write permission does, on purpose, so
+// that the superuser, whom no permission stops, sees the refusal too.
 TEST(SafeExportWriter, AFolderThatCannotBeWrittenLeavesNoFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into any folder";
     const TemporaryDirectory folder;
-    std::filesystem::create_directory(folder / "locked");
-    std::filesystem::permissions(folder / "locked",
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    SystemFileOperations operations;
+    // Opening the folder and looking the name up only read it; the third call makes the partial file.
+    RecordingFileOperations recording;
+    VisualizationExportService::writeSafely(recording, "x", folder / "probe.svg", {});
+    ASSERT_EQ(recording.opened.size(), 2u);
+    ASSERT_TRUE(recording.opened[1].ends_with(".partial")) << recording.opened[1];
+    std::filesystem::remove(folder / "probe.svg");
+
+    FailingFileOperations operations{3, EACCES};
     try {
-        VisualizationExportService::writeSafely(operations, "x", folder / "locked" / "chart.svg", {});
-        ADD_FAILURE() << "wrote into a read-only folder";
+        VisualizationExportService::writeSafely(operations, "x", folder / "chart.svg", {});
+        ADD_FAILURE() << "wrote into a folder that refused it";
     } catch (const FileOperationError& error) {
         EXPECT_EQ(error.errorNumber(), EACCES);
     }
-    std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_all);
     EXPECT_EQ(filesBelow(folder.path()), FileTree{});
 }
 

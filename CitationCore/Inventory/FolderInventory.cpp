@@ -219,7 +219,8 @@ std::vector<Entry> sortedByName(std::vector<Named<Entry>> entries)
 
 } // namespace
 
-FolderInventory::FolderInventory(DocumentTypePolicy policy) : policy_(policy)
+FolderInventory::FolderInventory(DocumentTypePolicy policy, std::shared_ptr<FileOperations> files)
+    : policy_(policy), files_(std::move(files))
 {
 }
 
@@ -244,7 +245,7 @@ FolderScanResult FolderInventory::scanIncludingSkipped(const std::filesystem::pa
         // A file chosen by itself counts even when hidden: hiding is a rule of folder walks.
         classifier.classifyFile(chosen.filename().native());
     } else {
-        FolderWalk walk = FolderWalk::below(chosen);
+        FolderWalk walk = FolderWalk::below(chosen, *files_);
         for (const std::string& relativePath : walk.regularFiles)
             classifier.classifyFile(relativePath);
         std::ranges::move(walk.skippedPaths, std::back_inserter(classifier.skipped()));

@@ -4,9 +4,11 @@
 #include "Inventory/DocumentTypePolicy.h"
 #include "Inventory/FolderScanResult.h"
 #include "Inventory/SkippedPath.h"
+#include "Platform/SystemFileOperations.h"
 #include "Platform/UniformType.h"
 
 #include <filesystem>
+#include <memory>
 #include <stop_token>
 #include <variant>
 #include <vector>
@@ -24,7 +26,9 @@ namespace quillbrae {
 // new identifier.
 class FolderInventory {
 public:
-    explicit FolderInventory(DocumentTypePolicy policy = {});
+    // Folders are opened through `files`.
+    explicit FolderInventory(DocumentTypePolicy policy = {},
+                             std::shared_ptr<FileOperations> files = std::make_shared<SystemFileOperations>());
 
     // The folder that the scan's relative paths start from: the parent of a chosen regular file
     // (not a symbolic link), otherwise the chosen path itself.
@@ -46,6 +50,7 @@ public:
 
 private:
     DocumentTypePolicy policy_;
+    std::shared_ptr<FileOperations> files_;
 };
 
 } // namespace quillbrae

@@ -3,6 +3,7 @@
 
 #include "Citation/ExtractorRegistry.h"
 #include "ExternalProgram.h"
+#include "FailingFileOperations.h"
 #include "Inventory/FileHashing.h"
 #include "Platform/Cancellation.h"
 #include "Platform/RegularFileError.h"
@@ -298,10 +299,11 @@ TEST(FolderInventory, ATreeOfAnyDepthIsWalkedWithThreeDescriptors)
     testing::writeFile(folder / "top.txt", "at the top");
 
     // The walk alone: the scan's hashing then opens several files at once, each on its own.
+    SystemFileOperations files;
     FolderWalk walk;
     {
         const DescriptorLimit limit(3);
-        walk = FolderWalk::below(folder.path());
+        walk = FolderWalk::below(folder.path(), files);
     }
     std::ranges::sort(walk.regularFiles);
     EXPECT_EQ(walk.regularFiles, (std::vector<std::string>{"branch/after.txt", "branch/" + bottom, "top.txt"}));
@@ -317,33 +319,40 @@ TEST(FolderInventory, AFolderThatCannotBeOpenedIsListedWithItsReason)
 
     // The walk alone, as above: classifying files needs descriptors of its own (the sanitizers'
     // type checks open a pipe), so only the opening of folders runs starved.
+    SystemFileOperations files;
     FolderWalk walk;
     {
         // The chosen folder takes the one descriptor left; its subfolder finds none.
         const DescriptorLimit limit(1);
-        walk = FolderWalk::below(folder.path());
+        walk = FolderWalk::below(folder.path(), files);
     }
     EXPECT_EQ(walk.regularFiles, std::vector<std::string>{"top.txt"});
     EXPECT_EQ(walk.skippedPaths, (std::vector<SkippedPath>{{"below", SkipReason::folderUnreadable, EMFILE}}));
 
     {
         const DescriptorLimit limit(0);
-        walk = FolderWalk::below(folder.path());
+        walk = FolderWalk::below(folder.path(), files);
     }
     EXPECT_TRUE(walk.regularFiles.empty());
     EXPECT_EQ(walk.skippedPaths, (std::vector<SkippedPath>{{".", SkipReason::folderUnreadable, EMFILE}}));
 }
 
+// The folder's opening is refused as the permissions refuse it, on purpose, so that the superuser,
+// whom no permission stops, sees the refusal too.
 TEST(FolderInventory, AFolderWithoutPermissionIsListedWithItsReason)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser opens folders whatever their permissions";
     TemporaryDirectory folder;
     fs::create_directory(folder / "locked");
     testing::writeFile(folder / "locked" / "inner.txt", "inner");
-    fs::permissions(folder / "locked", fs::perms::none);
-    const auto result = FolderInventory{}.scanIncludingSkipped(folder.path(), {});
-    fs::permissions(folder / "locked", fs::perms::owner_all);
+
+    // The scan opens the chosen folder, then the one inside it, and nothing else through the calls.
+    const auto counting = std::make_shared<FailingFileOperations>(0);
+    const auto opened = FolderInventory(DocumentTypePolicy{}, counting).scanIncludingSkipped(folder.path(), {});
+    ASSERT_EQ(counting->calls(), 2u);
+    ASSERT_EQ(opened.documents.size(), 1u) << "open, the folder gives its file";
+
+    const auto result = FolderInventory(DocumentTypePolicy{}, std::make_shared<FailingFileOperations>(2, EACCES))
+                            .scanIncludingSkipped(folder.path(), {});
     EXPECT_TRUE(result.documents.empty());
     EXPECT_EQ(result.skippedPaths, (std::vector<SkippedPath>{{"locked", SkipReason::folderUnreadable, EACCES}}));
 }

@@ -31,12 +31,16 @@ struct OpenedFolder {
 
 // Opens the folder `name` of the open folder `parent` (AT_FDCWD for a path). O_NONBLOCK: a FIFO
 // in a folder's place must not stall the scan.
-OpenedFolder openFolder(int parent, const char* name, bool followLink)
+OpenedFolder openFolder(FileOperations& files, int parent, const std::string& name, bool followLink)
 {
-    const int descriptor =
-        ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
-    if (descriptor < 0)
-        return {nullptr, errno};
+    int descriptor = -1;
+    try {
+        descriptor =
+            files.openAt(parent, name, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW))
+                .release();
+    } catch (const FileOperationError& error) {
+        return {nullptr, error.errorNumber()};
+    }
     DirectoryStream stream{::fdopendir(descriptor)};
     if (!stream) {
         const int error = errno;
@@ -90,9 +94,11 @@ struct Level {
 // following links. So the descriptors held do not grow with the depth of the tree.
 class Walker {
 public:
+    explicit Walker(FileOperations& files) : files_(files) { }
+
     FolderWalk walk(const std::filesystem::path& root)
     {
-        OpenedFolder opened = openFolder(AT_FDCWD, root.c_str(), true);
+        OpenedFolder opened = openFolder(files_, AT_FDCWD, root.native(), true);
         if (!opened.stream) {
             skip(SkippedPath::chosenFolder, SkipReason::folderUnreadable, opened.errorNumber);
             return std::move(result_);
@@ -120,7 +126,7 @@ private:
             return;
         const std::string name = level.subfolders[level.next++];
         const std::string relativePath = level.prefix + name;
-        OpenedFolder child = openFolder(::dirfd(currentFolder()), name.c_str(), false);
+        OpenedFolder child = openFolder(files_, ::dirfd(currentFolder()), name, false);
         if (!child.stream) {
             // A folder removed since it was listed has nothing left to list.
             if (child.errorNumber != ENOENT)
@@ -145,7 +151,7 @@ private:
         OpenedFolder opened;
         for (std::size_t depth = 1; depth <= index; ++depth) {
             opened =
-                openFolder(::dirfd(depth == 1 ? root_.get() : opened.stream.get()), levels_[depth].name.c_str(), false);
+                openFolder(files_, ::dirfd(depth == 1 ? root_.get() : opened.stream.get()), levels_[depth].name, false);
             if (!opened.stream) {
                 Level& level = levels_[index];
                 for (; level.next < level.subfolders.size(); ++level.next)
@@ -201,6 +207,7 @@ private:
         result_.skippedPaths.push_back({replacingInvalidUTF8(relativePath), reason, errorNumber});
     }
 
+    FileOperations& files_;
     DirectoryStream root_;
     // The open folder below the root, of levels_[openLevel_]; null while that is the root.
     DirectoryStream current_;
@@ -211,9 +218,9 @@ private:
 
 } // namespace
 
-FolderWalk FolderWalk::below(const std::filesystem::path& root)
+FolderWalk FolderWalk::below(const std::filesystem::path& root, FileOperations& files)
 {
-    return Walker().walk(root);
+    return Walker(files).walk(root);
 }
 
 } // namespace quillbrae

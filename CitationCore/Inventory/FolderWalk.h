@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Inventory/SkippedPath.h"
+#include "Platform/SystemFileOperations.h"
 
 #include <filesystem>
 #include <string>
@@ -20,9 +21,9 @@ struct FolderWalk {
     // document, such as an .rtfd) are left out unlisted, as are symbolic links. FIFOs, devices and
     // sockets, names that are not valid UTF-8 and folders that cannot be opened or listed
     // (the root included, as SkippedPath::chosenFolder) are listed with their reasons. At most
-    // three folders are open at any time, however deep the tree. Throws FolderScanError when an
-    // entry of a folder cannot be described.
-    static FolderWalk below(const std::filesystem::path& root);
+    // three folders are open at any time, however deep the tree. Folders are opened through
+    // `files`. Throws FolderScanError when an entry of a folder cannot be described.
+    static FolderWalk below(const std::filesystem::path& root, FileOperations& files);
 };
 
 } // namespace quillbrae

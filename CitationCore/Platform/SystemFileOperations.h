@@ -9,6 +9,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace quillbrae {
@@ -47,6 +48,8 @@ public:
 
     int get() const noexcept { return descriptor_; }
     bool isOpen() const noexcept { return descriptor_ >= 0; }
+    // Gives the descriptor up unclosed, to an owner that closes it itself (fdopendir's stream).
+    int release() noexcept { return std::exchange(descriptor_, -1); }
 
 private:
     int descriptor_ = -1;

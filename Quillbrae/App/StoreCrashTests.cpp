@@ -2,6 +2,7 @@
 #include "Foundation/BatchEntity.h"
 #include "Foundation/DocumentEntity.h"
 #include "Store/ObjectStore.h"
+#include "Store/PayloadFiles.h"
 #include "Store/StoreContext.h"
 
 #include "Platform/SHA256Hasher.h"

@@ -1,6 +1,7 @@
 // Test-only: the drop shelf on a real X display, for the test that clicks its status icon. It
 // installs the shelf as three appearing main windows would, then reports on standard output
-// "installed" and each time the panel is shown or hidden ("panel shown", "panel hidden").
+// "installed" when the first status icon was the only one ever made, and each time the panel is
+// shown or hidden ("panel shown", "panel hidden").
 
 #include "Capture/DropShelfPopover.h"
 #include "Capture/DropShelfStatusController.h"
@@ -10,7 +11,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QSettings>
+#include <QSystemTrayIcon>
 
 #include <cstdio>
 
@@ -52,10 +55,19 @@ int main(int argc, char** argv)
     DropShelfStatusController controller(defaults);
     PanelWatcher watcher;
     controller.popover()->installEventFilter(&watcher);
+    // A second icon could only replace the first, which would then be gone.
+    QPointer<QSystemTrayIcon> first;
+    bool oneIcon = true;
     for (int window = 0; window < 3; ++window) {
         controller.install(store, navigation);
         controller.installStatusItem();
+        if (window == 0)
+            first = controller.statusItem();
+        oneIcon = oneIcon && first && controller.statusItem() == first;
     }
-    report(controller.statusItem() ? "installed" : "installed without a status area");
+    if (!controller.statusItem())
+        report("installed without a status area");
+    else
+        report(oneIcon ? "installed" : "installed another status icon");
     return QApplication::exec();
 }

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -480,18 +481,21 @@ TEST_F(CandidateReviewTest, TheShortcutsActOnlyOnTheFocusedCard)
     EXPECT_EQ(two.undoButton().shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
 
     // In a field with nothing of its own to undo, Ctrl+Z undoes the card's last stored edit. A
-    // button's shortcut clicks it as the keyboard does, with a short press.
+    // button's shortcut clicks it as the keyboard does: pressed at once, clicked when the short
+    // press ends, so a button the keys did not press is never clicked.
+    QSignalSpy pressed(&two.undoButton(), &QAbstractButton::pressed);
     QTest::keyClick(two.cellField(0, 1), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pressed.count(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return storedCell(*second, 0, 1) == integer(10); }, 2000));
     EXPECT_EQ(storedCell(*first, 0, 1), integer(11));
     QTest::keyClick(two.cellField(0, 1), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return storedCell(*second, 0, 1) == integer(21); }, 2000));
 
-    // Typing is undone by the field first.
+    // Typing is undone by the field first, without pressing the card's button.
     type(two.cellField(0, 1), "2", false);
     QTest::keyClick(two.cellField(0, 1), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(two.cellField(0, 1)->text(), "21");
-    QTest::qWait(200);
+    EXPECT_EQ(pressed.count(), 1);
     EXPECT_EQ(storedCell(*second, 0, 1), integer(21));
     EXPECT_TRUE(two.undoButton().isEnabled()) << "the card's edit was not undone";
 

@@ -203,16 +203,18 @@ TEST_F(DatasetComparisonPanelTest, TheReadinessLineTellsWhatTheChoiceAllows)
 TEST_F(DatasetComparisonPanelTest, TheShortcutRunsAComparisonOfTheNewerWithTheOlderAndShowsItsProgressAndSummary)
 {
     showView();
-    // Not ready: the shortcut does nothing.
+    // Not ready: the shortcut does nothing. A shortcut presses its button at once and clicks it
+    // when the short press it shows has ended, so a button the keys did not press is never clicked.
     toggle(firstSales);
-    // A shortcut clicks its button after a short delay, as the button shows itself pressed.
+    QSignalSpy pressed(&panel().runButton(), &QAbstractButton::pressed);
     QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    QTest::qWait(300);
+    EXPECT_EQ(pressed.count(), 0);
     EXPECT_FALSE(session().isComparing());
     EXPECT_FALSE(panel().progressBar().isVisible());
 
     toggle(secondSales);
     QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(pressed.count(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return session().isComparing(); }, 5000));
     EXPECT_FALSE(panel().runButton().isVisible());
     EXPECT_TRUE(panel().cancelButton().isVisible());
@@ -229,9 +231,9 @@ TEST_F(DatasetComparisonPanelTest, TheShortcutRunsAComparisonOfTheNewerWithTheOl
     EXPECT_EQ(comparisons.calls[0].leftLabel, "Sales v2");
     EXPECT_EQ(comparisons.calls[0].rightLabel, "Sales v1");
 
-    // While running, the shortcut starts nothing more.
+    // While running, the shortcut starts nothing more: it does not press the hidden button.
     QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    QTest::qWait(300);
+    EXPECT_EQ(pressed.count(), 1);
     EXPECT_EQ(comparisons.calls.size(), 1u);
 
     comparisons.report({0.157});
@@ -386,7 +388,8 @@ TEST_F(DatasetComparisonPanelTest, AColumnIsShownSideBySideReadOnceAndTheSummary
     QTest::mouseClick(columnButton("revenue"), Qt::LeftButton);
     ASSERT_NE(detail(), nullptr);
     ASSERT_NE(detail()->leftList(), nullptr);
-    QTest::qWait(50);
+    // A reading runs on the thread pool and tells its end through the main thread's queue.
+    testing::drainRuns();
     EXPECT_EQ(read.count(), 1);
 
     // A new comparison keeps the column chosen.

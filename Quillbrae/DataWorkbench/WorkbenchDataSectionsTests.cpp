@@ -417,7 +417,9 @@ TEST_F(WorkbenchDataSectionsTest, ACopyOfAChartWhoseVersionChangedIsRefusedWithA
     menuAction(0, "Duplicate")->trigger();
     ASSERT_NE(view->alert(), nullptr);
     EXPECT_FALSE(view->alert()->text().isEmpty());
-    QTest::qWait(50);
+    EXPECT_EQ(storedVisualizations().size(), 1u);
+    // The list reads the store again in a turn of the event loop after a save.
+    testing::drainRuns();
     EXPECT_EQ(savedTitles(), (QStringList{"Sales"}));
 }
 

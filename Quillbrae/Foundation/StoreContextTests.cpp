@@ -6,6 +6,8 @@
 #include "Store/ObjectStoreError.h"
 #include "Store/StoreAutosave.h"
 
+#include "FailingFileOperations.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -448,6 +450,79 @@ TEST_F(StoreContextTest, LargePayloadsLiveInFilesThatFollowTheirValue)
     EXPECT_TRUE(payloadFiles().isEmpty());
     reopen();
     EXPECT_EQ(context().fetchAll<BatchEntity>()[0]->destinationBookmarkData(), "small again");
+}
+
+// Every call the payload files make fails in turn while a large value is replaced and read back.
+// A failure of the opening, the save or the read is reported, and a failed save leaves the value
+// before it stored and no file of its own; only the removal of the replaced file, after the commit,
+// may fail unreported, and what it leaves the next opening removes.
+TEST_F(StoreContextTest, FailingAnyOneCallOfThePayloadFilesLosesNothing)
+{
+    const auto valueNumbered = [](std::size_t number) {
+        return QByteArray::number(qulonglong(number)).leftJustified(kLargePayload, '.');
+    };
+    auto batch = std::make_shared<BatchEntity>("Batch", "small", valueNumbered(0));
+    context().insert(batch);
+    context().save();
+
+    // Opens the store through `files`, replaces the value and reads it back; says whether the save
+    // succeeded, and rethrows what failed.
+    bool saved = false;
+    const auto replace = [&](const std::shared_ptr<FileOperations>& files, const QByteArray& value) {
+        saved = false;
+        ObjectStore store(path(), testSchema(), files);
+        StoreContext writer(store);
+        writer.fetchAll<BatchEntity>().front()->setDestinationBookmarkData(value);
+        writer.save();
+        saved = true;
+        StoreContext reader(store);
+        EXPECT_EQ(reader.fetchAll<BatchEntity>().front()->destinationBookmarkData(), value);
+    };
+    // The value a fresh store reads, through the real calls; that opening removes what no row names.
+    const auto storedValue = [&] {
+        ObjectStore store(path(), testSchema());
+        StoreContext reader(store);
+        return reader.fetchAll<BatchEntity>().front()->destinationBookmarkData();
+    };
+
+    const auto counting = std::make_shared<FailingFileOperations>(0);
+    replace(counting, valueNumbered(1));
+    const std::size_t callCount = counting->calls();
+    // Opening: the folder made or found, opened, listed. Saving: the new file opened, written and
+    // flushed, the folder flushed, the replaced file removed. Reading: opened, described, read.
+    ASSERT_EQ(callCount, 11u);
+
+    QByteArray before = valueNumbered(1);
+    std::size_t unreported = 0;
+    for (std::size_t failAt = 1; failAt <= callCount; ++failAt) {
+        SCOPED_TRACE("failing call " + std::to_string(failAt) + " of " + std::to_string(callCount));
+        const QByteArray value = valueNumbered(failAt + 1);
+        bool reported = false;
+        try {
+            replace(std::make_shared<FailingFileOperations>(failAt, EIO), value);
+        } catch (const ObjectStoreError& error) {
+            reported = true;
+            EXPECT_EQ(error.details().systemError, EIO);
+        }
+        unreported += reported ? 0 : 1;
+
+        // No file holds anything but a whole value, and a save that failed left no file of its own.
+        const QStringList files = payloadFiles();
+        for (const QString& name : files) {
+            QFile file(payloadFolder() + '/' + name);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            EXPECT_TRUE(bytes == before || (saved && bytes == value)) << name.toStdString();
+        }
+        if (!saved)
+            EXPECT_EQ(files.size(), 1);
+
+        EXPECT_EQ(storedValue(), saved ? value : before);
+        EXPECT_EQ(payloadFiles().size(), 1);
+        if (saved)
+            before = value;
+    }
+    EXPECT_EQ(unreported, 1u) << "only the removal of the replaced file fails unreported";
 }
 
 TEST_F(StoreContextTest, ListsLeavePayloadsUnreadUntilFirstUse)

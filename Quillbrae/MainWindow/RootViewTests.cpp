@@ -13,6 +13,7 @@
 
 #include "ScriptedLocalAnalysis.h"
 #include "StoreSummaryScreens.h"
+#include "TaskWaiting.h"
 #include "TemporaryAppStore.h"
 
 #include <QApplication>
@@ -422,10 +423,9 @@ TEST_F(RootViewTest, TheSelfTestRunsOnlyForTheExactSwitchAndShowsItsOutcome)
         makeView();
         auto* banner = view->findChild<QLabel*>("local-analysis-acceptance");
         ASSERT_NE(banner, nullptr);
-        if (!c.banner.isEmpty())
-            ASSERT_TRUE(QTest::qWaitFor([this] { return !view->localAnalysisAcceptance().isEmpty(); }));
-        else
-            settle();
+        // The check starts as the view is shown, runs on the thread pool and tells its end through
+        // the main thread's queue: once both are empty, a check that started has ended.
+        testing::drainRuns();
         EXPECT_EQ(analysis.calls, c.calls);
         EXPECT_EQ(view->localAnalysisAcceptance(), c.banner);
         EXPECT_EQ(banner->isVisible(), !c.banner.isEmpty());

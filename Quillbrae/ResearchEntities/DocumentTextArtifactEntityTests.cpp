@@ -1,5 +1,7 @@
 #include "ResearchEntities/DocumentTextArtifactEntity.h"
 
+#include "TemporaryAppStore.h"
+
 #include <QDateTime>
 
 #include <gtest/gtest.h>
@@ -15,12 +17,21 @@ std::shared_ptr<DocumentTextArtifactEntity> makeArtifact(QUuid documentID, std::
                                                         std::move(evidence), 1, true);
 }
 
-TEST(DocumentTextArtifactEntity, StartsCurrentWithTheGivenFields)
+// Each given field has a place of its own in the store: a later reading finds every one as given,
+// and the version current; sections and evidence not given stay absent.
+TEST(DocumentTextArtifactEntity, StartsCurrentAndTheStoreKeepsItsGivenFields)
 {
+    testing::TemporaryAppStore app;
     const QUuid documentID = QUuid::createUuid();
     const QDateTime before = QDateTime::currentDateTimeUtc();
-    const auto artifact = makeArtifact(documentID, QByteArray("[]"), QByteArray(R"([{"label":null}])"));
-    EXPECT_FALSE(artifact->id().isNull());
+    const auto given = makeArtifact(documentID, QByteArray("[]"), QByteArray(R"([{"label":null}])"));
+    const auto bare = makeArtifact(documentID, std::nullopt, std::nullopt);
+    app.context().insert(given);
+    app.context().insert(bare);
+    app.context().save();
+
+    const auto artifact = app.storedCopy(*given);
+    ASSERT_NE(artifact, nullptr);
     EXPECT_NE(artifact->id(), documentID);
     EXPECT_EQ(artifact->documentID(), documentID);
     EXPECT_EQ(artifact->sourceHash(), "source");
@@ -33,11 +44,13 @@ TEST(DocumentTextArtifactEntity, StartsCurrentWithTheGivenFields)
     EXPECT_EQ(artifact->versionNumber(), 1);
     EXPECT_TRUE(artifact->isCurrent());
     EXPECT_FALSE(artifact->supersededAt().has_value());
+    EXPECT_EQ(artifact->createdAt(), given->createdAt());
     EXPECT_GE(artifact->createdAt(), before);
 
-    const auto bare = makeArtifact(documentID, std::nullopt, std::nullopt);
-    EXPECT_FALSE(bare->sectionsData().has_value());
-    EXPECT_FALSE(bare->evidenceData().has_value());
+    const auto storedBare = app.storedCopy(*bare);
+    ASSERT_NE(storedBare, nullptr);
+    EXPECT_FALSE(storedBare->sectionsData().has_value());
+    EXPECT_FALSE(storedBare->evidenceData().has_value());
 }
 
 TEST(DocumentTextArtifactEntity, ASupersededVersionIsNeverCurrentAgain)

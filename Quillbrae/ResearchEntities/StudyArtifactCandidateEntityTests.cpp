@@ -1,5 +1,7 @@
 #include "ResearchEntities/StudyArtifactCandidateEntity.h"
 
+#include "TemporaryAppStore.h"
+
 #include <QDateTime>
 
 #include <gtest/gtest.h>
@@ -17,39 +19,53 @@ std::shared_ptr<StudyArtifactCandidateEntity> makeCandidate(QString kind, std::o
         "caption-pipe-grid-v2", std::move(payload));
 }
 
-TEST(StudyArtifactCandidateEntity, StartsPendingAndCurrentWithTheSixteenGivenFields)
+// Each given field has a place of its own in the store: a later reading finds every one as given,
+// and the candidate pending, current and not yet reviewed.
+TEST(StudyArtifactCandidateEntity, StartsPendingAndCurrentAndTheStoreKeepsItsSixteenGivenFields)
 {
+    testing::TemporaryAppStore app;
     const auto project = std::make_shared<ResearchProject>("P");
     const QUuid documentID = QUuid::createUuid();
     const QUuid artifactID = QUuid::createUuid();
     const QDateTime before = QDateTime::currentDateTimeUtc();
-    const StudyArtifactCandidateEntity candidate(
+    const auto given = std::make_shared<StudyArtifactCandidateEntity>(
         "identity", project, documentID, "source", 4, StudyArtifactCandidateKind::table, artifactID, 2, "x", "v",
         "caption-grid-v2", "Table 1", "Results", 0.8, "caption-pipe-grid-v2", QByteArray("{}"));
-    EXPECT_FALSE(candidate.id().isNull());
-    EXPECT_EQ(candidate.identity(), "identity");
-    EXPECT_EQ(candidate.project(), project);
-    EXPECT_EQ(candidate.documentID(), documentID);
-    EXPECT_EQ(candidate.sourceHash(), "source");
-    EXPECT_EQ(candidate.pageNumber(), 4);
-    EXPECT_EQ(candidate.kind(), "table");
-    EXPECT_EQ(candidate.textArtifactID(), artifactID);
-    EXPECT_EQ(candidate.textArtifactVersion(), 2);
-    EXPECT_EQ(candidate.extractorHash(), "x");
-    EXPECT_EQ(candidate.artifactExtractionVersion(), "v");
-    EXPECT_EQ(candidate.discoveryVersion(), "caption-grid-v2");
-    EXPECT_EQ(candidate.label(), "Table 1");
-    EXPECT_EQ(candidate.caption(), "Results");
-    EXPECT_EQ(candidate.confidence(), 0.8);
-    EXPECT_EQ(candidate.discoveryMethod(), "caption-pipe-grid-v2");
-    EXPECT_EQ(candidate.payloadData(), QByteArray("{}"));
-    EXPECT_EQ(candidate.state(), "pending");
-    EXPECT_TRUE(candidate.isCurrent());
-    EXPECT_GE(candidate.createdAt(), before);
-    EXPECT_FALSE(candidate.reviewedAt().has_value());
-    EXPECT_FALSE(candidate.acceptedDatasetVersionID().has_value());
+    const auto figure = makeCandidate(StudyArtifactCandidateKind::figure, std::nullopt);
+    app.context().insert(given);
+    app.context().insert(figure);
+    app.context().save();
 
-    EXPECT_FALSE(makeCandidate(StudyArtifactCandidateKind::figure, std::nullopt)->payloadData().has_value());
+    const auto candidate = app.storedCopy(*given);
+    ASSERT_NE(candidate, nullptr);
+    EXPECT_EQ(candidate->identity(), "identity");
+    ASSERT_NE(candidate->project(), nullptr);
+    EXPECT_EQ(candidate->project()->id(), project->id());
+    EXPECT_EQ(candidate->documentID(), documentID);
+    EXPECT_EQ(candidate->sourceHash(), "source");
+    EXPECT_EQ(candidate->pageNumber(), 4);
+    EXPECT_EQ(candidate->kind(), "table");
+    EXPECT_EQ(candidate->textArtifactID(), artifactID);
+    EXPECT_EQ(candidate->textArtifactVersion(), 2);
+    EXPECT_EQ(candidate->extractorHash(), "x");
+    EXPECT_EQ(candidate->artifactExtractionVersion(), "v");
+    EXPECT_EQ(candidate->discoveryVersion(), "caption-grid-v2");
+    EXPECT_EQ(candidate->label(), "Table 1");
+    EXPECT_EQ(candidate->caption(), "Results");
+    EXPECT_EQ(candidate->confidence(), 0.8);
+    EXPECT_EQ(candidate->discoveryMethod(), "caption-pipe-grid-v2");
+    EXPECT_EQ(candidate->payloadData(), QByteArray("{}"));
+    EXPECT_EQ(candidate->state(), "pending");
+    EXPECT_TRUE(candidate->isCurrent());
+    EXPECT_EQ(candidate->createdAt(), given->createdAt());
+    EXPECT_GE(candidate->createdAt(), before);
+    EXPECT_FALSE(candidate->reviewedAt().has_value());
+    EXPECT_FALSE(candidate->acceptedDatasetVersionID().has_value());
+
+    const auto storedFigure = app.storedCopy(*figure);
+    ASSERT_NE(storedFigure, nullptr);
+    EXPECT_EQ(storedFigure->kind(), "figure");
+    EXPECT_FALSE(storedFigure->payloadData().has_value());
 }
 
 TEST(StudyArtifactCandidateEntity, AcceptingATableNamesItsDatasetVersionAndAFigureNone)

@@ -1,5 +1,7 @@
 #include "ResearchEntities/SynthesisRunEntity.h"
 
+#include "TemporaryAppStore.h"
+
 #include <QDateTime>
 
 #include <gtest/gtest.h>
@@ -15,34 +17,48 @@ std::shared_ptr<SynthesisRunEntity> makeRun(std::optional<QUrl> destination = st
                                                 std::nullopt, std::nullopt, destination);
 }
 
-TEST(SynthesisRunEntity, StartsPendingWithTheNineGivenFieldsAndNoOutcome)
+// Each given field has a place of its own in the store: a later reading finds every one as given,
+// and the run pending with no outcome; fields not given stay absent.
+TEST(SynthesisRunEntity, StartsPendingAndTheStoreKeepsItsNineGivenFields)
 {
+    testing::TemporaryAppStore app;
     const auto project = std::make_shared<ResearchProject>("P");
     const QUuid retried = QUuid::createUuid();
     const QDateTime before = QDateTime::currentDateTimeUtc();
-    const SynthesisRunEntity run(project, "What works?", "local", "llama", "scope", R"([{"id":"e1"}])", retried,
-                                 QString(64, 'c'), QUrl("http://127.0.0.1:8080/v1/chat/completions"));
-    EXPECT_FALSE(run.id().isNull());
-    EXPECT_NE(run.id(), retried);
-    EXPECT_EQ(run.project(), project);
-    EXPECT_EQ(run.question(), "What works?");
-    EXPECT_EQ(run.provider(), "local");
-    EXPECT_EQ(run.model(), "llama");
-    EXPECT_EQ(run.scopeHash(), "scope");
-    EXPECT_EQ(run.evidenceData(), R"([{"id":"e1"}])");
-    EXPECT_EQ(run.retryOfID(), retried);
-    EXPECT_EQ(run.requestHash(), QString(64, 'c'));
-    EXPECT_EQ(run.destination(), QString("http://127.0.0.1:8080/v1/chat/completions"));
-    EXPECT_EQ(run.status(), "pending");
-    EXPECT_GE(run.createdAt(), before);
-    EXPECT_FALSE(run.completedAt().has_value());
-    EXPECT_FALSE(run.errorMessage().has_value());
-    EXPECT_FALSE(run.resultData().has_value());
-
+    const auto given = std::make_shared<SynthesisRunEntity>(project, "What works?", "local", "llama", "scope",
+                                                            R"([{"id":"e1"}])", retried, QString(64, 'c'),
+                                                            QUrl("http://127.0.0.1:8080/v1/chat/completions"));
     const auto first = makeRun();
-    EXPECT_FALSE(first->retryOfID().has_value());
-    EXPECT_FALSE(first->requestHash().has_value());
-    EXPECT_FALSE(first->destination().has_value());
+    app.context().insert(given);
+    app.context().insert(first);
+    app.context().save();
+
+    const auto run = app.storedCopy(*given);
+    ASSERT_NE(run, nullptr);
+    EXPECT_NE(run->id(), retried);
+    ASSERT_NE(run->project(), nullptr);
+    EXPECT_EQ(run->project()->id(), project->id());
+    EXPECT_EQ(run->question(), "What works?");
+    EXPECT_EQ(run->provider(), "local");
+    EXPECT_EQ(run->model(), "llama");
+    EXPECT_EQ(run->scopeHash(), "scope");
+    EXPECT_EQ(run->evidenceData(), R"([{"id":"e1"}])");
+    EXPECT_EQ(run->retryOfID(), retried);
+    EXPECT_EQ(run->requestHash(), QString(64, 'c'));
+    EXPECT_EQ(run->destination(), QString("http://127.0.0.1:8080/v1/chat/completions"));
+    EXPECT_EQ(run->status(), "pending");
+    EXPECT_EQ(run->createdAt(), given->createdAt());
+    EXPECT_GE(run->createdAt(), before);
+    EXPECT_FALSE(run->completedAt().has_value());
+    EXPECT_FALSE(run->errorMessage().has_value());
+    EXPECT_FALSE(run->resultData().has_value());
+
+    const auto bare = app.storedCopy(*first);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->project(), nullptr);
+    EXPECT_FALSE(bare->retryOfID().has_value());
+    EXPECT_FALSE(bare->requestHash().has_value());
+    EXPECT_FALSE(bare->destination().has_value());
 }
 
 TEST(SynthesisRunEntity, KeepsNoCredentialOfTheDestination)

@@ -7,6 +7,7 @@
 
 #include "LocalAnalysisTestPeers.h"
 #include "LoopbackHTTPServer.h"
+#include "TaskWaiting.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -276,7 +277,8 @@ TEST_F(SettingsViewTest, TheDiagnosticShowsWhatTheServiceSaysOrWhyItSaidNothing)
         QTest::mouseClick(run, Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return diagnosticMessage(*view) != "Checking local analysis…"; }, 10000));
         EXPECT_EQ(diagnosticMessage(*view), entry.shown);
-        QTest::qWait(400);
+        // Each check runs on the thread pool and shows its end through the main thread's queue.
+        testing::drainRuns();
         EXPECT_EQ(diagnosticMessage(*view), entry.shown) << "the second press ends with the same one text";
     }
 }

@@ -1,6 +1,7 @@
 #include "Store/ObjectStore.h"
 
 #include "Store/ObjectStoreError.h"
+#include "Store/PayloadFiles.h"
 #include "Store/PrivateFolder.h"
 #include "Store/SQLiteTransaction.h"
 
@@ -209,6 +210,11 @@ QString ObjectStore::defaultLocation()
 }
 
 ObjectStore::ObjectStore(const QString& databasePath, StoreSchema schema)
+    : ObjectStore(databasePath, std::move(schema), std::make_shared<SystemFileOperations>())
+{
+}
+
+ObjectStore::ObjectStore(const QString& databasePath, StoreSchema schema, std::shared_ptr<FileOperations> files)
     : databasePath_(databasePath), schema_(std::move(schema))
 {
     for (const EntityType* type : schema_.entityTypes) {
@@ -245,9 +251,11 @@ ObjectStore::ObjectStore(const QString& databasePath, StoreSchema schema)
     configure(*connection_);
     if (isNew)
         setUpSchema(*connection_, databasePath, schema_, tables_);
-    payloadFiles_ = std::make_unique<PayloadFiles>(databasePath + "-payloads");
+    payloadFiles_ = std::make_unique<PayloadFiles>(databasePath + "-payloads", std::move(files));
     removeUnnamedPayloadFiles(*connection_, tables_, *payloadFiles_);
 }
+
+ObjectStore::~ObjectStore() = default;
 
 const EntityTable& ObjectStore::table(const EntityType& type) const
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Store/EntityTable.h"
-#include "Store/PayloadFiles.h"
 #include "Store/SQLiteConnection.h"
 #include "Store/StoreChangeNotifier.h"
 #include "Store/StoreSchema.h"
@@ -9,9 +8,13 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace quillbrae {
+
+class FileOperations;
+class PayloadFiles;
 
 // A reference field of some entity type, seen from the type it points at.
 struct ReferencingField {
@@ -33,8 +36,11 @@ public:
     // Throws ObjectStoreError: cannotOpen, notAStore, schemaMismatch, databaseFailure,
     // payloadFailure.
     ObjectStore(const QString& databasePath, StoreSchema schema);
+    // The same, with the payload files reached through `files`.
+    ObjectStore(const QString& databasePath, StoreSchema schema, std::shared_ptr<FileOperations> files);
     ObjectStore(const ObjectStore&) = delete;
     ObjectStore& operator=(const ObjectStore&) = delete;
+    ~ObjectStore();
 
     const QString& databasePath() const { return databasePath_; }
     const StoreSchema& schema() const { return schema_; }

@@ -6,10 +6,11 @@
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <dirent.h>
+#include <cstddef>
 #include <fcntl.h>
+#include <span>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 namespace quillbrae {
 
@@ -32,133 +33,118 @@ bool isWrittenName(const QString& fileName)
 
 } // namespace
 
-PayloadFiles::PayloadFiles(const QString& folderPath) : folderPath_(folderPath)
+PayloadFiles::PayloadFiles(const QString& folderPath, std::shared_ptr<FileOperations> files)
+    : folderPath_(folderPath), files_(std::move(files))
 {
-    const QByteArray path = folderPath.toUtf8();
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        throw ObjectStoreError(ObjectStoreError::Kind::cannotOpen, {.path = folderPath, .systemError = errno});
-    folder_ = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder_ < 0)
-        throw ObjectStoreError(ObjectStoreError::Kind::cannotOpen, {.path = folderPath, .systemError = errno});
-}
-
-PayloadFiles::~PayloadFiles()
-{
-    ::close(folder_);
+    const std::string path = folderPath.toStdString();
+    try {
+        try {
+            files_->makeDirectoryAt(AT_FDCWD, path, 0700);
+        } catch (const FileOperationError& error) {
+            if (error.errorNumber() != EEXIST)
+                throw;
+        }
+        folder_ = files_->openAt(AT_FDCWD, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    } catch (const FileOperationError& error) {
+        throw ObjectStoreError(ObjectStoreError::Kind::cannotOpen,
+                               {.path = folderPath, .systemError = error.errorNumber()});
+    }
 }
 
 QString PayloadFiles::write(const QUuid& owner, const std::string& field, const QByteArray& bytes)
 {
     const QString fileName = owner.toString(QUuid::WithoutBraces) + '-' + QString::fromStdString(field) + '-'
         + QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0');
-    const int file =
-        ::openat(folder_, fileName.toUtf8().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (file < 0)
-        fail(pathOf(fileName), errno);
-
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    int error = 0;
-    while (left > 0) {
-        const ssize_t written = ::write(file, data, size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            break;
+    const std::string name = fileName.toStdString();
+    try {
+        const FileDescriptor file =
+            files_->openAt(folder_.get(), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        try {
+            files_->writeAll(file.get(), std::as_bytes(std::span(bytes.constData(), std::size_t(bytes.size()))));
+            files_->sync(file.get());
+        } catch (const FileOperationError&) {
+            // No row names the file yet; were it left, a reader would never see it, and the next
+            // opening removes it anyway. The write's own failure is the one to report.
+            removeIfPossible(name);
+            throw;
         }
-        data += written;
-        left -= written;
-    }
-    if (error == 0 && ::fsync(file) != 0)
-        error = errno;
-    if (::close(file) != 0 && error == 0)
-        error = errno;
-    if (error != 0) {
-        ::unlinkat(folder_, fileName.toUtf8().constData(), 0);
-        fail(pathOf(fileName), error);
+    } catch (const FileOperationError& error) {
+        fail(pathOf(fileName), error.errorNumber());
     }
     return fileName;
 }
 
 void PayloadFiles::syncFolder()
 {
-    if (::fsync(folder_) != 0)
-        fail(folderPath_, errno);
+    try {
+        files_->sync(folder_.get());
+    } catch (const FileOperationError& error) {
+        fail(folderPath_, error.errorNumber());
+    }
 }
 
 QByteArray PayloadFiles::read(const QString& fileName) const
 {
     if (!isPlainName(fileName))
         fail(pathOf(fileName), EINVAL);
-    const int file = ::openat(folder_, fileName.toUtf8().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0)
-        fail(pathOf(fileName), errno);
-
-    struct stat status { };
-    int error = 0;
-    QByteArray bytes;
-    if (::fstat(file, &status) != 0)
-        error = errno;
-    else if (!S_ISREG(status.st_mode))
-        error = EINVAL;
-    else
-        bytes.resize(qsizetype(status.st_size));
-
-    qsizetype done = 0;
-    while (error == 0 && done < bytes.size()) {
-        const ssize_t got = ::read(file, bytes.data() + done, size_t(bytes.size() - done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            error = errno;
-        else if (got == 0)
-            error = EIO; // the file shrank under us
-        else
-            done += got;
+    try {
+        const FileDescriptor file =
+            files_->openAt(folder_.get(), fileName.toStdString(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const struct stat status = files_->status(file.get());
+        if (!S_ISREG(status.st_mode))
+            fail(pathOf(fileName), EINVAL);
+        QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const std::size_t got = files_->readAt(
+                file.get(), std::as_writable_bytes(std::span(bytes.data() + done, std::size_t(bytes.size() - done))),
+                off_t(done));
+            if (got == 0)
+                fail(pathOf(fileName), EIO); // the file shrank under us
+            done += qsizetype(got);
+        }
+        return bytes;
+    } catch (const FileOperationError& error) {
+        fail(pathOf(fileName), error.errorNumber());
     }
-    ::close(file);
-    if (error != 0)
-        fail(pathOf(fileName), error);
-    return bytes;
 }
 
 void PayloadFiles::remove(const QString& fileName)
 {
     if (isPlainName(fileName))
-        ::unlinkat(folder_, fileName.toUtf8().constData(), 0);
+        removeIfPossible(fileName.toStdString());
 }
 
 void PayloadFiles::removeAllExcept(const QSet<QString>& kept)
 {
-    // A description of its own, so the listing starts at the top whatever was read before.
-    const int listed = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listed < 0)
-        fail(folderPath_, errno);
-    DIR* folder = ::fdopendir(listed);
-    if (folder == nullptr) {
-        const int error = errno;
-        ::close(listed);
-        fail(folderPath_, error);
+    std::vector<std::string> names;
+    try {
+        names = files_->names(folder_.get());
+    } catch (const FileOperationError& error) {
+        fail(folderPath_, error.errorNumber());
     }
-    int error = 0;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(folder);
-        if (entry == nullptr) {
-            error = errno;
-            break;
-        }
-        const QString name = QString::fromUtf8(entry->d_name);
-        if (kept.contains(name) || !isWrittenName(name))
+    for (const std::string& name : names) {
+        const QString text = QString::fromStdString(name);
+        if (kept.contains(text) || !isWrittenName(text))
             continue;
-        struct stat status { };
-        if (::fstatat(folder_, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
-            ::unlinkat(folder_, entry->d_name, 0);
+        try {
+            if (!S_ISREG(files_->statusAt(folder_.get(), name).st_mode))
+                continue;
+        } catch (const FileOperationError&) {
+            continue; // gone already, or not ours to judge: left as it is
+        }
+        removeIfPossible(name);
     }
-    ::closedir(folder);
-    if (error != 0)
-        fail(folderPath_, error);
+}
+
+void PayloadFiles::removeIfPossible(const std::string& name)
+{
+    try {
+        files_->unlinkAt(folder_.get(), name);
+    } catch (const FileOperationError&) {
+        // A file that no committed row names costs disk space only, and the next opening of the
+        // store removes it; its removal failing is no failure of the save that made it unused.
+    }
 }
 
 void PayloadFiles::fail(const QString& path, int error) const

@@ -1,23 +1,26 @@
 #pragma once
 
+#include "Platform/SystemFileOperations.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <QUuid>
 
+#include <memory>
 #include <string>
 
 namespace quillbrae {
 
 // The folder beside the database that holds large payloads, one file per value. A file is never
-// rewritten: a new value gets a new file, so a save that fails leaves the stored one intact.
+// rewritten: a new value gets a new file, so a save that fails leaves the stored one intact. Every
+// call reaches the disk through `files`, so a test can fail any one of them.
 class PayloadFiles {
 public:
     // Creates the folder (mode 0700) when it is missing. Throws ObjectStoreError: cannotOpen.
-    explicit PayloadFiles(const QString& folderPath);
+    PayloadFiles(const QString& folderPath, std::shared_ptr<FileOperations> files);
     PayloadFiles(const PayloadFiles&) = delete;
     PayloadFiles& operator=(const PayloadFiles&) = delete;
-    ~PayloadFiles();
 
     const QString& folderPath() const { return folderPath_; }
 
@@ -41,10 +44,12 @@ public:
 
 private:
     QString pathOf(const QString& fileName) const { return folderPath_ + '/' + fileName; }
+    void removeIfPossible(const std::string& name);
     [[noreturn]] void fail(const QString& path, int error) const;
 
     QString folderPath_;
-    int folder_ = -1;
+    std::shared_ptr<FileOperations> files_;
+    FileDescriptor folder_;
 };
 
 } // namespace quillbrae

@@ -3,6 +3,7 @@
 #include "Store/EntityTable.h"
 #include "Store/ObjectStore.h"
 #include "Store/ObjectStoreError.h"
+#include "Store/PayloadFiles.h"
 #include "Store/SQLiteTransaction.h"
 
 #include <algorithm>
