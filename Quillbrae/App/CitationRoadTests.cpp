@@ -499,9 +499,18 @@ TEST(OfflineCitationRoad, TheScanAndTheReRunSayTheCatalogsCouldNotBeReached)
     QAction* rerun = more->menu()->findChild<QAction*>(QStringLiteral("rerunLookups"));
     ASSERT_NE(rerun, nullptr);
     ASSERT_TRUE(rerun->isEnabled());
-    rerun->trigger();
-    EXPECT_TRUE(screen.enrichmentController().isBusy());
+    // The scan's own run lets go of the controller a turn after its summary shows; a re-run asked
+    // for before then would be ignored. With every connection refused, the re-run may end within
+    // the trigger itself, so that it ran is seen while it runs, not after.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.enrichmentController().isBusy(); }, 30000));
+    bool ranAgain = false;
+    const QMetaObject::Connection watching = QObject::connect(&screen, &InventoryViewModel::changed, [&] {
+        ranAgain = ranAgain || screen.isEnriching();
+    });
+    rerun->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.enrichmentController().isBusy(); }, 30000));
+    QObject::disconnect(watching);
+    EXPECT_TRUE(ranAgain);
     EXPECT_EQ(screen.summary(), notReached);
     EXPECT_EQ(screen.summaryTone(), InventoryViewModel::ResultTone::failure);
 }
