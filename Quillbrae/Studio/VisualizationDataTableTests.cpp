@@ -219,8 +219,9 @@ TEST(VisualizationDataTable, SortsALongColumnAsItsRowsCompare)
             const TabularRow& before = sorted[position - 1];
             const TabularRow& after = sorted[position];
             ASSERT_FALSE(table.precedes(after, before, 1)) << "position " << position;
-            if (!table.precedes(before, after, 1))
+            if (!table.precedes(before, after, 1)) {
                 ASSERT_LT(before[0].integerValue(), after[0].integerValue()) << "a tie at position " << position;
+            }
         }
     }
 }
