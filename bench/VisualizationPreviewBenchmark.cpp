@@ -151,7 +151,8 @@ void BM_SafetyCheckOfTenThousandPoints(benchmark::State& state)
 BENCHMARK(BM_SafetyCheckOfTenThousandPoints)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The preview's data table of 100,000 rows sorted by one column, as a click on its header does:
-// numbers, a text of 40 values, a text of 100,000 values.
+// numbers, a text of 40 values, a text of 100,000 values. Every click after the first on one
+// column, ascending and descending in turn.
 void BM_DataTableSortOfAHundredThousandRows(benchmark::State& state)
 {
     const auto dataset = std::make_shared<const TabularDataset>(papers());
@@ -166,6 +167,29 @@ void BM_DataTableSortOfAHundredThousandRows(benchmark::State& state)
 BENCHMARK(BM_DataTableSortOfAHundredThousandRows)
     ->Arg(3) // citations
     ->Arg(4) // score
+    ->Arg(0) // venue
+    ->Arg(5) // title
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+
+// The first click on a column's header of rows just shown, when its texts are collated: the
+// table is given its rows anew before each click, unsorted.
+void BM_DataTableFirstSortOfAHundredThousandRows(benchmark::State& state)
+{
+    const auto dataset = std::make_shared<const TabularDataset>(papers());
+    VisualizationDataTable table;
+    const int column = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        table.showUnsorted(dataset);
+        state.ResumeTiming();
+        table.toggleSort(column);
+    }
+    state.SetLabel(dataset->columns()[static_cast<std::size_t>(column)].name);
+    state.counters["rows"] = static_cast<double>(dataset->rowCount());
+}
+BENCHMARK(BM_DataTableFirstSortOfAHundredThousandRows)
+    ->Arg(3) // citations
     ->Arg(0) // venue
     ->Arg(5) // title
     ->Unit(benchmark::kMillisecond)

@@ -15,12 +15,12 @@ std::string VisualizationRendererPayload::json(const std::stop_token& stopToken)
     // Both parts are canonical JSON as written, so the document is joined from their text rather than
     // read into a tree and written again; the chart's key sorts after "data".
     const std::string chart = specification_.canonicalData();
-    const std::string data = dataset_.talvikRowsJSON(stopToken);
     constexpr std::string_view kDataKey = "{\"data\":";
     constexpr std::string_view kChartKey = ",\"spec\":";
-    std::string json;
-    json.reserve(kDataKey.size() + data.size() + kChartKey.size() + chart.size() + 1);
-    json.append(kDataKey).append(data).append(kChartKey).append(chart).append("}");
+    // The rows are written straight into the document, so a large table's rows are held once.
+    std::string json(kDataKey);
+    dataset_.writeTalvikRowsJSON([&json](std::string_view block) { json.append(block); }, stopToken);
+    json.append(kChartKey).append(chart).append("}");
     return json;
 }
 

@@ -301,8 +301,13 @@ TabularDataset JSONRowReader::read(const JSONRowsShape& shape, const std::stop_t
     std::vector<TabularColumnCells> cells = throwingConcurrentMap(
         columnIndexes, ConcurrencyLimit::forTableWork(rowCount * width),
         [&](std::size_t column, const std::stop_token& columnToken) {
+            // The texts' room is made once: grown as they come, a long column's texts would be
+            // copied on the way. Numbers that become texts may still grow it.
+            std::size_t textBytes = 0;
+            for (const ChunkCells& chunk : chunks)
+                textBytes += chunk.columns[column].textBytes();
             TabularColumnCells gathered;
-            gathered.reserve(rowCount);
+            gathered.reserve(rowCount, textBytes);
             for (ChunkCells& chunk : chunks) {
                 throwIfCancelled(columnToken);
                 const TabularColumnCells& read = chunk.columns[column];

@@ -59,10 +59,11 @@ TabularValue TabularColumnCells::value(std::size_t row) const
     return TabularValue::null();
 }
 
-void TabularColumnCells::reserve(std::size_t cells)
+void TabularColumnCells::reserve(std::size_t cells, std::size_t textBytes)
 {
     kinds_.reserve(cells);
     words_.reserve(cells);
+    text_.reserve(textBytes);
 }
 
 void TabularColumnCells::append(const TabularValue& value)

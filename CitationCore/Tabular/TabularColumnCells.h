@@ -60,7 +60,9 @@ public:
     std::string_view stringValue(std::size_t row) const;
     TabularValue value(std::size_t row) const;
 
-    void reserve(std::size_t cells);
+    // Room for `cells` cells and `textBytes` bytes of their texts (the sum of
+    // storedTextSize over the string cells to come).
+    void reserve(std::size_t cells, std::size_t textBytes = 0);
     void append(const TabularValue& value);
     void appendNull() { appendWord(Kind::null, 0); }
     void appendInteger(std::int64_t value) { appendWord(Kind::integer, std::bit_cast<std::uint64_t>(value)); }

@@ -46,10 +46,20 @@ TabularImportService::accept(TabularImportPreview preview, std::shared_ptr<Resea
 void TabularImportService::verifyIntegrity(const TabularImportPreview& preview, const std::stop_token& stopToken)
 {
     const std::string contentHash = preview.dataset.canonicalHash(stopToken);
-    const std::string recordsData = preview.dataset.talvikRowsJSON(stopToken);
+    // The rows are compared block by block as they are written, never held a second time.
+    const std::string_view records(preview.recordsData.constData(),
+                                   static_cast<std::size_t>(preview.recordsData.size()));
+    std::size_t compared = 0;
+    bool sameRecords = true;
+    preview.dataset.writeTalvikRowsJSON(
+        [&](std::string_view block) {
+            sameRecords = sameRecords && records.substr(compared, block.size()) == block;
+            compared += block.size();
+        },
+        stopToken);
+    sameRecords = sameRecords && compared == records.size();
     const std::string schemaData = preview.dataset.canonicalSchemaBytes(stopToken);
-    if (preview.contentHash.toStdString() != contentHash || !sameBytes(preview.recordsData, recordsData)
-        || !sameBytes(preview.schemaData, schemaData))
+    if (preview.contentHash.toStdString() != contentHash || !sameRecords || !sameBytes(preview.schemaData, schemaData))
         throw TabularImportServiceError(TabularImportServiceError::Kind::integrityMismatch);
 }
 

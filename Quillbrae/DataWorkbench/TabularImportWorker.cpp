@@ -2,6 +2,7 @@
 
 #include "DataWorkbench/TabularImportServiceError.h"
 #include "Foundation/OffMainThread.h"
+#include "ResearchEntities/AcceptedDatasetVersionWriter.h"
 
 #include "Platform/Cancellation.h"
 #include "Platform/Text.h"
@@ -128,7 +129,8 @@ TabularImportPreview TabularImportWorker::run(const std::filesystem::path& file,
     std::string contentHash = dataset.canonicalHash(stopToken);
     throwIfCancelled(stopToken);
     didExecute("rowsJSON");
-    QByteArray recordsData = QByteArray::fromStdString(dataset.talvikRowsJSON(stopToken));
+    // Written straight into the buffer the preview keeps: a large table's records are held once.
+    QByteArray recordsData = AcceptedDatasetVersionWriter::recordsOf(dataset, stopToken);
     throwIfCancelled(stopToken);
     didExecute("schemaJSON");
     std::string schemaData = dataset.canonicalSchemaBytes(stopToken);

@@ -85,7 +85,12 @@ std::shared_ptr<DatasetVersionEntity> AcceptedDatasetVersionWriter::persistAccep
 
 QByteArray AcceptedDatasetVersionWriter::recordsOf(const TabularDataset& dataset, const std::stop_token& stopToken)
 {
+    // Measured first, so that the buffer is made once at its size: grown as the rows come, a large
+    // table's records would be copied on the way and hold about twice their size at the end.
+    std::size_t size = 0;
+    dataset.writeTalvikRowsJSON([&size](std::string_view block) { size += block.size(); }, stopToken);
     QByteArray records;
+    records.reserve(static_cast<qsizetype>(size));
     dataset.writeTalvikRowsJSON(
         [&records](std::string_view block) { records.append(block.data(), static_cast<qsizetype>(block.size())); },
         stopToken);

@@ -5,10 +5,15 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <future>
+#include <memory_resource>
 #include <numeric>
+#include <string_view>
 #include <unordered_map>
 
 namespace quillbrae {
@@ -42,6 +47,122 @@ std::weak_ordering compareNumbers(const TabularValue& a, const TabularValue& b)
                         : (right < left ? std::weak_ordering::greater : std::weak_ordering::equivalent);
 }
 
+// Below this many texts, collating on one thread is quicker than starting others.
+constexpr std::size_t kTextsCollatedOnOneThread = 8192;
+
+// A column's texts without repeats, each with the rows that show it. A text cell is read where the
+// column keeps it; the texts of other cells are made once and kept here.
+struct DistinctTexts {
+    std::vector<std::string_view> texts;
+    std::vector<std::uint32_t> textOfRow;
+    std::deque<std::string> made;
+
+    DistinctTexts(const TabularColumnCells& cells, std::size_t rowCount) : textOfRow(rowCount)
+    {
+        // Its entries live as long as the loop, so they are taken from one growing block.
+        std::pmr::monotonic_buffer_resource entries;
+        std::pmr::unordered_map<std::string_view, std::uint32_t> index(&entries);
+        index.reserve(rowCount);
+        for (std::size_t row = 0; row < rowCount; ++row) {
+            const bool isText = cells.kind(row) == TabularValue::Kind::string;
+            std::string shown = isText ? std::string() : cellText(cells, row);
+            std::string_view text = isText ? cells.stringValue(row) : std::string_view(shown);
+            if (const auto found = index.find(text); found != index.end()) {
+                textOfRow[row] = found->second;
+                continue;
+            }
+            if (!isText)
+                text = made.emplace_back(std::move(shown));
+            const auto number = static_cast<std::uint32_t>(texts.size());
+            index.emplace(text, number);
+            texts.push_back(text);
+            textOfRow[row] = number;
+        }
+    }
+};
+
+// The collation keys of texts, back to back in one buffer.
+struct SortKeys {
+    std::string bytes;
+    std::vector<std::size_t> ends; // where each text's key ends in `bytes`
+
+    // The keys of texts[first, last).
+    SortKeys(const std::vector<std::string_view>& texts, std::size_t first, std::size_t last)
+    {
+        ends.reserve(last - first);
+        for (std::size_t index = first; index < last; ++index) {
+            bytes += localizedStandardSortKey(texts[index]);
+            ends.push_back(bytes.size());
+        }
+    }
+};
+
+// The collation key of each text, in order, viewed in `parts`. A long column's keys are made on
+// several threads, as each costs a collation and they do not depend on each other.
+std::vector<std::string_view> sortKeysOf(const std::vector<std::string_view>& texts, std::vector<SortKeys>& parts)
+{
+    const std::size_t threadCount =
+        std::clamp<std::size_t>(texts.size() / kTextsCollatedOnOneThread, 1,
+                                static_cast<std::size_t>(std::max(1, QThread::idealThreadCount())));
+    const auto bound = [&](std::size_t part) { return texts.size() * part / threadCount; };
+    std::vector<std::future<SortKeys>> others;
+    for (std::size_t part = 1; part < threadCount; ++part)
+        others.push_back(std::async(std::launch::async, [&texts, first = bound(part), last = bound(part + 1)] {
+            return SortKeys(texts, first, last);
+        }));
+    parts.emplace_back(texts, 0, bound(1));
+    for (std::future<SortKeys>& other : others)
+        parts.push_back(other.get());
+    std::vector<std::string_view> keys;
+    keys.reserve(texts.size());
+    for (const SortKeys& part : parts) {
+        std::size_t begin = 0;
+        for (const std::size_t end : part.ends) {
+            keys.push_back(std::string_view(part.bytes).substr(begin, end - begin));
+            begin = end;
+        }
+    }
+    return keys;
+}
+
+// The place of each key among the keys, equal places for equal keys. Keys of one column tend to
+// share a long beginning, so that is skipped, and the next eight bytes compared as one number
+// before the rest.
+std::vector<std::uint32_t> keyRanks(const std::vector<std::string_view>& keys)
+{
+    std::size_t shared = keys.empty() ? 0 : keys.front().size();
+    for (const std::string_view key : keys) {
+        shared = std::min(shared, key.size());
+        while (shared > 0 && key.substr(0, shared) != keys.front().substr(0, shared))
+            --shared;
+    }
+    struct Entry {
+        std::uint64_t head; // bytes [shared, shared + 8) of the key, big-endian, zeros past its end
+        std::string_view rest; // the bytes after those
+        std::uint32_t key;
+
+        bool operator<(const Entry& other) const { return head != other.head ? head < other.head : rest < other.rest; }
+        bool operator==(const Entry& other) const { return head == other.head && rest == other.rest; }
+    };
+    std::vector<Entry> entries(keys.size());
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+        const std::string_view tail = keys[index].substr(shared);
+        std::uint64_t head = 0;
+        for (std::size_t byte = 0; byte < 8; ++byte)
+            head = head << 8 | (byte < tail.size() ? static_cast<unsigned char>(tail[byte]) : 0U);
+        entries[index] = {head, tail.substr(std::min<std::size_t>(8, tail.size())), static_cast<std::uint32_t>(index)};
+    }
+    std::sort(entries.begin(), entries.end());
+    std::vector<std::uint32_t> ranks(keys.size());
+    std::uint32_t rank = 0;
+    for (std::size_t position = 0; position < entries.size(); ++position) {
+        if (position > 0 && !(entries[position - 1] == entries[position]))
+            ++rank;
+        ranks[entries[position].key] = rank;
+    }
+    return ranks;
+}
+
 // The place of each row's cell in the column's order: equal places for cells that compare equal.
 // Numbers are ranked by value; texts are collated once per distinct text, whatever the number of
 // rows that show it.
@@ -71,33 +192,11 @@ std::vector<std::uint32_t> ranksOf(const TabularDataset& dataset, std::size_t co
         return ranks;
     }
 
-    // The texts without repeats, each with the rows that show it.
-    std::unordered_map<std::string, std::uint32_t> textIndex;
-    std::vector<std::string> texts;
-    std::vector<std::uint32_t> textOfRow(rowCount);
-    for (std::size_t row = 0; row < rowCount; ++row) {
-        const auto [found, isNew] =
-            textIndex.try_emplace(cellText(cells, row), static_cast<std::uint32_t>(texts.size()));
-        if (isNew)
-            texts.push_back(found->first);
-        textOfRow[row] = found->second;
-    }
-    std::vector<std::string> keys;
-    keys.reserve(texts.size());
-    for (const std::string& text : texts)
-        keys.push_back(localizedStandardSortKey(text));
-    std::vector<std::uint32_t> byKey(texts.size());
-    std::iota(byKey.begin(), byKey.end(), std::uint32_t{0});
-    std::ranges::sort(byKey, [&keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
-    std::vector<std::uint32_t> textRanks(texts.size());
-    std::uint32_t rank = 0;
-    for (std::size_t position = 0; position < byKey.size(); ++position) {
-        if (position > 0 && keys[byKey[position - 1]] < keys[byKey[position]])
-            ++rank;
-        textRanks[byKey[position]] = rank;
-    }
+    const DistinctTexts distinct(cells, rowCount);
+    std::vector<SortKeys> keyParts;
+    const std::vector<std::uint32_t> textRanks = keyRanks(sortKeysOf(distinct.texts, keyParts));
     for (std::size_t row = 0; row < rowCount; ++row)
-        ranks[row] = textRanks[textOfRow[row]];
+        ranks[row] = textRanks[distinct.textOfRow[row]];
     return ranks;
 }
 
@@ -112,6 +211,7 @@ void VisualizationDataTable::setDataset(std::shared_ptr<const TabularDataset> da
 {
     beginResetModel();
     dataset_ = std::move(dataset);
+    columnRanks_.assign(dataset_->columns().size(), std::nullopt);
     if (sortColumn_ && *sortColumn_ >= static_cast<int>(dataset_->columns().size())) {
         sortColumn_.reset();
         ascending_ = true;
@@ -124,6 +224,7 @@ void VisualizationDataTable::showUnsorted(std::shared_ptr<const TabularDataset> 
 {
     beginResetModel();
     dataset_ = std::move(dataset);
+    columnRanks_.assign(dataset_->columns().size(), std::nullopt);
     sortColumn_.reset();
     ascending_ = true;
     sortRows();
@@ -170,15 +271,24 @@ bool VisualizationDataTable::precedes(const TabularRow& a, const TabularRow& b, 
 void VisualizationDataTable::sortRows()
 {
     order_.resize(dataset_->rowCount());
-    std::iota(order_.begin(), order_.end(), std::size_t{0});
-    if (!sortColumn_)
+    if (!sortColumn_) {
+        std::iota(order_.begin(), order_.end(), std::size_t{0});
         return;
-    // The order of precedes(), compared by rank.
-    const std::vector<std::uint32_t> ranks = ranksOf(*dataset_, static_cast<std::size_t>(*sortColumn_));
-    if (ascending_)
-        std::ranges::stable_sort(order_, [&ranks](std::size_t a, std::size_t b) { return ranks[a] < ranks[b]; });
-    else
-        std::ranges::stable_sort(order_, [&ranks](std::size_t a, std::size_t b) { return ranks[a] > ranks[b]; });
+    }
+    // The order of precedes(), by rank: the rows counted per rank, then placed rank by rank in
+    // dataset order, so rows of one rank keep that order in either direction.
+    const auto column = static_cast<std::size_t>(*sortColumn_);
+    if (!columnRanks_[column])
+        columnRanks_[column] = ranksOf(*dataset_, column);
+    const std::vector<std::uint32_t>& ranks = *columnRanks_[column];
+    const std::size_t rankCount = ranks.empty() ? 0 : std::size_t{*std::ranges::max_element(ranks)} + 1;
+    const auto place = [&](std::uint32_t rank) { return ascending_ ? rank : rankCount - 1 - rank; };
+    std::vector<std::size_t> next(rankCount + 1, 0);
+    for (const std::uint32_t rank : ranks)
+        ++next[place(rank) + 1];
+    std::partial_sum(next.begin(), next.end(), next.begin());
+    for (std::size_t row = 0; row < ranks.size(); ++row)
+        order_[next[place(ranks[row])]++] = row;
 }
 
 int VisualizationDataTable::rowCount(const QModelIndex& parent) const

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,7 +21,8 @@ namespace quillbrae {
 // "Missing" sorts after digits. Other columns are ordered by their shown texts in the order of names
 // in file lists: runs of digits by their value (9 before 10), "No" before "Yes", and "Missing" among
 // the other texts. Rows that compare equal keep their dataset order in both directions. Sorting
-// makes one key per row and compares keys, never texts. Main thread only.
+// makes one key per distinct text of a column, once for the rows shown, and compares keys, never texts.
+// Main thread only.
 class VisualizationDataTable final : public QAbstractTableModel {
     Q_OBJECT
 
@@ -60,6 +62,9 @@ private:
     std::optional<int> sortColumn_;
     bool ascending_ = true;
     std::vector<std::size_t> order_; // dataset row of each display row
+    // Each column's ranks (ranksOf), made when the rows are first sorted by it: another click on
+    // the column, or a click back on it, orders the rows without collating a text.
+    std::vector<std::optional<std::vector<std::uint32_t>>> columnRanks_;
 };
 
 // The table's view in the preview: at most 220 points high, scrolling both ways. Activating a

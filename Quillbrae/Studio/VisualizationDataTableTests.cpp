@@ -192,6 +192,56 @@ TEST(VisualizationDataTable, KeepsTheSortIndexForNewRowsAndDropsOneTheyLack)
     EXPECT_EQ(table.sortColumn(), std::nullopt);
 }
 
+// A column long enough to be collated on several threads: texts that share a long beginning and
+// differ in numbers, in accents and in letter case, repeats and missing cells. Each neighbour of
+// the display order precedes the next or ties with it, and tied rows keep their dataset order.
+TEST(VisualizationDataTable, SortsALongColumnAsItsRowsCompare)
+{
+    const char* const endings[] = {"Études", "etudes", "Zoë", "zoe", "", "10", "9", " 9"};
+    std::vector<TabularRow> rows;
+    for (int row = 0; row < 40'000; ++row) {
+        const int number = (row * 7919) % 25'000; // repeats every text more than once
+        rows.push_back({integer(row),
+                        number % 97 == 0 ? null
+                                         : text("On the citation of paper " + std::to_string(number / 8) + " "
+                                                + endings[number % 8])});
+    }
+    const auto dataset = shared(chartTable({{"row", TabularType::integer}, {"title", TabularType::string}}, rows));
+    for (const bool ascending : {true, false}) {
+        VisualizationDataTable table;
+        table.setDataset(dataset);
+        table.toggleSort(1);
+        if (!ascending)
+            table.toggleSort(1);
+        const std::vector<TabularRow> sorted = table.sortedRows();
+        ASSERT_EQ(sorted.size(), rows.size());
+        for (std::size_t position = 1; position < sorted.size(); ++position) {
+            const TabularRow& before = sorted[position - 1];
+            const TabularRow& after = sorted[position];
+            ASSERT_FALSE(table.precedes(after, before, 1)) << "position " << position;
+            if (!table.precedes(before, after, 1)) {
+                ASSERT_LT(before[0].integerValue(), after[0].integerValue()) << "a tie at position " << position;
+            }
+        }
+    }
+}
+
+// Rows sorted once by a column are sorted again, by the same column, when other rows come.
+TEST(VisualizationDataTable, SortsNewRowsByTheirOwnTexts)
+{
+    VisualizationDataTable table;
+    table.setDataset(shared(kPapers));
+    table.toggleSort(2);
+    EXPECT_EQ(names(table), (std::vector<std::string>{"e", "c", "b", "a", "d"}));
+    table.setDataset(shared(chartTable(kPapers.columns(),
+                                       {{text("x"), integer(1), text("Zoology"), boolean(true), null},
+                                        {text("y"), integer(1), text("Algebra"), boolean(true), null},
+                                        {text("z"), integer(1), text("Chemistry"), boolean(true), null}})));
+    EXPECT_EQ(names(table), (std::vector<std::string>{"y", "z", "x"}));
+    table.toggleSort(2);
+    EXPECT_EQ(names(table), (std::vector<std::string>{"x", "z", "y"}));
+}
+
 TEST(VisualizationDataTable, ShowsEveryCellWithItsColumnForScreenReaders)
 {
     VisualizationDataTable table;

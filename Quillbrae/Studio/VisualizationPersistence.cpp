@@ -143,16 +143,26 @@ void checkBinding(const VisualizationSpec& specification, const std::shared_ptr<
 
 TabularDataset visualizationDataset(const DatasetVersionEntity& version)
 {
+    return visualizationDataset(StoredDatasetRows::of(version));
+}
+
+StoredDatasetRows StoredDatasetRows::of(const DatasetVersionEntity& version)
+{
     if (version.isAccepted() != true)
         throw VisualizationPersistenceError(Failure::unacceptedDataset);
-    const std::optional<QByteArray> schemaData = version.schemaData();
+    std::optional<QByteArray> schemaData = version.schemaData();
     if (!schemaData)
         throw VisualizationPersistenceError(Failure::missingSchema);
-    std::vector<TabularColumn> schema = decodedSchema(*schemaData);
+    return {.schemaData = std::move(*schemaData), .recordsData = version.recordsData(), .contentHash = hashOf(version)};
+}
+
+TabularDataset visualizationDataset(const StoredDatasetRows& stored)
+{
+    std::vector<TabularColumn> schema = decodedSchema(stored.schemaData);
 
     std::optional<TabularDataset> records;
     {
-        const QByteArray recordsData = version.recordsData();
+        const QByteArray& recordsData = stored.recordsData;
         // The records repeat every column's name in every row, so those of a table imported within
         // the byte limit can exceed it; the limit is the file's, and these bytes are already held.
         // Rows and columns stay within their limits, and the content hash proves the rest.
@@ -166,8 +176,7 @@ TabularDataset visualizationDataset(const DatasetVersionEntity& version)
     records.reset();
     TabularDataset dataset{std::move(schema), rowCount, std::move(cells), {}};
 
-    const std::string contentHash = hashOf(version);
-    if (contentHash.empty() || dataset.canonicalHash({}) != contentHash)
+    if (stored.contentHash.empty() || dataset.canonicalHash({}) != stored.contentHash)
         throw VisualizationPersistenceError(Failure::staleDataset);
     return dataset;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace quillbrae {
@@ -24,6 +25,22 @@ class StoreContext;
 // of the importer (TabularImportError), of the table's checks (TabularDatasetError) and of the
 // store (ObjectStoreError).
 TabularDataset visualizationDataset(const DatasetVersionEntity& version);
+
+// What an accepted dataset version stores of its rows, read from it on the main thread (the store
+// loads them there), to be proven and parsed on any other.
+struct StoredDatasetRows {
+    QByteArray schemaData;
+    QByteArray recordsData;
+    std::string contentHash; // empty when the version records none
+
+    // Throws as visualizationDataset does for a version that is not accepted or has no schema, and
+    // ObjectStoreError.
+    static StoredDatasetRows of(const DatasetVersionEntity& version);
+};
+
+// The rows of visualizationDataset(version) from what `StoredDatasetRows::of(version)` read, on any
+// thread; throws the same errors.
+TabularDataset visualizationDataset(const StoredDatasetRows& stored);
 
 // Accepted and not the citation-records snapshot, which is never charted.
 bool isVisualizable(const DatasetVersionEntity& version);

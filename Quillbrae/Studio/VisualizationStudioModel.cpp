@@ -1,5 +1,6 @@
 #include "Studio/VisualizationStudioModel.h"
 
+#include "Foundation/OffMainThread.h"
 #include "Foundation/StoredEntityUUID.h"
 #include "Store/StoreContext.h"
 #include "Studio/VisualizationAsyncExportController.h"
@@ -7,6 +8,7 @@
 #include "Studio/VisualizationStudioFailureDescription.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -39,18 +41,45 @@ std::vector<TabularColumn> VisualizationStudioModel::columns() const
 
 void VisualizationStudioModel::openStudio()
 {
+    if (opening_ || state_)
+        return;
+    StoredDatasetRows stored;
     try {
-        dataset_ = visualizationDataset(*inputs_.version);
+        stored = StoredDatasetRows::of(*inputs_.version);
     } catch (const std::exception& failure) {
         report(failure);
         return;
     }
+    opening_ = true;
+    // A large table takes seconds to parse and prove, which the window must not wait for.
+    [](QPointer<VisualizationStudioModel> self, StoredDatasetRows stored) -> QCoro::Task<> {
+        std::optional<TabularDataset> loaded;
+        try {
+            auto work = [stored = std::move(stored)] { return visualizationDataset(stored); };
+            loaded = co_await offMainThread(std::move(work));
+        } catch (const std::exception& failure) {
+            if (self) {
+                self->opening_ = false;
+                self->report(failure);
+            }
+            co_return;
+        }
+        if (self)
+            self->finishOpening(std::move(*loaded));
+    }(QPointer(this), std::move(stored));
+}
+
+void VisualizationStudioModel::finishOpening(TabularDataset dataset)
+{
+    opening_ = false;
+    dataset_ = std::move(dataset);
     datasetContentHash_ = inputs_.version->contentHash().value_or(QString()).toStdString();
     std::optional<VisualizationSpec> saved;
     if (inputs_.existing) {
         try {
             saved = decodedSpecification(*inputs_.existing);
         } catch (const std::exception& failure) {
+            dataset_.reset();
             report(failure);
             return;
         }

@@ -56,10 +56,13 @@ public:
     // The text of the studio's alert; present while the alert is to be shown.
     const std::optional<QString>& message() const { return message_; }
 
-    // Loads the opened version's rows, proven against their content hash, and builds the state,
-    // from the saved visualization when there is one. A failure is reported in the alert and leaves
-    // the studio unopened.
+    // Loads the opened version's rows off the main thread, proven against their content hash, then
+    // builds the state, from the saved visualization when there is one, and announces `changed()`.
+    // A failure is reported in the alert and leaves the studio unopened. Once opened, or while
+    // opening, it does nothing.
     void openStudio();
+    // The rows are being loaded.
+    bool isOpening() const { return opening_; }
 
     // The version chosen in the dataset-version picker: the available version of that id, else the
     // opened version.
@@ -115,6 +118,7 @@ signals:
     void saved();
 
 private:
+    void finishOpening(TabularDataset dataset);
     void rebindToActiveVersion();
     void report(const std::exception& failure);
 
@@ -122,6 +126,7 @@ private:
     VisualizationStudioInputs inputs_;
     std::optional<VisualizationStudioState> state_;
     std::optional<TabularDataset> dataset_;
+    bool opening_ = false;
     std::string datasetContentHash_;
     VisualizationRenderAppearance appearance_;
     VisualizationAsyncExportController* exportController_;

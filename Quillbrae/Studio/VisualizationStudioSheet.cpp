@@ -92,7 +92,7 @@ void VisualizationStudioSheet::showEvent(QShowEvent* event)
     if (opening_)
         return;
     opening_ = true;
-    // After the progress text has been drawn; the rows load on this thread.
+    // After the progress text has been drawn.
     QTimer::singleShot(0, model_, &VisualizationStudioModel::openStudio);
 }
 

@@ -237,6 +237,21 @@ TEST_F(VisualizationStudioSheetTest, ShowsItsProgressThenSplitsIntoEditorAndPrev
         "Choose a recommendation, then review every mapping. Quillbrae never selects a chart silently."));
 }
 
+// The rows are parsed and proven off the main thread: opening returns at once, the studio still
+// unopened, and opens when the main thread's events run again.
+TEST_F(VisualizationStudioSheetTest, LoadsItsRowsWithoutHoldingTheMainThread)
+{
+    VisualizationStudioSheet sheet(context(), {project, version1, {version1}, nullptr});
+    VisualizationStudioModel& model = sheet.model();
+    model.openStudio();
+    EXPECT_TRUE(model.isOpening());
+    EXPECT_FALSE(model.isReady());
+    model.openStudio(); // a second call while opening starts nothing
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.isReady(); }, 20000));
+    EXPECT_FALSE(model.isOpening());
+    EXPECT_EQ(model.dataset()->rowCount(), kPapers.rowCount());
+}
+
 TEST_F(VisualizationStudioSheetTest, TheOpeningShowsAWindowModalSheetOverTheWindowThatGoesWhenClosed)
 {
     QWidget window;
