@@ -51,7 +51,8 @@ public:
     std::vector<std::shared_ptr<DocumentEntity>> wholeFetch()
     {
         auto fetched = context_.fetchAll<DocumentEntity>();
-        std::ranges::stable_sort(fetched, [](const auto& left, const auto& right) { return byCategory(*left, *right); });
+        std::ranges::stable_sort(fetched,
+                                 [](const auto& left, const auto& right) { return byCategory(*left, *right); });
         return fetched;
     }
 

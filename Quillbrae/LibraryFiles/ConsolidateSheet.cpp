@@ -278,8 +278,7 @@ void ConsolidateSheet::refresh()
     destination_->setText(twoLinesShortenedInTheMiddle(destinationPath_, destination_->fontMetrics(), textWidth));
     destination_->setToolTip(destinationPath_);
     destination_->setAccessibleName(tr("Library folder: %1").arg(destinationPath_));
-    // Whether the folder exists is known with the preview.
-    folderNote_->setVisible(summary_ && !destinationExists_);
+    folderNote_->setVisible(!destinationExists_);
 
     planning_->setVisible(!summary_);
     counts_->setVisible(summary_.has_value());

@@ -136,7 +136,8 @@ TEST_F(RenameCoordinatorTest, DryRunCountsWithoutTouchingAnything)
               (RenameDryRun{2, 1, 2}));
     const auto sample = testing::waitForTask(coordinator.renameDryRun(fixture.batchPointer(), kTemplate)).sample;
     ASSERT_TRUE(sample.has_value());
-    EXPECT_EQ(sample->currentRelativePath, "a.pdf") << "the first accepted document by path";
+    EXPECT_EQ(sample->currentRelativePath, "Chen – Speech Models (2019).pdf")
+        << "the first accepted document by path, where upper-case letters come first";
     EXPECT_EQ(fixture.filesOf(0), before);
     EXPECT_FALSE(fixture.context().hasChanges());
 

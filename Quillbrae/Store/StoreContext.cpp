@@ -154,7 +154,7 @@ std::vector<std::shared_ptr<PersistentObject>> StoreContext::fetchRows(const Ent
 std::vector<std::shared_ptr<PersistentObject>> StoreContext::pendingObjects(const EntityType& type) const
 {
     std::vector<std::shared_ptr<PersistentObject>> result;
-    for (const auto* pending : {&inserted_, &changed_})
+    for (const auto* pending : {&inserted_, &changed_, &deleted_})
         std::ranges::copy_if(*pending, std::back_inserter(result), [&](const auto& o) { return isOfType(o, type); });
     return result;
 }
@@ -193,11 +193,32 @@ StoreContext::referrers(const EntityType& type, const FieldMapping& reference, c
             result.push_back(object);
     };
     if (target.context_ == this && target.rowKey_ != 0) {
-        SQLiteStatement rows = store_.connection().prepare(table.selectRowsReferencing(reference));
-        rows.bindInt64(1, target.rowKey_);
-        ObjectArena arena;
-        for (std::size_t loaded = 0; rows.step(); ++loaded)
-            take(loadRow(table, rows, loaded >= kRowsBeforeArena ? &arena : nullptr));
+        // The keys come from the reference's index alone. When the context holds most of their
+        // objects already, as it does from the second look on, only the others are read: a whole
+        // row is decoded past every value before its last column.
+        SQLiteStatement keyRows = store_.connection().prepare(
+            "SELECT " + EntityTable::quoted("rowKey") + " FROM " + EntityTable::quoted(type.name) + " WHERE "
+            + EntityTable::quoted(reference.name) + " = ? ORDER BY " + EntityTable::quoted("rowKey"));
+        keyRows.bindInt64(1, target.rowKey_);
+        std::vector<std::int64_t> rowKeys;
+        std::size_t unknown = 0;
+        const auto& objects = registered_[&type];
+        while (keyRows.step()) {
+            rowKeys.push_back(keyRows.columnInt64(0));
+            const auto found = objects.find(rowKeys.back());
+            if (found == objects.end() || found->second.expired())
+                ++unknown;
+        }
+        if (unknown * 4 <= rowKeys.size()) {
+            for (const auto& object : fetchRows(type, rowKeys))
+                take(object);
+        } else {
+            SQLiteStatement rows = store_.connection().prepare(table.selectRowsReferencing(reference));
+            rows.bindInt64(1, target.rowKey_);
+            ObjectArena arena;
+            for (std::size_t loaded = 0; rows.step(); ++loaded)
+                take(loadRow(table, rows, loaded >= kRowsBeforeArena ? &arena : nullptr));
+        }
     }
     // Pending objects may point at the target without the store knowing yet.
     for (const auto* pending : {&inserted_, &changed_}) {

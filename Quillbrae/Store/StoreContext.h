@@ -57,7 +57,7 @@ public:
     // yet are read. Throws ObjectStoreError.
     std::vector<std::shared_ptr<PersistentObject>> fetchRows(const EntityType& type,
                                                              const std::vector<std::int64_t>& rowKeys);
-    // The objects of the type with unsaved inserts or changes, pending inserts in insertion order.
+    // The objects of the type with unsaved work, pending inserts first and in insertion order.
     std::vector<std::shared_ptr<PersistentObject>> pendingObjects(const EntityType& type) const;
     // Whether fetchAll would list the object now, and where: stored objects by row key, then the
     // pending inserts in insertion order. An object it would not list has no place.
