@@ -17,6 +17,7 @@
 #include "Library/InventoryTableModel.h"
 #include "Library/InventoryView.h"
 #include "Library/InventoryViewModel.h"
+#include "LibraryFiles/ConsolidateSheet.h"
 #include "LibraryFiles/RenameSheet.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/RootView.h"
@@ -361,6 +362,29 @@ void BM_RenameAndUndo(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RenameAndUndo)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The consolidation sheet over the batch, until it shows what a consolidation would copy.
+void BM_OpenTheConsolidateSheet(benchmark::State& state)
+{
+    App& screens = app();
+    InventoryView& inventory = screens.showTheBatch();
+    double longest = 0;
+    for (auto _ : state) {
+        QPointer<ConsolidateSheet> sheet;
+        const auto run = bench::runInEventLoop(
+            [&] {
+                sheet = ConsolidateSheet::present(inventory.model().batch(), screens.app_.settings(), screens.defaults_,
+                                                  &inventory);
+            },
+            [&] { return sheet && sheet->isVisible() && sheet->summary().has_value(); });
+        report(state, run, longest);
+        state.PauseTiming();
+        sheet->reject();
+        bench::runInEventLoop([] {}, [&] { return sheet.isNull(); });
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenTheConsolidateSheet)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 const QString kModes[] = {QStringLiteral("Review Queue"), QStringLiteral("Citations"),
                           QStringLiteral("Consolidated Library"), QStringLiteral("Exports")};

@@ -2,7 +2,6 @@
 
 #include "Foundation/FailureDescription.h"
 #include "Store/ObjectStoreError.h"
-#include "Store/StoreChangeNotifier.h"
 
 #include <QTimer>
 
@@ -11,30 +10,63 @@ namespace quillbrae {
 LiveStoreQueryBase::LiveStoreQueryBase(std::string entityTypeName, StoreChangeNotifier& changes, QObject* parent)
     : QObject(parent), entityTypeName_(std::move(entityTypeName))
 {
-    connect(&changes, &StoreChangeNotifier::entitiesChanged, this, &LiveStoreQueryBase::scheduleRefresh);
+    connect(&changes, &StoreChangeNotifier::rowsChanged, this, &LiveStoreQueryBase::noteSavedRows);
 }
 
-void LiveStoreQueryBase::scheduleRefresh(const QString& entityTypeName)
+void LiveStoreQueryBase::noteSavedRows(const SavedRowChanges& changes)
 {
+    if (changes.entityTypeName.toStdString() != entityTypeName_)
+        return;
+    // A save deletes before it inserts, and a deleted row's key may come back for a new row: what
+    // a key saw last counts.
+    if (touched_) {
+        for (const std::int64_t rowKey : changes.deleted) {
+            touched_->insertedOrChanged.erase(rowKey);
+            touched_->deleted.insert(rowKey);
+        }
+        for (const auto* rowKeys : {&changes.inserted, &changes.changed}) {
+            for (const std::int64_t rowKey : *rowKeys) {
+                touched_->deleted.erase(rowKey);
+                touched_->insertedOrChanged.insert(rowKey);
+            }
+        }
+    }
     // The signal comes from inside a save; fetching waits until the save has returned, and several
     // saves in a row cost one fetch.
-    if (entityTypeName.toStdString() != entityTypeName_ || refreshScheduled_)
+    if (refreshScheduled_)
         return;
     refreshScheduled_ = true;
-    QTimer::singleShot(0, this, [this] {
-        refreshScheduled_ = false;
+    QTimer::singleShot(0, this, &LiveStoreQueryBase::refreshTouched);
+}
+
+void LiveStoreQueryBase::refreshTouched()
+{
+    refreshScheduled_ = false;
+    if (!touched_) {
         refresh();
-    });
+        return;
+    }
+    const TouchedRows touched = std::exchange(*touched_, {});
+    try {
+        fetch(&touched);
+    } catch (const ObjectStoreError& failure) {
+        touched_.reset();
+        emit failed(localizedDescription(failure));
+        return;
+    }
+    emit changed();
 }
 
 void LiveStoreQueryBase::refresh()
 {
+    touched_.reset();
     try {
-        fetch();
+        fetch(nullptr);
     } catch (const ObjectStoreError& failure) {
         emit failed(localizedDescription(failure));
         return;
     }
+    touched_.emplace();
     emit changed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Store/StoreChangeNotifier.h"
 #include "Store/StoreContext.h"
 
 #include <QObject>
@@ -9,12 +10,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace quillbrae {
-
-class StoreChangeNotifier;
 
 // What every live query shares: it listens to the store's change signal and fetches again, once,
 // after the saves that touched its entity type, when the main thread is next free. Main thread
@@ -33,21 +34,35 @@ signals:
     void failed(const QString& message);
 
 protected:
-    // Fetches and keeps the objects; throws what the fetch throws.
-    virtual void fetch() = 0;
-    // Fetches now, announcing the outcome.
+    // The rows that the saves since the last fetch touched, by row key.
+    struct TouchedRows {
+        std::unordered_set<std::int64_t> insertedOrChanged;
+        std::unordered_set<std::int64_t> deleted;
+    };
+
+    // Fetches and keeps the objects; throws what the fetch throws. `touched` is null when every
+    // row is to be fetched: the first time, and after a fetch that failed.
+    virtual void fetch(const TouchedRows* touched) = 0;
+    // Fetches every row now, announcing the outcome.
     void refresh();
 
 private:
-    void scheduleRefresh(const QString& entityTypeName);
+    void noteSavedRows(const SavedRowChanges& changes);
+    void refreshTouched();
 
     std::string entityTypeName_;
+    // Absent when the next fetch has to read every row.
+    std::optional<TouchedRows> touched_;
     bool refreshScheduled_ = false;
 };
 
 // Every stored object of one entity type, with no filter, in one order, kept fresh after each save
 // that touches the type. Ties keep the store's order. The context and the notifier must outlive the
 // query.
+//
+// After a save only what it touched is fetched and placed again: the objects of the rows it
+// inserted or changed, and those the context holds with unsaved work, the way they stand at that
+// moment, as a whole fetch would give them. The list comes out the same as the whole fetch's.
 template <class T>
 class LiveStoreQuery final : public LiveStoreQueryBase {
 public:
@@ -65,17 +80,92 @@ public:
     void start() { refresh(); }
 
 private:
-    void fetch() override
+    // An object with its place in the store's order, which breaks the ties of `order_`.
+    struct Placed {
+        std::shared_ptr<T> object;
+        std::int64_t place;
+    };
+
+    bool before(const Placed& left, const Placed& right) const
     {
-        auto fetched = context_.fetchAll<T>();
-        std::ranges::stable_sort(fetched,
-                                 [this](const auto& left, const auto& right) { return order_(*left, *right); });
-        objects_ = std::move(fetched);
+        if (order_(*left.object, *right.object))
+            return true;
+        if (order_(*right.object, *left.object))
+            return false;
+        return left.place < right.place;
+    }
+
+    std::vector<Placed> placed(std::vector<std::shared_ptr<T>> objects) const
+    {
+        std::vector<Placed> result;
+        result.reserve(objects.size());
+        for (auto& object : objects) {
+            const std::int64_t place = context_.listingPlace(*object);
+            result.push_back({std::move(object), place});
+        }
+        return result;
+    }
+
+    void fetch(const TouchedRows* touched) override
+    {
+        std::vector<Placed> fresh;
+        if (!touched) {
+            fresh = placed(context_.fetchAll<T>());
+            objects_.clear();
+        } else {
+            fresh = placed(touchedObjects(*touched));
+        }
+        std::ranges::sort(fresh, [this](const Placed& left, const Placed& right) { return before(left, right); });
+
+        // The objects not touched keep their relative order; the touched ones are merged in.
+        std::unordered_set<const T*> replaced;
+        for (const Placed& entry : fresh)
+            replaced.insert(entry.object.get());
+        std::vector<std::shared_ptr<T>> merged;
+        merged.reserve(objects_.size() + fresh.size());
+        auto next = fresh.begin();
+        for (auto& object : objects_) {
+            if (replaced.contains(object.get()) || !context_.lists(*object)
+                || (touched && touched->deleted.contains(context_.listingPlace(*object))))
+                continue;
+            const std::int64_t place = context_.listingPlace(*object);
+            const Placed kept{std::move(object), place};
+            for (; next != fresh.end() && before(*next, kept); ++next)
+                merged.push_back(next->object);
+            merged.push_back(kept.object);
+        }
+        for (; next != fresh.end(); ++next)
+            merged.push_back(next->object);
+        objects_ = std::move(merged);
+        pendingAtFetch_ = context_.pendingObjects(T::mapping());
+    }
+
+    // The objects whose place may have moved since the last fetch, as they stand now.
+    std::vector<std::shared_ptr<T>> touchedObjects(const TouchedRows& touched)
+    {
+        const std::vector<std::int64_t> rowKeys(touched.insertedOrChanged.begin(), touched.insertedOrChanged.end());
+        std::vector<std::shared_ptr<PersistentObject>> candidates = context_.fetchRows(T::mapping(), rowKeys);
+        // Work not saved then may have been rolled back since, and work not saved now counts as
+        // the whole fetch would count it.
+        for (auto& object : pendingAtFetch_)
+            candidates.push_back(std::move(object));
+        for (auto& object : context_.pendingObjects(T::mapping()))
+            candidates.push_back(std::move(object));
+        std::unordered_set<const PersistentObject*> seen;
+        std::vector<std::shared_ptr<T>> result;
+        for (auto& object : candidates) {
+            if (context_.lists(*object) && !touched.deleted.contains(context_.listingPlace(*object))
+                && seen.insert(object.get()).second)
+                result.push_back(std::static_pointer_cast<T>(std::move(object)));
+        }
+        return result;
     }
 
     StoreContext& context_;
     Order order_;
     std::vector<std::shared_ptr<T>> objects_;
+    // The objects with unsaved work at the last fetch, placed after values that may not last.
+    std::vector<std::shared_ptr<PersistentObject>> pendingAtFetch_;
 };
 
 // How many stored objects of one entity type hold a value in one column field, counted by the
@@ -97,7 +187,7 @@ public:
     void start() { refresh(); }
 
 private:
-    void fetch() override { count_ = context_.countStored<T>(columnField_, value_); }
+    void fetch(const TouchedRows*) override { count_ = context_.countStored<T>(columnField_, value_); }
 
     StoreContext& context_;
     std::string columnField_;

@@ -8,10 +8,12 @@
 #include "Foundation/BookmarkRecord.h"
 #include "Foundation/BookmarkStore.h"
 #include "Foundation/DocumentEntity.h"
+#include "Foundation/OffMainThread.h"
 #include "Foundation/SystemSymbol.h"
 #include "Resolution/SheetStyle.h"
 
 #include "FileOperations/ConsolidationPlanner.h"
+#include "Platform/Cancellation.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +23,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -190,50 +191,79 @@ std::optional<QString> ConsolidateSheet::libraryFolderPath(const BatchEntity& ba
     return std::nullopt;
 }
 
+ConsolidateSheet::~ConsolidateSheet()
+{
+    stopPlanning_.request_stop();
+}
+
 void ConsolidateSheet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (loaded_)
         return;
     loaded_ = true;
-    // The preview looks at the library folder, so the sheet shows itself first.
-    QTimer::singleShot(0, this, &ConsolidateSheet::loadSummary);
+    loadSummary(this);
 }
 
-void ConsolidateSheet::loadSummary()
+QCoro::Task<> ConsolidateSheet::loadSummary(QPointer<ConsolidateSheet> sheet)
 {
-    const std::optional<QString> library = libraryFolderPath(*batch_, defaults_);
+    const std::optional<QString> library = libraryFolderPath(*sheet->batch_, sheet->defaults_);
     if (library) {
-        destinationPath_ = *library;
-        destinationExists_ = somethingAt(localPath(*library));
+        sheet->destinationPath_ = *library;
     } else {
         const auto documents = AppModel::userDocumentsDirectory();
-        destinationPath_ = documents ? QDir(documents->toLocalFile()).filePath(QStringLiteral("Quillbrae Library"))
-                                     : QStringLiteral("~/Documents/Quillbrae Library");
-        destinationExists_ = false;
+        sheet->destinationPath_ = documents
+            ? QDir(documents->toLocalFile()).filePath(QStringLiteral("Quillbrae Library"))
+            : QStringLiteral("~/Documents/Quillbrae Library");
+        sheet->destinationExists_ = false;
     }
+    sheet->refresh();
 
-    const std::vector<PlannedCopy> plan =
-        ConsolidationPlanner::plan(ConsolidationCoordinator::consolidationItems(*batch_), template_, folderScheme_);
-    ConsolidatePlanSummary summary;
-    for (const auto& document : batch_->documents()) {
-        if (!document->isAccepted() && !document->excludedFromLibrary())
-            ++summary.needsReviewCount;
+    ConsolidatePlanSummary counted;
+    std::vector<ConsolidationItem> items;
+    for (const auto& document : sheet->batch_->documents()) {
+        if (document->isAccepted())
+            items.push_back(ConsolidationCoordinator::consolidationItem(*document));
+        else if (!document->excludedFromLibrary())
+            ++counted.needsReviewCount;
     }
-    const bool looksInLibrary = library && destinationExists_;
-    const bool accessing = looksInLibrary && BookmarkRecord::startAccessing(*library);
-    for (const PlannedCopy& copy : plan) {
-        if (copy.duplicateOfID)
-            ++summary.duplicatesCollapsed;
-        else if (looksInLibrary && somethingAt(localPath(*library) / copy.destinationRelativePath()))
-            ++summary.alreadyPresent;
-        else
-            ++summary.toCopy;
+    struct Preview {
+        bool destinationExists = false;
+        ConsolidatePlanSummary summary;
+    };
+    auto preview = [items = std::move(items), namingTemplate = sheet->template_, folderScheme = sheet->folderScheme_,
+                    library, counted, stopToken = sheet->stopPlanning_.get_token()] {
+        Preview result{.summary = counted};
+        result.destinationExists = library && somethingAt(localPath(*library));
+        const bool looksInLibrary = library && result.destinationExists;
+        const bool accessing = looksInLibrary && BookmarkRecord::startAccessing(*library);
+        for (const PlannedCopy& copy : ConsolidationPlanner::plan(items, namingTemplate, folderScheme)) {
+            throwIfCancelled(stopToken);
+            if (copy.duplicateOfID)
+                ++result.summary.duplicatesCollapsed;
+            else if (looksInLibrary && somethingAt(localPath(*library) / copy.destinationRelativePath()))
+                ++result.summary.alreadyPresent;
+            else
+                ++result.summary.toCopy;
+        }
+        if (accessing)
+            BookmarkRecord::stopAccessing(*library);
+        return result;
+    };
+    std::optional<Preview> previewed;
+    try {
+        auto planning = offMainThread(std::move(preview));
+        previewed = co_await planning;
+    } catch (const CancellationError&) {
+        // The sheet closed while planning.
+        co_return;
     }
-    summary_ = summary;
-    if (accessing)
-        BookmarkRecord::stopAccessing(*library);
-    refresh();
+    if (!sheet)
+        co_return;
+    if (library)
+        sheet->destinationExists_ = previewed->destinationExists;
+    sheet->summary_ = previewed->summary;
+    sheet->refresh();
 }
 
 void ConsolidateSheet::closeThen(void (ConsolidateSheet::*chosen)())

@@ -4,11 +4,15 @@
 #include "Inventory/NamingTemplate.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
+
+#include <qcoro/qcorotask.h>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 class QLabel;
 class QProgressBar;
@@ -57,6 +61,9 @@ public:
     // else none. Renews a stale stored default on the way (BookmarkStore).
     static std::optional<QString> libraryFolderPath(const BatchEntity& batch, QSettings& defaults);
 
+    // Stops the planning still under way.
+    ~ConsolidateSheet() override;
+
     const std::optional<ConsolidatePlanSummary>& summary() const { return summary_; }
 
 signals:
@@ -68,7 +75,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void loadSummary();
+    // Reads the batch here, then looks into the library folder on a pool thread; closing the sheet
+    // stops it.
+    static QCoro::Task<> loadSummary(QPointer<ConsolidateSheet> sheet);
     void refresh();
     void closeThen(void (ConsolidateSheet::*chosen)());
 
@@ -81,6 +90,7 @@ private:
     QString destinationPath_;
     bool destinationExists_ = false;
     bool loaded_ = false;
+    std::stop_source stopPlanning_;
 
     QLabel* destination_;
     QWidget* folderNote_;

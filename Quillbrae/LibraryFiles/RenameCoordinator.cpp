@@ -16,6 +16,7 @@
 #include "FileOperations/RenameItem.h"
 #include "FileOperations/RenamePlanner.h"
 #include "Platform/Cancellation.h"
+#include "Platform/Text.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -282,6 +283,11 @@ struct RenameCoordinator::PlanInput {
         std::optional<QString> author;
         std::optional<QString> title;
         std::optional<QString> year;
+
+        RenameItem renameItem() const
+        {
+            return {uuidOf(id), relativePath.toStdString(), stdText(author), stdText(title), yearValue(year)};
+        }
     };
 
     std::vector<Root> roots;
@@ -348,9 +354,7 @@ RenameCoordinator::PlansByRoot RenameCoordinator::plannedRenamesByRoot(const Pla
 {
     std::map<std::int64_t, std::vector<RenameItem>> itemsByRoot;
     for (const PlanInput::Document& document : input.accepted)
-        itemsByRoot[document.sourceRootIndex].push_back({uuidOf(document.id), document.relativePath.toStdString(),
-                                                         stdText(document.author), stdText(document.title),
-                                                         yearValue(document.year)});
+        itemsByRoot[document.sourceRootIndex].push_back(document.renameItem());
     PlansByRoot plans;
     for (const auto& [index, items] : itemsByRoot) {
         const Root root = rootAt(input.roots, index);
@@ -381,16 +385,23 @@ QCoro::Task<RenameDryRun> RenameCoordinator::renameDryRun(std::shared_ptr<BatchE
     auto input = std::make_shared<const PlanInput>(planInput(batch->documents(), scanRoots(locations), namingTemplate));
 
     auto count = [this, input, stopToken] {
+        RenameDryRun dryRun;
+        for (const PlanInput::Document& document : input->accepted) {
+            RenameItem item = document.renameItem();
+            if (!dryRun.sample
+                || compareCanonicalOrder(item.currentRelativePath, dryRun.sample->currentRelativePath) < 0)
+                dryRun.sample = std::move(item);
+        }
         const std::scoped_lock working(fileWork_);
-        std::int64_t toRename = 0;
         for (const auto& [index, renames] : plannedRenamesByRoot(*input, stopToken))
-            toRename += std::int64_t(renames.size());
-        return toRename;
+            dryRun.toRename += std::int64_t(renames.size());
+        const auto acceptedCount = std::int64_t(input->accepted.size());
+        dryRun.alreadyNamed = acceptedCount - dryRun.toRename;
+        dryRun.notAccepted = input->documentCount - acceptedCount;
+        return dryRun;
     };
     auto counting = offMainThread(std::move(count));
-    const std::int64_t toRename = co_await counting;
-    const auto acceptedCount = std::int64_t(input->accepted.size());
-    co_return RenameDryRun{toRename, acceptedCount - toRename, input->documentCount - acceptedCount};
+    co_return co_await counting;
 }
 
 RenameCoordinator::Planned RenameCoordinator::plan(const PlanInput& input, const QByteArray& storedJournal,

@@ -2,6 +2,7 @@
 
 #include "FileOperations/PendingFileOperations.h"
 #include "FileOperations/PlannedRename.h"
+#include "FileOperations/RenameItem.h"
 #include "FileOperations/RenameResult.h"
 #include "Inventory/NamingTemplate.h"
 
@@ -35,6 +36,9 @@ struct RenameDryRun {
     std::int64_t alreadyNamed = 0;
     // Documents of the batch that are not accepted and are never touched.
     std::int64_t notAccepted = 0;
+    // The first accepted document by path, whose new name stands as the template's sample; none
+    // when none is accepted.
+    std::optional<RenameItem> sample;
 
     friend bool operator==(const RenameDryRun&, const RenameDryRun&) = default;
 };
@@ -111,8 +115,9 @@ public:
     // The coordinator of the app: the system's calls, its records in the app's data folder.
     static RenameCoordinator& standard();
 
-    // Changes nothing; an archive that cannot be read counts as no folder reachable. Throws
-    // CancellationError once the token is stopped.
+    // Changes nothing; an archive that cannot be read counts as no folder reachable. Reads the
+    // batch's documents once, here; the rest runs on a pool thread. Throws CancellationError once
+    // the token is stopped.
     QCoro::Task<RenameDryRun> renameDryRun(std::shared_ptr<BatchEntity> batch, NamingTemplate namingTemplate,
                                            std::stop_token stopToken = {});
 

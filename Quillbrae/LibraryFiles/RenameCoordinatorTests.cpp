@@ -21,6 +21,13 @@
 namespace quillbrae {
 namespace {
 
+// The counts of a dry run, without the sample it found.
+RenameDryRun countsOf(RenameDryRun dryRun)
+{
+    dryRun.sample.reset();
+    return dryRun;
+}
+
 using testing::CitationFields;
 using testing::FileTree;
 using testing::HookedFileOperations;
@@ -125,13 +132,17 @@ TEST_F(RenameCoordinatorTest, DryRunCountsWithoutTouchingAnything)
     fixture.context().save();
     const FileTree before = fixture.filesOf(0);
 
-    EXPECT_EQ(testing::waitForTask(coordinator.renameDryRun(fixture.batchPointer(), kTemplate)),
+    EXPECT_EQ(countsOf(testing::waitForTask(coordinator.renameDryRun(fixture.batchPointer(), kTemplate))),
               (RenameDryRun{2, 1, 2}));
+    const auto sample = testing::waitForTask(coordinator.renameDryRun(fixture.batchPointer(), kTemplate)).sample;
+    ASSERT_TRUE(sample.has_value());
+    EXPECT_EQ(sample->currentRelativePath, "Chen – Speech Models (2019).pdf")
+        << "the first accepted document by path, where upper-case letters come first";
     EXPECT_EQ(fixture.filesOf(0), before);
     EXPECT_FALSE(fixture.context().hasChanges());
 
     batch().setSourceBookmarkArchive("not an archive");
-    EXPECT_EQ(testing::waitForTask(coordinator.renameDryRun(fixture.batchPointer(), kTemplate)),
+    EXPECT_EQ(countsOf(testing::waitForTask(coordinator.renameDryRun(fixture.batchPointer(), kTemplate))),
               (RenameDryRun{2, 1, 2}))
         << "an archive that cannot be read counts as folders that cannot be reached";
 }
@@ -145,7 +156,7 @@ TEST_F(RenameCoordinatorTest, BatchWithoutAcceptedDocumentsRenamesNothingAndKeep
     batch().setRenameJournal(earlier);
     fixture.context().save();
 
-    EXPECT_EQ(testing::waitForTask(coordinator.renameDryRun(fixture.batchPointer(), kTemplate)),
+    EXPECT_EQ(countsOf(testing::waitForTask(coordinator.renameDryRun(fixture.batchPointer(), kTemplate))),
               (RenameDryRun{0, 0, 2}));
     const std::vector<RenameResult> results =
         testing::waitForTask(coordinator.renameInPlace(fixture.batchPointer(), kTemplate, fixture.context()));
@@ -310,7 +321,7 @@ TEST_F(RenameCoordinatorTest, ANegativeRootIndexCountsAsUnreachable)
     fixture.context().save();
     const FileTree before = fixture.filesOf(0);
 
-    EXPECT_EQ(testing::waitForTask(coordinator.renameDryRun(fixture.batchPointer(), kTemplate)),
+    EXPECT_EQ(countsOf(testing::waitForTask(coordinator.renameDryRun(fixture.batchPointer(), kTemplate))),
               (RenameDryRun{2, 0, 0}));
     EXPECT_THROW(testing::waitForTask(coordinator.renameInPlace(fixture.batchPointer(), kTemplate, fixture.context())),
                  RenameError);
@@ -524,7 +535,7 @@ TEST_F(RenameCoordinatorTest, APlanReadsEachFolderOnce)
     fixture.addFile(0, "sub/two.pdf", speech);
     fixture.context().save();
 
-    EXPECT_EQ(testing::waitForTask(countingCoordinator.renameDryRun(fixture.batchPointer(), kTemplate)),
+    EXPECT_EQ(countsOf(testing::waitForTask(countingCoordinator.renameDryRun(fixture.batchPointer(), kTemplate))),
               (RenameDryRun{42, 0, 0}));
     EXPECT_EQ(counting.reads, 2) << "the root and its subfolder";
 }

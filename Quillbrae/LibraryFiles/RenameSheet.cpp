@@ -1,17 +1,12 @@
 #include "LibraryFiles/RenameSheet.h"
 
-#include "LibraryFiles/BatchFileWork.h"
-
 #include "Foundation/AppSettings.h"
 #include "Foundation/BatchEntity.h"
-#include "Foundation/DocumentEntity.h"
-#include "Foundation/StoredEntityUUID.h"
 #include "Foundation/SystemSymbol.h"
 #include "Resolution/SheetStyle.h"
 
 #include "FileOperations/PlannedName.h"
 #include "Platform/Cancellation.h"
-#include "Platform/Text.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -203,36 +198,19 @@ QString RenameSheet::sheetTitle() const
 
 QString RenameSheet::namingSample() const
 {
-    if (!sampleItem_)
+    if (!dryRun_ || !dryRun_->sample)
         return QString::fromStdString(currentTemplate().render(
             "Smith, Ana; Chen, Bo; Ortiz, Cruz", "Deep Learning for Speech", 2021, "pdf", kMaxUTF16Length));
-    const std::string& path = sampleItem_->currentRelativePath;
+    const RenameItem& sample = *dryRun_->sample;
+    const std::string& path = sample.currentRelativePath;
     const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
-    return QString::fromStdString(currentTemplate().render(sampleItem_->author, sampleItem_->title.value_or(""),
-                                                           sampleItem_->year, PlannedName::extension(name),
-                                                           kMaxUTF16Length));
-}
-
-// The counting reads the batch's documents here and looks into every accepted file's folder on a
-// pool thread; the sheet shows itself first.
-void RenameSheet::findSampleItem()
-{
-    std::optional<RenameItem> first;
-    for (const auto& document : BatchFileWork::acceptedDocuments(*batch_)) {
-        RenameItem item{uuidOf(document->id()), document->relativePath().toStdString(),
-                        BatchFileWork::stdText(document->extractedAuthor()),
-                        BatchFileWork::stdText(document->extractedTitle()), BatchFileWork::yearValue(*document)};
-        if (!first || compareCanonicalOrder(item.currentRelativePath, first->currentRelativePath) < 0)
-            first = std::move(item);
-    }
-    sampleItem_ = std::move(first);
+    return QString::fromStdString(currentTemplate().render(sample.author, sample.title.value_or(""), sample.year,
+                                                           PlannedName::extension(name), kMaxUTF16Length));
 }
 
 QCoro::Task<> RenameSheet::count(QPointer<RenameSheet> sheet)
 {
     try {
-        sheet->findSampleItem();
-        sheet->refresh();
         sheet->stopCounting_ = std::stop_source();
         auto counting =
             sheet->coordinator_.renameDryRun(sheet->batch_, sheet->currentTemplate(), sheet->stopCounting_.get_token());
@@ -305,7 +283,6 @@ QCoro::Task<> RenameSheet::run(QPointer<RenameSheet> sheet, Run kind)
     std::optional<RenameDryRun> recounted = sheet->dryRun_;
     if (!failure) {
         try {
-            sheet->findSampleItem();
             auto counting = coordinator.renameDryRun(batch, namingTemplate);
             recounted = co_await counting;
         } catch (const std::exception& error) {

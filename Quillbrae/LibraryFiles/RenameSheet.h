@@ -71,11 +71,9 @@ private:
 
     NamingTemplate currentTemplate() const;
     QString sheetTitle() const;
-    // The file name the template gives the first accepted document by path, or the fixed sample
-    // citation when none is accepted.
+    // The file name the template gives the dry run's sample, or the fixed sample citation until
+    // it is counted and when nothing is accepted.
     QString namingSample() const;
-    // Reads the batch's accepted documents for the sample.
-    void findSampleItem();
     void showProgress(std::int64_t handled, std::int64_t total);
     void refresh();
 
@@ -89,8 +87,6 @@ private:
     std::optional<QString> errorMessage_;
     std::optional<Run> running_;
     bool counted_ = false;
-    // The first accepted document by path, as the sample renders it; none when none is accepted.
-    std::optional<RenameItem> sampleItem_;
     std::stop_source stopCounting_;
     std::stop_source stopRun_;
     std::int64_t handled_ = 0;

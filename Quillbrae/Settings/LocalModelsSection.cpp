@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -151,7 +152,10 @@ LocalModelsSection::LocalModelsSection(AppSettings& settings, Servers servers, Q
     headerLayout->addStretch();
     refresh_ = new QToolButton;
     refresh_->setObjectName(QStringLiteral("refreshLocalModels"));
-    refresh_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    // The style reads its icon files anew for every request, and the section is made each time
+    // Settings opens. Never destroyed: an icon must not be destroyed after the application object.
+    static const auto* reload = new QIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    refresh_->setIcon(*reload);
     refresh_->setAutoRaise(true);
     refresh_->setToolTip(tr("Refresh"));
     refresh_->setAccessibleName(tr("Refresh"));

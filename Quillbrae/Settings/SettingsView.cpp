@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <vector>
 
 namespace quillbrae {
 namespace {
@@ -58,10 +59,19 @@ QString onDeviceStatusText(FoundationModelGate::Status status)
     return {};
 }
 
-QString sampleFileName(NamingTemplate naming)
+// The sample citation's file name under each template, in the order of allCases(). Rendering
+// parses the authors and compiles patterns; the names never change, so the view made each time
+// Settings opens renders them once per run.
+const std::vector<QString>& sampleFileNames()
 {
-    return QString::fromStdString(
-        naming.render(std::string(kSampleAuthor), kSampleTitle, kSampleYear, kSampleExtension, kSampleMaxUTF16Length));
+    static const std::vector<QString> names = [] {
+        std::vector<QString> rendered;
+        for (NamingTemplate naming : NamingTemplate::allCases())
+            rendered.push_back(QString::fromStdString(naming.render(
+                std::string(kSampleAuthor), kSampleTitle, kSampleYear, kSampleExtension, kSampleMaxUTF16Length)));
+        return rendered;
+    }();
+    return names;
 }
 
 QFormLayout* formLayout(QWidget* content)
@@ -170,8 +180,9 @@ QWidget* SettingsView::makeNamingContent()
     filenameTemplate_ = new QComboBox;
     filenameTemplate_->setObjectName(QStringLiteral("filenameTemplate"));
     filenameTemplate_->setAccessibleName(tr("Filename template"));
-    for (NamingTemplate naming : NamingTemplate::allCases())
-        filenameTemplate_->addItem(sampleFileName(naming), QString::fromUtf8(naming.rawValue()));
+    const auto& samples = sampleFileNames();
+    for (std::size_t index = 0; index < samples.size(); ++index)
+        filenameTemplate_->addItem(samples[index], QString::fromUtf8(NamingTemplate::allCases()[index].rawValue()));
     rows->addRow(tr("Filename template"), filenameTemplate_);
 
     folders_ = new QComboBox;

@@ -2,6 +2,7 @@
 
 #include "Store/ColumnCoding.h"
 #include "Store/EntityType.h"
+#include "Store/ObjectArena.h"
 #include "Store/Payload.h"
 #include "Store/PersistentObject.h"
 
@@ -57,6 +58,7 @@ protected:
         using T = MemberType<Member>;
         return {.name = std::move(name),
                 .storage = FieldMapping::Storage::column,
+                .changedSinceSaved = &changedSinceSaved<Member>,
                 .sqlType = std::string(ColumnCoding<T>::sqlType),
                 .bind = [](SQLiteStatement& s, int i,
                            const PersistentObject& o) { ColumnCoding<T>::bind(s, i, record(o).*Member); },
@@ -79,6 +81,7 @@ protected:
         using Target = typename MemberType<Member>::element_type;
         return {.name = std::move(name),
                 .storage = FieldMapping::Storage::reference,
+                .changedSinceSaved = &changedSinceSaved<Member>,
                 .targetType = &Target::mapping,
                 .deleteRule = deleteRule,
                 .referenced = [](const PersistentObject& o) -> std::shared_ptr<PersistentObject> {
@@ -97,7 +100,9 @@ protected:
         return {.name = std::move(name),
                 .fields = std::move(fields),
                 .relationships = std::move(relationships),
-                .create = []() -> std::shared_ptr<PersistentObject> {
+                .create = [](ObjectArena* arena) -> std::shared_ptr<PersistentObject> {
+                    if (arena)
+                        return arena->make<Derived>(StoreConstruction{});
                     return std::make_shared<Derived>(StoreConstruction{});
                 }};
     }
@@ -107,6 +112,13 @@ protected:
 private:
     template <auto Member>
     using MemberType = std::remove_cvref_t<decltype(std::declval<Record&>().*Member)>;
+
+    template <auto Member>
+    static bool changedSinceSaved(const PersistentObject& object)
+    {
+        const auto& entity = static_cast<const Entity&>(object);
+        return !entity.stored_ || !(entity.values_.*Member == entity.stored_.get()->*Member);
+    }
 
     static Record& record(PersistentObject& object) { return static_cast<Entity&>(object).values_; }
     static const Record& record(const PersistentObject& object) { return static_cast<const Entity&>(object).values_; }

@@ -120,13 +120,11 @@ std::string EntityTable::insertRow() const
     return "INSERT INTO " + table_ + " (" + joined(columns, ", ") + ") VALUES (" + joined(parameters, ", ") + ')';
 }
 
-std::string EntityTable::updateRow() const
+std::string EntityTable::updateFields(const std::vector<const FieldMapping*>& fields) const
 {
     std::vector<std::string> assignments;
-    for (const FieldMapping& field : type_.fields) {
-        if (field.storage != FieldMapping::Storage::payload)
-            assignments.push_back(quoted(field.name) + " = ?");
-    }
+    for (const FieldMapping* field : fields)
+        assignments.push_back(quoted(field->name) + " = ?");
     return "UPDATE " + table_ + " SET " + joined(assignments, ", ") + " WHERE " + kRowKey + " = ?";
 }
 

@@ -29,7 +29,8 @@ public:
     // The number of rows whose field equals parameter 1.
     std::string countRowsWhere(const FieldMapping& field) const;
     std::string insertRow() const;
-    std::string updateRow() const;
+    // Sets the given column and reference fields of the row whose key is the parameter after them.
+    std::string updateFields(const std::vector<const FieldMapping*>& fields) const;
     std::string deleteRow() const;
     std::string selectPayload(const FieldMapping& field) const;
     std::string updatePayload(const FieldMapping& field) const;

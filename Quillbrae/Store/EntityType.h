@@ -12,6 +12,7 @@ namespace quillbrae {
 class PersistentObject;
 class SQLiteStatement;
 struct EntityType;
+class ObjectArena;
 
 // What happens to an object whose reference points at an object being deleted.
 enum class DeleteRule {
@@ -29,6 +30,10 @@ struct FieldMapping {
 
     std::string name;
     Storage storage = Storage::column;
+
+    // column and reference: whether the value differs from the one last saved, which the object
+    // keeps from its first change on; true for an object that keeps none.
+    bool (*changedSinceSaved)(const PersistentObject&) = nullptr;
 
     // column
     std::string sqlType;
@@ -63,7 +68,8 @@ struct EntityType {
     std::string name;
     std::vector<FieldMapping> fields;
     std::vector<ToManyRelationship> relationships;
-    std::shared_ptr<PersistentObject> (*create)() = nullptr;
+    // Made in the arena when one is given.
+    std::shared_ptr<PersistentObject> (*create)(ObjectArena* arena) = nullptr;
 
     const FieldMapping* field(std::string_view fieldName) const;
 };

@@ -5,6 +5,7 @@
 #include "Store/PrivateFolder.h"
 #include "Store/SQLiteTransaction.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
@@ -184,6 +185,11 @@ void configure(SQLiteConnection& connection)
 void removeUnnamedPayloadFiles(SQLiteConnection& connection, const std::map<const EntityType*, EntityTable>& tables,
                                PayloadFiles& payloadFiles)
 {
+    // Naming the files reads every row of every table with payloads, past the inline values before
+    // the file columns. With nothing in the folder nothing is left over, and leaving the folder as
+    // it is needs no lock.
+    if (QDir(payloadFiles.folderPath()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        return;
     SQLiteTransaction transaction(connection);
     QSet<QString> named;
     for (const auto& [type, table] : tables) {

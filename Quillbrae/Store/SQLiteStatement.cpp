@@ -5,9 +5,17 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <string_view>
 #include <utility>
 
 namespace quillbrae {
+
+namespace {
+
+// Longer texts are mostly unique (paths, titles, hashes): comparing them would only cost.
+constexpr std::size_t kLongestSharedText = 48;
+
+} // namespace
 
 int sqliteSystemError(sqlite3* connection, int code)
 {
@@ -116,7 +124,18 @@ double SQLiteStatement::columnDouble(int column) const
 QString SQLiteStatement::columnText(int column) const
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(statement_, column));
+    const auto size = std::size_t(sqlite3_column_bytes(statement_, column));
+    if (size > kLongestSharedText)
+        return QString::fromUtf8(text, qsizetype(size));
+    if (lastTexts_.size() <= std::size_t(column))
+        lastTexts_.resize(std::size_t(column) + 1);
+    LastText& last = lastTexts_[std::size_t(column)];
+    const std::string_view stored(text ? text : "", size);
+    if (last.stored != stored || last.text.isNull()) {
+        last.stored.assign(stored);
+        last.text = QString::fromUtf8(stored.data(), qsizetype(size));
+    }
+    return last.text;
 }
 
 QByteArray SQLiteStatement::columnBlob(int column) const

@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -41,14 +43,24 @@ public:
     bool isNull(int column) const;
     std::int64_t columnInt64(int column) const;
     double columnDouble(int column) const;
+    // A short text equal to the one the column held in the row before shares that one's memory.
     QString columnText(int column) const;
     QByteArray columnBlob(int column) const;
 
 private:
     [[noreturn]] void fail() const;
 
+    // The last short text read from each column, as stored and as read. A listing's rows repeat
+    // such values (a content type, a state, a year) far more often than not; sharing them spares
+    // an allocation each.
+    struct LastText {
+        std::string stored;
+        QString text;
+    };
+
     sqlite3* connection_;
     sqlite3_stmt* statement_;
+    mutable std::vector<LastText> lastTexts_;
 };
 
 } // namespace quillbrae

@@ -1,14 +1,15 @@
 #include "Store/StoreContext.h"
 
 #include "Store/EntityTable.h"
+#include "Store/ObjectArena.h"
 #include "Store/ObjectStore.h"
 #include "Store/ObjectStoreError.h"
 #include "Store/PayloadFiles.h"
 #include "Store/SQLiteTransaction.h"
 
 #include <algorithm>
+#include <limits>
 #include <ranges>
-#include <set>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -19,6 +20,10 @@ namespace {
 // Values up to this size stay in their row; larger ones go to a file so the database stays small
 // and a row stays cheap to read.
 constexpr qsizetype kLargestInlinePayload = 128 * 1024;
+
+// A listing of a few rows makes its objects one by one; past that they come from an arena, whose
+// blocks would be too large for a few.
+constexpr std::size_t kRowsBeforeArena = 256;
 
 bool isOfType(const std::shared_ptr<PersistentObject>& object, const EntityType& type)
 {
@@ -31,7 +36,7 @@ struct StoreContext::SaveWork {
     std::vector<QString> writtenFiles; // removed again when the save fails
     std::vector<QString> obsoleteFiles; // removed once the save has committed
     std::vector<PersistentObject*> keyedObjects;
-    std::set<const EntityType*> changedTypes;
+    std::map<const EntityType*, SavedRowChanges> changedRows;
 };
 
 StoreContext::StoreContext(ObjectStore& store) : store_(store)
@@ -111,13 +116,62 @@ std::vector<std::shared_ptr<PersistentObject>> StoreContext::fetchAll(const Enti
     const EntityTable& table = store_.table(type);
     std::vector<std::shared_ptr<PersistentObject>> result;
     SQLiteStatement rows = store_.connection().prepare(table.selectAllRows());
-    while (rows.step()) {
-        auto object = loadRow(table, rows);
+    ObjectArena arena;
+    for (std::size_t loaded = 0; rows.step(); ++loaded) {
+        auto object = loadRow(table, rows, loaded >= kRowsBeforeArena ? &arena : nullptr);
         if (!object->pendingDelete_)
             result.push_back(std::move(object));
     }
     std::ranges::copy_if(inserted_, std::back_inserter(result), [&](const auto& o) { return isOfType(o, type); });
     return result;
+}
+
+std::vector<std::shared_ptr<PersistentObject>> StoreContext::fetchRows(const EntityType& type,
+                                                                       const std::vector<std::int64_t>& rowKeys)
+{
+    const EntityTable& table = store_.table(type);
+    std::vector<std::shared_ptr<PersistentObject>> result;
+    result.reserve(rowKeys.size());
+    std::optional<SQLiteStatement> row;
+    auto& objects = registered_[&type];
+    for (const std::int64_t rowKey : rowKeys) {
+        std::shared_ptr<PersistentObject> object;
+        if (const auto found = objects.find(rowKey); found != objects.end())
+            object = found->second.lock();
+        if (!object) {
+            if (!row)
+                row.emplace(store_.connection().prepare(table.selectRowByKey()));
+            row->reset();
+            row->bindInt64(1, rowKey);
+            if (row->step())
+                object = loadRow(table, *row);
+        }
+        if (object && !object->pendingDelete_)
+            result.push_back(std::move(object));
+    }
+    return result;
+}
+
+std::vector<std::shared_ptr<PersistentObject>> StoreContext::pendingObjects(const EntityType& type) const
+{
+    std::vector<std::shared_ptr<PersistentObject>> result;
+    for (const auto* pending : {&inserted_, &changed_, &deleted_})
+        std::ranges::copy_if(*pending, std::back_inserter(result), [&](const auto& o) { return isOfType(o, type); });
+    return result;
+}
+
+bool StoreContext::lists(const PersistentObject& object) const
+{
+    return object.context_ == this && !object.pendingDelete_ && (object.rowKey_ != 0 || object.pendingInsert_);
+}
+
+std::int64_t StoreContext::listingPlace(const PersistentObject& object) const
+{
+    if (object.rowKey_ != 0)
+        return object.rowKey_;
+    // Row keys are positive; pending inserts follow every one of them.
+    const auto found = std::ranges::find_if(inserted_, [&](const auto& o) { return o.get() == &object; });
+    return std::numeric_limits<std::int64_t>::max() - std::int64_t(inserted_.end() - found);
 }
 
 SQLiteStatement StoreContext::countStatement(const EntityType& type, std::string_view columnField)
@@ -140,10 +194,32 @@ StoreContext::referrers(const EntityType& type, const FieldMapping& reference, c
             result.push_back(object);
     };
     if (target.context_ == this && target.rowKey_ != 0) {
-        SQLiteStatement rows = store_.connection().prepare(table.selectRowsReferencing(reference));
-        rows.bindInt64(1, target.rowKey_);
-        while (rows.step())
-            take(loadRow(table, rows));
+        // The keys come from the reference's index alone. When the context holds most of their
+        // objects already, as it does from the second look on, only the others are read: a whole
+        // row is decoded past every value before its last column.
+        SQLiteStatement keyRows = store_.connection().prepare(
+            "SELECT " + EntityTable::quoted("rowKey") + " FROM " + EntityTable::quoted(type.name) + " WHERE "
+            + EntityTable::quoted(reference.name) + " = ? ORDER BY " + EntityTable::quoted("rowKey"));
+        keyRows.bindInt64(1, target.rowKey_);
+        std::vector<std::int64_t> rowKeys;
+        std::size_t unknown = 0;
+        const auto& objects = registered_[&type];
+        while (keyRows.step()) {
+            rowKeys.push_back(keyRows.columnInt64(0));
+            const auto found = objects.find(rowKeys.back());
+            if (found == objects.end() || found->second.expired())
+                ++unknown;
+        }
+        if (unknown * 4 <= rowKeys.size()) {
+            for (const auto& object : fetchRows(type, rowKeys))
+                take(object);
+        } else {
+            SQLiteStatement rows = store_.connection().prepare(table.selectRowsReferencing(reference));
+            rows.bindInt64(1, target.rowKey_);
+            ObjectArena arena;
+            for (std::size_t loaded = 0; rows.step(); ++loaded)
+                take(loadRow(table, rows, loaded >= kRowsBeforeArena ? &arena : nullptr));
+        }
     }
     // Pending objects may point at the target without the store knowing yet.
     for (const auto* pending : {&inserted_, &changed_}) {
@@ -155,7 +231,8 @@ StoreContext::referrers(const EntityType& type, const FieldMapping& reference, c
     return result;
 }
 
-std::shared_ptr<PersistentObject> StoreContext::loadRow(const EntityTable& table, const SQLiteStatement& row)
+std::shared_ptr<PersistentObject> StoreContext::loadRow(const EntityTable& table, const SQLiteStatement& row,
+                                                        ObjectArena* arena)
 {
     const EntityType& type = table.type();
     const std::int64_t rowKey = row.columnInt64(0);
@@ -166,7 +243,7 @@ std::shared_ptr<PersistentObject> StoreContext::loadRow(const EntityTable& table
             return existing;
     }
 
-    auto object = type.create();
+    auto object = type.create(arena);
     object->context_ = this;
     object->rowKey_ = rowKey;
     int column = 1;
@@ -303,7 +380,7 @@ void StoreContext::writeDeletions(SaveWork& work)
             deletion.bindInt64(1, object->rowKey_);
             deletion.step();
             deletion.reset();
-            work.changedTypes.insert(type);
+            work.changedRows[type].deleted.push_back(object->rowKey_);
         }
     }
 }
@@ -316,12 +393,12 @@ void StoreContext::writeInsertions(SaveWork& work)
         for (const auto& object : inserted_) {
             if (!isOfType(object, *type))
                 continue;
-            bindFields(insertion, *object, PayloadBinding::included, work);
+            bindFields(insertion, *object, work);
             insertion.step();
             insertion.reset();
             object->rowKey_ = store_.connection().lastInsertRowKey();
             work.keyedObjects.push_back(object.get());
-            work.changedTypes.insert(type);
+            work.changedRows[type].inserted.push_back(object->rowKey_);
         }
     }
 }
@@ -330,20 +407,38 @@ void StoreContext::writeChanges(SaveWork& work)
 {
     for (const EntityType* type : store_.schema().entityTypes) {
         const EntityTable& table = store_.table(*type);
-        SQLiteStatement update = store_.connection().prepare(table.updateRow());
+        // Only the fields that differ from their saved values are written, one statement for each
+        // set of them: a rename writes one column, not every column and the indexes over them.
+        std::map<std::vector<const FieldMapping*>, SQLiteStatement> updates;
+        std::vector<const FieldMapping*> changedFields;
         for (const auto& object : changed_) {
             if (!isOfType(object, *type) || object->pendingDelete_)
                 continue;
-            const int next = bindFields(update, *object, PayloadBinding::leftOut, work);
-            update.bindInt64(next, object->rowKey_);
-            update.step();
-            update.reset();
+            changedFields.clear();
+            for (const FieldMapping& field : type->fields) {
+                if (field.storage != FieldMapping::Storage::payload && field.changedSinceSaved(*object))
+                    changedFields.push_back(&field);
+            }
+            if (!changedFields.empty()) {
+                auto update = updates.find(changedFields);
+                if (update == updates.end())
+                    update =
+                        updates.emplace(changedFields, store_.connection().prepare(table.updateFields(changedFields)))
+                            .first;
+                SQLiteStatement& statement = update->second;
+                int index = 1;
+                for (const FieldMapping* field : changedFields)
+                    bindField(statement, index++, *object, *field);
+                statement.bindInt64(index, object->rowKey_);
+                statement.step();
+                statement.reset();
+            }
 
             for (const FieldMapping& field : type->fields) {
                 if (field.storage == FieldMapping::Storage::payload && field.payload(*object).isModified())
                     writeChangedPayload(table, *object, field, work);
             }
-            work.changedTypes.insert(type);
+            work.changedRows[type].changed.push_back(object->rowKey_);
         }
     }
 }
@@ -362,30 +457,29 @@ void StoreContext::writeChangedPayload(const EntityTable& table, const Persisten
     update.step();
 }
 
-int StoreContext::bindFields(SQLiteStatement& statement, const PersistentObject& object, PayloadBinding payloads,
-                             SaveWork& work)
+void StoreContext::bindFields(SQLiteStatement& statement, const PersistentObject& object, SaveWork& work)
 {
     int index = 1;
     for (const FieldMapping& field : object.entityType().fields) {
-        switch (field.storage) {
-        case FieldMapping::Storage::column:
-            field.bind(statement, index++, object);
-            break;
-        case FieldMapping::Storage::reference:
-            if (const auto target = field.referenced(object))
-                statement.bindInt64(index++, target->rowKey_);
-            else
-                statement.bindNull(index++);
-            break;
-        case FieldMapping::Storage::payload:
-            if (payloads == PayloadBinding::included) {
-                bindPayload(statement, index, object, field, work);
-                index += 2;
-            }
-            break;
+        if (field.storage == FieldMapping::Storage::payload) {
+            bindPayload(statement, index, object, field, work);
+            index += 2;
+        } else {
+            bindField(statement, index++, object, field);
         }
     }
-    return index;
+}
+
+void StoreContext::bindField(SQLiteStatement& statement, int index, const PersistentObject& object,
+                             const FieldMapping& field)
+{
+    if (field.storage == FieldMapping::Storage::column) {
+        field.bind(statement, index, object);
+    } else if (const auto target = field.referenced(object)) {
+        statement.bindInt64(index, target->rowKey_);
+    } else {
+        statement.bindNull(index);
+    }
 }
 
 void StoreContext::bindPayload(SQLiteStatement& statement, int index, const PersistentObject& object,
@@ -436,8 +530,12 @@ void StoreContext::finishSave(SaveWork& work)
     for (const QString& file : work.obsoleteFiles)
         store_.payloadFiles().remove(file);
     for (const EntityType* type : store_.schema().entityTypes) {
-        if (work.changedTypes.contains(type))
-            emit store_.changeNotifier().entitiesChanged(QString::fromStdString(type->name));
+        const auto changed = work.changedRows.find(type);
+        if (changed == work.changedRows.end())
+            continue;
+        changed->second.entityTypeName = QString::fromStdString(type->name);
+        emit store_.changeNotifier().rowsChanged(changed->second);
+        emit store_.changeNotifier().entitiesChanged(changed->second.entityTypeName);
     }
 }
 

@@ -20,6 +20,7 @@
 namespace quillbrae {
 
 class EntityTable;
+class ObjectArena;
 class ObjectStore;
 class SQLiteStatement;
 
@@ -50,6 +51,18 @@ public:
         return downcast<T>(fetchAll(T::mapping()));
     }
     std::vector<std::shared_ptr<PersistentObject>> fetchAll(const EntityType& type);
+
+    // What fetchAll would give of the stored rows with these keys, in the keys' order: rows gone
+    // from the store and objects pending deletion are left out. Only the rows not in the context
+    // yet are read. Throws ObjectStoreError.
+    std::vector<std::shared_ptr<PersistentObject>> fetchRows(const EntityType& type,
+                                                             const std::vector<std::int64_t>& rowKeys);
+    // The objects of the type with unsaved work, pending inserts first and in insertion order.
+    std::vector<std::shared_ptr<PersistentObject>> pendingObjects(const EntityType& type) const;
+    // Whether fetchAll would list the object now, and where: stored objects by row key, then the
+    // pending inserts in insertion order. An object it would not list has no place.
+    bool lists(const PersistentObject& object) const;
+    std::int64_t listingPlace(const PersistentObject& object) const;
 
     // The objects of the type whose reference field points at the target, as they stand in this
     // context (the to-many side of a reference). Throws ObjectStoreError.
@@ -128,7 +141,9 @@ private:
     void tellChangeObserver() const;
     std::optional<QByteArray> readPayload(const PersistentObject& object, const Payload& payload);
 
-    std::shared_ptr<PersistentObject> loadRow(const EntityTable& table, const SQLiteStatement& row);
+    // The object of the row, made in `arena` when one is given and the row is new to the context.
+    std::shared_ptr<PersistentObject> loadRow(const EntityTable& table, const SQLiteStatement& row,
+                                              ObjectArena* arena = nullptr);
     std::shared_ptr<PersistentObject> objectForRow(const EntityType& type, std::int64_t rowKey);
     void adoptReferencedObjects(const PersistentObject& object);
     void applyDeleteRules(PersistentObject& deleted);
@@ -138,9 +153,11 @@ private:
     void writeChanges(SaveWork& work);
     void writeChangedPayload(const EntityTable& table, const PersistentObject& object, const FieldMapping& field,
                              SaveWork& work);
-    enum class PayloadBinding { included, leftOut };
-    // Binds the object's fields from parameter 1 on, in column order; returns the next index.
-    int bindFields(SQLiteStatement& statement, const PersistentObject& object, PayloadBinding payloads, SaveWork& work);
+    // Binds every field of the object from parameter 1 on, in column order.
+    void bindFields(SQLiteStatement& statement, const PersistentObject& object, SaveWork& work);
+    // Binds one column or reference field.
+    static void bindField(SQLiteStatement& statement, int index, const PersistentObject& object,
+                          const FieldMapping& field);
     // Binds a payload's two columns (inline bytes, file name), writing a file for a large value.
     void bindPayload(SQLiteStatement& statement, int index, const PersistentObject& object, const FieldMapping& field,
                      SaveWork& work);
