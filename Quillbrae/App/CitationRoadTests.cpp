@@ -504,9 +504,8 @@ TEST(OfflineCitationRoad, TheScanAndTheReRunSayTheCatalogsCouldNotBeReached)
     // the trigger itself, so that it ran is seen while it runs, not after.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.enrichmentController().isBusy(); }, 30000));
     bool ranAgain = false;
-    const QMetaObject::Connection watching = QObject::connect(&screen, &InventoryViewModel::changed, [&] {
-        ranAgain = ranAgain || screen.isEnriching();
-    });
+    const QMetaObject::Connection watching =
+        QObject::connect(&screen, &InventoryViewModel::changed, [&] { ranAgain = ranAgain || screen.isEnriching(); });
     rerun->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.enrichmentController().isBusy(); }, 30000));
     QObject::disconnect(watching);
