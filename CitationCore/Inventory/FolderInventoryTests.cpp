@@ -317,22 +317,16 @@ TEST(FolderInventory, AFolderThatCannotBeOpenedIsListedWithItsReason)
     testing::writeFile(folder / "below" / "inner.txt", "inner");
     testing::writeFile(folder / "top.txt", "at the top");
 
-    // The walk alone, as above: classifying files needs descriptors of its own (the sanitizers'
-    // type checks open a pipe), so only the opening of folders runs starved.
-    SystemFileOperations files;
-    FolderWalk walk;
-    {
-        // The chosen folder takes the one descriptor left; its subfolder finds none.
-        const DescriptorLimit limit(1);
-        walk = FolderWalk::below(folder.path(), files);
-    }
+    // The walk opens the chosen folder first, then the one below it. Out of descriptors at the
+    // second opening, the subfolder is listed with the reason; at the first, the chosen folder is.
+    // The calls fail on purpose: starving the real process also starves the sanitizers' own checks.
+    FailingFileOperations starvedBelow(2, EMFILE);
+    FolderWalk walk = FolderWalk::below(folder.path(), starvedBelow);
     EXPECT_EQ(walk.regularFiles, std::vector<std::string>{"top.txt"});
     EXPECT_EQ(walk.skippedPaths, (std::vector<SkippedPath>{{"below", SkipReason::folderUnreadable, EMFILE}}));
 
-    {
-        const DescriptorLimit limit(0);
-        walk = FolderWalk::below(folder.path(), files);
-    }
+    FailingFileOperations starvedAtOnce(1, EMFILE);
+    walk = FolderWalk::below(folder.path(), starvedAtOnce);
     EXPECT_TRUE(walk.regularFiles.empty());
     EXPECT_EQ(walk.skippedPaths, (std::vector<SkippedPath>{{".", SkipReason::folderUnreadable, EMFILE}}));
 }
