@@ -90,7 +90,7 @@ public:
     void settle()
     {
         const QDeadlineTimer deadline(60'000);
-        while (model().isCountingLikelyDuplicates()) {
+        while (model().list().isCountingLikelyDuplicates()) {
             if (deadline.hasExpired())
                 throw std::runtime_error("the likely-duplicate count did not finish");
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -120,9 +120,9 @@ void BM_ToggleNeedsAttentionFilter(benchmark::State& state)
 {
     ScannedBatch& screen = scannedBatch();
     for (auto _ : state)
-        screen.model().toggleNeedsAttention();
-    if (screen.model().showOnlyNeedsAttention())
-        screen.model().toggleNeedsAttention();
+        screen.model().list().toggleNeedsAttention();
+    if (screen.model().list().showOnlyNeedsAttention())
+        screen.model().list().toggleNeedsAttention();
 }
 BENCHMARK(BM_ToggleNeedsAttentionFilter)->Unit(benchmark::kMillisecond);
 
@@ -134,10 +134,10 @@ void BM_SortByColumn(benchmark::State& state)
     state.SetLabel(InventoryTableModel::title(column).toStdString());
     bool ascending = true;
     for (auto _ : state) {
-        screen.model().setSortOrder(InventorySortOrder{column, ascending});
+        screen.model().list().setSortOrder(InventorySortOrder{column, ascending});
         ascending = !ascending;
     }
-    screen.model().setSortOrder(std::nullopt);
+    screen.model().list().setSortOrder(std::nullopt);
 }
 BENCHMARK(BM_SortByColumn)
     ->DenseRange(int(InventoryColumn::proposedName), int(InventoryColumn::status))
@@ -148,9 +148,9 @@ void BM_BackToPathOrder(benchmark::State& state)
     ScannedBatch& screen = scannedBatch();
     for (auto _ : state) {
         state.PauseTiming();
-        screen.model().setSortOrder(InventorySortOrder{InventoryColumn::author, false});
+        screen.model().list().setSortOrder(InventorySortOrder{InventoryColumn::author, false});
         state.ResumeTiming();
-        screen.model().setSortOrder(std::nullopt);
+        screen.model().list().setSortOrder(std::nullopt);
     }
 }
 BENCHMARK(BM_BackToPathOrder)->Unit(benchmark::kMillisecond);
@@ -162,9 +162,9 @@ void BM_SearchAndClear(benchmark::State& state)
     bool searching = false;
     for (auto _ : state) {
         searching = !searching;
-        screen.model().setSearchText(searching ? QStringLiteral("causal") : QString());
+        screen.model().list().setSearchText(searching ? QStringLiteral("causal") : QString());
     }
-    screen.model().setSearchText({});
+    screen.model().list().setSearchText({});
 }
 BENCHMARK(BM_SearchAndClear)->Unit(benchmark::kMillisecond);
 
@@ -174,13 +174,13 @@ void BM_FirstSortAfterReading(benchmark::State& state)
     ScannedBatch& screen = scannedBatch();
     for (auto _ : state) {
         state.PauseTiming();
-        screen.model().setSortOrder(std::nullopt);
+        screen.model().list().setSortOrder(std::nullopt);
         screen.model().refresh();
         screen.settle();
         state.ResumeTiming();
-        screen.model().setSortOrder(InventorySortOrder{InventoryColumn::proposedName, true});
+        screen.model().list().setSortOrder(InventorySortOrder{InventoryColumn::proposedName, true});
     }
-    screen.model().setSortOrder(std::nullopt);
+    screen.model().list().setSortOrder(std::nullopt);
 }
 BENCHMARK(BM_FirstSortAfterReading)->Unit(benchmark::kMillisecond);
 
@@ -211,8 +211,8 @@ void BM_RefreshAfterASave(benchmark::State& state)
         screen.settle();
         state.ResumeTiming();
     }
-    state.counters["needsReview"] = screen.model().needsReviewCount();
-    state.counters["exactDuplicates"] = screen.model().exactDuplicateCount();
+    state.counters["needsReview"] = screen.model().list().needsReviewCount();
+    state.counters["exactDuplicates"] = screen.model().list().exactDuplicateCount();
 }
 BENCHMARK(BM_RefreshAfterASave)->Unit(benchmark::kMillisecond);
 

@@ -224,7 +224,8 @@ void BM_OpenTheBatch(benchmark::State& state)
         const auto run = bench::runInEventLoop(
             [&] { screens.sidebar()->setCurrentItem(screens.row(App::batchName())); },
             [&] {
-                return screens.inventory() && screens.inventory()->model().visibleDocuments().size() == kDocumentCount;
+                return screens.inventory()
+                    && screens.inventory()->model().list().visibleDocuments().size() == kDocumentCount;
             });
         report(state, run, longest);
     }
@@ -266,11 +267,12 @@ void BM_SelectAllOfTheBatch(benchmark::State& state)
     InventoryView& inventory = app().showTheBatch();
     double longest = 0;
     for (auto _ : state) {
-        const auto run = bench::runInEventLoop([&] { child<QPushButton>(&inventory, "selectAll")->click(); },
-                                               [&] { return inventory.model().selection().size() == kDocumentCount; });
+        const auto run =
+            bench::runInEventLoop([&] { child<QPushButton>(&inventory, "selectAll")->click(); },
+                                  [&] { return inventory.model().list().selection().size() == kDocumentCount; });
         report(state, run, longest);
         state.PauseTiming();
-        inventory.model().clearSelection();
+        inventory.model().list().clearSelection();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
@@ -286,24 +288,24 @@ void BM_AcceptWhatWaitsForReview(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         QSet<QUuid> waiting;
-        for (const auto& document : model.visibleDocuments())
+        for (const auto& document : model.list().visibleDocuments())
             if (document->needsReview())
                 waiting.insert(document->id());
-        model.setSelection(waiting);
+        model.list().setSelection(waiting);
         QCoreApplication::processEvents();
         state.ResumeTiming();
         const auto run = bench::runInEventLoop([&] { child<QPushButton>(&inventory, "accept")->click(); },
-                                               [&] { return model.needsReviewCount() == 0; });
+                                               [&] { return model.list().needsReviewCount() == 0; });
         report(state, run, longest);
         state.PauseTiming();
-        for (const auto& document : model.visibleDocuments()) {
+        for (const auto& document : model.list().visibleDocuments()) {
             if (waiting.contains(document->id())) {
                 document->setNeedsReview(true);
                 document->setReviewedByUser(false);
             }
         }
         model.context().save();
-        bench::runInEventLoop([] {}, [&] { return model.needsReviewCount() == int(waiting.size()); });
+        bench::runInEventLoop([] {}, [&] { return model.list().needsReviewCount() == int(waiting.size()); });
         state.ResumeTiming();
     }
 }

@@ -276,7 +276,7 @@ TEST_F(CitationRoadTest, AFolderOfPapersTravelsFromWelcomeToAConsolidatedLibrary
     // The batch shows while the catalogs are asked; the lookups end with their count.
     ASSERT_TRUE(QTest::qWaitFor([&] { return inventory()->model().summary().has_value(); }, 10000));
     EXPECT_EQ(summary(), "Confirmed 2 documents against the catalogs");
-    EXPECT_FALSE(inventory()->model().isEnriching());
+    EXPECT_FALSE(inventory()->model().runs().isEnriching());
     ASSERT_TRUE(document("feathers.pdf")->isVerified());
     EXPECT_TRUE(document("inkwells.pdf")->isVerified());
     EXPECT_FALSE(document("notes.pdf")->isVerified());
@@ -487,10 +487,10 @@ TEST(OfflineCitationRoad, TheScanAndTheReRunSayTheCatalogsCouldNotBeReached)
     InventoryViewModel& screen = inventory()->model();
     const QString notReached =
         "Couldn't reach the scholarly catalogs. Check your connection. 3 documents were not looked up.";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.isEnriching() && screen.summary(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.runs().isEnriching() && screen.summary(); }, 30000));
     EXPECT_EQ(screen.summary(), notReached);
     EXPECT_EQ(screen.summaryTone(), InventoryViewModel::ResultTone::failure);
-    EXPECT_EQ(screen.lookupProgressText(), "Checking catalogs… 3 of 3");
+    EXPECT_EQ(screen.runs().lookupProgressText(), "Checking catalogs… 3 of 3");
     EXPECT_EQ(app.context()->fetchAll<BatchEntity>().size(), 1u);
 
     // The same run again from the header's More menu.
@@ -502,12 +502,13 @@ TEST(OfflineCitationRoad, TheScanAndTheReRunSayTheCatalogsCouldNotBeReached)
     // The scan's own run lets go of the controller a turn after its summary shows; a re-run asked
     // for before then would be ignored. With every connection refused, the re-run may end within
     // the trigger itself, so that it ran is seen while it runs, not after.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.enrichmentController().isBusy(); }, 30000));
+    InventoryRunController& runs = screen.runs();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !runs.enrichmentController().isBusy(); }, 30000));
     bool ranAgain = false;
     const QMetaObject::Connection watching =
-        QObject::connect(&screen, &InventoryViewModel::changed, [&] { ranAgain = ranAgain || screen.isEnriching(); });
+        QObject::connect(&runs, &InventoryRunController::changed, [&] { ranAgain = ranAgain || runs.isEnriching(); });
     rerun->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.enrichmentController().isBusy(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !runs.enrichmentController().isBusy(); }, 30000));
     QObject::disconnect(watching);
     EXPECT_TRUE(ranAgain);
     EXPECT_EQ(screen.summary(), notReached);

@@ -186,7 +186,7 @@ TEST_F(ClassicWindowScreensTest, AWindowShowingABatchFitsA1024By700Screen)
     ASSERT_TRUE(QTest::qWaitFor([&] { return row("Spring papers") != nullptr; }));
     root->setSelection(SidebarSelection::batchRow(batch));
     ASSERT_NE(inventory(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inventory()->model().likelyDuplicateGroupCount() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inventory()->model().list().likelyDuplicateGroupCount() == 1; }));
     window->resize(1024, 700);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::processEvents();

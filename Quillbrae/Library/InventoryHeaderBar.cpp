@@ -76,8 +76,8 @@ InventoryHeaderBar::InventoryHeaderBar(InventoryViewModel& model, QWidget* paren
     more_ = makeMenuButton(tr("More"), moreMenu_);
     more_->setObjectName(QStringLiteral("more"));
 
-    connect(stopResolution_, &QToolButton::clicked, &model_, &InventoryViewModel::stopResolution);
-    connect(cancelLookup_, &QToolButton::clicked, &model_, &InventoryViewModel::cancelLookup);
+    connect(stopResolution_, &QToolButton::clicked, &model_.runs(), &InventoryRunController::stopResolution);
+    connect(cancelLookup_, &QToolButton::clicked, &model_.runs(), &InventoryRunController::cancelLookup);
     connect(rename_, &QPushButton::clicked, &model_, &InventoryViewModel::requestRename);
     connect(consolidate_, &QPushButton::clicked, &model_, &InventoryViewModel::requestConsolidation);
     connect(resolve_, &QPushButton::clicked, &model_, &InventoryViewModel::requestResolution);
@@ -178,6 +178,7 @@ void InventoryHeaderBar::showIcons()
 
 void InventoryHeaderBar::showState()
 {
+    const InventoryRunController& runs = model_.runs();
     if (!name_->hasFocus() && name_->text() != model_.batch()->name())
         name_->setText(model_.batch()->name());
     // The whole name stays readable, up to a point: the rows around it make way rather than cut it.
@@ -185,16 +186,16 @@ void InventoryHeaderBar::showState()
         name_->fontMetrics().horizontalAdvance(name_->text()) + 2 * name_->fontMetrics().averageCharWidth();
     name_->setMinimumWidth(std::min(nameWidth, kLongestNameWidth));
 
-    spinner_->setVisible(model_.isConsolidating() || model_.isResolvingRemote());
-    stopResolution_->setVisible(model_.isResolvingRemote());
-    lookupProgress_->setVisible(model_.isEnriching());
-    lookupCount_->setVisible(model_.isEnriching());
-    cancelLookup_->setVisible(model_.isEnriching());
-    lookupProgress_->setValue(int(model_.enrichmentProgress() * kProgressSteps));
-    lookupCount_->setText(model_.lookupProgressText());
+    spinner_->setVisible(runs.isConsolidating() || runs.isResolvingRemote());
+    stopResolution_->setVisible(runs.isResolvingRemote());
+    lookupProgress_->setVisible(runs.isEnriching());
+    lookupCount_->setVisible(runs.isEnriching());
+    cancelLookup_->setVisible(runs.isEnriching());
+    lookupProgress_->setValue(int(runs.enrichmentProgress() * kProgressSteps));
+    lookupCount_->setText(runs.lookupProgressText());
     // As wide as the count will ever read in this run, so that the row does not shift as it counts.
-    lookupCount_->setMinimumWidth(lookupCount_->fontMetrics().horizontalAdvance(model_.lookupProgressText(true)));
-    lookupProgress_->setAccessibleDescription(model_.lookupProgressText());
+    lookupCount_->setMinimumWidth(lookupCount_->fontMetrics().horizontalAdvance(runs.lookupProgressText(true)));
+    lookupProgress_->setAccessibleDescription(runs.lookupProgressText());
 
     const auto apply = [](QWidget& control, const InventoryViewModel::Control& state) {
         control.setEnabled(state.isEnabled);
@@ -205,7 +206,7 @@ void InventoryHeaderBar::showState()
     apply(*resolve_, model_.resolveControl());
     apply(*export_, model_.exportControl());
     setHelpText(*more_, model_.moreHelp());
-    moreMenu_->actions().front()->setEnabled(model_.canRerunLookups());
+    moreMenu_->actions().front()->setEnabled(runs.canRerunLookups());
 }
 
 void InventoryHeaderBar::changeEvent(QEvent* event)

@@ -44,13 +44,16 @@ InventorySelectionBar::InventorySelectionBar(InventoryViewModel& model, QWidget*
     }
     applyTone(*dismiss_, Tone::destructive);
 
-    connect(accept_, &QPushButton::clicked, this, [this] { model_.acceptDocuments(model_.selectedDocuments()); });
-    connect(dismiss_, &QPushButton::clicked, this, [this] { model_.dismissDocuments(model_.selectedDocuments()); });
-    connect(reinstate_, &QPushButton::clicked, this, [this] { model_.reinstateDocuments(model_.selectedDocuments()); });
-    connect(review_, &QPushButton::clicked, this, [this] { model_.openEditor(model_.selectedDocuments()); });
+    connect(accept_, &QPushButton::clicked, this,
+            [this] { model_.acceptDocuments(model_.list().selectedDocuments()); });
+    connect(dismiss_, &QPushButton::clicked, this,
+            [this] { model_.dismissDocuments(model_.list().selectedDocuments()); });
+    connect(reinstate_, &QPushButton::clicked, this,
+            [this] { model_.reinstateDocuments(model_.list().selectedDocuments()); });
+    connect(review_, &QPushButton::clicked, this, [this] { model_.openEditor(model_.list().selectedDocuments()); });
     connect(acceptAllVerified_, &QPushButton::clicked, &model_, &InventoryViewModel::acceptAllVerified);
-    connect(deselect_, &QPushButton::clicked, &model_, &InventoryViewModel::clearSelection);
-    connect(selectAll_, &QPushButton::clicked, &model_, &InventoryViewModel::selectAllVisible);
+    connect(deselect_, &QPushButton::clicked, &model_.list(), &InventoryListState::clearSelection);
+    connect(selectAll_, &QPushButton::clicked, &model_.list(), &InventoryListState::selectAllVisible);
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
@@ -101,25 +104,26 @@ void InventorySelectionBar::showIcons()
 
 void InventorySelectionBar::showState()
 {
-    const InventoryViewModel::DecisionChoices choices = InventoryViewModel::choicesFor(model_.selectedDocuments());
+    const InventoryViewModel::DecisionChoices choices =
+        InventoryViewModel::choicesFor(model_.list().selectedDocuments());
     accept_->setEnabled(choices.accept);
     dismiss_->setEnabled(choices.dismiss);
     reinstate_->setEnabled(choices.reinstate);
     review_->setEnabled(choices.review);
-    acceptAllVerified_->setEnabled(model_.canAcceptAllVerified());
+    acceptAllVerified_->setEnabled(model_.list().canAcceptAllVerified());
 
-    const std::optional<QString> results = model_.resultCountText();
+    const std::optional<QString> results = model_.list().resultCountText();
     resultCount_->setVisible(results.has_value());
     resultCount_->setText(results.value_or(QString()));
     resultCount_->setAccessibleName(resultCount_->text());
 
-    const bool anySelected = !model_.selection().isEmpty();
+    const bool anySelected = !model_.list().selection().isEmpty();
     selectedCount_->setVisible(anySelected);
-    selectedCount_->setText(InventoryTexts::selectedCount(int(model_.selection().size())));
+    selectedCount_->setText(InventoryTexts::selectedCount(int(model_.list().selection().size())));
     selectedCount_->setAccessibleName(selectedCount_->text());
     deselect_->setVisible(anySelected);
     selectAll_->setVisible(!anySelected);
-    selectAll_->setEnabled(!model_.visibleDocuments().empty());
+    selectAll_->setEnabled(!model_.list().visibleDocuments().empty());
 }
 
 void InventorySelectionBar::changeEvent(QEvent* event)

@@ -38,8 +38,8 @@ InventorySummaryBar::InventorySummaryBar(InventoryViewModel& model, QWidget* par
     showAll_->setPalette(link);
     showAll_->setCursor(Qt::PointingHandCursor);
 
-    connect(needsAttention_, &QPushButton::clicked, &model_, &InventoryViewModel::toggleNeedsAttention);
-    connect(showAll_, &QPushButton::clicked, &model_, &InventoryViewModel::showAllDocuments);
+    connect(needsAttention_, &QPushButton::clicked, &model_.list(), &InventoryListState::toggleNeedsAttention);
+    connect(showAll_, &QPushButton::clicked, &model_.list(), &InventoryListState::showAllDocuments);
     connect(exactDuplicates_, &QPushButton::clicked, &model_, &InventoryViewModel::requestDuplicates);
     connect(likelyDuplicates_, &QPushButton::clicked, &model_, &InventoryViewModel::requestDuplicates);
     setHelpText(*exactDuplicates_, InventoryTexts::duplicatesHelp());
@@ -87,7 +87,7 @@ void InventorySummaryBar::setButtonLook(QPushButton& button, SystemSymbol symbol
 
 void InventorySummaryBar::showState()
 {
-    const InventoryCounts counts = model_.inventoryCounts();
+    const InventoryCounts counts = model_.list().inventoryCounts();
     identified_->setText(InventoryTexts::identifiedCount(counts.identified));
     verified_->setText(InventoryTexts::verifiedCount(counts.verified));
 
@@ -99,19 +99,19 @@ void InventorySummaryBar::showState()
     const InventoryViewModel::Control control = model_.needsAttentionControl();
     needsAttention_->setEnabled(control.isEnabled);
     setHelpText(*needsAttention_, control.help);
-    showAll_->setVisible(model_.showOnlyNeedsAttention());
+    showAll_->setVisible(model_.list().showOnlyNeedsAttention());
 
     skipped_->setVisible(counts.skipped >= 1);
     skipped_->setText(InventoryTexts::skippedCount(counts.skipped));
 
-    const int exact = model_.exactDuplicateCount();
+    const int exact = model_.list().exactDuplicateCount();
     exactDuplicates_->setVisible(exact >= 1);
     exactDuplicates_->setText(InventoryTexts::exactDuplicates(exact));
     exactDuplicates_->setAccessibleName(exactDuplicates_->text());
     exactDuplicates_->setEnabled(model_.offersDuplicates());
     setButtonLook(*exactDuplicates_, SystemSymbol::squareOnSquare, Tone::secondary);
 
-    const int likely = model_.likelyDuplicateGroupCount();
+    const int likely = model_.list().likelyDuplicateGroupCount();
     likelyDuplicates_->setVisible(likely >= 1);
     likelyDuplicates_->setText(InventoryTexts::likelyDuplicateGroups(likely));
     likelyDuplicates_->setAccessibleName(likelyDuplicates_->text());

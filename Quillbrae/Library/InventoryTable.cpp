@@ -15,7 +15,7 @@
 namespace quillbrae {
 
 InventoryTable::InventoryTable(InventoryViewModel& model, QWidget* parent)
-    : QTableView(parent), model_(model), tableModel_(new InventoryTableModel(model, this))
+    : QTableView(parent), model_(model), tableModel_(new InventoryTableModel(model.list(), this))
 {
     setObjectName(QStringLiteral("inventoryTable"));
     setAccessibleName(tr("Documents"));
@@ -67,7 +67,7 @@ InventoryTable::InventoryTable(InventoryViewModel& model, QWidget* parent)
     });
     connect(tableModel_, &QAbstractItemModel::modelReset, this, &InventoryTable::rowsReset);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &InventoryTable::takeUserSelection);
-    connect(&model_, &InventoryViewModel::selectionChanged, this, &InventoryTable::showModelSelection);
+    connect(&model_.list(), &InventoryListState::selectionChanged, this, &InventoryTable::showModelSelection);
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { model_.openDoubleClickedRow(selectedIDs()); });
     showModelSelection();
 }
@@ -84,12 +84,12 @@ void InventoryTable::takeUserSelection()
 {
     if (showingModelSelection_)
         return;
-    model_.setSelection(selectedIDs());
+    model_.list().setSelection(selectedIDs());
 }
 
 void InventoryTable::showModelSelection()
 {
-    const QSet<QUuid>& selection = model_.selection();
+    const QSet<QUuid>& selection = model_.list().selection();
     std::vector<int> rows;
     rows.reserve(std::size_t(selection.size()));
     for (const QUuid& id : selection) {
@@ -117,7 +117,7 @@ void InventoryTable::showModelSelection()
 
 void InventoryTable::showModelSortOrder()
 {
-    const auto& order = model_.sortOrder();
+    const auto& order = model_.list().sortOrder();
     QHeaderView* header = horizontalHeader();
     const QSignalBlocker blocker(header);
     if (order)

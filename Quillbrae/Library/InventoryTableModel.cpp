@@ -1,6 +1,6 @@
 #include "Library/InventoryTableModel.h"
 
-#include "Library/InventoryViewModel.h"
+#include "Library/InventoryListState.h"
 #include "Resolution/DocumentDecisionBadge.h"
 
 #include <QFontDatabase>
@@ -26,10 +26,10 @@ QString orAbsent(const std::optional<QString>& value)
 
 } // namespace
 
-InventoryTableModel::InventoryTableModel(InventoryViewModel& model, QObject* parent)
-    : QAbstractTableModel(parent), model_(model)
+InventoryTableModel::InventoryTableModel(InventoryListState& list, QObject* parent)
+    : QAbstractTableModel(parent), list_(list)
 {
-    connect(&model_, &InventoryViewModel::visibleDocumentsChanged, this, &InventoryTableModel::showVisibleDocuments);
+    connect(&list_, &InventoryListState::visibleDocumentsChanged, this, &InventoryTableModel::showVisibleDocuments);
     showVisibleDocuments();
 }
 
@@ -70,7 +70,7 @@ bool InventoryTableModel::isSortable(InventoryColumn column)
 
 void InventoryTableModel::showVisibleDocuments()
 {
-    const auto& visible = model_.visibleDocuments();
+    const auto& visible = list_.visibleDocuments();
     if (std::ranges::equal(visible, rows_)) {
         // The same rows in the same order: only what they show may have changed.
         if (!rows_.empty())
@@ -122,12 +122,12 @@ QVariant InventoryTableModel::headerData(int section, Qt::Orientation orientatio
 void InventoryTableModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0) {
-        model_.setSortOrder(std::nullopt);
+        list_.setSortOrder(std::nullopt);
         return;
     }
     if (column >= kInventoryColumnCount || !isSortable(columnAt(column)))
         return;
-    model_.setSortOrder(InventorySortOrder{columnAt(column), order == Qt::AscendingOrder});
+    list_.setSortOrder(InventorySortOrder{columnAt(column), order == Qt::AscendingOrder});
 }
 
 InventoryTableModel::Look InventoryTableModel::statusLook(const QString& extractionState)

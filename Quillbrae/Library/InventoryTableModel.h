@@ -16,10 +16,10 @@
 
 namespace quillbrae {
 
-class InventoryViewModel;
+class InventoryListState;
 
 // The inventory table's rows over the screen's visible documents: seven columns, the cells read
-// from each document as it stands, sorting handed to the screen's model. It holds no widget, so a
+// from each document as it stands, sorting handed to the screen's list state. It holds no widget, so a
 // view draws only the rows in sight, ten thousand documents or ten.
 class InventoryTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -32,7 +32,7 @@ public:
         relativePathRole,
     };
 
-    explicit InventoryTableModel(InventoryViewModel& model, QObject* parent = nullptr);
+    explicit InventoryTableModel(InventoryListState& list, QObject* parent = nullptr);
 
     // The colours and fonts the cells take their tones and sizes from: the view's.
     void setLook(const QPalette& palette, const QFont& font);
@@ -66,7 +66,7 @@ private:
     QVariant cellFont(const DocumentEntity& document, InventoryColumn column) const;
     QIcon icon(SystemSymbol symbol, Tone tone) const;
 
-    InventoryViewModel& model_;
+    InventoryListState& list_;
     std::vector<std::shared_ptr<DocumentEntity>> rows_;
     QHash<QUuid, int> rowOfID_;
     QPalette palette_;

@@ -89,7 +89,7 @@ void InventoryView::setUpSearchField()
     search_->addAction(symbolIcon(SystemSymbol::magnifyingglass, toneColor(Tone::secondary, palette())),
                        QLineEdit::LeadingPosition);
     search_->setFixedWidth(kSearchWidth);
-    connect(search_, &QLineEdit::textChanged, model_, &InventoryViewModel::setSearchText);
+    connect(search_, &QLineEdit::textChanged, &model_->list(), &InventoryListState::setSearchText);
 
     header_->placeSearchField(search_);
 }
@@ -143,7 +143,7 @@ QWidget* InventoryView::makeNoResults()
 
 void InventoryView::showMenu(const QSet<QUuid>& ids, const QPoint& globalPosition)
 {
-    const InventoryViewModel::Documents targets = model_->menuTargets(ids);
+    const InventoryViewModel::Documents targets = model_->list().menuTargets(ids);
     const InventoryViewModel::DecisionChoices choices = InventoryViewModel::choicesFor(targets);
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("documentMenu"));
@@ -174,11 +174,11 @@ void InventoryView::showMenu(const QSet<QUuid>& ids, const QPoint& globalPositio
     menu->addSeparator();
     add(tr("Select All"), true, [model] {
         if (model)
-            model->selectAllVisible();
+            model->list().selectAllVisible();
     });
-    add(tr("Deselect"), !model_->selection().isEmpty(), [model] {
+    add(tr("Deselect"), !model_->list().selection().isEmpty(), [model] {
         if (model)
-            model->clearSelection();
+            model->list().clearSelection();
     });
     menu->popup(globalPosition);
 }
@@ -204,12 +204,13 @@ void InventoryView::showState()
         break;
     }
 
-    const bool noResults = model_->visibleDocuments().empty() && !model_->searchText().isEmpty();
+    const InventoryListState& list = model_->list();
+    const bool noResults = list.visibleDocuments().empty() && !list.searchText().isEmpty();
     if (noResults)
-        noResultsTitle_->setText(tr("No Results for \u201c%1\u201d").arg(model_->searchText()));
+        noResultsTitle_->setText(tr("No Results for \u201c%1\u201d").arg(list.searchText()));
     documentArea_->setCurrentWidget(noResults ? noResults_ : static_cast<QWidget*>(table_));
-    if (search_->text() != model_->searchText())
-        search_->setText(model_->searchText());
+    if (search_->text() != list.searchText())
+        search_->setText(list.searchText());
 
     showAlert();
     showSheets();
@@ -238,7 +239,7 @@ void InventoryView::showSheets()
         [this]() -> QDialog* {
             QPointer<InventoryViewModel> model(model_);
             return new ResolveSheet(
-                model_->resolutionStages(), model_->needsReviewCount(),
+                model_->resolutionStages(), model_->list().needsReviewCount(),
                 [model] {
                     if (model)
                         model->onResolve();

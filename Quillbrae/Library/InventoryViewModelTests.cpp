@@ -153,19 +153,19 @@ TEST_F(InventoryViewModelTest, CountsAndHelpTextsForNoneOneAndThreeDocumentsOfEa
         fresh.context().save();
         InventoryViewModel screen(fresh.batch, {}, fresh.environment());
 
-        EXPECT_EQ(screen.acceptedCount(), c.n);
-        EXPECT_EQ(screen.needsReviewCount(), c.n);
-        EXPECT_EQ(screen.inventoryCounts(),
+        EXPECT_EQ(screen.list().acceptedCount(), c.n);
+        EXPECT_EQ(screen.list().needsReviewCount(), c.n);
+        EXPECT_EQ(screen.list().inventoryCounts(),
                   (InventoryCounts{.identified = 2 * c.n, .verified = c.n, .needsReview = c.n, .skipped = 0}));
-        EXPECT_EQ(screen.exactDuplicateCount(), c.n);
-        EXPECT_EQ(screen.acceptedBatchDocuments().size(), std::size_t(c.n));
+        EXPECT_EQ(screen.list().exactDuplicateCount(), c.n);
+        EXPECT_EQ(screen.list().acceptedBatchDocuments().size(), std::size_t(c.n));
         EXPECT_EQ(screen.renameControl().help, QString::fromUtf8(c.rename));
         EXPECT_EQ(screen.consolidateControl().help, QString::fromUtf8(c.consolidate));
         EXPECT_EQ(screen.resolveControl().help, QString::fromUtf8(c.resolve));
         EXPECT_EQ(screen.exportControl().help, QString::fromUtf8(c.exporting));
-        EXPECT_EQ(InventoryTexts::needAttentionCount(screen.inventoryCounts().needsReview),
+        EXPECT_EQ(InventoryTexts::needAttentionCount(screen.list().inventoryCounts().needsReview),
                   QString::fromUtf8(c.attention));
-        EXPECT_EQ(InventoryTexts::exactDuplicates(screen.exactDuplicateCount()), QString::fromUtf8(c.exact));
+        EXPECT_EQ(InventoryTexts::exactDuplicates(screen.list().exactDuplicateCount()), QString::fromUtf8(c.exact));
         EXPECT_EQ(screen.resolveControl().isEnabled, c.n > 0);
         EXPECT_EQ(screen.needsAttentionControl().isEnabled, c.n > 0);
     }
@@ -180,12 +180,12 @@ TEST_F(InventoryViewModelTest, CountsFollowTheirOwnRules)
     batch.batch->setSkippedFileCount(2);
     InventoryViewModel& screen = open();
 
-    EXPECT_EQ(screen.acceptedCount(), 0) << "a title of blanks is not a title";
-    EXPECT_EQ(screen.inventoryCounts(),
+    EXPECT_EQ(screen.list().acceptedCount(), 0) << "a title of blanks is not a title";
+    EXPECT_EQ(screen.list().inventoryCounts(),
               (InventoryCounts{.identified = 4, .verified = 0, .needsReview = 2, .skipped = 2}));
     EXPECT_EQ(InventoryTexts::skippedCount(2), "2 skipped (unsupported type)");
     const auto badge = [&](const char* path) {
-        for (const auto& document : screen.visibleDocuments())
+        for (const auto& document : screen.list().visibleDocuments())
             if (document->relativePath() == QLatin1String(path))
                 return document->decision();
         ADD_FAILURE() << path;
@@ -203,15 +203,15 @@ TEST_F(InventoryViewModelTest, ExactDuplicatesCountSurplusCopiesAndLeaveOutDismi
     auto second = add({.path = "a2.pdf", .sha256 = a});
     add({.path = "b.pdf", .sha256 = b});
     InventoryViewModel& screen = open();
-    EXPECT_EQ(screen.exactDuplicateCount(), 1);
+    EXPECT_EQ(screen.list().exactDuplicateCount(), 1);
 
     add({.path = "a3.pdf", .sha256 = a});
     save();
     screen.refresh();
-    EXPECT_EQ(screen.exactDuplicateCount(), 2) << "three identical files give two surplus copies";
+    EXPECT_EQ(screen.list().exactDuplicateCount(), 2) << "three identical files give two surplus copies";
 
     screen.dismissDocuments({second});
-    EXPECT_EQ(screen.exactDuplicateCount(), 1) << "a dismissed copy no longer counts";
+    EXPECT_EQ(screen.list().exactDuplicateCount(), 1) << "a dismissed copy no longer counts";
 }
 
 TEST_F(InventoryViewModelTest, LikelyDuplicateGroupsAreCountedInTheBackgroundWithoutDismissedDocuments)
@@ -220,13 +220,13 @@ TEST_F(InventoryViewModelTest, LikelyDuplicateGroupsAreCountedInTheBackgroundWit
     auto copy = add({.path = "two.pdf", .title = "Quills again", .doi = "10.1/same"});
     add({.path = "three.pdf", .title = "Unrelated", .doi = "10.1/other"});
     InventoryViewModel& screen = open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.isCountingLikelyDuplicates(); }));
-    EXPECT_EQ(screen.likelyDuplicateGroupCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.list().isCountingLikelyDuplicates(); }));
+    EXPECT_EQ(screen.list().likelyDuplicateGroupCount(), 1);
     EXPECT_EQ(InventoryTexts::likelyDuplicateGroups(1), "1 likely-duplicate group");
 
     screen.dismissDocuments({copy});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.isCountingLikelyDuplicates(); }));
-    EXPECT_EQ(screen.likelyDuplicateGroupCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.list().isCountingLikelyDuplicates(); }));
+    EXPECT_EQ(screen.list().likelyDuplicateGroupCount(), 0);
 }
 
 TEST(DocumentBibliography, ReadsTheYearAsAWholeDecimalNumberAndTheFirstAuthorsFamily)
@@ -269,7 +269,7 @@ TEST_F(InventoryViewModelTest, RowsAreInCodePointOrderOfTheirPathsUntilTheUserSo
     add({.path = "\u00e9\U0001F600.pdf"});
     add({.path = "\u00e9\uFF21.pdf"});
     InventoryViewModel& screen = open();
-    EXPECT_EQ(pathsOf(screen.visibleDocuments()),
+    EXPECT_EQ(pathsOf(screen.list().visibleDocuments()),
               (std::vector<QString>{"B.pdf", "a.pdf", "b.pdf", "\u00e9.pdf", "e\u0301z.pdf", "\u00e9\uFF21.pdf",
                                     "\u00e9\U0001F600.pdf", "\uFF21.pdf", "\U0001F600.pdf"}))
         << "upper-case initials first; a decomposed accent compares as its composed form; a character "
@@ -282,13 +282,13 @@ TEST_F(InventoryViewModelTest, RowsFollowAPathChangedByASave)
     add({.path = "b.pdf"});
     auto renamed = add({.path = "c.pdf"});
     InventoryViewModel& screen = open();
-    ASSERT_EQ(pathsOf(screen.visibleDocuments()), (std::vector<QString>{"b.pdf", "c.pdf"}));
+    ASSERT_EQ(pathsOf(screen.list().visibleDocuments()), (std::vector<QString>{"b.pdf", "c.pdf"}));
 
     renamed->setRelativePath(QStringLiteral("a.pdf"));
     save();
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(pathsOf(screen.visibleDocuments()), (std::vector<QString>{"a.pdf", "b.pdf"}));
+    EXPECT_EQ(pathsOf(screen.list().visibleDocuments()), (std::vector<QString>{"a.pdf", "b.pdf"}));
 }
 
 TEST_F(InventoryViewModelTest, SortingByDecisionUsesItsRank)
@@ -300,13 +300,13 @@ TEST_F(InventoryViewModelTest, SortingByDecisionUsesItsRank)
     add({.path = "5-accepted-blank.pdf", .title = " ", .reviewedByUser = true});
     InventoryViewModel& screen = open();
 
-    screen.setSortOrder(InventorySortOrder{InventoryColumn::decision, true});
-    EXPECT_EQ(pathsOf(screen.visibleDocuments()),
+    screen.list().setSortOrder(InventorySortOrder{InventoryColumn::decision, true});
+    EXPECT_EQ(pathsOf(screen.list().visibleDocuments()),
               (std::vector<QString>{"4-accepted.pdf", "3-review.pdf", "2-not-yet.pdf", "5-accepted-blank.pdf",
                                     "1-dismissed.pdf"}))
         << "accepted 0, needs review 1, not yet accepted 2 (equal ranks keep path order), dismissed 3";
-    screen.setSortOrder(InventorySortOrder{InventoryColumn::decision, false});
-    EXPECT_EQ(pathsOf(screen.visibleDocuments()),
+    screen.list().setSortOrder(InventorySortOrder{InventoryColumn::decision, false});
+    EXPECT_EQ(pathsOf(screen.list().visibleDocuments()),
               (std::vector<QString>{"1-dismissed.pdf", "2-not-yet.pdf", "5-accepted-blank.pdf", "3-review.pdf",
                                     "4-accepted.pdf"}));
     EXPECT_EQ(decisionRank(DocumentDecision::accepted), 0);
@@ -320,12 +320,12 @@ TEST_F(InventoryViewModelTest, TextColumnsSortAnAbsentValueAsEmptyAndIgnoreLette
     add({.path = "3.pdf", .author = "Austen", .year = "1813"});
     add({.path = "4.pdf", .author = "Carroll", .year = "1865"});
     InventoryViewModel& screen = open();
-    screen.setSortOrder(InventorySortOrder{InventoryColumn::author, true});
-    EXPECT_EQ(pathsOf(screen.visibleDocuments()), (std::vector<QString>{"2.pdf", "3.pdf", "1.pdf", "4.pdf"}));
-    screen.setSortOrder(InventorySortOrder{InventoryColumn::year, false});
-    EXPECT_EQ(pathsOf(screen.visibleDocuments()), (std::vector<QString>{"4.pdf", "3.pdf", "1.pdf", "2.pdf"}));
-    screen.setSortOrder(InventorySortOrder{InventoryColumn::library, true});
-    EXPECT_EQ(pathsOf(screen.visibleDocuments()), (std::vector<QString>{"1.pdf", "2.pdf", "3.pdf", "4.pdf"}))
+    screen.list().setSortOrder(InventorySortOrder{InventoryColumn::author, true});
+    EXPECT_EQ(pathsOf(screen.list().visibleDocuments()), (std::vector<QString>{"2.pdf", "3.pdf", "1.pdf", "4.pdf"}));
+    screen.list().setSortOrder(InventorySortOrder{InventoryColumn::year, false});
+    EXPECT_EQ(pathsOf(screen.list().visibleDocuments()), (std::vector<QString>{"4.pdf", "3.pdf", "1.pdf", "2.pdf"}));
+    screen.list().setSortOrder(InventorySortOrder{InventoryColumn::library, true});
+    EXPECT_EQ(pathsOf(screen.list().visibleDocuments()), (std::vector<QString>{"1.pdf", "2.pdf", "3.pdf", "4.pdf"}))
         << "the Library column is not sorted by";
 }
 
@@ -346,9 +346,9 @@ TEST_F(InventoryViewModelTest, SearchTrimsBlanksAndCountsItsResults)
         {"PAPER", 1, "1 result"}, {"nothing", 0, "0 results"}, {"\nquill", 0, "0 results"},
     };
     for (const Case& c : cases) {
-        screen.setSearchText(QString::fromUtf8(c.search));
-        EXPECT_EQ(screen.visibleDocuments().size(), c.rows) << c.search;
-        EXPECT_EQ(screen.resultCountText(), c.resultText) << c.search;
+        screen.list().setSearchText(QString::fromUtf8(c.search));
+        EXPECT_EQ(screen.list().visibleDocuments().size(), c.rows) << c.search;
+        EXPECT_EQ(screen.list().resultCountText(), c.resultText) << c.search;
     }
 }
 
@@ -360,16 +360,16 @@ TEST_F(InventoryViewModelTest, TheNeedsAttentionFilterShowsOnlyDocumentsThatNeed
     InventoryViewModel& screen = open();
     EXPECT_EQ(screen.needsAttentionControl(),
               (InventoryViewModel::Control{true, "Show only the documents that need attention"}));
-    screen.toggleNeedsAttention();
-    EXPECT_EQ(pathsOf(screen.visibleDocuments()), (std::vector<QString>{"a.pdf", "b.pdf"}))
+    screen.list().toggleNeedsAttention();
+    EXPECT_EQ(pathsOf(screen.list().visibleDocuments()), (std::vector<QString>{"a.pdf", "b.pdf"}))
         << "a dismissed document that still carries the flag is listed";
     EXPECT_EQ(screen.needsAttentionControl().help, "Show all documents");
 
-    screen.acceptDocuments(screen.visibleDocuments());
-    EXPECT_EQ(screen.needsReviewCount(), 0);
+    screen.acceptDocuments(screen.list().visibleDocuments());
+    EXPECT_EQ(screen.list().needsReviewCount(), 0);
     EXPECT_TRUE(screen.needsAttentionControl().isEnabled) << "the filter can still be turned off";
-    screen.showAllDocuments();
-    EXPECT_FALSE(screen.showOnlyNeedsAttention());
+    screen.list().showAllDocuments();
+    EXPECT_FALSE(screen.list().showOnlyNeedsAttention());
     EXPECT_FALSE(screen.needsAttentionControl().isEnabled);
     EXPECT_TRUE(dismissed->excludedFromLibrary());
 }
@@ -395,8 +395,8 @@ TEST_F(InventoryViewModelTest, TheSelectionDecidesWhichDecisionsApply)
         {{QUuid::createUuid()}, {false, false, false, false}},
     };
     for (const Case& c : cases) {
-        screen.setSelection(c.selection);
-        EXPECT_EQ(InventoryViewModel::choicesFor(screen.selectedDocuments()), c.expected) << c.selection.size();
+        screen.list().setSelection(c.selection);
+        EXPECT_EQ(InventoryViewModel::choicesFor(screen.list().selectedDocuments()), c.expected) << c.selection.size();
     }
     EXPECT_EQ(InventoryTexts::selectedCount(1), "1 selected");
 }
@@ -463,14 +463,14 @@ TEST_F(InventoryViewModelTest, EachDecisionSetsItsFlagsSavesThemAndKeepsTheSelec
         auto other = fresh.add({.path = "b.pdf", .title = "Other", .needsReview = true});
         fresh.context().save();
         InventoryViewModel screen(fresh.batch, {}, fresh.environment());
-        screen.setSelection({document->id()});
+        screen.list().setSelection({document->id()});
 
-        (screen.*c.action)(screen.selectedDocuments());
+        (screen.*c.action)(screen.list().selectedDocuments());
         EXPECT_EQ(Flags(document->needsReview(), document->reviewedByUser(), document->excludedFromLibrary()), c.after);
         EXPECT_EQ(document->decision(), c.decision);
         EXPECT_FALSE(fresh.context().hasChanges()) << "saved at once";
         EXPECT_TRUE(other->needsReview()) << "only the list is changed";
-        EXPECT_EQ(screen.selection(), QSet<QUuid>{document->id()});
+        EXPECT_EQ(screen.list().selection(), QSet<QUuid>{document->id()});
         EXPECT_FALSE(screen.summary().has_value());
     }
 }
@@ -483,7 +483,7 @@ TEST_F(InventoryViewModelTest, AFailedSaveShowsTheAlertAndLeavesTheStoredDecisio
     screen.dismissDocuments({document});
     ASSERT_TRUE(screen.errorMessage().has_value());
     EXPECT_TRUE(screen.errorMessage()->startsWith("Quillbrae couldn't save its data store"));
-    EXPECT_EQ(screen.inventoryCounts().needsReview, 1) << "the context rolled back; the screen shows that";
+    EXPECT_EQ(screen.list().inventoryCounts().needsReview, 1) << "the context rolled back; the screen shows that";
     EXPECT_FALSE(screen.summary().has_value());
     batch.store.refuseWrites(false);
     EXPECT_EQ(storedFlags(*document), std::make_tuple(true, false, false));
@@ -502,13 +502,13 @@ TEST_F(InventoryViewModelTest, AcceptAllVerifiedAcceptsOnlyWhatACatalogConfirmed
     add({.path = "c.pdf", .title = "C", .source = "crossref", .reviewedByUser = true});
     auto unsure = add({.path = "d.pdf", .title = "D", .source = "crossref", .needsReview = true});
     InventoryViewModel& screen = open();
-    EXPECT_TRUE(screen.canAcceptAllVerified());
+    EXPECT_TRUE(screen.list().canAcceptAllVerified());
 
     screen.acceptAllVerified();
     EXPECT_EQ(screen.summary(), "Accepted 1 verified citation");
     EXPECT_TRUE(waiting->reviewedByUser());
     EXPECT_FALSE(unsure->reviewedByUser());
-    EXPECT_FALSE(screen.canAcceptAllVerified());
+    EXPECT_FALSE(screen.list().canAcceptAllVerified());
     EXPECT_EQ(storedFlags(*waiting), std::make_tuple(false, true, false));
 
     screen.acceptAllVerified();
@@ -522,17 +522,17 @@ TEST_F(InventoryViewModelTest, SelectAllTakesTheVisibleRowsAndHiddenSelectedRows
     auto ink = add({.path = "b.pdf", .title = "Ink"});
     auto paper = add({.path = "c.pdf", .title = "Paper"});
     InventoryViewModel& screen = open();
-    screen.setSelection(idsOf({quills, ink}));
-    screen.setSearchText("quill");
-    EXPECT_EQ(screen.selection().size(), 2) << "a search changes no selection";
-    EXPECT_EQ(screen.selectedDocuments().size(), 2u) << "the bar acts on hidden selected rows too";
-    EXPECT_EQ(screen.menuTargets(idsOf({quills, ink})), Documents{quills}) << "the menu only on visible rows";
+    screen.list().setSelection(idsOf({quills, ink}));
+    screen.list().setSearchText("quill");
+    EXPECT_EQ(screen.list().selection().size(), 2) << "a search changes no selection";
+    EXPECT_EQ(screen.list().selectedDocuments().size(), 2u) << "the bar acts on hidden selected rows too";
+    EXPECT_EQ(screen.list().menuTargets(idsOf({quills, ink})), Documents{quills}) << "the menu only on visible rows";
 
-    screen.setSearchText("a");
-    screen.selectAllVisible();
-    EXPECT_EQ(screen.selection(), idsOf({quills, paper})) << "the ink row no longer matches";
-    screen.clearSelection();
-    EXPECT_TRUE(screen.selection().isEmpty());
+    screen.list().setSearchText("a");
+    screen.list().selectAllVisible();
+    EXPECT_EQ(screen.list().selection(), idsOf({quills, paper})) << "the ink row no longer matches";
+    screen.list().clearSelection();
+    EXPECT_TRUE(screen.list().selection().isEmpty());
 }
 
 TEST_F(InventoryViewModelTest, TheEditorOpensForOneDocument)
@@ -544,7 +544,7 @@ TEST_F(InventoryViewModelTest, TheEditorOpensForOneDocument)
     EXPECT_EQ(screen.reviewingDocument(), nullptr) << "a double click over two rows opens nothing";
     screen.openDoubleClickedRow({QUuid::createUuid()});
     EXPECT_EQ(screen.reviewingDocument(), nullptr);
-    screen.setSearchText("a.pdf");
+    screen.list().setSearchText("a.pdf");
     screen.openDoubleClickedRow(idsOf({second}));
     EXPECT_EQ(screen.reviewingDocument(), second) << "found in the whole batch, not only the visible rows";
     screen.editorClosed();
@@ -605,8 +605,8 @@ TEST_F(InventoryViewModelTest, ReviewFirstFiltersAndAsksForTheReviewQueue)
     InventoryViewModel& screen = open();
     const ConsolidateSheetRequest request = screen.consolidateSheetRequest();
     request.onReviewFirst();
-    EXPECT_TRUE(screen.showOnlyNeedsAttention());
-    EXPECT_EQ(screen.visibleDocuments().size(), 1u);
+    EXPECT_TRUE(screen.list().showOnlyNeedsAttention());
+    EXPECT_EQ(screen.list().visibleDocuments().size(), 1u);
     EXPECT_EQ(reviewQueueRequests, 1);
 }
 
@@ -701,7 +701,7 @@ TEST_F(InventoryViewModelTest, AConsolidationReportsItsCountsAndItsFailures)
         waitFor(screen.consolidateAccepted());
         EXPECT_EQ(screen.summary(), c.summary == before ? std::optional(earlier) : c.summary);
         EXPECT_EQ(screen.errorMessage(), c.error);
-        EXPECT_FALSE(screen.isConsolidating());
+        EXPECT_FALSE(screen.runs().isConsolidating());
         EXPECT_EQ(script.requests.size(), c.hasFolder ? 1u : 0u);
     }
 }
@@ -713,13 +713,13 @@ TEST_F(InventoryViewModelTest, AConsolidationKeepsTheScreenBusyUntilItEndsAndRea
     ScriptedConsolidation script{.holdFolderChoice = &gate};
     InventoryViewModel& screen = open(script.sheets());
     screen.onConfirm();
-    EXPECT_TRUE(screen.isConsolidating());
-    EXPECT_TRUE(screen.isBusy());
+    EXPECT_TRUE(screen.runs().isConsolidating());
+    EXPECT_TRUE(screen.runs().isBusy());
     EXPECT_FALSE(screen.renameControl().isEnabled);
     EXPECT_FALSE(screen.consolidateControl().isEnabled);
     batch.settings.setNamingTemplateRawValue("yearAuthorTitle");
     emit gate.opened();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.isConsolidating(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.runs().isConsolidating(); }));
     ASSERT_EQ(script.requests.size(), 1u);
     EXPECT_EQ(script.requests.front().namingTemplate, NamingTemplate::yearAuthorTitle);
     EXPECT_EQ(script.requests.front().batch, batch.batch);
@@ -755,8 +755,8 @@ TEST_F(InventoryViewModelTest, ExportWritesTheAcceptedCitationsInPathOrderToTheC
     answer = QString::fromStdString(destination.string());
     waitFor(screen.exportAccepted(CitationExportFormat::ris));
     const std::string written = testing::readFile(destination);
-    const std::vector<Citation> expected = {screen.acceptedBatchDocuments()[0]->citation(),
-                                            screen.acceptedBatchDocuments()[1]->citation()};
+    const std::vector<Citation> expected = {screen.list().acceptedBatchDocuments()[0]->citation(),
+                                            screen.list().acceptedBatchDocuments()[1]->citation()};
     EXPECT_EQ(written, CitationExportFormat(CitationExportFormat::ris).render(expected))
         << "the whole file replaced, nothing of the longer old content left";
     EXPECT_LT(written.find("Yeast genetics"), written.find("Xylem transport")) << "a/y.pdf before b/x.pdf";
@@ -903,8 +903,8 @@ TEST_F(InventoryViewModelTest, ASaveElsewhereIsShownAfterTheStoreAnnouncesIt)
     added->setBatch(otherBatch);
     other->insert(added);
     other->save();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.visibleDocuments().size() == 2; }));
-    EXPECT_EQ(screen.needsReviewCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.list().visibleDocuments().size() == 2; }));
+    EXPECT_EQ(screen.list().needsReviewCount(), 1);
 }
 
 // --- The lookup run
@@ -922,7 +922,8 @@ protected:
 
     static bool waitUntilIdle(InventoryViewModel& screen)
     {
-        return QTest::qWaitFor([&] { return !screen.isEnriching() && !screen.enrichmentController().isBusy(); });
+        return QTest::qWaitFor(
+            [&] { return !screen.runs().isEnriching() && !screen.runs().enrichmentController().isBusy(); });
     }
 };
 
@@ -931,14 +932,14 @@ TEST_F(InventoryLookupTest, ALookupRunReportsHowManyDocumentsTheCatalogsConfirme
     add({.path = "a.pdf", .title = "Quill Feathers", .doi = "10.1/a", .needsReview = true});
     serveRecord("10.1/a");
     InventoryViewModel& screen = open();
-    ASSERT_TRUE(screen.canRerunLookups());
+    ASSERT_TRUE(screen.runs().canRerunLookups());
     EXPECT_EQ(screen.moreHelp(), "Check the scholarly catalogs again for this batch");
     screen.rerunLookups();
-    EXPECT_TRUE(screen.isEnriching());
+    EXPECT_TRUE(screen.runs().isEnriching());
     ASSERT_TRUE(waitUntilIdle(screen));
     EXPECT_EQ(screen.summary(), "Confirmed 1 document against the catalogs");
-    EXPECT_DOUBLE_EQ(screen.enrichmentProgress(), 1.0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.inventoryCounts().verified == 1; }))
+    EXPECT_DOUBLE_EQ(screen.runs().enrichmentProgress(), 1.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.list().inventoryCounts().verified == 1; }))
         << "the screen reads the results once the store announces their save";
 
     screen.rerunLookups();
@@ -954,10 +955,10 @@ TEST_F(InventoryLookupTest, CancellingALookupLeavesEveryDocumentAsItWas)
     InventoryViewModel& screen = open();
     screen.rerunLookups();
     held.waitForArrival();
-    EXPECT_TRUE(screen.isBusy());
+    EXPECT_TRUE(screen.runs().isBusy());
     EXPECT_FALSE(screen.resolveControl().isEnabled);
-    EXPECT_FALSE(screen.canRerunLookups());
-    screen.cancelLookup();
+    EXPECT_FALSE(screen.runs().canRerunLookups());
+    screen.runs().cancelLookup();
     held.release();
     ASSERT_TRUE(waitUntilIdle(screen));
     EXPECT_EQ(screen.summary(), "Catalog lookup cancelled");
@@ -974,8 +975,8 @@ TEST_F(InventoryLookupTest, ShowingAnotherBatchCancelsTheRunOfTheFirstAndKeepsTh
     auto other = std::make_shared<BatchEntity>("Other", QByteArray(), QByteArray());
     batch.context().insert(other);
     InventoryViewModel& screen = open();
-    screen.setSelection({document->id()});
-    screen.setSearchText("quill");
+    screen.list().setSelection({document->id()});
+    screen.list().setSearchText("quill");
     screen.rerunLookups();
     held.waitForArrival();
 
@@ -984,9 +985,9 @@ TEST_F(InventoryLookupTest, ShowingAnotherBatchCancelsTheRunOfTheFirstAndKeepsTh
     ASSERT_TRUE(waitUntilIdle(screen));
     EXPECT_EQ(screen.summary(), "Catalog lookup cancelled");
     EXPECT_EQ(document->enrichmentSource(), std::nullopt);
-    EXPECT_EQ(screen.selection(), QSet<QUuid>{document->id()});
-    EXPECT_EQ(screen.searchText(), "quill");
-    EXPECT_TRUE(screen.visibleDocuments().empty());
+    EXPECT_EQ(screen.list().selection(), QSet<QUuid>{document->id()});
+    EXPECT_EQ(screen.list().searchText(), "quill");
+    EXPECT_TRUE(screen.list().visibleDocuments().empty());
 }
 
 TEST_F(InventoryLookupTest, ARunOutlivesItsScreenAndEndsWithoutChangingAnything)
@@ -1022,23 +1023,23 @@ TEST_F(InventoryLookupTest, AFailingSaveOfTheLookupReachesTheAlertThroughItsCont
 TEST_F(InventoryViewModelTest, LookupProgressNeverMovesBack)
 {
     InventoryViewModel& screen = open();
-    screen.updateLookupProgress(1, 4);
-    EXPECT_DOUBLE_EQ(screen.enrichmentProgress(), 0.25);
-    screen.updateLookupProgress(3, 4);
-    screen.updateLookupProgress(2, 4);
-    EXPECT_DOUBLE_EQ(screen.enrichmentProgress(), 0.75);
-    screen.updateLookupProgress(0, 0);
-    EXPECT_DOUBLE_EQ(screen.enrichmentProgress(), 1.0);
+    screen.runs().updateLookupProgress(1, 4);
+    EXPECT_DOUBLE_EQ(screen.runs().enrichmentProgress(), 0.25);
+    screen.runs().updateLookupProgress(3, 4);
+    screen.runs().updateLookupProgress(2, 4);
+    EXPECT_DOUBLE_EQ(screen.runs().enrichmentProgress(), 0.75);
+    screen.runs().updateLookupProgress(0, 0);
+    EXPECT_DOUBLE_EQ(screen.runs().enrichmentProgress(), 1.0);
 }
 
 TEST_F(InventoryViewModelTest, WithOnlineLookupsTurnedOffNoLookupRuns)
 {
     add({.path = "a.pdf", .title = "Quill Feathers", .doi = "10.1/a", .needsReview = true});
     InventoryViewModel& screen = open();
-    EXPECT_FALSE(screen.canRerunLookups());
+    EXPECT_FALSE(screen.runs().canRerunLookups());
     EXPECT_EQ(screen.moreHelp(), "Online lookups are turned off in Settings");
     screen.rerunLookups();
-    EXPECT_FALSE(screen.enrichmentController().isBusy());
+    EXPECT_FALSE(screen.runs().enrichmentController().isBusy());
     EXPECT_TRUE(server.requests().empty());
 }
 
@@ -1100,10 +1101,10 @@ TEST_F(InventoryViewModelTest, AResolutionRunReportsWhatItsStagesIdentifiedAndTh
         };
         InventoryViewModel& screen = open();
         screen.onResolve();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.resolutionController().isBusy(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.runs().resolutionController().isBusy(); }));
         EXPECT_EQ(screen.summary(), c.summary);
         EXPECT_EQ(screen.errorMessage(), c.error);
-        EXPECT_FALSE(screen.isResolvingRemote());
+        EXPECT_FALSE(screen.runs().isResolvingRemote());
     }
 }
 
@@ -1124,15 +1125,15 @@ TEST_F(InventoryViewModelTest, StoppingAResolutionKeepsWhatEarlierStagesDid)
     ASSERT_TRUE(screen.showRemoteConsent());
     screen.resolveSheetClosed();
     screen.onResolve();
-    EXPECT_TRUE(screen.isResolvingRemote());
+    EXPECT_TRUE(screen.runs().isResolvingRemote());
     EXPECT_FALSE(screen.resolveControl().isEnabled);
     screen.onResolve();
-    screen.stopResolution();
+    screen.runs().stopResolution();
     emit gate.opened();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.resolutionController().isBusy(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.runs().resolutionController().isBusy(); }));
     EXPECT_EQ(screen.summary(), "Resolution stopped. Any completed checks were kept.");
     EXPECT_EQ(document->extractedTitle(), "Found");
-    EXPECT_FALSE(screen.isResolvingRemote());
+    EXPECT_FALSE(screen.runs().isResolvingRemote());
 }
 
 TEST_F(InventoryViewModelTest, TheResolveSheetListsTheStagesOfTheStandardPipeline)

@@ -196,13 +196,13 @@ TEST_F(InventoryViewTest, ClickingAColumnHeaderSortsButTheLibraryColumnDoesNot)
     EXPECT_EQ(pathsShown(), (std::vector<QString>{"a.pdf", "b.pdf", "c.pdf"}));
 
     clickHeader(InventoryColumn::decision);
-    EXPECT_EQ(view->model().sortOrder(), (InventorySortOrder{InventoryColumn::decision, true}));
+    EXPECT_EQ(view->model().list().sortOrder(), (InventorySortOrder{InventoryColumn::decision, true}));
     EXPECT_EQ(pathsShown(), (std::vector<QString>{"c.pdf", "b.pdf", "a.pdf"}));
     clickHeader(InventoryColumn::decision);
     EXPECT_EQ(pathsShown(), (std::vector<QString>{"a.pdf", "b.pdf", "c.pdf"}));
 
     clickHeader(InventoryColumn::library);
-    EXPECT_EQ(view->model().sortOrder(), (InventorySortOrder{InventoryColumn::decision, false}));
+    EXPECT_EQ(view->model().list().sortOrder(), (InventorySortOrder{InventoryColumn::decision, false}));
     EXPECT_EQ(table().horizontalHeader()->sortIndicatorSection(), int(InventoryColumn::decision));
 }
 
@@ -222,7 +222,7 @@ TEST_F(InventoryViewTest, SelectingRowsDrivesTheSelectionBar)
     EXPECT_FALSE(deselect->isVisible());
 
     clickRow(0);
-    EXPECT_EQ(view->model().selection().size(), 1);
+    EXPECT_EQ(view->model().list().selection().size(), 1);
     EXPECT_EQ(count->text(), "1 selected");
     EXPECT_TRUE(deselect->isVisible());
     EXPECT_FALSE(selectAll->isVisible());
@@ -238,7 +238,7 @@ TEST_F(InventoryViewTest, SelectingRowsDrivesTheSelectionBar)
     EXPECT_EQ(table().selectionModel()->selectedRows().size(), 2) << "the rows stay selected";
 
     deselect->click();
-    EXPECT_TRUE(view->model().selection().isEmpty());
+    EXPECT_TRUE(view->model().list().selection().isEmpty());
     EXPECT_TRUE(table().selectionModel()->selectedRows().isEmpty());
     selectAll->click();
     EXPECT_EQ(table().selectionModel()->selectedRows().size(), 3);
@@ -391,7 +391,7 @@ TEST_F(InventoryViewTest, HeaderActionsCarryTheirHelpAndSheetsNotProvidedStayClo
     EXPECT_EQ(sheet->windowTitle(), "Resolve 1 document");
     sheet->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
     EXPECT_FALSE(view->model().showRemoteConsent());
-    EXPECT_FALSE(view->model().resolutionController().isBusy()) << "closing the sheet starts nothing";
+    EXPECT_FALSE(view->model().runs().resolutionController().isBusy()) << "closing the sheet starts nothing";
 }
 
 TEST_F(InventoryViewTest, AProvidedSheetOpensFromItsActionAndItsHandlersReport)
@@ -447,7 +447,7 @@ TEST_F(InventoryViewTest, WhileALookupRunsTheHeaderShowsItsProgressAndItsCancel)
     EXPECT_FALSE(child<QPushButton>("resolveRemaining")->isEnabled());
     cancel->click();
     held.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->model().enrichmentController().isBusy(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->model().runs().enrichmentController().isBusy(); }));
     EXPECT_FALSE(progress->isVisible());
     EXPECT_FALSE(child<QLabel>("lookupCount")->isVisible());
     EXPECT_EQ(child<SymbolLabel>("summary")->text(), "Catalog lookup cancelled");
@@ -465,7 +465,7 @@ TEST_F(InventoryViewTest, FromANarrowWindowToAWideOneNothingIsCutOrCoveredAndThe
     add({.path = "one.pdf", .title = "Notes on Cutting Quills", .doi = "10.1/same"});
     add({.path = "two.pdf", .title = "Notes on Quills", .doi = "10.1/SAME"});
     open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model().likelyDuplicateGroupCount() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model().list().likelyDuplicateGroupCount() == 1; }));
 
     struct Case {
         int width;

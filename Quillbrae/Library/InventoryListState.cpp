@@ -1,0 +1,133 @@
+#include "Library/InventoryListState.h"
+
+#include "Library/DocumentBibliography.h"
+#include "Library/InventoryTexts.h"
+
+#include <utility>
+#include <vector>
+
+namespace quillbrae {
+
+InventoryListState::InventoryListState(QObject* parent)
+    : QObject(parent), likelyDuplicates_([this](int) { emit changed(); })
+{
+}
+
+void InventoryListState::setDocuments(Documents documents, std::int64_t skippedFileCount)
+{
+    documents_ = InventoryDocuments(std::move(documents), skippedFileCount, documents_);
+
+    std::vector<DocumentBibliography> bibliographies;
+    bibliographies.reserve(documents_.all().size());
+    for (const auto& document : documents_.all()) {
+        if (!document->excludedFromLibrary())
+            bibliographies.push_back(bibliographyOf(*document));
+    }
+    likelyDuplicates_.recount(std::move(bibliographies));
+
+    updateVisibleDocuments();
+    emit changed();
+}
+
+void InventoryListState::updateVisibleDocuments()
+{
+    visible_ = documents_.visible(showOnlyNeedsAttention_, trimmedSearchText(), sortOrder_);
+    emit visibleDocumentsChanged();
+}
+
+void InventoryListState::toggleNeedsAttention()
+{
+    showOnlyNeedsAttention_ = !showOnlyNeedsAttention_;
+    updateVisibleDocuments();
+    emit changed();
+}
+
+void InventoryListState::showAllDocuments()
+{
+    if (showOnlyNeedsAttention_)
+        toggleNeedsAttention();
+}
+
+void InventoryListState::setSearchText(const QString& text)
+{
+    if (text == searchText_)
+        return;
+    searchText_ = text;
+    updateVisibleDocuments();
+    emit changed();
+}
+
+QString InventoryListState::trimmedSearchText() const
+{
+    const auto isBlank = [](QChar character) { return character == u' ' || character == u'\t'; };
+    qsizetype begin = 0;
+    qsizetype end = searchText_.size();
+    while (begin < end && isBlank(searchText_[begin]))
+        ++begin;
+    while (end > begin && isBlank(searchText_[end - 1]))
+        --end;
+    return searchText_.mid(begin, end - begin);
+}
+
+std::optional<QString> InventoryListState::resultCountText() const
+{
+    if (trimmedSearchText().isEmpty())
+        return std::nullopt;
+    return InventoryTexts::resultCount(int(visible_.size()));
+}
+
+void InventoryListState::setSortOrder(std::optional<InventorySortOrder> sortOrder)
+{
+    if (sortOrder == sortOrder_)
+        return;
+    sortOrder_ = sortOrder;
+    updateVisibleDocuments();
+    emit changed();
+}
+
+void InventoryListState::setSelection(QSet<QUuid> selection)
+{
+    if (selection == selection_)
+        return;
+    selection_ = std::move(selection);
+    emit selectionChanged();
+    emit changed();
+}
+
+InventoryListState::Documents InventoryListState::selectedDocuments() const
+{
+    Documents selected;
+    if (selection_.isEmpty())
+        return selected;
+    for (const auto& document : documents_.all()) {
+        if (selection_.contains(document->id()))
+            selected.push_back(document);
+    }
+    return selected;
+}
+
+void InventoryListState::selectAllVisible()
+{
+    QSet<QUuid> all;
+    all.reserve(qsizetype(visible_.size()));
+    for (const auto& document : visible_)
+        all.insert(document->id());
+    setSelection(std::move(all));
+}
+
+void InventoryListState::clearSelection()
+{
+    setSelection({});
+}
+
+InventoryListState::Documents InventoryListState::menuTargets(const QSet<QUuid>& ids) const
+{
+    Documents targets;
+    for (const auto& document : visible_) {
+        if (ids.contains(document->id()))
+            targets.push_back(document);
+    }
+    return targets;
+}
+
+} // namespace quillbrae

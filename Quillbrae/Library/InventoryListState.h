@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Library/InventoryDocuments.h"
+#include "Library/LikelyDuplicateCounter.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace quillbrae {
+
+// The documents of the batch an inventory screen shows and how the user looks at them: the counts
+// derived from the documents, the search, the needs-attention filter and the sort order, the rows
+// these leave, and the selection. The groups of likely duplicates are counted on a pool thread.
+// Taking the documents again keeps the search, the filter, the order and the selection.
+// Main thread only.
+class InventoryListState : public QObject {
+    Q_OBJECT
+
+public:
+    using Documents = InventoryDocuments::Documents;
+
+    explicit InventoryListState(QObject* parent = nullptr);
+
+    // The batch's documents as they are now, in the batch's order, and its count of skipped files.
+    void setDocuments(Documents documents, std::int64_t skippedFileCount);
+    // In the batch's order.
+    const Documents& documents() const { return documents_.all(); }
+    std::shared_ptr<DocumentEntity> find(const QUuid& id) const { return documents_.find(id); }
+
+    // Values derived from the documents.
+    int needsReviewCount() const { return documents_.needsReviewCount(); }
+    int acceptedCount() const { return documents_.acceptedCount(); }
+    InventoryCounts inventoryCounts() const { return documents_.counts(); }
+    // Both leave dismissed documents out, so that the notices clear once the copies are dismissed.
+    int exactDuplicateCount() const { return documents_.exactDuplicateCount(); }
+    // The last count until a new one is ready.
+    int likelyDuplicateGroupCount() const { return likelyDuplicates_.count(); }
+    bool isCountingLikelyDuplicates() const { return likelyDuplicates_.isCounting(); }
+    // The accepted documents in the order of their paths.
+    Documents acceptedBatchDocuments() const { return documents_.acceptedDocuments(); }
+    bool canAcceptAllVerified() const { return documents_.hasVerifiedWaiting(); }
+
+    // The rows of the table: the documents under the filter and the search, in the sort order.
+    const Documents& visibleDocuments() const { return visible_; }
+    bool showOnlyNeedsAttention() const { return showOnlyNeedsAttention_; }
+    void toggleNeedsAttention();
+    void showAllDocuments();
+    const QString& searchText() const { return searchText_; }
+    void setSearchText(const QString& text);
+    // The search text without blanks (spaces and tabs) at either end.
+    QString trimmedSearchText() const;
+    // "n results" while a search is active.
+    std::optional<QString> resultCountText() const;
+    const std::optional<InventorySortOrder>& sortOrder() const { return sortOrder_; }
+    void setSortOrder(std::optional<InventorySortOrder> sortOrder);
+
+    // The selection, as document ids; it may name documents no row shows.
+    const QSet<QUuid>& selection() const { return selection_; }
+    void setSelection(QSet<QUuid> selection);
+    // The documents whose ids are selected, in the batch's order.
+    Documents selectedDocuments() const;
+    void selectAllVisible();
+    void clearSelection();
+    // The visible documents among the ids, in the order of the rows.
+    Documents menuTargets(const QSet<QUuid>& ids) const;
+
+signals:
+    // Any value above changed.
+    void changed();
+    // The rows of the table changed: other documents, another order, or their contents.
+    void visibleDocumentsChanged();
+    void selectionChanged();
+
+private:
+    void updateVisibleDocuments();
+
+    InventoryDocuments documents_;
+    Documents visible_;
+    LikelyDuplicateCounter likelyDuplicates_;
+    bool showOnlyNeedsAttention_ = false;
+    QString searchText_;
+    std::optional<InventorySortOrder> sortOrder_;
+    QSet<QUuid> selection_;
+};
+
+} // namespace quillbrae
