@@ -83,11 +83,12 @@ void InventoryRunController::rerunLookups(std::shared_ptr<BatchEntity> batch)
     if (!environment_.settings.allowOnlineLookups())
         return;
     const QUuid batchID = batch->id();
-    enrichmentController_.start(batchID, [runs = QPointer(this), &context = environment_.context,
-                                          catalogs = environment_.catalogs,
-                                          batch = std::move(batch)](std::stop_token stopToken) {
-        return runCatalogLookups(runs, context, catalogs, batch, std::move(stopToken));
-    });
+    enrichmentController_.start(batchID,
+                                [runs = QPointer(this), &context = environment_.context,
+                                 catalogs = environment_.catalogs,
+                                 batch = std::move(batch)](std::stop_token stopToken) {
+                                    return runCatalogLookups(runs, context, catalogs, batch, std::move(stopToken));
+                                });
 }
 
 void InventoryRunController::cancelLookup()
@@ -99,8 +100,9 @@ void InventoryRunController::resolve(std::shared_ptr<BatchEntity> batch)
 {
     const QUuid batchID = batch->id();
     resolutionController_.start(
-        batchID, [runs = QPointer(this), makePipeline = environment_.makePipeline, &context = environment_.context,
-                  &settings = environment_.settings, batch = std::move(batch)](std::stop_token stopToken) {
+        batchID,
+        [runs = QPointer(this), makePipeline = environment_.makePipeline, &context = environment_.context,
+         &settings = environment_.settings, batch = std::move(batch)](std::stop_token stopToken) {
             // Built from the settings as they are now, when the run starts.
             return resolveRemainingDocuments(runs, makePipeline(context, settings), batch, std::move(stopToken));
         });
@@ -119,8 +121,8 @@ QCoro::Task<> InventoryRunController::consolidate(std::shared_ptr<BatchEntity> b
 QCoro::Task<> InventoryRunController::exportCitations(QString suggestedName, CitationExportFormat format,
                                                       std::vector<Citation> citations)
 {
-    return runExport(QPointer(this), environment_.sheets, environment_.fileOperations, std::move(suggestedName),
-                     format, std::move(citations));
+    return runExport(QPointer(this), environment_.sheets, environment_.fileOperations, std::move(suggestedName), format,
+                     std::move(citations));
 }
 
 void InventoryRunController::updateLookupProgress(int completed, int total)
