@@ -7,9 +7,11 @@
 
 #include <vector>
 
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QVBoxLayout;
 
 namespace quillbrae {
 
@@ -45,6 +47,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The view's sections from top to bottom.
+    QLabel* captionSection(const AnalysisRunEntity& run, const DatasetComparisonResultModel& result);
+    // The table of differences in its sideways-scrolling area.
+    QScrollArea* tableSection(const DatasetComparisonResultModel& result);
+    void addTableHeader(QGridLayout& grid);
+    void addDifferenceRow(QGridLayout& grid, int line, const DatasetComparisonResultModel::Difference& difference);
+    void addAlertSection(QVBoxLayout& layout, const DatasetComparisonResultModel& result);
+
     void fitTable();
 
     QLabel* caption_;

@@ -85,65 +85,17 @@ RootView::RootView(AppSettings& settings, StoreContext& context, StoreChangeNoti
 {
     setObjectName(QStringLiteral("RootView"));
 
-    auto* sidebarPane = new QWidget;
-    auto* sidebarLayout = new QVBoxLayout(sidebarPane);
-    sidebarLayout->setContentsMargins(0, 0, 0, 0);
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(8, 6, 6, 0);
-    auto* title = new QLabel(QStringLiteral("Quillbrae"), sidebarPane);
-    QFont titleFont = title->font();
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    auto* newBatch = new QToolButton(sidebarPane);
-    newBatch->setObjectName(QStringLiteral("newBatchButton"));
-    newBatch->setText(tr("New Batch"));
-    newBatch->setToolTip(tr("Start a new batch"));
-    newBatch->setAccessibleName(tr("New Batch"));
-    newBatch->setIcon(symbolIcon(SystemSymbol::plus, palette().color(QPalette::ButtonText)));
-    newBatch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(newBatch, &QToolButton::clicked, this, [this] { setSelection(SidebarSelection::of(Kind::newBatch)); });
-    header->addWidget(title);
-    header->addStretch();
-    header->addWidget(newBatch);
-    sidebarLayout->addLayout(header);
-
-    sidebar_ = new QTreeWidget(sidebarPane);
-    sidebar_->setObjectName(QStringLiteral("sidebar"));
-    sidebar_->setAccessibleName(tr("Sidebar"));
-    sidebar_->setColumnCount(2);
-    sidebar_->setHeaderHidden(true);
-    sidebar_->setRootIsDecorated(false);
-    sidebar_->setIndentation(12);
-    sidebar_->setFrameShape(QFrame::NoFrame);
-    sidebar_->setSelectionMode(QAbstractItemView::SingleSelection);
-    sidebar_->setContextMenuPolicy(Qt::CustomContextMenu);
-    sidebar_->header()->setStretchLastSection(false);
-    sidebar_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    sidebar_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    connect(sidebar_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { rowChosen(item); });
-    connect(sidebar_, &QTreeWidget::customContextMenuRequested, this, &RootView::showProjectMenu);
-    sidebarLayout->addWidget(sidebar_);
-
-    auto* detailPane = new QWidget;
-    detailLayout_ = new QVBoxLayout(detailPane);
-    detailLayout_->setContentsMargins(0, 0, 0, 0);
-
-    auto* split = new QSplitter(this);
-    split->setChildrenCollapsible(false);
-    split->addWidget(sidebarPane);
-    split->addWidget(detailPane);
-    split->setStretchFactor(1, 1);
-    split->setSizes({kSidebarWidth, 1000});
+    // The panes are made before the splitter that holds them, which keeps the sidebar first in tab
+    // order.
+    QWidget* sidebarPane = sidebarSection();
+    QWidget* detailPane = detailSection();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(split);
+    layout->addWidget(splitSection(sidebarPane, detailPane));
+    bannerSection();
 
-    banner_ = new QLabel(this);
-    banner_->setObjectName(QStringLiteral("local-analysis-acceptance"));
-    banner_->setTextFormat(Qt::PlainText);
-    banner_->setAlignment(Qt::AlignCenter);
-    banner_->hide();
-
+    connect(sidebar_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { rowChosen(item); });
+    connect(sidebar_, &QTreeWidget::customContextMenuRequested, this, &RootView::showProjectMenu);
     const auto refreshRows = [this] {
         rebuildSidebar();
         showDetail();
@@ -160,6 +112,84 @@ RootView::RootView(AppSettings& settings, StoreContext& context, StoreChangeNoti
     projects_->start();
     rebuildSidebar();
     showDetail();
+}
+
+QWidget* RootView::sidebarSection()
+{
+    auto* sidebarPane = new QWidget;
+    auto* sidebarLayout = new QVBoxLayout(sidebarPane);
+    sidebarLayout->setContentsMargins(0, 0, 0, 0);
+    sidebarLayout->addLayout(sidebarHeader(*sidebarPane));
+    sidebarLayout->addWidget(sidebarTree(*sidebarPane));
+    return sidebarPane;
+}
+
+QLayout* RootView::sidebarHeader(QWidget& sidebarPane)
+{
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(8, 6, 6, 0);
+    auto* title = new QLabel(QStringLiteral("Quillbrae"), &sidebarPane);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    auto* newBatch = new QToolButton(&sidebarPane);
+    newBatch->setObjectName(QStringLiteral("newBatchButton"));
+    newBatch->setText(tr("New Batch"));
+    newBatch->setToolTip(tr("Start a new batch"));
+    newBatch->setAccessibleName(tr("New Batch"));
+    newBatch->setIcon(symbolIcon(SystemSymbol::plus, palette().color(QPalette::ButtonText)));
+    newBatch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(newBatch, &QToolButton::clicked, this, [this] { setSelection(SidebarSelection::of(Kind::newBatch)); });
+    header->addWidget(title);
+    header->addStretch();
+    header->addWidget(newBatch);
+    return header;
+}
+
+QTreeWidget* RootView::sidebarTree(QWidget& sidebarPane)
+{
+    sidebar_ = new QTreeWidget(&sidebarPane);
+    sidebar_->setObjectName(QStringLiteral("sidebar"));
+    sidebar_->setAccessibleName(tr("Sidebar"));
+    sidebar_->setColumnCount(2);
+    sidebar_->setHeaderHidden(true);
+    sidebar_->setRootIsDecorated(false);
+    sidebar_->setIndentation(12);
+    sidebar_->setFrameShape(QFrame::NoFrame);
+    sidebar_->setSelectionMode(QAbstractItemView::SingleSelection);
+    sidebar_->setContextMenuPolicy(Qt::CustomContextMenu);
+    sidebar_->header()->setStretchLastSection(false);
+    sidebar_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    sidebar_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    return sidebar_;
+}
+
+QWidget* RootView::detailSection()
+{
+    auto* detailPane = new QWidget;
+    detailLayout_ = new QVBoxLayout(detailPane);
+    detailLayout_->setContentsMargins(0, 0, 0, 0);
+    return detailPane;
+}
+
+QWidget* RootView::splitSection(QWidget* sidebarPane, QWidget* detailPane)
+{
+    auto* split = new QSplitter(this);
+    split->setChildrenCollapsible(false);
+    split->addWidget(sidebarPane);
+    split->addWidget(detailPane);
+    split->setStretchFactor(1, 1);
+    split->setSizes({kSidebarWidth, 1000});
+    return split;
+}
+
+void RootView::bannerSection()
+{
+    banner_ = new QLabel(this);
+    banner_->setObjectName(QStringLiteral("local-analysis-acceptance"));
+    banner_->setTextFormat(Qt::PlainText);
+    banner_->setAlignment(Qt::AlignCenter);
+    banner_->hide();
 }
 
 RootView::~RootView() = default;

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -77,6 +78,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The window's sections; the banner floats over the top of the split and is placed on resize.
+    QWidget* sidebarSection();
+    QLayout* sidebarHeader(QWidget& sidebarPane);
+    QTreeWidget* sidebarTree(QWidget& sidebarPane);
+    QWidget* detailSection();
+    QWidget* splitSection(QWidget* sidebarPane, QWidget* detailPane);
+    void bannerSection();
+
     void rebuildSidebar();
     void updateReviewBadge();
     void selectCurrentRow();

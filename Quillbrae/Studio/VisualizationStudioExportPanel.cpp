@@ -76,11 +76,38 @@ VisualizationStudioExportPanel::VisualizationStudioExportPanel(VisualizationAsyn
                                                                QWidget* parent)
     : QWidget(parent), controller_(&controller), chooser_(std::move(chooser))
 {
+    // The sections are made in tab order: each widget joins the focus chain as it is created.
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
+    layout->addWidget(formatSection());
+    layout->addWidget(sizeSection());
+    layout->addWidget(backgroundSection());
+    layout->addWidget(scaleSection());
+    layout->addWidget(pdfNoteSection());
+    layout->addLayout(actionSection());
+    addNoticeSection(*layout);
+
+    connectChoices();
+    connectSizeFields();
+    connect(exportButton_, &QPushButton::clicked, this, &VisualizationStudioExportPanel::startExport);
+    connect(cancelButton_, &QPushButton::clicked, this, &VisualizationStudioExportPanel::cancelExport);
+    connect(&controller, &VisualizationAsyncExportController::changed, this,
+            &VisualizationStudioExportPanel::showExportState);
+
+    showSettings();
+    showExportState();
+}
+
+QWidget* VisualizationStudioExportPanel::formatSection()
+{
     QStringList formatLabels;
     for (const VisualizationExportFormat format : kFormats)
         formatLabels << exportKindLabel(format);
-    auto* formatRow = new StudioFieldRow(tr("Format"), choiceRow(formatLabels, formatPicker_, this), this);
+    return new StudioFieldRow(tr("Format"), choiceRow(formatLabels, formatPicker_, this), this);
+}
 
+QWidget* VisualizationStudioExportPanel::sizeSection()
+{
     sizeRow_ = new QWidget(this);
     widthField_ = new QLineEdit(sizeRow_);
     widthField_->setAccessibleName(tr("Width"));
@@ -99,19 +126,36 @@ VisualizationStudioExportPanel::VisualizationStudioExportPanel(VisualizationAsyn
     sizeLayout->addWidget(heightField_);
     sizeLayout->addWidget(studioLabel(tr("points"), StudioTextStyle::body, sizeRow_));
     sizeLayout->addStretch(1);
+    return sizeRow_;
+}
 
+QWidget* VisualizationStudioExportPanel::backgroundSection()
+{
     backgroundRow_ = new StudioFieldRow(tr("Background"),
                                         choiceRow({tr("White"), tr("Transparent")}, backgroundPicker_, this), this);
     transparentChoice_ = backgroundPicker_->button(static_cast<int>(VisualizationExportBackground::transparent));
+    return backgroundRow_;
+}
+
+QWidget* VisualizationStudioExportPanel::scaleSection()
+{
     scaleRow_ = new StudioFieldRow(
         tr("Raster scale"), choiceRow({tr("1\u00d7"), tr("2\u00d7"), tr("3\u00d7"), tr("4\u00d7")}, scalePicker_, this),
         this);
+    return scaleRow_;
+}
 
+QWidget* VisualizationStudioExportPanel::pdfNoteSection()
+{
     pdfNote_ = studioLabel(tr("PDF uses the selected point dimensions and a white page background. Raster scale and "
                               "transparency do not apply."),
                            StudioTextStyle::caption, this);
     useSecondaryColour(*pdfNote_);
+    return pdfNote_;
+}
 
+QLayout* VisualizationStudioExportPanel::actionSection()
+{
     exportButton_ = new QPushButton(this);
     exportButton_->setMinimumHeight(kMinimumButtonHeight);
     exportButton_->setAutoDefault(false);
@@ -133,23 +177,21 @@ VisualizationStudioExportPanel::VisualizationStudioExportPanel(VisualizationAsyn
     actionRow->addWidget(cancelButton_);
     actionRow->addWidget(progressBar_, 1);
     actionRow->addStretch(0);
+    return actionRow;
+}
 
+void VisualizationStudioExportPanel::addNoticeSection(QVBoxLayout& layout)
+{
     limitWarning_ = new StudioNotice(StudioSymbol::exclamationmarkTriangle, errorColour(), StudioTextStyle::body, this);
     limitWarning_->setText(tr("Width and height must be between 1 and 4096, PNG scale between 1 and 4, and final "
                               "output no larger than 4 megapixels."));
     status_ = new StudioNotice(StudioSymbol::arrowTriangle2Circlepath, QColor(), StudioTextStyle::body, this);
+    layout.addWidget(limitWarning_);
+    layout.addWidget(status_);
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(10);
-    layout->addWidget(formatRow);
-    layout->addWidget(sizeRow_);
-    layout->addWidget(backgroundRow_);
-    layout->addWidget(scaleRow_);
-    layout->addWidget(pdfNote_);
-    layout->addLayout(actionRow);
-    layout->addWidget(limitWarning_);
-    layout->addWidget(status_);
-
+void VisualizationStudioExportPanel::connectChoices()
+{
     connect(formatPicker_, &QButtonGroup::idClicked, this, [this](int id) {
         settings_.setFormat(kFormats[static_cast<std::size_t>(id)]);
         showChoices();
@@ -162,6 +204,10 @@ VisualizationStudioExportPanel::VisualizationStudioExportPanel(VisualizationAsyn
         settings_.scale = id + 1;
         showChoices();
     });
+}
+
+void VisualizationStudioExportPanel::connectSizeFields()
+{
     connect(widthField_, &QLineEdit::textEdited, this,
             [this] { sizeEdited(widthField_, &VisualizationExportSettings::width); });
     connect(heightField_, &QLineEdit::textEdited, this,
@@ -169,13 +215,6 @@ VisualizationStudioExportPanel::VisualizationStudioExportPanel(VisualizationAsyn
     // A finished field shows its number as the locale writes it, whatever was typed.
     connect(widthField_, &QLineEdit::editingFinished, this, &VisualizationStudioExportPanel::showSettings);
     connect(heightField_, &QLineEdit::editingFinished, this, &VisualizationStudioExportPanel::showSettings);
-    connect(exportButton_, &QPushButton::clicked, this, &VisualizationStudioExportPanel::startExport);
-    connect(cancelButton_, &QPushButton::clicked, this, &VisualizationStudioExportPanel::cancelExport);
-    connect(&controller, &VisualizationAsyncExportController::changed, this,
-            &VisualizationStudioExportPanel::showExportState);
-
-    showSettings();
-    showExportState();
 }
 
 void VisualizationStudioExportPanel::setExport(std::shared_ptr<const VisualizationRendererPayload> payload,

@@ -14,9 +14,11 @@
 
 class QButtonGroup;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QVBoxLayout;
 
 namespace quillbrae {
 
@@ -70,6 +72,18 @@ public:
     QLabel* pdfNote() const { return pdfNote_; }
 
 private:
+    // The sections from top to bottom, each made into the panel's members.
+    QWidget* formatSection();
+    QWidget* sizeSection();
+    QWidget* backgroundSection();
+    QWidget* scaleSection();
+    QWidget* pdfNoteSection();
+    QLayout* actionSection();
+    // The limit warning and the export status, last under the actions.
+    void addNoticeSection(QVBoxLayout& layout);
+    void connectChoices();
+    void connectSizeFields();
+
     // Shows the settings in the controls, the sizes as the locale writes numbers.
     void showSettings();
     // Shows every setting but the sizes being typed, and which controls apply.

@@ -37,22 +37,54 @@ WorkbenchWorkspaceRail::WorkbenchWorkspaceRail(WorkbenchNavigationModel& navigat
 {
     setObjectName(QStringLiteral("WorkbenchWorkspaceRail"));
     setAccessibleName(tr("Workspaces"));
+    useThinMaterial();
+
+    QScrollArea* scroll = scrollSection();
+    scroll->setWidget(columnSection());
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    applyTextSize();
+    showSelection();
+    connect(&navigation_, &WorkbenchNavigationModel::selectedWorkspaceChanged, this,
+            &WorkbenchWorkspaceRail::showSelection);
+}
+
+void WorkbenchWorkspaceRail::useThinMaterial()
+{
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, thinMaterial(palette()));
     setPalette(background);
+}
 
+QScrollArea* WorkbenchWorkspaceRail::scrollSection()
+{
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
+
+QWidget* WorkbenchWorkspaceRail::columnSection()
+{
     column_ = new QWidget;
     column_->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(column_);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(10);
+    // The entries join the column's focus chain in the order they are added.
+    addHomeEntry(*column);
+    addWorkspaceEntries(*column);
+    addSettingsEntry(*column);
+    return column_;
+}
 
+void WorkbenchWorkspaceRail::addHomeEntry(QVBoxLayout& column)
+{
     WorkbenchEntryButton::Style homeStyle;
     homeStyle.symbolWeight = QFont::DemiBold;
     homeStyle.titleAlwaysSemibold = true;
@@ -63,15 +95,18 @@ WorkbenchWorkspaceRail::WorkbenchWorkspaceRail(WorkbenchNavigationModel& navigat
     home_->setObjectName(QStringLiteral("rail-home"));
     home_->setAccessibleName(tr("Talvik workbench home"));
     connect(home_, &QAbstractButton::clicked, this, [this] { navigation_.setSelectedWorkspace(std::nullopt); });
-    column->addWidget(home_);
+    column.addWidget(home_);
 
-    column->addSpacing(2);
+    column.addSpacing(2);
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Sunken);
-    column->addWidget(divider);
-    column->addSpacing(2);
+    column.addWidget(divider);
+    column.addSpacing(2);
+}
 
+void WorkbenchWorkspaceRail::addWorkspaceEntries(QVBoxLayout& column)
+{
     for (const WorkbenchWorkspace workspace : allWorkbenchWorkspaces) {
         const WorkbenchWorkspacePresentation shown = presentation(workspace);
         WorkbenchEntryButton::Style style;
@@ -82,11 +117,14 @@ WorkbenchWorkspaceRail::WorkbenchWorkspaceRail(WorkbenchNavigationModel& navigat
         entry->setAccessibleDescription(shown.summary);
         connect(entry, &QAbstractButton::clicked, this, [this, workspace] { navigation_.open(workspace); });
         entries_.emplace(workspace, entry);
-        column->addWidget(entry);
+        column.addWidget(entry);
     }
+}
 
-    column->addSpacing(16);
-    column->addStretch(1);
+void WorkbenchWorkspaceRail::addSettingsEntry(QVBoxLayout& column)
+{
+    column.addSpacing(16);
+    column.addStretch(1);
     auto* settings = new QToolButton;
     settings->setObjectName(QStringLiteral("rail-settings"));
     settings->setAutoRaise(true);
@@ -103,17 +141,7 @@ WorkbenchWorkspaceRail::WorkbenchWorkspaceRail(WorkbenchNavigationModel& navigat
             openSettings_();
     });
     settings_ = settings;
-    column->addWidget(settings, 0, Qt::AlignHCenter);
-
-    scroll->setWidget(column_);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-
-    applyTextSize();
-    showSelection();
-    connect(&navigation_, &WorkbenchNavigationModel::selectedWorkspaceChanged, this,
-            &WorkbenchWorkspaceRail::showSelection);
+    column.addWidget(settings, 0, Qt::AlignHCenter);
 }
 
 int WorkbenchWorkspaceRail::railWidth() const

@@ -8,6 +8,7 @@
 #include <map>
 
 class QAbstractButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace quillbrae {
@@ -37,6 +38,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void useThinMaterial();
+    // The rail's sections: the scrolling column holds the home entry, the workspaces and Settings.
+    QScrollArea* scrollSection();
+    QWidget* columnSection();
+    void addHomeEntry(QVBoxLayout& column);
+    void addWorkspaceEntries(QVBoxLayout& column);
+    void addSettingsEntry(QVBoxLayout& column);
+
     void showSelection();
     void applyTextSize();
 
