@@ -84,7 +84,23 @@ ConsolidateSheet::ConsolidateSheet(std::shared_ptr<BatchEntity> batch, NamingTem
 
     QLabel* title = plainLabel(tr("Consolidate to Library"), sheetTitleFont(font()), Tone::primary, this);
     layout->addWidget(symbolBeside(SystemSymbol::folderBadgePlus, Tone::primary, title, this));
+    layout->addWidget(buildDestinationBlock());
+    addCounts(*layout);
+    addNotes(*layout);
+    addButtons(*layout);
 
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(consolidate_, &QPushButton::clicked, this, [this] { closeThen(&ConsolidateSheet::consolidateChosen); });
+    connect(consolidateAccepted_, &QPushButton::clicked, this,
+            [this] { closeThen(&ConsolidateSheet::consolidateChosen); });
+    connect(reviewFirst_, &QPushButton::clicked, this, [this] { closeThen(&ConsolidateSheet::reviewFirstChosen); });
+
+    setFixedWidth(kWidth);
+    refresh();
+}
+
+QWidget* ConsolidateSheet::buildDestinationBlock()
+{
     auto* destinationBlock = new QWidget(this);
     auto* destinationLayout = new QVBoxLayout(destinationBlock);
     destinationLayout->setContentsMargins(0, 0, 0, 0);
@@ -96,14 +112,17 @@ ConsolidateSheet::ConsolidateSheet(std::shared_ptr<BatchEntity> batch, NamingTem
     folderNote_ = plainLabel(tr("This folder is created the first time you consolidate."), calloutFont(font()),
                              Tone::secondary, destinationBlock);
     destinationLayout->addWidget(folderNote_);
-    layout->addWidget(destinationBlock);
+    return destinationBlock;
+}
 
+void ConsolidateSheet::addCounts(QVBoxLayout& layout)
+{
     planning_ = new QProgressBar(this);
     planning_->setRange(0, 0);
     planning_->setTextVisible(false);
     planning_->setMaximumSize(120, 8);
     planning_->setAccessibleName(tr("Planning the copies"));
-    layout->addWidget(planning_);
+    layout.addWidget(planning_);
     counts_ = new QWidget(this);
     auto* countsLayout = new QHBoxLayout(counts_);
     countsLayout->setContentsMargins(0, 0, 0, 0);
@@ -115,22 +134,28 @@ ConsolidateSheet::ConsolidateSheet(std::shared_ptr<BatchEntity> batch, NamingTem
     countsLayout->addWidget(symbolBeside(SystemSymbol::squareOnSquare, Tone::secondary, collapsed_, counts_));
     countsLayout->addWidget(symbolBeside(SystemSymbol::checkmarkCircle, Tone::secondary, present_, counts_));
     countsLayout->addStretch(1);
-    layout->addWidget(counts_);
+    layout.addWidget(counts_);
+}
 
+void ConsolidateSheet::addNotes(QVBoxLayout& layout)
+{
     QLabel* note = plainLabel(tr("A small “.citation.json” record is saved beside each copy so other tools can "
                                  "read the citation."),
                               calloutFont(font()), Tone::secondary, this);
-    layout->addWidget(symbolBeside(SystemSymbol::docText, Tone::secondary, note, this));
+    layout.addWidget(symbolBeside(SystemSymbol::docText, Tone::secondary, note, this));
 
     warning_ = plainLabel(QString(), calloutFont(font()), Tone::primary, this);
     warningLine_ = symbolBeside(SystemSymbol::exclamationmarkTriangle, Tone::orange, warning_, this);
-    layout->addWidget(warningLine_);
+    layout.addWidget(warningLine_);
+}
 
+void ConsolidateSheet::addButtons(QVBoxLayout& layout)
+{
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
     applyTone(*divider, Tone::tertiary);
-    layout->addWidget(divider);
+    layout.addWidget(divider);
 
     cancel_ = new QPushButton(tr("Cancel"), this);
     cancel_->setObjectName(QStringLiteral("cancel"));
@@ -145,21 +170,13 @@ ConsolidateSheet::ConsolidateSheet(std::shared_ptr<BatchEntity> batch, NamingTem
         button->setAutoDefault(false);
     applyProminence(*consolidate_);
     applyProminence(*reviewFirst_);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(consolidate_, &QPushButton::clicked, this, [this] { closeThen(&ConsolidateSheet::consolidateChosen); });
-    connect(consolidateAccepted_, &QPushButton::clicked, this,
-            [this] { closeThen(&ConsolidateSheet::consolidateChosen); });
-    connect(reviewFirst_, &QPushButton::clicked, this, [this] { closeThen(&ConsolidateSheet::reviewFirstChosen); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cancel_);
     buttons->addStretch(1);
     buttons->addWidget(consolidate_);
     buttons->addWidget(consolidateAccepted_);
     buttons->addWidget(reviewFirst_);
-    layout->addLayout(buttons);
-
-    setFixedWidth(kWidth);
-    refresh();
+    layout.addLayout(buttons);
 }
 
 ConsolidateSheet* ConsolidateSheet::present(std::shared_ptr<BatchEntity> batch, const AppSettings& settings,

@@ -18,6 +18,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QSettings;
+class QVBoxLayout;
 
 namespace quillbrae {
 
@@ -78,6 +79,13 @@ private:
     // Reads the batch here, then looks into the library folder on a pool thread; closing the sheet
     // stops it.
     static QCoro::Task<> loadSummary(QPointer<ConsolidateSheet> sheet);
+    // The sheet's parts from top to bottom; Tab follows the order they are built in.
+    QWidget* buildDestinationBlock();
+    void addCounts(QVBoxLayout& layout);
+    // The note on the records saved beside the copies and the line that warns about the plan.
+    void addNotes(QVBoxLayout& layout);
+    // The divider and the row of buttons under it.
+    void addButtons(QVBoxLayout& layout);
     void refresh();
     void closeThen(void (ConsolidateSheet::*chosen)());
 

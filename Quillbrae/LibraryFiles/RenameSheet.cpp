@@ -50,13 +50,29 @@ RenameSheet::RenameSheet(std::shared_ptr<BatchEntity> batch, const AppSettings& 
 
     title_ = plainLabel(QString(), sheetTitleFont(font()), Tone::primary, this);
     layout->addWidget(symbolBeside(SystemSymbol::pencilLine, Tone::primary, title_, this));
+    addCounts(*layout);
+    layout->addWidget(buildNamingBlock());
+    layout->addWidget(buildWarning());
+    layout->addWidget(buildRunningLine());
+    addOutcomeLines(*layout);
+    addButtons(*layout);
 
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(undo_, &QPushButton::clicked, this, &RenameSheet::undoRename);
+    connect(rename_, &QPushButton::clicked, this, &RenameSheet::runRename);
+
+    setFixedWidth(kWidth);
+    refresh();
+}
+
+void RenameSheet::addCounts(QVBoxLayout& layout)
+{
     counting_ = new QProgressBar(this);
     counting_->setRange(0, 0);
     counting_->setTextVisible(false);
     counting_->setMaximumSize(120, 8);
     counting_->setAccessibleName(tr("Counting the files to rename"));
-    layout->addWidget(counting_);
+    layout.addWidget(counting_);
     counts_ = new QWidget(this);
     auto* countsLayout = new QHBoxLayout(counts_);
     countsLayout->setContentsMargins(0, 0, 0, 0);
@@ -66,8 +82,11 @@ RenameSheet::RenameSheet(std::shared_ptr<BatchEntity> batch, const AppSettings& 
     countsLayout->addWidget(symbolBeside(SystemSymbol::pencil, Tone::secondary, toRename_, counts_));
     countsLayout->addWidget(symbolBeside(SystemSymbol::checkmarkCircle, Tone::secondary, alreadyNamed_, counts_));
     countsLayout->addStretch(1);
-    layout->addWidget(counts_);
+    layout.addWidget(counts_);
+}
 
+QWidget* RenameSheet::buildNamingBlock()
+{
     auto* namingBlock = new QWidget(this);
     auto* namingLayout = new QVBoxLayout(namingBlock);
     namingLayout->setContentsMargins(0, 0, 0, 0);
@@ -79,8 +98,11 @@ RenameSheet::RenameSheet(std::shared_ptr<BatchEntity> batch, const AppSettings& 
     sample_ = lineLabel(sampleFont, Tone::secondary, namingBlock);
     sample_->setContentsMargins(kSampleIndent, 0, 0, 0);
     namingLayout->addWidget(sample_);
-    layout->addWidget(namingBlock);
+    return namingBlock;
+}
 
+QWidget* RenameSheet::buildWarning()
+{
     auto* warningTexts = new QWidget(this);
     auto* warningLayout = new QVBoxLayout(warningTexts);
     warningLayout->setContentsMargins(0, 0, 0, 0);
@@ -90,8 +112,11 @@ RenameSheet::RenameSheet(std::shared_ptr<BatchEntity> batch, const AppSettings& 
                                         calloutFont(font()), Tone::primary, warningTexts));
     notAccepted_ = plainLabel(QString(), calloutFont(font()), Tone::secondary, warningTexts);
     warningLayout->addWidget(notAccepted_);
-    layout->addWidget(symbolBeside(SystemSymbol::exclamationmarkTriangle, Tone::orange, warningTexts, this));
+    return symbolBeside(SystemSymbol::exclamationmarkTriangle, Tone::orange, warningTexts, this);
+}
 
+QWidget* RenameSheet::buildRunningLine()
+{
     runningLine_ = new QWidget(this);
     auto* runningLayout = new QVBoxLayout(runningLine_);
     runningLayout->setContentsMargins(0, 0, 0, 0);
@@ -104,21 +129,27 @@ RenameSheet::RenameSheet(std::shared_ptr<BatchEntity> batch, const AppSettings& 
     runStatus_ = lineLabel(calloutFont(font()), Tone::secondary, runningLine_);
     runStatus_->setObjectName(QStringLiteral("runStatus"));
     runningLayout->addWidget(runStatus_);
-    layout->addWidget(runningLine_);
+    return runningLine_;
+}
 
+void RenameSheet::addOutcomeLines(QVBoxLayout& layout)
+{
     renamed_ = lineLabel(font(), Tone::green, this);
     renamedLine_ = symbolBeside(SystemSymbol::checkmarkCircleFill, Tone::green, renamed_, this);
-    layout->addWidget(renamedLine_);
+    layout.addWidget(renamedLine_);
     error_ = plainLabel(QString(), calloutFont(font()), Tone::destructive, this);
     error_->setObjectName(QStringLiteral("error"));
     errorLine_ = symbolBeside(SystemSymbol::exclamationmarkTriangle, Tone::destructive, error_, this);
-    layout->addWidget(errorLine_);
+    layout.addWidget(errorLine_);
+}
 
+void RenameSheet::addButtons(QVBoxLayout& layout)
+{
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
     applyTone(*divider, Tone::tertiary);
-    layout->addWidget(divider);
+    layout.addWidget(divider);
 
     cancel_ = new QPushButton(this);
     cancel_->setObjectName(QStringLiteral("cancel"));
@@ -132,18 +163,12 @@ RenameSheet::RenameSheet(std::shared_ptr<BatchEntity> batch, const AppSettings& 
     rename_->setAutoDefault(false);
     rename_->setDefault(true);
     applyProminence(*rename_);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(undo_, &QPushButton::clicked, this, &RenameSheet::undoRename);
-    connect(rename_, &QPushButton::clicked, this, &RenameSheet::runRename);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cancel_);
     buttons->addStretch(1);
     buttons->addWidget(undo_);
     buttons->addWidget(rename_);
-    layout->addLayout(buttons);
-
-    setFixedWidth(kWidth);
-    refresh();
+    layout.addLayout(buttons);
 }
 
 RenameSheet* RenameSheet::present(std::shared_ptr<BatchEntity> batch, const AppSettings& settings,

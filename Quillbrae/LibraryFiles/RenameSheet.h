@@ -19,6 +19,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QVBoxLayout;
 
 namespace quillbrae {
 
@@ -68,6 +69,15 @@ private:
 
     static QCoro::Task<> count(QPointer<RenameSheet> sheet);
     static QCoro::Task<> run(QPointer<RenameSheet> sheet, Run kind);
+
+    // The sheet's parts from top to bottom; Tab follows the order they are built in.
+    void addCounts(QVBoxLayout& layout);
+    QWidget* buildNamingBlock();
+    QWidget* buildWarning();
+    QWidget* buildRunningLine();
+    void addOutcomeLines(QVBoxLayout& layout);
+    // The divider and the row of buttons under it.
+    void addButtons(QVBoxLayout& layout);
 
     NamingTemplate currentTemplate() const;
     QString sheetTitle() const;

@@ -60,7 +60,24 @@ ProviderSettingsSection::ProviderSettingsSection(AppSettings& settings, QSetting
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(buildProviderPicker());
+    layout->addWidget(buildDirectRows());
+    hostedRows_ = new HostedServiceRows(std::move(hostedKeyring), defaults);
+    layout->addWidget(hostedRows_);
+    addMessageRows(*layout);
 
+    connectFields();
+    connectKeyButtons();
+
+    showKeyTestState(std::nullopt);
+    clearCredentialMessage();
+    // The keyring is first asked once the section is shown.
+    waiting_ = Waiting::checking;
+    showSelection();
+}
+
+QFormLayout* ProviderSettingsSection::buildProviderPicker()
+{
     auto* pickerRow = new QFormLayout;
     provider_ = new QComboBox;
     provider_->setObjectName(QStringLiteral("provider"));
@@ -72,19 +89,47 @@ ProviderSettingsSection::ProviderSettingsSection(AppSettings& settings, QSetting
     provider_->insertSeparator(provider_->count());
     provider_->addItem(tr("Quillbrae hosted"), kHostedRawValue);
     pickerRow->addRow(tr("Provider"), provider_);
-    layout->addLayout(pickerRow);
+    return pickerRow;
+}
 
+QWidget* ProviderSettingsSection::buildDirectRows()
+{
     directRows_ = new QWidget;
     auto* direct = new QFormLayout(directRows_);
     direct->setContentsMargins(0, 0, 0, 0);
+    addModelRows(*direct);
+    direct->addRow(buildBaseURLRows());
+
+    keyDraft_ = new QLineEdit;
+    keyDraft_->setObjectName(QStringLiteral("apiKey"));
+    keyDraft_->setAccessibleName(tr("API key"));
+    keyDraft_->setEchoMode(QLineEdit::Password);
+    direct->addRow(tr("API key"), keyDraft_);
+    direct->addRow(buildKeyRow());
+
+    keyTestRow_ = statusRow(keyTestSymbol_, keyTest_, "keyTest");
+    direct->addRow(keyTestRow_);
+
+    removeProvider_ = new QPushButton(tr("Remove Provider…"));
+    removeProvider_->setObjectName(QStringLiteral("removeProvider"));
+    applyTone(*removeProvider_, Tone::destructive);
+    direct->addRow(removeProvider_);
+    return directRows_;
+}
+
+void ProviderSettingsSection::addModelRows(QFormLayout& direct)
+{
     model_ = new QLineEdit;
     model_->setObjectName(QStringLiteral("model"));
     model_->setAccessibleName(tr("Model"));
-    direct->addRow(tr("Model"), model_);
+    direct.addRow(tr("Model"), model_);
     modelCaption_ = plainLabel({}, captionFont(font()), Tone::secondary, nullptr);
     modelCaption_->setObjectName(QStringLiteral("modelCaption"));
-    direct->addRow(QString(), modelCaption_);
+    direct.addRow(QString(), modelCaption_);
+}
 
+QWidget* ProviderSettingsSection::buildBaseURLRows()
+{
     baseURLRows_ = new QWidget;
     auto* baseURLForm = new QFormLayout(baseURLRows_);
     baseURLForm->setContentsMargins(0, 0, 0, 0);
@@ -96,14 +141,11 @@ ProviderSettingsSection::ProviderSettingsSection(AppSettings& settings, QSetting
     baseURLForm->addRow(QString(),
                         plainLabel(tr("Works with any OpenAI-compatible server, including local ones like Ollama."),
                                    captionFont(font()), Tone::secondary, nullptr));
-    direct->addRow(baseURLRows_);
+    return baseURLRows_;
+}
 
-    keyDraft_ = new QLineEdit;
-    keyDraft_->setObjectName(QStringLiteral("apiKey"));
-    keyDraft_->setAccessibleName(tr("API key"));
-    keyDraft_->setEchoMode(QLineEdit::Password);
-    direct->addRow(tr("API key"), keyDraft_);
-
+QWidget* ProviderSettingsSection::buildKeyRow()
+{
     auto* keyRow = new QWidget;
     auto* keyLayout = new QHBoxLayout(keyRow);
     keyLayout->setContentsMargins(0, 0, 0, 0);
@@ -123,25 +165,20 @@ ProviderSettingsSection::ProviderSettingsSection(AppSettings& settings, QSetting
     keyStatus_->setObjectName(QStringLiteral("keyStatus"));
     keyLayout->addWidget(keyStatusSymbol_);
     keyLayout->addWidget(keyStatus_);
-    direct->addRow(keyRow);
+    return keyRow;
+}
 
-    keyTestRow_ = statusRow(keyTestSymbol_, keyTest_, "keyTest");
-    direct->addRow(keyTestRow_);
-
-    removeProvider_ = new QPushButton(tr("Remove Provider…"));
-    removeProvider_->setObjectName(QStringLiteral("removeProvider"));
-    applyTone(*removeProvider_, Tone::destructive);
-    direct->addRow(removeProvider_);
-    layout->addWidget(directRows_);
-    hostedRows_ = new HostedServiceRows(std::move(hostedKeyring), defaults);
-    layout->addWidget(hostedRows_);
-
+void ProviderSettingsSection::addMessageRows(QVBoxLayout& layout)
+{
     credentialRow_ = statusRow(credentialSymbol_, credential_, "credentialMessage");
-    layout->addWidget(credentialRow_);
+    layout.addWidget(credentialRow_);
     footer_ = plainLabel({}, captionFont(font()), Tone::secondary, nullptr);
     footer_->setObjectName(QStringLiteral("resolverFooter"));
-    layout->addWidget(footer_);
+    layout.addWidget(footer_);
+}
 
+void ProviderSettingsSection::connectFields()
+{
     // Only the user's choice writes the setting; showing the stored choice never does.
     connect(provider_, &QComboBox::activated, this,
             [this](int index) { settings_.setDirectProviderRawValue(provider_->itemData(index).toString()); });
@@ -160,6 +197,10 @@ ProviderSettingsSection::ProviderSettingsSection(AppSettings& settings, QSetting
     connect(baseURL_, &QLineEdit::textEdited, &settings_, &AppSettings::setDirectCompatibleBaseURL);
     connect(keyDraft_, &QLineEdit::textChanged, this, &ProviderSettingsSection::updateKeyButtons);
     connect(hostedRows_, &HostedServiceRows::credentialChanged, this, &ProviderSettingsSection::showCredentialMessage);
+}
+
+void ProviderSettingsSection::connectKeyButtons()
+{
     const auto forSelected = [this](void (ProviderSettingsSection::*action)(LLMProviderID)) {
         return [this, action] {
             if (const auto provider = selectedProvider())
@@ -171,12 +212,6 @@ ProviderSettingsSection::ProviderSettingsSection(AppSettings& settings, QSetting
     connect(testKey_, &QPushButton::clicked, this, forSelected(&ProviderSettingsSection::testProviderKey));
     connect(removeProvider_, &QPushButton::clicked, this,
             forSelected(&ProviderSettingsSection::confirmProviderRemoval));
-
-    showKeyTestState(std::nullopt);
-    clearCredentialMessage();
-    // The keyring is first asked once the section is shown.
-    waiting_ = Waiting::checking;
-    showSelection();
 }
 
 std::optional<LLMProviderID> ProviderSettingsSection::selectedProvider() const

@@ -14,10 +14,12 @@
 #include <string>
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSettings;
+class QVBoxLayout;
 
 namespace quillbrae {
 
@@ -71,6 +73,16 @@ private:
     static QCoro::Task<> runKeyTest(QPointer<ProviderSettingsSection> section, KeyringCalls keyring,
                                     LLMProviderID provider, std::string model, std::optional<std::string> baseURL,
                                     int generation);
+    // The section's parts from top to bottom; Tab follows the order they are built in.
+    QFormLayout* buildProviderPicker();
+    QWidget* buildDirectRows();
+    void addModelRows(QFormLayout& direct);
+    QWidget* buildBaseURLRows();
+    QWidget* buildKeyRow();
+    void addMessageRows(QVBoxLayout& layout);
+    // The fields and the settings follow each other; the key buttons act on the selected provider.
+    void connectFields();
+    void connectKeyButtons();
     // Starts a new request to the keyring; answers to earlier ones are dropped.
     int ask(Waiting waiting);
     // The keyring answered the latest request.
