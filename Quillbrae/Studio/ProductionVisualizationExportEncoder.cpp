@@ -142,7 +142,7 @@ private:
 void paint(QPainter& painter, const VisualizationSceneMark::Text& text, ShapedTexts& shapedTexts)
 {
     const QPen kept = painter.pen();
-    painter.setPen(ProductionVisualizationExportEncoder::color(text.style.fill.value_or(kDefaultTextColour)));
+    painter.setPen(ProductionVisualizationExportEncoder::color(text.style->fill.value_or(kDefaultTextColour)));
     // A chart's texts share two sizes, so the font is made once per size and set again only when
     // the size changes.
     static const QFont textFont = chartFont(static_cast<int>(ChartTypography::kTextSize));
