@@ -460,6 +460,8 @@ TEST(SceneBuilder, ColoursDataMarksByPaletteSlot)
                 rects[i].style,
                 (VisualizationSceneStyle{c.fills[slot], "#111111", 1, {}, 1, "series-" + std::to_string(slot + 1)}))
                 << i;
+            // One style per slot, whatever the number of bars.
+            EXPECT_EQ(&*rects[i].style, &*rects[slot].style) << i;
         }
     }
 }
@@ -643,6 +645,15 @@ TEST(SceneBuilder, ScenesDifferInOneLabelOrInMarkOrder)
     VisualizationScene unlabelled = scene;
     std::get<Mark::Rect>(unlabelled.marks[3].shape).label = std::nullopt;
     EXPECT_NE(unlabelled, scene);
+    // Styles compare by value, whether shared or made apart.
+    VisualizationScene restyled = scene;
+    auto& rect = std::get<Mark::Rect>(restyled.marks[3].shape);
+    rect.style = VisualizationSceneStyle(rect.style);
+    EXPECT_EQ(restyled, scene);
+    VisualizationSceneStyle fainter = rect.style;
+    fainter.opacity = 0.5;
+    rect.style = fainter;
+    EXPECT_NE(restyled, scene);
 
     EXPECT_NE(VisualizationRendererError::invalidNumber("count", 1),
               VisualizationRendererError::invalidNumber("size", 1));
