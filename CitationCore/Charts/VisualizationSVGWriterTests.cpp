@@ -100,7 +100,8 @@ const ElementCase kElementCases[] = {
      R"(<polyline class="mark" data-cue="x-axis" fill="none" stroke="#555555" stroke-width="1.000")"
      R"( stroke-dasharray="none" opacity="1.000" points=""/>)"},
     {"a polyline",
-     {Mark::Polyline{{{70, 480}, {900, 60.25}}, {std::nullopt, "#3976a8", 2, {8, 3}, 1, "series-1"}}},
+     {Mark::Polyline{{{70, 480}, {900, 60.25}},
+                     VisualizationSceneStyle{std::nullopt, "#3976a8", 2, {8, 3}, 1, "series-1"}}},
      R"(<polyline class="mark" data-cue="series-1" fill="none" stroke="#3976a8" stroke-width="2.000")"
      R"( stroke-dasharray="8.000 3.000" opacity="1.000" points="70.000,480.000 900.000,60.250"/>)"},
     {"an escaped text",

@@ -76,7 +76,8 @@ VisualizationSceneStyle seriesStyle(std::size_t index, const std::vector<std::st
 
 VisualizationSceneMark textMark(double x, double y, std::string value)
 {
-    return {VisualizationSceneMark::Text{x, y, std::move(value), VisualizationSceneStyle::text()}};
+    static const SharedSceneStyle text(VisualizationSceneStyle::text());
+    return {VisualizationSceneMark::Text{x, y, std::move(value), text}};
 }
 
 // A cell as a category name or node name.
@@ -312,10 +313,14 @@ private:
         return number;
     }
 
-    // The style of data mark i, from the styles of its colour slot and dash made once per scene.
-    VisualizationSceneStyle series(std::size_t index, double opacity) const
+    // The style of data mark i, from the styles of its colour slot and dash made once per scene and
+    // shared by every mark of full opacity.
+    SharedSceneStyle series(std::size_t index, double opacity) const
     {
-        VisualizationSceneStyle style = seriesStyles_[index % seriesStyles_.size()];
+        const SharedSceneStyle& shared = seriesStyles_[index % seriesStyles_.size()];
+        if (opacity == shared->opacity)
+            return shared;
+        VisualizationSceneStyle style = shared;
         style.opacity = opacity;
         return style;
     }
@@ -362,7 +367,7 @@ private:
                             : 70 + static_cast<double>(i) * 830 / steps);
             polyline.points.push_back({px.back(), placed(480 - yDomain.fraction(ys[i]) * 420, yField)});
         }
-        polyline.style = {
+        polyline.style = VisualizationSceneStyle{
             .fill = std::nullopt,
             .stroke = colours_.front(),
             .strokeWidth = appearance_.highContrast ? 3.0 : 2.0,
@@ -476,7 +481,7 @@ private:
     const VisualizationRenderAppearance appearance_;
     std::map<VisualizationChannel, std::string> fields_;
     std::vector<std::string> colours_;
-    std::vector<VisualizationSceneStyle> seriesStyles_;
+    std::vector<SharedSceneStyle> seriesStyles_;
     std::vector<VisualizationSceneMark> marks_;
 };
 

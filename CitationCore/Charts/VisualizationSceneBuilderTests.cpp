@@ -285,7 +285,7 @@ TEST(SceneBuilder, LaysHeatmapCellsOnTheirCategoriesWithOpacityForTheValue)
     for (std::size_t i = 0; i < cells.size(); ++i) {
         SCOPED_TRACE(i);
         expectBox(cells[i], expected[i].box);
-        EXPECT_NEAR(cells[i].style.opacity, expected[i].opacity, 1e-12);
+        EXPECT_NEAR(cells[i].style->opacity, expected[i].opacity, 1e-12);
         EXPECT_EQ(cells[i].label, expected[i].label);
     }
 }
@@ -399,8 +399,12 @@ TEST(SceneBuilder, FramesEveryTemplateWithTitleAxesAndProvenance)
         EXPECT_EQ(scene.provenance, footer);
         ASSERT_EQ(scene.marks.size(), c.marks);
         EXPECT_EQ(scene.marks[0], (Mark{Mark::Text{24, 28, "Papers per venue", VisualizationSceneStyle::text()}}));
-        EXPECT_EQ(scene.marks[1], (Mark{Mark::Line{60, 490, 920, 490, {std::nullopt, "#555555", 1, {}, 1, "x-axis"}}}));
-        EXPECT_EQ(scene.marks[2], (Mark{Mark::Line{60, 50, 60, 490, {std::nullopt, "#555555", 1, {}, 1, "y-axis"}}}));
+        EXPECT_EQ(scene.marks[1],
+                  (Mark{Mark::Line{60, 490, 920, 490,
+                                   VisualizationSceneStyle{std::nullopt, "#555555", 1, {}, 1, "x-axis"}}}));
+        EXPECT_EQ(
+            scene.marks[2],
+            (Mark{Mark::Line{60, 50, 60, 490, VisualizationSceneStyle{std::nullopt, "#555555", 1, {}, 1, "y-axis"}}}));
         EXPECT_EQ(scene.marks.back(), (Mark{Mark::Text{24, 548, footer, VisualizationSceneStyle::text()}}));
     }
 }
@@ -456,6 +460,8 @@ TEST(SceneBuilder, ColoursDataMarksByPaletteSlot)
                 rects[i].style,
                 (VisualizationSceneStyle{c.fills[slot], "#111111", 1, {}, 1, "series-" + std::to_string(slot + 1)}))
                 << i;
+            // One style per slot, whatever the number of bars.
+            EXPECT_EQ(&*rects[i].style, &*rects[slot].style) << i;
         }
     }
 }
@@ -502,8 +508,8 @@ TEST(SceneBuilder, DifferentiatingWithoutColourDashesEveryOtherDataMark)
     const std::vector<Mark::Circle> nodes = shapes<Mark::Circle>(scene);
     ASSERT_EQ(nodes.size(), 4U);
     for (std::size_t j = 0; j < nodes.size(); ++j) {
-        EXPECT_EQ(nodes[j].style.dash, (j % 2 == 1 ? std::vector<double>{6, 3} : std::vector<double>{})) << j;
-        EXPECT_EQ(nodes[j].style.cue, j % 2 == 0 ? "series-1" : "series-2");
+        EXPECT_EQ(nodes[j].style->dash, (j % 2 == 1 ? std::vector<double>{6, 3} : std::vector<double>{})) << j;
+        EXPECT_EQ(nodes[j].style->cue, j % 2 == 0 ? "series-1" : "series-2");
     }
     // Edges, axes and texts are never dashed.
     for (const Mark& mark : scene.marks) {
@@ -639,6 +645,15 @@ TEST(SceneBuilder, ScenesDifferInOneLabelOrInMarkOrder)
     VisualizationScene unlabelled = scene;
     std::get<Mark::Rect>(unlabelled.marks[3].shape).label = std::nullopt;
     EXPECT_NE(unlabelled, scene);
+    // Styles compare by value, whether shared or made apart.
+    VisualizationScene restyled = scene;
+    auto& rect = std::get<Mark::Rect>(restyled.marks[3].shape);
+    rect.style = VisualizationSceneStyle(rect.style);
+    EXPECT_EQ(restyled, scene);
+    VisualizationSceneStyle fainter = rect.style;
+    fainter.opacity = 0.5;
+    rect.style = fainter;
+    EXPECT_NE(restyled, scene);
 
     EXPECT_NE(VisualizationRendererError::invalidNumber("count", 1),
               VisualizationRendererError::invalidNumber("size", 1));

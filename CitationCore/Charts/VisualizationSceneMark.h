@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Charts/SharedSceneStyle.h"
 #include "Charts/VisualizationScenePoint.h"
-#include "Charts/VisualizationSceneStyle.h"
 
 #include <optional>
 #include <string>
@@ -19,7 +19,7 @@ struct VisualizationSceneMark {
         double y = 0;
         double width = 0;
         double height = 0;
-        VisualizationSceneStyle style;
+        SharedSceneStyle style;
         std::optional<std::string> label;
 
         friend bool operator==(const Rect&, const Rect&) = default;
@@ -30,7 +30,7 @@ struct VisualizationSceneMark {
         double x = 0;
         double y = 0;
         double radius = 0;
-        VisualizationSceneStyle style;
+        SharedSceneStyle style;
         std::optional<std::string> label;
 
         friend bool operator==(const Circle&, const Circle&) = default;
@@ -41,7 +41,7 @@ struct VisualizationSceneMark {
         double y1 = 0;
         double x2 = 0;
         double y2 = 0;
-        VisualizationSceneStyle style;
+        SharedSceneStyle style;
 
         friend bool operator==(const Line&, const Line&) = default;
     };
@@ -49,7 +49,7 @@ struct VisualizationSceneMark {
     // An open path through the points in order.
     struct Polyline {
         std::vector<VisualizationScenePoint> points;
-        VisualizationSceneStyle style;
+        SharedSceneStyle style;
 
         friend bool operator==(const Polyline&, const Polyline&) = default;
     };
@@ -59,7 +59,7 @@ struct VisualizationSceneMark {
         double x = 0;
         double y = 0;
         std::string value;
-        VisualizationSceneStyle style;
+        SharedSceneStyle style;
 
         friend bool operator==(const Text&, const Text&) = default;
     };

@@ -16,9 +16,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 #include <charconv>
 #include <cstdint>
+#include <type_traits>
+#include <unordered_map>
 #include <variant>
 
 namespace quillbrae {
@@ -106,20 +109,64 @@ void paint(QPainter& painter, const VisualizationSceneMark::Polyline& polyline)
     painter.strokePath(path, painter.pen());
 }
 
+// The glyphs of each text a drawing has met, shaped once: a chart may repeat a few labels a
+// hundred thousand times, and shaping is most of what drawing a text costs. The glyphs are placed
+// as QPainter::drawText places them, so a text is painted the same either way.
+class ShapedTexts {
+public:
+    struct Shaped {
+        QList<QGlyphRun> runs; // positioned from the top of the line
+        double ascent = 0;
+    };
+
+    const Shaped& of(const std::string& text, const QFont& font)
+    {
+        // Two sizes only, told apart by the font's own size.
+        auto& shaped = font.pixelSize() == ChartTypography::kTextSize ? text_ : longText_;
+        const auto found = shaped.find(text);
+        if (found != shaped.end())
+            return found->second;
+        QTextLayout layout(QString::fromStdString(text), font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        return shaped.emplace(text, Shaped{layout.glyphRuns(), line.isValid() ? line.ascent() : 0}).first->second;
+    }
+
+private:
+    std::unordered_map<std::string, Shaped> text_;
+    std::unordered_map<std::string, Shaped> longText_;
+};
+
 // The left end of the text's baseline at (x, y); no alignment, wrapping or clipping.
-void paint(QPainter& painter, const VisualizationSceneMark::Text& text)
+void paint(QPainter& painter, const VisualizationSceneMark::Text& text, ShapedTexts& shapedTexts)
 {
     const QPen kept = painter.pen();
-    painter.setPen(ProductionVisualizationExportEncoder::color(text.style.fill.value_or(kDefaultTextColour)));
+    painter.setPen(ProductionVisualizationExportEncoder::color(text.style->fill.value_or(kDefaultTextColour)));
     // A chart's texts share two sizes, so the font is made once per size and set again only when
     // the size changes.
     static const QFont textFont = chartFont(static_cast<int>(ChartTypography::kTextSize));
     static const QFont longTextFont = chartFont(static_cast<int>(ChartTypography::kLongTextSize));
     const QFont& font = ChartTypography::textSize(text.value) == ChartTypography::kTextSize ? textFont : longTextFont;
-    if (painter.font() != font)
-        painter.setFont(font);
-    painter.drawText(QPointF(text.x, text.y), QString::fromStdString(text.value));
+    const ShapedTexts::Shaped& shaped = shapedTexts.of(text.value, font);
+    const QPointF top(text.x, text.y - shaped.ascent);
+    for (const QGlyphRun& run : shaped.runs)
+        painter.drawGlyphRun(top, run);
     painter.setPen(kept);
+}
+
+// One mark with its style applied first.
+void paintMark(const VisualizationSceneMark& mark, QPainter& painter, ShapedTexts& shapedTexts)
+{
+    std::visit(
+        [&](const auto& shape) {
+            ProductionVisualizationExportEncoder::applyStyle(shape.style, painter);
+            if constexpr (std::is_same_v<std::decay_t<decltype(shape)>, VisualizationSceneMark::Text>)
+                paint(painter, shape, shapedTexts);
+            else
+                paint(painter, shape);
+        },
+        mark.shape);
 }
 
 // The background, then the scene stretched over the whole canvas of width × height device units.
@@ -250,6 +297,7 @@ void ProductionVisualizationExportEncoder::drawMarks(const VisualizationScene& s
                                                      const std::stop_token& stopToken)
 {
     prepare(painter);
+    ShapedTexts shapedTexts;
     painter.save();
     painter.scale(width / scene.width, height / scene.height);
     const std::size_t markCount = scene.marks.size();
@@ -259,19 +307,15 @@ void ProductionVisualizationExportEncoder::drawMarks(const VisualizationScene& s
             reportProgress(progress,
                            std::min(0.15 + 0.65 * static_cast<double>(index) / static_cast<double>(markCount), 1.0));
         }
-        drawMark(scene.marks[index], painter);
+        paintMark(scene.marks[index], painter, shapedTexts);
     }
     painter.restore();
 }
 
 void ProductionVisualizationExportEncoder::drawMark(const VisualizationSceneMark& mark, QPainter& painter)
 {
-    std::visit(
-        [&painter](const auto& shape) {
-            applyStyle(shape.style, painter);
-            paint(painter, shape);
-        },
-        mark.shape);
+    ShapedTexts shapedTexts;
+    paintMark(mark, painter, shapedTexts);
 }
 
 void ProductionVisualizationExportEncoder::applyStyle(const VisualizationSceneStyle& style, QPainter& painter)

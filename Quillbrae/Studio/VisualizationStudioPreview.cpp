@@ -132,13 +132,18 @@ void VisualizationStudioPreviewBuilder::update(const VisualizationStudioState& s
     const std::uint64_t number = ++latest_;
     emit changed();
 
-    // The drawing reads copies only: the rows are shared, never changed, between threads.
-    [](QPointer<VisualizationStudioPreviewBuilder> self, std::uint64_t number, Inputs inputs, TabularDataset dataset,
-       std::optional<Projection> projection, std::stop_token stopToken) -> QCoro::Task<> {
+    // The drawing reads copies only: the rows are shared, never changed, between threads. They are
+    // copied once per content, not on every change of the state, as a copy of a large table would
+    // hold up the window.
+    if (!rows_ || rows_->contentHash != datasetContentHash)
+        rows_ = std::make_shared<const Rows>(Rows{datasetContentHash, dataset});
+    [](QPointer<VisualizationStudioPreviewBuilder> self, std::uint64_t number, Inputs inputs,
+       std::shared_ptr<const Rows> rows, std::optional<Projection> projection,
+       std::stop_token stopToken) -> QCoro::Task<> {
         std::optional<Drawn> drawn;
         try {
-            auto work = [&inputs, &dataset, &projection, stopToken] {
-                return draw(inputs, dataset, std::move(projection), stopToken);
+            auto work = [&inputs, &rows, &projection, stopToken] {
+                return draw(inputs, rows->dataset, std::move(projection), stopToken);
             };
             drawn = co_await offMainThread(std::move(work));
         } catch (const CancellationError&) {
@@ -149,7 +154,7 @@ void VisualizationStudioPreviewBuilder::update(const VisualizationStudioState& s
             co_return;
         self->projection_ = std::move(drawn->projection);
         self->show(std::move(drawn->preview), std::move(inputs));
-    }(QPointer(this), number, inputs, dataset, projection_, drawing_->stop.get_token());
+    }(QPointer(this), number, inputs, rows_, projection_, drawing_->stop.get_token());
 }
 
 VisualizationStudioPreviewBuilder::Drawn VisualizationStudioPreviewBuilder::draw(const Inputs& inputs,

@@ -88,6 +88,11 @@ private:
         Inputs inputs;
         std::stop_source stop;
     };
+    // The rows drawings read, named by their content hash.
+    struct Rows {
+        std::string contentHash;
+        TabularDataset dataset;
+    };
 
     static Drawn draw(const Inputs& inputs, const TabularDataset& dataset, std::optional<Projection> projection,
                       const std::stop_token& stopToken);
@@ -97,6 +102,7 @@ private:
     VisualizationStudioPreview shown_;
     std::optional<Projection> projection_;
     std::optional<Drawing> drawing_;
+    std::shared_ptr<const Rows> rows_;
     // Counts the drawings started; a drawing whose number is not the latest is dropped.
     std::uint64_t latest_ = 0;
 };
