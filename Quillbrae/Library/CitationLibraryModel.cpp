@@ -148,6 +148,8 @@ CitationLibraryModel::CitationLibraryModel(LibraryMode mode, CitationLibraryEnvi
 
 CitationLibraryModel::~CitationLibraryModel()
 {
+    // The list may outlive this model; forgetting it may fetch, and this model takes no part.
+    documents_->disconnect(this);
     documents_->forget(this);
 }
 
