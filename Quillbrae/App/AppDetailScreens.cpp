@@ -61,10 +61,13 @@ QWidget* AppDetailScreens::libraryScreen(SidebarSelection::Kind row)
             return LibraryMode::citations;
         }
     }();
+    if (!libraryDocuments_)
+        libraryDocuments_ = CitationLibraryEnvironment::allDocuments(services_.context, services_.changes);
     return new CitationLibraryView(mode,
                                    {.context = services_.context,
                                     .storeChanges = services_.changes,
-                                    .chooseExportDestination = chooseExportDestination});
+                                    .chooseExportDestination = chooseExportDestination,
+                                    .documents = libraryDocuments_});
 }
 
 QWidget* AppDetailScreens::projectScreen(std::shared_ptr<ResearchProject> project)

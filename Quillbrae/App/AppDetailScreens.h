@@ -4,6 +4,8 @@
 #include "MainWindow/ClassicDetailScreens.h"
 
 #include "Citation/CitationExportFormat.h"
+#include "Foundation/DocumentEntity.h"
+#include "Foundation/LiveStoreQuery.h"
 
 #include <QString>
 
@@ -36,6 +38,8 @@ private:
                                                                        CitationExportFormat format);
 
     WindowServices services_;
+    // Every stored document, read when the library first opens and shared by its modes.
+    std::shared_ptr<LiveStoreQuery<DocumentEntity>> libraryDocuments_;
 };
 
 } // namespace quillbrae

@@ -39,9 +39,29 @@ void LiveStoreQueryBase::noteSavedRows(const SavedRowChanges& changes)
     QTimer::singleShot(0, this, &LiveStoreQueryBase::refreshTouched);
 }
 
+void LiveStoreQueryBase::setShown(const void* viewer, bool shown)
+{
+    (shown ? hiddenViewers_ : shownViewers_).erase(viewer);
+    (shown ? shownViewers_ : hiddenViewers_).insert(viewer);
+    if (!paused() && std::exchange(missedSaves_, false))
+        refreshTouched();
+}
+
+void LiveStoreQueryBase::forget(const void* viewer)
+{
+    shownViewers_.erase(viewer);
+    hiddenViewers_.erase(viewer);
+    if (!paused() && std::exchange(missedSaves_, false))
+        refreshTouched();
+}
+
 void LiveStoreQueryBase::refreshTouched()
 {
     refreshScheduled_ = false;
+    if (paused()) {
+        missedSaves_ = true;
+        return;
+    }
     if (!touched_) {
         refresh();
         return;

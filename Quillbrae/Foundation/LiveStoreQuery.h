@@ -26,6 +26,12 @@ class LiveStoreQueryBase : public QObject {
 public:
     LiveStoreQueryBase(std::string entityTypeName, StoreChangeNotifier& changes, QObject* parent);
 
+    // What shows the objects says whether it is shown. While each that said so is hidden, saves
+    // only note the rows they touched; the first to show again has them fetched at once, so that
+    // it shows the objects as they are. `viewer` only identifies; forget() it before it goes.
+    void setShown(const void* viewer, bool shown);
+    void forget(const void* viewer);
+
 signals:
     // The objects were fetched again.
     void changed();
@@ -54,6 +60,12 @@ private:
     // Absent when the next fetch has to read every row.
     std::optional<TouchedRows> touched_;
     bool refreshScheduled_ = false;
+    bool paused() const { return shownViewers_.empty() && !hiddenViewers_.empty(); }
+
+    std::unordered_set<const void*> shownViewers_;
+    std::unordered_set<const void*> hiddenViewers_;
+    // Saves came while paused.
+    bool missedSaves_ = false;
 };
 
 // Every stored object of one entity type, with no filter, in one order, kept fresh after each save

@@ -176,5 +176,45 @@ TEST_F(LiveStoreQueryTest, AFailedFetchKeepsTheLastListAndTheNextSaveFetchesEver
     EXPECT_EQ(query_.objects().size(), 13u);
 }
 
+TEST_F(LiveStoreQueryTest, WhileEveryViewerIsHiddenSavesWaitForTheFirstToShow)
+{
+    QSignalSpy refreshed(&query_, &LiveStoreQueryBase::changed);
+    int first = 0;
+    int second = 0;
+    query_.setShown(&first, false);
+    query_.setShown(&second, true);
+    documents()[0]->setCategory("a");
+    context_.save();
+    ASSERT_TRUE(refreshed.wait(5000)) << "one viewer shows: the query follows";
+
+    query_.setShown(&second, false);
+    documents()[1]->setCategory("a");
+    add(context_, "inserted.pdf", "a");
+    context_.save();
+    documents()[2]->setCategory("a");
+    context_.save();
+    // The fetch a save schedules runs on the next turns of the loop; none comes while hidden.
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(refreshed.count(), 1);
+    EXPECT_NE(paths(query_.objects()), paths(wholeFetch()));
+
+    query_.setShown(&first, true);
+    EXPECT_EQ(refreshed.count(), 2) << "the saves are fetched at once, in one fetch";
+    EXPECT_EQ(paths(query_.objects()), paths(wholeFetch()));
+    EXPECT_EQ(query_.objects(), wholeFetch());
+
+    query_.setShown(&first, false);
+    documents()[3]->setCategory("a");
+    context_.save();
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    query_.forget(&first);
+    EXPECT_EQ(refreshed.count(), 2) << "the one viewer left is hidden";
+    query_.forget(&second);
+    EXPECT_EQ(refreshed.count(), 3) << "with no viewer left the query follows again";
+    EXPECT_EQ(paths(query_.objects()), paths(wholeFetch()));
+}
+
 } // namespace
 } // namespace quillbrae

@@ -1,6 +1,7 @@
 #include "Library/CitationLibraryModel.h"
 
 #include "Foundation/FailureDescription.h"
+#include "Foundation/OffMainThread.h"
 #include "Library/ExportFile.h"
 #include "ResearchEntities/ProjectCitationScope.h"
 #include "Resolution/ReviewCoordinator.h"
@@ -16,6 +17,9 @@
 
 namespace quillbrae {
 namespace {
+
+// So many keys are made in well under a millisecond; more go to a pool thread.
+constexpr std::size_t kSortKeysMadeInPlace = 64;
 
 // The library compares texts as people read them: by the language's rules, letter case ignored.
 // The texts are folded as well, since a collator of the C locale compares code points whatever
@@ -120,21 +124,42 @@ QString LibraryModeTexts::emptyMessage(LibraryMode mode)
 
 CitationLibraryModel::CitationLibraryModel(LibraryMode mode, CitationLibraryEnvironment environment, QObject* parent)
     : QObject(parent), mode_(mode), environment_(std::move(environment)),
-      documents_(environment_.context, environment_.storeChanges,
-                 [](const DocumentEntity&, const DocumentEntity&) { return false; }),
+      documents_(environment_.documents
+                     ? environment_.documents
+                     : CitationLibraryEnvironment::allDocuments(environment_.context, environment_.storeChanges)),
       projects_(environment_.context, environment_.storeChanges,
                 [](const ResearchProject& lhs, const ResearchProject& rhs) { return lhs.name() < rhs.name(); })
 {
     collator_.setCaseSensitivity(Qt::CaseInsensitive);
-    connect(&documents_, &LiveStoreQueryBase::changed, this, [this] {
+    connect(documents_.get(), &LiveStoreQueryBase::changed, this, [this] {
+        // A library kept hidden reads the documents again when it shows.
+        documentsChangedWhileHidden_ = !followsStore_;
+        if (documentsChangedWhileHidden_)
+            return;
         takeDocuments();
         rowsHaveChanged();
     });
     connect(&projects_, &LiveStoreQueryBase::changed, this, &CitationLibraryModel::changed);
-    for (LiveStoreQueryBase* query : std::initializer_list<LiveStoreQueryBase*>{&documents_, &projects_})
+    for (LiveStoreQueryBase* query : std::initializer_list<LiveStoreQueryBase*>{documents_.get(), &projects_})
         connect(query, &LiveStoreQueryBase::failed, this, &CitationLibraryModel::setErrorMessage);
-    documents_.start();
+    takeDocuments();
     projects_.start();
+}
+
+CitationLibraryModel::~CitationLibraryModel()
+{
+    // The list may outlive this model; forgetting it may fetch, and this model takes no part.
+    documents_->disconnect(this);
+    documents_->forget(this);
+}
+
+std::shared_ptr<LiveStoreQuery<DocumentEntity>>
+CitationLibraryEnvironment::allDocuments(StoreContext& context, StoreChangeNotifier& storeChanges)
+{
+    auto documents = std::make_shared<LiveStoreQuery<DocumentEntity>>(
+        context, storeChanges, [](const DocumentEntity&, const DocumentEntity&) { return false; });
+    documents->start();
+    return documents;
 }
 
 bool CitationLibraryModel::shows(const DocumentEntity& document) const
@@ -164,27 +189,78 @@ bool CitationLibraryModel::isSearching() const
     return end > start;
 }
 
+void CitationLibraryModel::setFollowsStore(bool follows)
+{
+    followsStore_ = follows;
+    for (LiveStoreQueryBase* query : std::initializer_list<LiveStoreQueryBase*>{documents_.get(), &projects_})
+        query->setShown(this, follows);
+    if (follows && std::exchange(documentsChangedWhileHidden_, false)) {
+        takeDocuments();
+        rowsHaveChanged();
+    }
+}
+
 void CitationLibraryModel::takeDocuments()
 {
     modeDocuments_.clear();
-    for (const auto& document : documents_.objects()) {
+    for (const auto& document : documents_->objects()) {
         if (shows(*document))
             modeDocuments_.push_back(document);
     }
-    for (auto& keys : sortKeys_)
+    for (auto& keys : rowKeys_)
         keys.clear();
     sortRows();
+}
+
+bool CitationLibraryModel::takeRowKeys(std::size_t slot, LibraryColumn column)
+{
+    std::vector<QCollatorSortKey>& rowKeys = rowKeys_[slot];
+    if (!rowKeys.empty() || modeDocuments_.empty())
+        return true;
+    QHash<QString, QCollatorSortKey>& keys = keysByText_[slot];
+    std::vector<QString> texts;
+    texts.reserve(modeDocuments_.size());
+    // Texts repeat (authors, years); each one's key is made once.
+    std::vector<QString> missing;
+    for (const auto& document : modeDocuments_) {
+        QString text = sortText(*document, column);
+        if (!keys.contains(text))
+            missing.push_back(text);
+        texts.push_back(std::move(text));
+    }
+    if (missing.size() > kSortKeysMadeInPlace) {
+        makeSortKeys(QPointer(this), ++preparation_, slot, collator_.locale(), std::move(missing));
+        return false;
+    }
+    for (const QString& text : missing) {
+        if (!keys.contains(text))
+            keys.insert(text, readingKey(collator_, text));
+    }
+    rowKeys.reserve(texts.size());
+    for (const QString& text : texts)
+        rowKeys.push_back(*keys.constFind(text));
+    // Keys of texts no document shows any more are let go once they are as many as those in use.
+    if (std::size_t(keys.size()) > 2 * texts.size() + kSortKeysMadeInPlace) {
+        QHash<QString, QCollatorSortKey> used;
+        used.reserve(qsizetype(texts.size()));
+        for (std::size_t row = 0; row < texts.size(); ++row)
+            used.insert(texts[row], rowKeys[row]);
+        keys = std::move(used);
+    }
+    return true;
 }
 
 void CitationLibraryModel::sortRows()
 {
     const LibrarySortOrder order = sortOrder_.value_or(LibrarySortOrder{});
-    std::vector<QCollatorSortKey>& keys = sortKeys_[sortKeySlot(order.column)];
-    if (keys.empty()) {
-        keys.reserve(modeDocuments_.size());
-        for (const auto& document : modeDocuments_)
-            keys.push_back(readingKey(collator_, sortText(*document, order.column)));
+    const std::size_t slot = sortKeySlot(order.column);
+    preparing_ = !takeRowKeys(slot, order.column);
+    if (preparing_) {
+        // The rows shown stay until the new order is known; the indexes into the documents do not.
+        sorted_.clear();
+        return;
     }
+    const std::vector<QCollatorSortKey>& keys = rowKeys_[slot];
     sorted_.resize(modeDocuments_.size());
     std::iota(sorted_.begin(), sorted_.end(), std::size_t(0));
     std::ranges::stable_sort(sorted_, [&](std::size_t lhs, std::size_t rhs) {
@@ -194,8 +270,37 @@ void CitationLibraryModel::sortRows()
     filterRows();
 }
 
+QCoro::Task<> CitationLibraryModel::makeSortKeys(QPointer<CitationLibraryModel> model, int preparation,
+                                                 std::size_t slot, QLocale locale, std::vector<QString> texts)
+{
+    // A collator of its own: one is not to be shared between threads.
+    auto make = [locale = std::move(locale), texts = std::move(texts)] {
+        QCollator collator(locale);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        QHash<QString, QCollatorSortKey> keys;
+        keys.reserve(qsizetype(texts.size()));
+        for (const QString& text : texts) {
+            if (!keys.contains(text))
+                keys.insert(text, readingKey(collator, text));
+        }
+        return keys;
+    };
+    auto making = offMainThread(std::move(make));
+    const QHash<QString, QCollatorSortKey> keys = co_await making;
+    if (!model)
+        co_return;
+    // The keys hold whatever asked for them since; only the latest request sorts the rows.
+    model->keysByText_[slot].insert(keys);
+    if (preparation != model->preparation_)
+        co_return;
+    model->sortRows();
+    model->rowsHaveChanged();
+}
+
 void CitationLibraryModel::filterRows()
 {
+    if (preparing_)
+        return;
     QString search = searchText_;
     while (!search.isEmpty() && (search.front() == u' ' || search.front() == u'\t'))
         search.remove(0, 1);

@@ -10,6 +10,8 @@
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QCoreApplication>
+#include <QHash>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -63,6 +65,13 @@ struct CitationLibraryEnvironment {
     // Run application-modally, suggesting `suggestedName` for a file in `format`; asks before the
     // user picks a file that exists. The chosen path, or nothing when the user cancelled.
     ExportDestinationChooser chooseExportDestination;
+    // Every stored document, shared by the library's modes so that opening one reads nothing from
+    // the store; a library given none reads its own.
+    std::shared_ptr<LiveStoreQuery<DocumentEntity>> documents = nullptr;
+
+    // The list of every stored document, read once and following the store.
+    static std::shared_ptr<LiveStoreQuery<DocumentEntity>> allDocuments(StoreContext& context,
+                                                                        StoreChangeNotifier& storeChanges);
 };
 
 // The state and logic of the citation library in one mode, without a widget: the documents of
@@ -74,8 +83,10 @@ struct CitationLibraryEnvironment {
 //
 // The rows are worked out when something they depend on changes (the documents, the search, the
 // sort, a decision) rather than on every use, and what a column sorts by is folded into a sort key
-// once per reading of the documents, so that ten thousand documents still filter by keystroke
-// within a frame.
+// once per text, so that ten thousand documents still filter by keystroke within a frame and a
+// save makes only the keys of the texts it changed. The keys of many new texts, as when the
+// library first reads its documents, are made on a pool thread: the rows are being prepared
+// meanwhile, and the window keeps turning.
 class CitationLibraryModel : public QObject {
     Q_OBJECT
 
@@ -83,12 +94,19 @@ public:
     using Documents = std::vector<std::shared_ptr<DocumentEntity>>;
 
     CitationLibraryModel(LibraryMode mode, CitationLibraryEnvironment environment, QObject* parent = nullptr);
+    ~CitationLibraryModel() override;
 
     LibraryMode mode() const { return mode_; }
     StoreContext& context() const { return environment_.context; }
 
     // The documents the mode shows, under the search, in the chosen order or else by display title.
+    // While the rows are prepared, those of the last time they were ready.
     const Documents& filteredDocuments() const { return shown_; }
+    // The rows wait for the sort keys of new texts; rowsChanged() follows when they are ready.
+    bool isPreparingRows() const { return preparing_; }
+    // Stops following the store while nothing shows the library, and catches up when it shows
+    // again: a library kept hidden costs a save nothing.
+    void setFollowsStore(bool follows);
     // The search text without spaces and tabs at its ends is not empty.
     bool isSearching() const;
     const QString& searchText() const { return searchText_; }
@@ -139,13 +157,18 @@ signals:
     void rowsChanged();
 
 private:
+    static QCoro::Task<> makeSortKeys(QPointer<CitationLibraryModel> model, int preparation, std::size_t slot,
+                                      QLocale locale, std::vector<QString> texts);
     static QCoro::Task<> runExport(QPointer<CitationLibraryModel> model, CitationLibraryEnvironment environment,
                                    QString suggestedName, CitationExportFormat format, std::vector<Citation> citations);
     bool shows(const DocumentEntity& document) const;
     // The documents were read again or changed: the mode's documents, then the rows.
     void takeDocuments();
-    // The mode's documents in the sort order, then the rows.
+    // The mode's documents in the sort order, then the rows; unless the keys are being made.
     void sortRows();
+    // Makes the documents' keys of the column from those known, or hands the texts of many new
+    // ones to a pool thread and returns false.
+    bool takeRowKeys(std::size_t slot, LibraryColumn column);
     // The sorted documents under the search.
     void filterRows();
     void rowsHaveChanged();
@@ -155,7 +178,7 @@ private:
 
     LibraryMode mode_;
     CitationLibraryEnvironment environment_;
-    LiveStoreQuery<DocumentEntity> documents_;
+    std::shared_ptr<LiveStoreQuery<DocumentEntity>> documents_;
     LiveStoreQuery<ResearchProject> projects_;
     std::optional<QString> errorMessage_;
     QSet<QUuid> reviewSelection_;
@@ -167,8 +190,15 @@ private:
     QCollator collator_;
     // The documents the mode shows, in the store's order.
     Documents modeDocuments_;
-    // Per sortable column, the sort key of each of the mode's documents; made when first sorted by.
-    std::array<std::vector<QCollatorSortKey>, 3> sortKeys_;
+    // Per sortable column, the sort key of each text the column showed, kept across readings of
+    // the documents; and the key of each of the mode's documents, made when first sorted by.
+    std::array<QHash<QString, QCollatorSortKey>, 3> keysByText_;
+    std::array<std::vector<QCollatorSortKey>, 3> rowKeys_;
+    bool preparing_ = false;
+    bool followsStore_ = true;
+    bool documentsChangedWhileHidden_ = false;
+    // Counts the keys handed to a pool thread, so that only the latest sorts the rows.
+    int preparation_ = 0;
     // Indexes of the mode's documents in the sort order.
     std::vector<std::size_t> sorted_;
     Documents shown_;

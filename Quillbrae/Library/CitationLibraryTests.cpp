@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -45,7 +46,8 @@ class CitationLibraryTest : public ::testing::Test {
 protected:
     std::shared_ptr<DocumentEntity> add(const InventoryFields& fields) { return batch.add(fields); }
 
-    CitationLibraryView& open(LibraryMode mode)
+    // The library in the mode, shown; with `waits` false, as it is before the loop turns again.
+    CitationLibraryView& open(LibraryMode mode, bool waits = true)
     {
         batch.context().save();
         CitationLibraryEnvironment environment{
@@ -59,7 +61,8 @@ protected:
         view = std::make_unique<CitationLibraryView>(mode, std::move(environment));
         view->resize(900, 600);
         view->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        if (waits)
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         return *view;
     }
 
@@ -433,6 +436,103 @@ TEST_F(CitationLibraryTest, TheListFollowsSavesMadeElsewhere)
     EXPECT_EQ(shownPaths(), std::vector<QString>{"a.pdf"});
     EXPECT_TRUE(child<QTableView>("citationTable")->isVisible());
     EXPECT_EQ(child<QTableView>("citationTable")->model()->rowCount(), 1);
+}
+
+// More documents than the library makes sort keys for in place: their keys come from a pool
+// thread, while the mode shows that its rows are being prepared.
+TEST_F(CitationLibraryTest, AModeWithManyNewTitlesShowsALoadingStateThenItsRowsInOrder)
+{
+    constexpr int count = 300;
+    for (int i = count - 1; i >= 0; --i)
+        add({.path = QStringLiteral("%1.pdf").arg(i),
+             .title = QStringLiteral("Title %1").arg(i, 3, 10, QChar(u'0')),
+             .reviewedByUser = true});
+    open(LibraryMode::citations, false);
+    QSignalSpy rows(&view->model(), &CitationLibraryModel::rowsChanged);
+    EXPECT_TRUE(view->model().isPreparingRows());
+    EXPECT_TRUE(view->model().filteredDocuments().empty());
+    EXPECT_TRUE(child<QWidget>("loadingState")->isVisible());
+    EXPECT_FALSE(child<QLabel>("emptyTitle")->isVisible()) << "a mode being read is not shown as empty";
+
+    child<QLineEdit>("search")->setText("Title 29");
+    EXPECT_TRUE(view->model().isPreparingRows()) << "a search waits for the rows";
+    EXPECT_TRUE(child<QWidget>("loadingState")->isVisible());
+    const auto ready = [this] { return !view->model().isPreparingRows(); };
+    ASSERT_TRUE(QTest::qWaitFor(ready, 5000));
+    EXPECT_FALSE(view->model().isPreparingRows());
+    EXPECT_FALSE(child<QWidget>("loadingState")->isVisible());
+    EXPECT_TRUE(child<QTableView>("citationTable")->isVisible());
+    EXPECT_EQ(shownPaths(),
+              (std::vector<QString>{"290.pdf", "291.pdf", "292.pdf", "293.pdf", "294.pdf", "295.pdf", "296.pdf",
+                                    "297.pdf", "298.pdf", "299.pdf"}))
+        << "the search typed while the rows were prepared holds, in title order";
+
+    search({});
+    ASSERT_EQ(int(view->model().filteredDocuments().size()), count);
+    EXPECT_EQ(shownPaths().front(), "0.pdf");
+    EXPECT_EQ(shownPaths().back(), QStringLiteral("%1.pdf").arg(count - 1));
+    clickHeader(LibraryColumn::citation);
+    clickHeader(LibraryColumn::citation);
+    EXPECT_FALSE(view->model().isPreparingRows()) << "the keys made are kept";
+    EXPECT_EQ(shownPaths().front(), QStringLiteral("%1.pdf").arg(count - 1));
+}
+
+// The window keeps a library mode it showed: hidden, it leaves the saves alone, and it shows them
+// all when it shows again.
+TEST_F(CitationLibraryTest, AHiddenLibraryCatchesUpWithTheSavesWhenShownAgain)
+{
+    auto alpha = add({.path = "a.pdf", .title = "Alpha", .needsReview = true});
+    add({.path = "b.pdf", .title = "Beta", .reviewedByUser = true});
+    open(LibraryMode::citations);
+    EXPECT_EQ(shownPaths(), std::vector<QString>{"b.pdf"});
+
+    view->hide();
+    QSignalSpy rows(&view->model(), &CitationLibraryModel::rowsChanged);
+    alpha->setNeedsReview(false);
+    alpha->setReviewedByUser(true);
+    batch.context().save();
+    settle();
+    EXPECT_EQ(rows.count(), 0) << "nothing is read for a hidden library";
+    EXPECT_EQ(shownPaths(), std::vector<QString>{"b.pdf"});
+
+    view->show();
+    EXPECT_EQ(rows.count(), 1) << "shown again, it reads the saves at once";
+    EXPECT_EQ(shownPaths(), (std::vector<QString>{"a.pdf", "b.pdf"}));
+    EXPECT_EQ(child<QTableView>("citationTable")->model()->rowCount(), 2);
+
+    alpha->setExtractedTitle(QStringLiteral("Gamma"));
+    batch.context().save();
+    settle();
+    EXPECT_EQ(shownPaths(), (std::vector<QString>{"b.pdf", "a.pdf"})) << "a save while shown is shown";
+}
+
+// The window's modes share one list of the documents, and each follows it in its own way.
+TEST_F(CitationLibraryTest, ModesSharingTheDocumentsEachShowTheirOwn)
+{
+    add({.path = "a.pdf", .title = "Alpha", .needsReview = true});
+    add({.path = "b.pdf", .title = "Beta", .reviewedByUser = true});
+    batch.context().save();
+    StoreChangeNotifier& changes = batch.store.store().changeNotifier();
+    const auto documents = CitationLibraryEnvironment::allDocuments(batch.context(), changes);
+    const auto environment = [&] {
+        return CitationLibraryEnvironment{
+            .context = batch.context(), .storeChanges = changes, .chooseExportDestination = {}, .documents = documents};
+    };
+    CitationLibraryModel review(LibraryMode::review, environment());
+    CitationLibraryModel citations(LibraryMode::citations, environment());
+    review.setFollowsStore(true);
+    citations.setFollowsStore(false);
+    ASSERT_EQ(review.filteredDocuments().size(), 1U);
+    EXPECT_EQ(review.filteredDocuments().front()->relativePath(), "a.pdf");
+    ASSERT_EQ(citations.filteredDocuments().size(), 1U);
+
+    review.setReviewSelection({review.filteredDocuments().front()->id()});
+    review.acceptSelected();
+    settle();
+    EXPECT_TRUE(review.filteredDocuments().empty());
+    EXPECT_EQ(citations.filteredDocuments().size(), 1U) << "the hidden mode waits";
+    citations.setFollowsStore(true);
+    EXPECT_EQ(citations.filteredDocuments().size(), 2U);
 }
 
 } // namespace

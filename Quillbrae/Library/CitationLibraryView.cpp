@@ -1,6 +1,7 @@
 #include "Library/CitationLibraryView.h"
 
 #include "Foundation/SystemSymbol.h"
+#include "Library/ActivitySpinner.h"
 #include "Library/FailureAlert.h"
 #include "Library/ReviewQueueRowDelegate.h"
 #include "Library/TitleAndPathDelegate.h"
@@ -28,7 +29,7 @@ constexpr int kPadding = 16;
 constexpr int kSpacing = 12;
 constexpr int kEmptySymbolSize = 40;
 
-enum Page { emptyPage, reviewPage, tablePage };
+enum Page { emptyPage, reviewPage, tablePage, loadingPage };
 
 QFont semibold(QFont font)
 {
@@ -108,6 +109,7 @@ CitationLibraryView::CitationLibraryView(LibraryMode mode, CitationLibraryEnviro
     pages_->insertWidget(emptyPage, makeEmptyState(pages_));
     pages_->insertWidget(reviewPage, makeReviewPage(pages_));
     pages_->insertWidget(tablePage, makeTablePage(pages_));
+    pages_->insertWidget(loadingPage, makeLoadingState(pages_));
     layout->addWidget(pages_, 1);
 
     connect(&model_, &CitationLibraryModel::rowsChanged, this, &CitationLibraryView::showRows);
@@ -133,6 +135,22 @@ QWidget* CitationLibraryView::makeEmptyState(QWidget* parent)
     emptyMessage_->setObjectName(QStringLiteral("emptyMessage"));
     emptyMessage_->setAlignment(Qt::AlignCenter);
     layout->addWidget(emptyMessage_);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* CitationLibraryView::makeLoadingState(QWidget* parent)
+{
+    auto* page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("loadingState"));
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    auto* spinner = new ActivitySpinner(page);
+    spinner->setAccessibleName(tr("Loading"));
+    layout->addWidget(spinner, 0, Qt::AlignCenter);
+    auto* title = plainLabel(tr("Loading\u2026"), calloutFont(font()), Tone::secondary, page);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
     layout->addStretch(1);
     return page;
 }
@@ -253,7 +271,10 @@ void CitationLibraryView::showRows()
 {
     const CitationLibraryModel::Documents& rows = model_.filteredDocuments();
     const bool empty = rows.empty();
-    pages_->setCurrentIndex(empty ? emptyPage : model_.mode() == LibraryMode::review ? reviewPage : tablePage);
+    if (empty && model_.isPreparingRows())
+        pages_->setCurrentIndex(loadingPage);
+    else
+        pages_->setCurrentIndex(empty ? emptyPage : model_.mode() == LibraryMode::review ? reviewPage : tablePage);
     if (empty && model_.isSearching()) {
         emptySymbol_->setPixmap(symbolPixmap(SystemSymbol::magnifyingglass, toneColor(Tone::secondary, palette()),
                                              kEmptySymbolSize, devicePixelRatioF()));
@@ -275,6 +296,20 @@ void CitationLibraryView::showRows()
     if (order)
         table_->horizontalHeader()->setSortIndicator(int(order->column),
                                                      order->ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void CitationLibraryView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    model_.setFollowsStore(true);
+    // An alert that came while hidden.
+    showAlert();
+}
+
+void CitationLibraryView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    model_.setFollowsStore(false);
 }
 
 void CitationLibraryView::showState()
@@ -341,7 +376,7 @@ void CitationLibraryView::showEditor()
 
 void CitationLibraryView::showAlert()
 {
-    if (!model_.errorMessage())
+    if (!model_.errorMessage() || !isVisible())
         return;
     presentFailureAlert(alert_, *model_.errorMessage(), *this, [this] { model_.dismissError(); });
 }

@@ -33,8 +33,13 @@ public:
 
     CitationLibraryModel& model() { return model_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     QWidget* makeEmptyState(QWidget* parent);
+    QWidget* makeLoadingState(QWidget* parent);
     QWidget* makeReviewPage(QWidget* parent);
     QWidget* makeTablePage(QWidget* parent);
     QWidget* makeHeader(QWidget* parent, QLabel*& count);

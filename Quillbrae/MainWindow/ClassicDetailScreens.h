@@ -13,9 +13,9 @@ class AppModel;
 class BatchEntity;
 class ResearchProject;
 
-// The screens the classic window's detail pane shows, made anew each time the selection asks for
-// one; the window owns what it is given. The screens of batches, the library and projects belong to
-// their own features, which implement this, so the window does not depend on them.
+// The screens the classic window's detail pane shows, made when the selection asks for one; the
+// window owns what it is given. Settings and each library mode are made once and shown again. The screens of batches,
+// the library and projects belong to their own features, which implement this, so the window does not depend on them.
 class ClassicDetailScreens {
 public:
     virtual ~ClassicDetailScreens() = default;

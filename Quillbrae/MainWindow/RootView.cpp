@@ -330,6 +330,43 @@ void RootView::showDetail()
         return;
     shownTarget_ = target;
 
+    // Settings and the library show no one batch or project: made once, they are shown again.
+    const auto kept = keptScreens_.find(kind);
+    QWidget* screen = kept != keptScreens_.end() ? kept->second : makeScreen(kind, batch, shownProject);
+    if (keepsScreen(kind))
+        keptScreens_.emplace(kind, screen);
+    if (detail_) {
+        detailLayout_->removeWidget(detail_);
+        if (std::ranges::any_of(keptScreens_, [this](const auto& entry) { return entry.second == detail_; }))
+            detail_->hide();
+        else
+            detail_->deleteLater();
+    }
+    detail_ = screen;
+    detailLayout_->addWidget(detail_);
+    detail_->show();
+}
+
+bool RootView::keepsScreen(Kind kind)
+{
+    switch (kind) {
+    case Kind::settings:
+    case Kind::reviewQueue:
+    case Kind::citations:
+    case Kind::consolidatedLibrary:
+    case Kind::exports:
+        return true;
+    case Kind::batch:
+    case Kind::project:
+    case Kind::newBatch:
+        break;
+    }
+    return false;
+}
+
+QWidget* RootView::makeScreen(Kind kind, const std::shared_ptr<BatchEntity>& batch,
+                              const std::shared_ptr<ResearchProject>& shownProject)
+{
     QWidget* screen = nullptr;
     switch (kind) {
     case Kind::batch:
@@ -356,12 +393,7 @@ void RootView::showDetail()
         });
         break;
     }
-    if (detail_) {
-        detailLayout_->removeWidget(detail_);
-        detail_->deleteLater();
-    }
-    detail_ = screen;
-    detailLayout_->addWidget(detail_);
+    return screen;
 }
 
 std::shared_ptr<ResearchProject> RootView::project(const QUuid& id) const

@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -98,6 +99,9 @@ private:
     bool save(const QString& what);
     void showSaveFailure(const QString& what, const ObjectStoreError& failure);
     std::shared_ptr<ResearchProject> project(const QUuid& id) const;
+    static bool keepsScreen(SidebarSelection::Kind kind);
+    QWidget* makeScreen(SidebarSelection::Kind kind, const std::shared_ptr<BatchEntity>& batch,
+                        const std::shared_ptr<ResearchProject>& shownProject);
     QCoro::Task<> runLocalAnalysisAcceptance();
 
     AppSettings& settings_;
@@ -123,6 +127,8 @@ private:
     QTreeWidgetItem* reviewQueueRow_ = nullptr;
     QVBoxLayout* detailLayout_;
     QWidget* detail_ = nullptr;
+    // The screens kept while another shows, by row kind; the detail pane owns them.
+    std::map<SidebarSelection::Kind, QWidget*> keptScreens_;
     QLabel* banner_;
     QPointer<WelcomeSheet> welcome_;
 };

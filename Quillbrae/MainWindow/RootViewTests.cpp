@@ -28,8 +28,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 namespace quillbrae {
@@ -254,6 +257,32 @@ TEST_F(RootViewTest, EachRowShowsItsOwnScreenAndTheToolbarGoesBackToANewBatch)
     EXPECT_EQ(view->selection(), SidebarSelection::of(Kind::newBatch));
     EXPECT_EQ(detailHeading(), "New Batch");
     EXPECT_EQ(sidebar()->currentItem(), nullptr);
+}
+
+TEST_F(RootViewTest, SettingsAndTheLibraryPagesAreMadeOnceAndShownAgain)
+{
+    const auto batch = addBatch("Batch", QDateTime::currentDateTimeUtc());
+    context().save();
+    makeView();
+    sidebar()->setCurrentItem(row("Batch"));
+    const QPointer<QWidget> firstBatchScreen = view->detail();
+    std::map<QString, QWidget*> made;
+    for (const QString name : {"Review Queue", "Citations", "Consolidated Library", "Exports", "Settings"}) {
+        sidebar()->setCurrentItem(row(name));
+        made[name] = view->detail();
+    }
+    sidebar()->setCurrentItem(row("Batch"));
+    settle();
+    EXPECT_TRUE(firstBatchScreen.isNull()) << "a batch's screen is made for each showing";
+    for (const auto& [name, screen] : made) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(screen->isVisible());
+        sidebar()->setCurrentItem(row(name));
+        EXPECT_EQ(view->detail(), screen);
+        EXPECT_TRUE(screen->isVisible());
+        for (const auto& [other, otherScreen] : made)
+            EXPECT_EQ(otherScreen->isVisible(), other == name) << other.toStdString();
+    }
 }
 
 TEST_F(RootViewTest, TheLibraryPagesCountWhatTheStoreHoldsAndFollowItsSaves)
