@@ -158,9 +158,15 @@ public:
             return;
         bench::runInEventLoop([&] { sidebar()->setCurrentItem(row(rowText)); }, [this] { return detail() != nullptr; });
     }
+    // The batch's screen once its documents are read and their sort keys made.
     InventoryView& showTheBatch()
     {
         show(batchName());
+        bench::runInEventLoop([] {},
+                              [this] {
+                                  const InventoryViewModel& model = inventory()->model();
+                                  return !model.isLoading() && !model.list().isMakingSortKeys();
+                              });
         return *inventory();
     }
 

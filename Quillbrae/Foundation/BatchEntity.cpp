@@ -48,6 +48,25 @@ std::vector<std::shared_ptr<DocumentEntity>> BatchEntity::documents() const
     return context()->referrers<DocumentEntity>(*this, "batch");
 }
 
+std::vector<std::int64_t> BatchEntity::documentRowKeys() const
+{
+    if (!context())
+        return {};
+    return context()->referrerRowKeys(DocumentEntity::mapping(), *DocumentEntity::mapping().field("batch"), *this);
+}
+
+std::vector<std::shared_ptr<DocumentEntity>>
+BatchEntity::documentsOfRows(const std::vector<std::int64_t>& rowKeys) const
+{
+    std::vector<std::shared_ptr<DocumentEntity>> documents;
+    if (!context())
+        return documents;
+    documents.reserve(rowKeys.size());
+    for (auto& object : context()->fetchRows(DocumentEntity::mapping(), rowKeys))
+        documents.push_back(std::static_pointer_cast<DocumentEntity>(std::move(object)));
+    return documents;
+}
+
 std::optional<RenameJournal> BatchEntity::renameJournal() const
 {
     return decodeRenameJournal(values_.renameJournalData);

@@ -115,6 +115,13 @@ public:
     // The documents whose batch is this one, as they stand in the batch's context (none before
     // the batch is inserted). A document joins through DocumentEntity::setBatch.
     std::vector<std::shared_ptr<DocumentEntity>> documents() const;
+    // The stored rows of the documents, so that a screen can read a large batch a few rows at a
+    // time (documentsOfRows) and ask for documents() once they are in the context. None before
+    // the batch is stored. Throws ObjectStoreError.
+    std::vector<std::int64_t> documentRowKeys() const;
+    // The documents of these rows; the context keeps each one while somebody holds it. Throws
+    // ObjectStoreError.
+    std::vector<std::shared_ptr<DocumentEntity>> documentsOfRows(const std::vector<std::int64_t>& rowKeys) const;
 };
 
 } // namespace quillbrae

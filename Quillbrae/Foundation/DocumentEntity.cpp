@@ -120,20 +120,20 @@ DocumentDecision DocumentEntity::decision() const
     return DocumentDecision::notYetAccepted;
 }
 
-QString DocumentEntity::displayTitle() const
+QString DocumentEntity::displayTitle(const DocumentRecord& values)
 {
-    if (!values_.extractedTitle || values_.extractedTitle->isEmpty())
-        return lastPathComponent(values_.relativePath);
-    const auto& author = values_.extractedAuthor;
-    const auto& year = values_.extractedYear;
+    if (!values.extractedTitle || values.extractedTitle->isEmpty())
+        return lastPathComponent(values.relativePath);
+    const auto& author = values.extractedAuthor;
+    const auto& year = values.extractedYear;
     // Sized once: the inventory makes this text for every document it sorts by title.
     QString result;
-    result.reserve((author ? author->size() + 3 : 0) + values_.extractedTitle->size() + (year ? year->size() + 3 : 0));
+    result.reserve((author ? author->size() + 3 : 0) + values.extractedTitle->size() + (year ? year->size() + 3 : 0));
     if (author) {
         result += *author;
         result += u" \u2013 ";
     }
-    result += *values_.extractedTitle;
+    result += *values.extractedTitle;
     if (year) {
         result += u" (";
         result += *year;

@@ -171,7 +171,9 @@ public:
     bool isVerified() const;
     DocumentDecision decision() const;
     // "author – title (year)" from the parts present, else the file name.
-    QString displayTitle() const;
+    QString displayTitle() const { return displayTitle(values_); }
+    // The same of a document's values, which may be a copy read on another thread.
+    static QString displayTitle(const DocumentRecord& values);
     // Case-insensitive containment (diacritics count) in the display title, author text, DOI
     // text or relative path; an empty search text matches nothing.
     bool matches(const QString& searchText) const;

@@ -3,34 +3,11 @@
 #include "Library/RelativePathOrder.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
+#include <stdexcept>
 
 namespace quillbrae {
-namespace {
-
-QString sortText(const std::optional<QString>& value)
-{
-    return value ? value->toCaseFolded() : QString();
-}
-
-QString sortText(const DocumentEntity& document, int index)
-{
-    switch (index) {
-    case 0:
-        return document.displayTitle().toCaseFolded();
-    case 1:
-        return sortText(document.extractedAuthor());
-    case 2:
-        return sortText(document.extractedYear());
-    case 3:
-        return sortText(document.extractedDOI());
-    default:
-        return document.extractionState().toCaseFolded();
-    }
-}
-
-} // namespace
-
 int decisionRank(DocumentDecision decision)
 {
     switch (decision) {
@@ -83,7 +60,8 @@ InventoryDocuments::InventoryDocuments(Documents documents, std::int64_t skipped
     paths_.reserve(documents_.size());
     for (const auto& document : documents_)
         paths_.push_back(document->relativePath());
-    if (previous.documents_ == documents_ && previous.paths_ == paths_) {
+    const bool sameRows = previous.documents_ == documents_ && previous.paths_ == paths_;
+    if (sameRows) {
         documentIndexOfRow_ = previous.documentIndexOfRow_;
     } else {
         std::vector<RelativePathSortKey> pathKeys;
@@ -101,17 +79,34 @@ InventoryDocuments::InventoryDocuments(Documents documents, std::int64_t skipped
         const DocumentEntity& document = *documents_[index];
         rows_.push_back({&document, decisionRank(document.decision()), document.needsReview()});
     }
+
+    if (sameRows && previous.keys_)
+        keys_ = std::make_shared<const InventorySortKeys>(sortKeyValues(), *previous.keys_);
+    else if (rows_.size() <= kKeysMadeAtOnce)
+        keys_ = std::make_shared<const InventorySortKeys>(sortKeyValues());
 }
 
-const std::vector<QString>& InventoryDocuments::sortTexts(int index) const
+std::vector<DocumentRecord> InventoryDocuments::sortKeyValues() const
 {
-    std::vector<QString>& texts = sortTexts_[std::size_t(index)];
-    if (texts.empty() && !rows_.empty()) {
-        texts.reserve(rows_.size());
-        for (const Row& row : rows_)
-            texts.push_back(sortText(*row.document, index));
-    }
-    return texts;
+    std::vector<DocumentRecord> values;
+    values.reserve(rows_.size());
+    for (const Row& row : rows_)
+        values.push_back(InventorySortKeys::valuesOf(*row.document));
+    return values;
+}
+
+void InventoryDocuments::setSortKeys(std::shared_ptr<const InventorySortKeys> keys)
+{
+    if (keys->rowCount() != rows_.size())
+        throw std::invalid_argument("sort keys of other documents");
+    keys_ = std::move(keys);
+}
+
+const InventorySortKeys& InventoryDocuments::sortKeys() const
+{
+    if (!keys_)
+        keys_ = std::make_shared<const InventorySortKeys>(sortKeyValues());
+    return *keys_;
 }
 
 int InventoryDocuments::sortTextIndex(InventoryColumn column)
@@ -153,35 +148,51 @@ InventoryDocuments::Documents InventoryDocuments::acceptedDocuments() const
 InventoryDocuments::Documents InventoryDocuments::visible(bool onlyNeedsAttention, const QString& searchText,
                                                           const std::optional<InventorySortOrder>& sortOrder) const
 {
-    std::vector<std::size_t> shown;
-    shown.reserve(rows_.size());
-    for (std::size_t row = 0; row < rows_.size(); ++row) {
+    const int textColumn = sortOrder ? sortTextIndex(sortOrder->column) : -1;
+    const InventorySortKeys* keys = searchText.isEmpty() && textColumn < 0 ? nullptr : &sortKeys();
+    const QString foldedSearchText = searchText.toCaseFolded();
+    const auto shows = [&](std::uint32_t row) {
         if (onlyNeedsAttention && !rows_[row].needsReview)
-            continue;
-        if (!searchText.isEmpty() && !rows_[row].document->matches(searchText))
-            continue;
-        shown.push_back(row);
-    }
+            return false;
+        return searchText.isEmpty() || keys->matches(row, foldedSearchText);
+    };
 
-    if (sortOrder && sortOrder->column != InventoryColumn::library) {
-        const bool ascending = sortOrder->ascending;
-        if (sortOrder->column == InventoryColumn::decision) {
-            std::ranges::stable_sort(shown, [this, ascending](std::size_t left, std::size_t right) {
+    std::vector<std::uint32_t> shown;
+    shown.reserve(rows_.size());
+    if (textColumn >= 0) {
+        // The column's order, filtered, is the order of the rows shown.
+        const std::vector<std::uint32_t>& order = keys->order(textColumn);
+        if (sortOrder->ascending) {
+            std::ranges::copy_if(order, std::back_inserter(shown), shows);
+        } else {
+            // The runs of equal texts from the last to the first, each still in the order of the paths.
+            for (std::size_t end = order.size(); end > 0;) {
+                std::size_t begin = end - 1;
+                while (begin > 0 && keys->sameText(textColumn, order[begin - 1], order[end - 1]))
+                    --begin;
+                std::copy_if(order.begin() + std::ptrdiff_t(begin), order.begin() + std::ptrdiff_t(end),
+                             std::back_inserter(shown), shows);
+                end = begin;
+            }
+        }
+    } else {
+        for (std::uint32_t row = 0; row < rows_.size(); ++row) {
+            if (shows(row))
+                shown.push_back(row);
+        }
+        if (sortOrder && sortOrder->column == InventoryColumn::decision) {
+            const bool ascending = sortOrder->ascending;
+            std::ranges::stable_sort(shown, [this, ascending](std::uint32_t left, std::uint32_t right) {
                 const int a = rows_[left].decisionRank;
                 const int b = rows_[right].decisionRank;
                 return ascending ? a < b : b < a;
-            });
-        } else {
-            const std::vector<QString>& texts = sortTexts(sortTextIndex(sortOrder->column));
-            std::ranges::stable_sort(shown, [&texts, ascending](std::size_t left, std::size_t right) {
-                return ascending ? texts[left] < texts[right] : texts[right] < texts[left];
             });
         }
     }
 
     Documents result;
     result.reserve(shown.size());
-    for (const std::size_t row : shown)
+    for (const std::uint32_t row : shown)
         result.push_back(documents_[documentIndexOfRow_[row]]);
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/DocumentEntity.h"
+#include "Library/InventorySortKeys.h"
 
 #include <QString>
 #include <QUuid>
@@ -43,8 +44,11 @@ int decisionRank(DocumentDecision decision);
 //
 // What the screen asks for while the user merely filters or sorts is prepared here so that a
 // batch of ten thousand documents still answers within one frame: the counts and the order of
-// the paths when the documents are taken, the texts a column sorts by the first time the table
-// is sorted by it. A change to the documents is picked up by taking them again.
+// the paths when the documents are taken; the sort keys and display titles (InventorySortKeys)
+// at once for a small batch, and for a large one on a pool thread by the list state, which hands
+// them over with setSortKeys. Taken again with the same documents under the same paths, as after
+// most saves, the keys are kept and made again only for documents whose values changed. A sort
+// or search asked for before the keys are handed over makes them on the spot.
 class InventoryDocuments {
 public:
     using Documents = std::vector<std::shared_ptr<DocumentEntity>>;
@@ -52,9 +56,18 @@ public:
     InventoryDocuments() = default;
     // The documents in the batch's order, and the batch's count of skipped files.
     InventoryDocuments(Documents documents, std::int64_t skippedFileCount);
-    // The same, taking over the order of the paths from `previous` when it held the same documents
-    // under the same paths, as after most saves: only the counts are worked out again.
+    // The same, taking over the order of the paths and the sort keys from `previous` when it held
+    // the same documents under the same paths, as after most saves: only the counts, and the keys
+    // of documents whose values changed, are worked out again.
     InventoryDocuments(Documents documents, std::int64_t skippedFileCount, const InventoryDocuments& previous);
+
+    // Batches up to this size get their sort keys when their documents are taken.
+    static constexpr std::size_t kKeysMadeAtOnce = 1'000;
+    bool hasSortKeys() const { return keys_ != nullptr; }
+    // The values the sort keys are made from, in the order of the paths.
+    std::vector<DocumentRecord> sortKeyValues() const;
+    // Keys made from sortKeyValues() of these same documents.
+    void setSortKeys(std::shared_ptr<const InventorySortKeys> keys);
 
     // In the batch's order.
     const Documents& all() const { return documents_; }
@@ -87,9 +100,7 @@ private:
     };
 
     static int sortTextIndex(InventoryColumn column);
-    // What a sortable text column compares for each row, folded to one letter case; made when
-    // first asked for.
-    const std::vector<QString>& sortTexts(int index) const;
+    const InventorySortKeys& sortKeys() const;
 
     Documents documents_;
     // Each document's path when the documents were taken, in their order.
@@ -101,7 +112,7 @@ private:
     int acceptedCount_ = 0;
     int exactDuplicateCount_ = 0;
     bool hasVerifiedWaiting_ = false;
-    mutable std::array<std::vector<QString>, 5> sortTexts_;
+    mutable std::shared_ptr<const InventorySortKeys> keys_;
 };
 
 } // namespace quillbrae

@@ -1,7 +1,11 @@
 #include "Library/InventoryListState.h"
 
+#include "Foundation/OffMainThread.h"
 #include "Library/DocumentBibliography.h"
 #include "Library/InventoryTexts.h"
+
+#include <QPointer>
+#include <QTimer>
 
 #include <utility>
 #include <vector>
@@ -16,7 +20,21 @@ InventoryListState::InventoryListState(QObject* parent)
 void InventoryListState::setDocuments(Documents documents, std::int64_t skippedFileCount)
 {
     documents_ = InventoryDocuments(std::move(documents), skippedFileCount, documents_);
+    ++documentsTaken_;
+    makingSortKeys_ = !documents_.hasSortKeys();
+    if (makingSortKeys_)
+        makeSortKeys();
 
+    if (!std::exchange(recountScheduled_, true))
+        QTimer::singleShot(0, this, &InventoryListState::recountLikelyDuplicates);
+
+    updateVisibleDocuments();
+    emit changed();
+}
+
+void InventoryListState::recountLikelyDuplicates()
+{
+    recountScheduled_ = false;
     std::vector<DocumentBibliography> bibliographies;
     bibliographies.reserve(documents_.all().size());
     for (const auto& document : documents_.all()) {
@@ -24,8 +42,26 @@ void InventoryListState::setDocuments(Documents documents, std::int64_t skippedF
             bibliographies.push_back(bibliographyOf(*document));
     }
     likelyDuplicates_.recount(std::move(bibliographies));
+    emit changed();
+}
 
-    updateVisibleDocuments();
+QCoro::Task<> InventoryListState::makeSortKeys()
+{
+    const QPointer<InventoryListState> self(this);
+    const std::uint64_t taken = documentsTaken_;
+    auto make = [values = documents_.sortKeyValues()]() mutable {
+        return std::make_shared<const InventorySortKeys>(std::move(values));
+    };
+    auto keys = co_await offMainThread(std::move(make));
+    if (!self || documentsTaken_ != taken || !makingSortKeys_)
+        co_return;
+    makingSortKeys_ = false;
+    // A sort or search asked for meanwhile made them already.
+    if (documents_.hasSortKeys()) {
+        emit changed();
+        co_return;
+    }
+    documents_.setSortKeys(std::move(keys));
     emit changed();
 }
 

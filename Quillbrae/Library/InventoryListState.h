@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <qcoro/qcorotask.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,7 +18,8 @@ namespace quillbrae {
 
 // The documents of the batch an inventory screen shows and how the user looks at them: the counts
 // derived from the documents, the search, the needs-attention filter and the sort order, the rows
-// these leave, and the selection. The groups of likely duplicates are counted on a pool thread.
+// these leave, and the selection. The groups of likely duplicates are counted on a pool thread,
+// and so are the sort keys of a large batch's documents when they are taken anew.
 // Taking the documents again keeps the search, the filter, the order and the selection.
 // Main thread only.
 class InventoryListState : public QObject {
@@ -31,6 +34,9 @@ public:
     void setDocuments(Documents documents, std::int64_t skippedFileCount);
     // In the batch's order.
     const Documents& documents() const { return documents_.all(); }
+    // The sort keys of the documents taken last are being made on a pool thread; a sort or a
+    // search asked for meanwhile makes them on the spot.
+    bool isMakingSortKeys() const { return makingSortKeys_; }
     std::shared_ptr<DocumentEntity> find(const QUuid& id) const { return documents_.find(id); }
 
     // Values derived from the documents.
@@ -41,7 +47,7 @@ public:
     int exactDuplicateCount() const { return documents_.exactDuplicateCount(); }
     // The last count until a new one is ready.
     int likelyDuplicateGroupCount() const { return likelyDuplicates_.count(); }
-    bool isCountingLikelyDuplicates() const { return likelyDuplicates_.isCounting(); }
+    bool isCountingLikelyDuplicates() const { return recountScheduled_ || likelyDuplicates_.isCounting(); }
     // The accepted documents in the order of their paths.
     Documents acceptedBatchDocuments() const { return documents_.acceptedDocuments(); }
     bool canAcceptAllVerified() const { return documents_.hasVerifiedWaiting(); }
@@ -79,8 +85,16 @@ signals:
 
 private:
     void updateVisibleDocuments();
+    QCoro::Task<> makeSortKeys();
+    void recountLikelyDuplicates();
 
     InventoryDocuments documents_;
+    // Counts the times the documents were taken, so that keys made for earlier ones are dropped.
+    std::uint64_t documentsTaken_ = 0;
+    bool makingSortKeys_ = false;
+    // The documents were taken and their likely duplicates are counted from the next turn of the
+    // event loop on, so that the rows show first.
+    bool recountScheduled_ = false;
     Documents visible_;
     LikelyDuplicateCounter likelyDuplicates_;
     bool showOnlyNeedsAttention_ = false;

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -45,14 +46,16 @@ InventoryView::InventoryView(std::shared_ptr<BatchEntity> batch, std::function<v
       search_(new QLineEdit(this)), note_(makeNote()),
       summary_(new SymbolLabel(SystemSymbol::checkmarkSeal, Tone::green, this)),
       selectionBar_(new InventorySelectionBar(*model_, this)), table_(new InventoryTable(*model_, this)),
-      noResults_(makeNoResults()), documentArea_(new QStackedWidget(this))
+      noResults_(makeNoResults()), loading_(makeLoading()), documentArea_(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("InventoryView"));
+    documentArea_->setObjectName(QStringLiteral("documentArea"));
     summary_->setObjectName(QStringLiteral("summary"));
     summary_->setFont(calloutFont(font()));
     summary_->setWordWrap(true);
     documentArea_->addWidget(table_);
     documentArea_->addWidget(noResults_);
+    documentArea_->addWidget(loading_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
@@ -183,6 +186,28 @@ void InventoryView::showMenu(const QSet<QUuid>& ids, const QPoint& globalPositio
     menu->popup(globalPosition);
 }
 
+QWidget* InventoryView::makeLoading()
+{
+    auto* placeholder = new QWidget(this);
+    placeholder->setObjectName(QStringLiteral("loading"));
+    auto* busy = new QProgressBar(placeholder);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setMaximumWidth(240);
+    loadingText_ = new QLabel(placeholder);
+    loadingText_->setTextFormat(Qt::PlainText);
+    applyTone(*loadingText_, Tone::secondary);
+    busy->setAccessibleName(tr("Reading the batch"));
+
+    auto* layout = new QVBoxLayout(placeholder);
+    layout->addStretch(1);
+    layout->addWidget(busy, 0, Qt::AlignHCenter);
+    layout->addSpacing(8);
+    layout->addWidget(loadingText_, 0, Qt::AlignHCenter);
+    layout->addStretch(2);
+    return placeholder;
+}
+
 void InventoryView::showState()
 {
     note_->setVisible(model_->showsModelNote());
@@ -208,7 +233,12 @@ void InventoryView::showState()
     const bool noResults = list.visibleDocuments().empty() && !list.searchText().isEmpty();
     if (noResults)
         noResultsTitle_->setText(tr("No Results for \u201c%1\u201d").arg(list.searchText()));
-    documentArea_->setCurrentWidget(noResults ? noResults_ : static_cast<QWidget*>(table_));
+    if (model_->isLoading()) {
+        loadingText_->setText(tr("Reading %n documents\u2026", nullptr, model_->loadingCount()));
+        documentArea_->setCurrentWidget(loading_);
+    } else {
+        documentArea_->setCurrentWidget(noResults ? noResults_ : static_cast<QWidget*>(table_));
+    }
     if (search_->text() != list.searchText())
         search_->setText(list.searchText());
 

@@ -24,7 +24,8 @@ class SymbolLabel;
 
 // The screen of one batch: from top to bottom the header, the summary filter bar with the search
 // field, the note about the on-device model, the result line, the selection bar and the table of
-// documents (or, for a search that matches nothing, a placeholder that says so). It presents the
+// documents (or, for a search that matches nothing, a placeholder that says so, and while a large
+// batch is read, a busy indicator). It presents the
 // citation editor, the resolve sheet and the sheets its host provides, window-modally, and one
 // alert, "Couldn’t Complete", for every failure. The logic lives in its InventoryViewModel; the
 // widgets only show it and pass the user's actions on.
@@ -44,6 +45,7 @@ private:
     void setUpSearchField();
     QWidget* makeNote();
     QWidget* makeNoResults();
+    QWidget* makeLoading();
     void showMenu(const QSet<QUuid>& ids, const QPoint& globalPosition);
     void showState();
     void showAlert();
@@ -61,6 +63,8 @@ private:
     InventoryTable* table_;
     QLabel* noResultsTitle_ = nullptr;
     QWidget* noResults_;
+    QLabel* loadingText_ = nullptr;
+    QWidget* loading_;
     QStackedWidget* documentArea_;
 
     QPointer<QMessageBox> alert_;

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace quillbrae {
@@ -39,19 +40,72 @@ InventoryViewModel::InventoryViewModel(std::shared_ptr<BatchEntity> batch, std::
                 if (entityTypeName == kDocumentEntityName || entityTypeName == kBatchEntityName)
                     scheduleRefresh();
             });
-    refresh();
+    nextSlice_.setSingleShot(true);
+    nextSlice_.setInterval(0);
+    connect(&nextSlice_, &QTimer::timeout, this, &InventoryViewModel::readNextSlice);
+    load();
 }
 
 void InventoryViewModel::setBatch(std::shared_ptr<BatchEntity> batch)
 {
     batch_ = std::move(batch);
     runs_.cancelRunsNotOf(batch_->id());
-    refresh();
+    load();
+}
+
+void InventoryViewModel::load()
+{
+    nextSlice_.stop();
+    reading_.reset();
+    std::vector<std::int64_t> rowKeys;
+    try {
+        rowKeys = batch_->documentRowKeys();
+    } catch (const ObjectStoreError& error) {
+        setErrorMessage(localizedDescription(error));
+    }
+    if (rowKeys.size() <= kDocumentsPerSlice) {
+        refresh();
+        return;
+    }
+    reading_ = Reading{std::move(rowKeys), 0, {}};
+    reading_->read.reserve(reading_->rowKeys.size());
+    // The documents of the batch shown before leave the list at once.
+    list_.setDocuments({}, batch_->skippedFileCount());
+    nextSlice_.start();
+}
+
+void InventoryViewModel::readNextSlice()
+{
+    const auto& rowKeys = reading_->rowKeys;
+    if (reading_->nextRow == rowKeys.size()) {
+        // Every document is in the context now: the batch's documents, pending changes included,
+        // are put together from it, in a turn of their own.
+        const Reading read = std::move(*reading_);
+        reading_.reset();
+        refresh();
+        return;
+    }
+    const std::size_t begin = reading_->nextRow;
+    const std::size_t end = std::min(rowKeys.size(), begin + kDocumentsPerSlice);
+    try {
+        Documents slice =
+            batch_->documentsOfRows({rowKeys.begin() + std::ptrdiff_t(begin), rowKeys.begin() + std::ptrdiff_t(end)});
+        std::ranges::move(slice, std::back_inserter(reading_->read));
+    } catch (const ObjectStoreError& error) {
+        setErrorMessage(localizedDescription(error));
+        reading_.reset();
+        refresh();
+        return;
+    }
+    reading_->nextRow = end;
+    nextSlice_.start();
 }
 
 void InventoryViewModel::refresh()
 {
     refreshScheduled_ = false;
+    if (reading_)
+        return;
     Documents documents;
     try {
         documents = batch_->documents();

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <QUuid>
 
 #include <qcoro/qcorotask.h>
@@ -31,6 +32,10 @@ class BatchEntity;
 // lookup and resolution runs. The model reads the batch's documents again after every save of the
 // store and after each of its own decisions, whether the save worked or not (a failed save rolls
 // the context back).
+//
+// A batch with more documents than one slice is read a slice at a time, one slice per turn of the
+// event loop, so that the window answers while thousands of documents are read; until the last
+// slice is in, the model is loading and its list holds no documents.
 // Main thread only.
 class InventoryViewModel : public QObject {
     Q_OBJECT
@@ -73,8 +78,14 @@ public:
     const InventorySheets& sheets() const { return environment_.sheets; }
     StoreContext& context() const { return environment_.context; }
 
-    // Reads the batch's documents again.
+    // Reads the batch's documents again; while the batch is being read, its last slice does.
     void refresh();
+    // The batch's documents are being read.
+    bool isLoading() const { return reading_.has_value(); }
+    // How many documents the batch being read holds.
+    int loadingCount() const { return reading_ ? int(reading_->rowKeys.size()) : 0; }
+    // The most documents read in one turn of the event loop.
+    static constexpr std::size_t kDocumentsPerSlice = 500;
 
     // The state of the screen.
     bool showRemoteConsent() const { return showRemoteConsent_; }
@@ -154,6 +165,9 @@ private:
     void setSummary(QString text, ResultTone tone = ResultTone::success);
     void setErrorMessage(QString text);
     void scheduleRefresh();
+    // Reads the batch shown from its first document.
+    void load();
+    void readNextSlice();
     // After a decision: the documents as the context now has them.
     void saveDecision(const std::function<void()>& decide);
 
@@ -163,6 +177,16 @@ private:
     InventoryListState list_;
     InventoryRunController runs_{environment_};
     bool refreshScheduled_ = false;
+
+    // A large batch being read: its documents' rows, and those read so far, held so that the
+    // context keeps them until the list does.
+    struct Reading {
+        std::vector<std::int64_t> rowKeys;
+        std::size_t nextRow = 0;
+        Documents read;
+    };
+    std::optional<Reading> reading_;
+    QTimer nextSlice_;
 
     bool showRemoteConsent_ = false;
     bool showConsolidateSheet_ = false;

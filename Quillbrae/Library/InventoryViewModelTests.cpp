@@ -329,6 +329,79 @@ TEST_F(InventoryViewModelTest, TextColumnsSortAnAbsentValueAsEmptyAndIgnoreLette
         << "the Library column is not sorted by";
 }
 
+TEST_F(InventoryViewModelTest, ALargeBatchIsReadASliceAtATimeAndShowsWhatTheContextHoldsOnceRead)
+{
+    const int stored = int(InventoryViewModel::kDocumentsPerSlice) * 2 + 1;
+    for (int i = 0; i < stored; ++i)
+        add({.path = QStringLiteral("%1.pdf").arg(i, 5, 10, QChar(u'0'))});
+    InventoryViewModel& screen = open();
+    EXPECT_TRUE(screen.isLoading());
+    EXPECT_EQ(screen.loadingCount(), stored);
+    EXPECT_TRUE(screen.list().documents().empty());
+
+    // Changed while the batch is read: an unsaved document, and a saved title.
+    const auto unsaved = add({.path = "zz unsaved.pdf"});
+    auto first = screen.batch()->documentsOfRows({screen.batch()->documentRowKeys().front()}).front();
+    first->setExtractedTitle(QStringLiteral("Retitled"));
+    save();
+    int turns = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        turns += screen.isLoading() ? 1 : 0;
+        return !screen.isLoading();
+    }));
+    EXPECT_GT(turns, 0);
+    ASSERT_EQ(screen.list().documents().size(), std::size_t(stored) + 1);
+    EXPECT_EQ(screen.list().visibleDocuments().back(), unsaved);
+    EXPECT_EQ(screen.list().find(first->id())->extractedTitle(), "Retitled");
+    EXPECT_EQ(screen.loadingCount(), 0);
+}
+
+// Documents out of any store, in the reverse order of their paths, with four authors in turn.
+TEST(InventoryListState, ASortOrSearchAskedForWhileTheSortKeysAreMadeGivesTheirOrder)
+{
+    const QStringList authors{"Curie", "abel", "\u00c5ngstr\u00f6m", "bohr"};
+    const int count = int(InventoryDocuments::kKeysMadeAtOnce) + 3;
+    std::vector<std::shared_ptr<DocumentEntity>> documents;
+    for (int i = count - 1; i >= 0; --i) {
+        auto document = std::make_shared<DocumentEntity>(QStringLiteral("%1.pdf").arg(i, 5, 10, QChar(u'0')),
+                                                         "com.adobe.pdf", "pdf", 1, QString::number(i), 0);
+        document->setExtractedAuthor(authors[i % 4]);
+        documents.push_back(std::move(document));
+    }
+    // Descending by the folded author: Ångström, Curie, bohr, abel; equal authors by path.
+    const auto pathsOfAuthors = [&](const QStringList& order) {
+        std::vector<QString> paths;
+        for (const QString& author : order) {
+            for (int i = 0; i < count; ++i) {
+                if (authors[i % 4] == author)
+                    paths.push_back(QStringLiteral("%1.pdf").arg(i, 5, 10, QChar(u'0')));
+            }
+        }
+        return paths;
+    };
+
+    InventoryListState list;
+    list.setDocuments(documents, 0);
+    ASSERT_TRUE(list.isMakingSortKeys());
+    list.setSortOrder(InventorySortOrder{InventoryColumn::author, false});
+    EXPECT_EQ(pathsOf(list.visibleDocuments()), pathsOfAuthors({authors[2], authors[0], authors[3], authors[1]}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isMakingSortKeys(); }));
+    EXPECT_EQ(pathsOf(list.visibleDocuments()), pathsOfAuthors({authors[2], authors[0], authors[3], authors[1]}));
+    list.setSearchText(QStringLiteral("\u00e5NG"));
+    EXPECT_EQ(pathsOf(list.visibleDocuments()), pathsOfAuthors({authors[2]}));
+
+    // Taken again with one author changed: the keys are kept and the document moves, by code
+    // point of its folded author, past Ångström.
+    list.setSearchText({});
+    documents.back()->setExtractedAuthor(QStringLiteral("\u00d8rsted"));
+    list.setDocuments(documents, 0);
+    EXPECT_FALSE(list.isMakingSortKeys());
+    ASSERT_EQ(list.visibleDocuments().size(), std::size_t(count));
+    EXPECT_EQ(list.visibleDocuments().front(), documents.back());
+    list.setSortOrder(InventorySortOrder{InventoryColumn::author, true});
+    EXPECT_EQ(list.visibleDocuments().back(), documents.back());
+}
+
 TEST_F(InventoryViewModelTest, SearchTrimsBlanksAndCountsItsResults)
 {
     add({.path = "quills.pdf", .title = "On Quills"});

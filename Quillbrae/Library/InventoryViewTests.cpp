@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -137,6 +138,27 @@ protected:
     std::optional<FoundationModelGate::Status> modelStatus;
     std::unique_ptr<InventoryView> view;
 };
+
+TEST_F(InventoryViewTest, ALargeBatchShowsThatItIsBeingReadUntilItsRowsAreIn)
+{
+    const int count = int(InventoryViewModel::kDocumentsPerSlice) + 1;
+    for (int i = 0; i < count; ++i)
+        add({.path = QStringLiteral("%1.pdf").arg(i, 5, 10, QChar(u'0'))});
+    batch.context().save();
+    view = std::make_unique<InventoryView>(
+        batch.batch, [] {}, batch.environment());
+    InventoryView& screen = *view;
+    auto* area = child<QStackedWidget>("documentArea");
+    auto* loading = child<QWidget>("loading");
+    ASSERT_TRUE(area && loading);
+    ASSERT_TRUE(screen.model().isLoading());
+    EXPECT_EQ(area->currentWidget(), loading);
+    EXPECT_EQ(loading->findChild<QLabel*>()->text(), QStringLiteral("Reading %1 documents\u2026").arg(count));
+    EXPECT_EQ(loading->findChild<QProgressBar*>()->accessibleName(), "Reading the batch");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.model().isLoading(); }));
+    EXPECT_EQ(area->currentWidget(), &table());
+    EXPECT_EQ(rows().rowCount(), count);
+}
 
 TEST_F(InventoryViewTest, TheTableShowsSevenColumnsWithTheCellsOfEachDocument)
 {
@@ -557,6 +579,7 @@ TEST_F(InventoryViewTest, TenThousandRowsScrollWithoutAWidgetPerRow)
     for (int i = 0; i < 10'000; ++i)
         add({.path = QStringLiteral("papers/%1.pdf").arg(i, 5, 10, QLatin1Char('0')), .title = "Paper"});
     open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->model().isLoading(); }));
     ASSERT_EQ(rows().rowCount(), 10'000);
     table().scrollToBottom();
     const QModelIndex last = table().indexAt(QPoint(10, table().viewport()->height() - 2));

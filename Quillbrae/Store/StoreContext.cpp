@@ -197,20 +197,13 @@ StoreContext::referrers(const EntityType& type, const FieldMapping& reference, c
         // The keys come from the reference's index alone. When the context holds most of their
         // objects already, as it does from the second look on, only the others are read: a whole
         // row is decoded past every value before its last column.
-        SQLiteStatement keyRows = store_.connection().prepare(
-            "SELECT " + EntityTable::quoted("rowKey") + " FROM " + EntityTable::quoted(type.name) + " WHERE "
-            + EntityTable::quoted(reference.name) + " = ? ORDER BY " + EntityTable::quoted("rowKey"));
-        keyRows.bindInt64(1, target.rowKey_);
-        std::vector<std::int64_t> rowKeys;
-        std::size_t unknown = 0;
+        const std::vector<std::int64_t> rowKeys = referrerRowKeys(type, reference, target);
         const auto& objects = registered_[&type];
-        while (keyRows.step()) {
-            rowKeys.push_back(keyRows.columnInt64(0));
-            const auto found = objects.find(rowKeys.back());
-            if (found == objects.end() || found->second.expired())
-                ++unknown;
-        }
-        if (unknown * 4 <= rowKeys.size()) {
+        const auto unknown = std::ranges::count_if(rowKeys, [&objects](std::int64_t rowKey) {
+            const auto found = objects.find(rowKey);
+            return found == objects.end() || found->second.expired();
+        });
+        if (std::size_t(unknown) * 4 <= rowKeys.size()) {
             for (const auto& object : fetchRows(type, rowKeys))
                 take(object);
         } else {
@@ -229,6 +222,21 @@ StoreContext::referrers(const EntityType& type, const FieldMapping& reference, c
         }
     }
     return result;
+}
+
+std::vector<std::int64_t> StoreContext::referrerRowKeys(const EntityType& type, const FieldMapping& reference,
+                                                        const PersistentObject& target)
+{
+    if (target.context_ != this || target.rowKey_ == 0)
+        return {};
+    SQLiteStatement keyRows = store_.connection().prepare(
+        "SELECT " + EntityTable::quoted("rowKey") + " FROM " + EntityTable::quoted(type.name) + " WHERE "
+        + EntityTable::quoted(reference.name) + " = ? ORDER BY " + EntityTable::quoted("rowKey"));
+    keyRows.bindInt64(1, target.rowKey_);
+    std::vector<std::int64_t> rowKeys;
+    while (keyRows.step())
+        rowKeys.push_back(keyRows.columnInt64(0));
+    return rowKeys;
 }
 
 std::shared_ptr<PersistentObject> StoreContext::loadRow(const EntityTable& table, const SQLiteStatement& row,

@@ -73,6 +73,12 @@ public:
     }
     std::vector<std::shared_ptr<PersistentObject>> referrers(const EntityType& type, const FieldMapping& reference,
                                                              const PersistentObject& target);
+    // The row keys of the stored objects of the type whose reference field points at the target,
+    // ascending, read from the reference's index alone; changes not yet saved are not seen. A
+    // caller can fetch the rows a few at a time (fetchRows) before asking for the referrers.
+    // Throws ObjectStoreError.
+    std::vector<std::int64_t> referrerRowKeys(const EntityType& type, const FieldMapping& reference,
+                                              const PersistentObject& target);
 
     // The number of stored objects of the type whose column field holds the value, counted by the
     // store without loading them; changes not yet saved are not counted. Throws ObjectStoreError.

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Foundation/DocumentEntity.h"
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace quillbrae {
+
+// What the inventory sorts and searches its rows by, made once for a batch's documents so that a
+// sort or a keystroke costs one pass over the rows: for each sortable text column the rows in the
+// order of their texts folded to one letter case, equal texts in the order of the rows, and the
+// folded texts the search reads. Made from copies of the documents' values, so that it can be
+// made on a pool thread while the main thread goes on changing the documents.
+class InventorySortKeys {
+public:
+    // The proposed name (sorted by the display title), author, year, DOI and status.
+    static constexpr int kColumnCount = 5;
+
+    // The values of a document the keys read: the title, author, year, DOI, extraction state and
+    // path; the rest is left empty. Main thread, like the document.
+    static DocumentRecord valuesOf(const DocumentEntity& document);
+
+    InventorySortKeys() = default;
+    // The keys of the rows with these values, in the rows' order.
+    explicit InventorySortKeys(std::vector<DocumentRecord> rows);
+    // The keys of the same rows as `previous`, whose values may have changed since: a key is made
+    // again only for a row whose values it reads changed, and a column is sorted again only when
+    // one of its keys changed.
+    InventorySortKeys(std::vector<DocumentRecord> rows, const InventorySortKeys& previous);
+
+    std::size_t rowCount() const { return rows_.size(); }
+    // The rows by the column's texts, ascending.
+    const std::vector<std::uint32_t>& order(int column) const { return columns_[std::size_t(column)].rows; }
+    // Whether two rows have the same text in the column.
+    bool sameText(int column, std::uint32_t left, std::uint32_t right) const;
+    // Whether the row's display title, author, DOI or path holds the text, folded to one letter
+    // case (QString::toCaseFolded), as DocumentEntity::matches finds it.
+    bool matches(std::size_t row, const QString& foldedSearchText) const;
+
+private:
+    struct Column {
+        std::vector<QString> texts;
+        std::vector<std::uint32_t> rows;
+    };
+
+    static bool readsSameValues(int column, const DocumentRecord& left, const DocumentRecord& right);
+    QString textOf(int column, std::size_t row) const;
+    void makeColumn(int column);
+    static void sort(Column& column);
+
+    std::vector<DocumentRecord> rows_;
+    std::vector<QString> foldedPaths_;
+    std::array<Column, kColumnCount> columns_;
+};
+
+} // namespace quillbrae
