@@ -7,10 +7,12 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <QUuid>
 
 #include <qcoro/qcorotask.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +33,12 @@ class BatchEntity;
 // lookup and resolution runs. The model reads the batch's documents again after every save of the
 // store and after each of its own decisions, whether the save worked or not (a failed save rolls
 // the context back).
+//
+// A decision on more documents than one slice is made and saved a slice at a time, one slice per
+// turn of the event loop, so that the window answers while thousands of documents are accepted;
+// meanwhile the model is deciding: no other decision or run can start, and the documents are read
+// again once, after the last slice. A failed slice stops the decision there: the slices saved
+// before it stay decided.
 // Main thread only.
 class InventoryViewModel : public QObject {
     Q_OBJECT
@@ -123,6 +131,10 @@ public:
     void openEditor(const Documents& documents);
     void acceptAllVerified();
     void openDoubleClickedRow(const QSet<QUuid>& ids);
+    // A decision is being saved a slice at a time.
+    bool isDeciding() const { return deciding_.has_value(); }
+    // The most documents decided in one turn of the event loop.
+    static constexpr std::size_t kDecisionsPerSlice = 250;
 
     // The sheets and the alert: the screen reports each one closing.
     void editorClosed();
@@ -156,6 +168,11 @@ private:
     void scheduleRefresh();
     // After a decision: the documents as the context now has them.
     void saveDecision(const std::function<void()>& decide);
+    // Makes and saves the decision on the documents, a slice per turn when they are many.
+    void decideInSlices(Documents documents, std::function<void(const Documents&)> decide);
+    void decideNextSlice();
+    // No decision is being saved and no run is under way.
+    bool isIdle() const { return !deciding_ && !runs_.isBusy(); }
 
     std::shared_ptr<BatchEntity> batch_;
     std::function<void()> onOpenReviewQueue_;
@@ -163,6 +180,15 @@ private:
     InventoryListState list_;
     InventoryRunController runs_{environment_};
     bool refreshScheduled_ = false;
+
+    // A decision on many documents being saved: the documents, how far it got and the decision.
+    struct Deciding {
+        Documents documents;
+        std::size_t nextDocument = 0;
+        std::function<void(const Documents&)> decide;
+    };
+    std::optional<Deciding> deciding_;
+    QTimer nextDecisionSlice_;
 
     bool showRemoteConsent_ = false;
     bool showConsolidateSheet_ = false;
