@@ -106,11 +106,13 @@ void InventorySelectionBar::showState()
 {
     const InventoryViewModel::DecisionChoices choices =
         InventoryViewModel::choicesFor(model_.list().selectedDocuments());
-    accept_->setEnabled(choices.accept);
-    dismiss_->setEnabled(choices.dismiss);
-    reinstate_->setEnabled(choices.reinstate);
-    review_->setEnabled(choices.review);
-    acceptAllVerified_->setEnabled(model_.list().canAcceptAllVerified());
+    // One decision at a time: a large one is still being saved.
+    const bool canDecide = !model_.isDeciding();
+    accept_->setEnabled(canDecide && choices.accept);
+    dismiss_->setEnabled(canDecide && choices.dismiss);
+    reinstate_->setEnabled(canDecide && choices.reinstate);
+    review_->setEnabled(canDecide && choices.review);
+    acceptAllVerified_->setEnabled(canDecide && model_.list().canAcceptAllVerified());
 
     const std::optional<QString> results = model_.list().resultCountText();
     resultCount_->setVisible(results.has_value());

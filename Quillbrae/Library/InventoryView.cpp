@@ -147,7 +147,9 @@ QWidget* InventoryView::makeNoResults()
 void InventoryView::showMenu(const QSet<QUuid>& ids, const QPoint& globalPosition)
 {
     const InventoryViewModel::Documents targets = model_->list().menuTargets(ids);
-    const InventoryViewModel::DecisionChoices choices = InventoryViewModel::choicesFor(targets);
+    InventoryViewModel::DecisionChoices choices = InventoryViewModel::choicesFor(targets);
+    if (model_->isDeciding())
+        choices = {};
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("documentMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -43,6 +43,9 @@ InventoryViewModel::InventoryViewModel(std::shared_ptr<BatchEntity> batch, std::
     nextSlice_.setSingleShot(true);
     nextSlice_.setInterval(0);
     connect(&nextSlice_, &QTimer::timeout, this, &InventoryViewModel::readNextSlice);
+    nextDecisionSlice_.setSingleShot(true);
+    nextDecisionSlice_.setInterval(0);
+    connect(&nextDecisionSlice_, &QTimer::timeout, this, &InventoryViewModel::decideNextSlice);
     load();
 }
 
@@ -104,7 +107,8 @@ void InventoryViewModel::readNextSlice()
 void InventoryViewModel::refresh()
 {
     refreshScheduled_ = false;
-    if (reading_)
+    // A batch being read, or a decision whose last slice reads the documents again.
+    if (reading_ || deciding_)
         return;
     Documents documents;
     try {
@@ -177,21 +181,20 @@ void InventoryViewModel::saveBatchName()
 InventoryViewModel::Control InventoryViewModel::renameControl() const
 {
     const int accepted = list_.acceptedCount();
-    return {environment_.sheets.offersRename() && !runs_.isBusy() && accepted > 0,
-            InventoryTexts::renameHelp(accepted)};
+    return {environment_.sheets.offersRename() && isIdle() && accepted > 0, InventoryTexts::renameHelp(accepted)};
 }
 
 InventoryViewModel::Control InventoryViewModel::consolidateControl() const
 {
     const int accepted = list_.acceptedCount();
-    return {environment_.sheets.offersConsolidation() && !runs_.isBusy() && accepted > 0,
+    return {environment_.sheets.offersConsolidation() && isIdle() && accepted > 0,
             InventoryTexts::consolidateHelp(accepted)};
 }
 
 InventoryViewModel::Control InventoryViewModel::resolveControl() const
 {
     const int needsReview = list_.needsReviewCount();
-    return {!runs_.isBusy() && needsReview > 0, InventoryTexts::resolveHelp(needsReview)};
+    return {isIdle() && needsReview > 0, InventoryTexts::resolveHelp(needsReview)};
 }
 
 InventoryViewModel::Control InventoryViewModel::exportControl() const
@@ -275,25 +278,60 @@ void InventoryViewModel::saveDecision(const std::function<void()>& decide)
     refresh();
 }
 
-void InventoryViewModel::acceptDocuments(const Documents& documents)
+void InventoryViewModel::decideInSlices(Documents documents, std::function<void(const Documents&)> decide)
 {
     if (documents.empty())
         return;
-    saveDecision([&] { ReviewCoordinator::accept(documents, environment_.context); });
+    if (documents.size() <= kDecisionsPerSlice) {
+        saveDecision([&] { decide(documents); });
+        return;
+    }
+    deciding_ = Deciding{std::move(documents), 0, std::move(decide)};
+    emit changed();
+    nextDecisionSlice_.start();
+}
+
+void InventoryViewModel::decideNextSlice()
+{
+    Deciding& deciding = *deciding_;
+    const std::size_t begin = deciding.nextDocument;
+    const std::size_t end = std::min(deciding.documents.size(), begin + kDecisionsPerSlice);
+    bool failed = false;
+    try {
+        deciding.decide(Documents(deciding.documents.begin() + std::ptrdiff_t(begin),
+                                  deciding.documents.begin() + std::ptrdiff_t(end)));
+    } catch (const ObjectStoreError& error) {
+        // The context rolled back this slice alone; the slices before it are saved.
+        setErrorMessage(localizedDescription(error));
+        failed = true;
+    }
+    deciding.nextDocument = end;
+    if (!failed && end < deciding.documents.size()) {
+        nextDecisionSlice_.start();
+        return;
+    }
+    deciding_.reset();
+    refresh();
+}
+
+void InventoryViewModel::acceptDocuments(const Documents& documents)
+{
+    decideInSlices(documents,
+                   [this](const Documents& slice) { ReviewCoordinator::accept(slice, environment_.context); });
 }
 
 void InventoryViewModel::dismissDocuments(const Documents& documents)
 {
-    if (documents.empty())
-        return;
-    saveDecision([&] { ReviewCoordinator::setExcluded(documents, true, environment_.context); });
+    decideInSlices(documents, [this](const Documents& slice) {
+        ReviewCoordinator::setExcluded(slice, true, environment_.context);
+    });
 }
 
 void InventoryViewModel::reinstateDocuments(const Documents& documents)
 {
-    if (documents.empty())
-        return;
-    saveDecision([&] { ReviewCoordinator::setExcluded(documents, false, environment_.context); });
+    decideInSlices(documents, [this](const Documents& slice) {
+        ReviewCoordinator::setExcluded(slice, false, environment_.context);
+    });
 }
 
 void InventoryViewModel::openEditor(const Documents& documents)

@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +37,12 @@ class BatchEntity;
 // A batch with more documents than one slice is read a slice at a time, one slice per turn of the
 // event loop, so that the window answers while thousands of documents are read; until the last
 // slice is in, the model is loading and its list holds no documents.
+//
+// A decision on more documents than one slice is made and saved a slice at a time, one slice per
+// turn of the event loop, so that the window answers while thousands of documents are accepted;
+// meanwhile the model is deciding: no other decision or run can start, and the documents are read
+// again once, after the last slice. A failed slice stops the decision there: the slices saved
+// before it stay decided.
 // Main thread only.
 class InventoryViewModel : public QObject {
     Q_OBJECT
@@ -134,6 +141,10 @@ public:
     void openEditor(const Documents& documents);
     void acceptAllVerified();
     void openDoubleClickedRow(const QSet<QUuid>& ids);
+    // A decision is being saved a slice at a time.
+    bool isDeciding() const { return deciding_.has_value(); }
+    // The most documents decided in one turn of the event loop.
+    static constexpr std::size_t kDecisionsPerSlice = 250;
 
     // The sheets and the alert: the screen reports each one closing.
     void editorClosed();
@@ -170,6 +181,11 @@ private:
     void readNextSlice();
     // After a decision: the documents as the context now has them.
     void saveDecision(const std::function<void()>& decide);
+    // Makes and saves the decision on the documents, a slice per turn when they are many.
+    void decideInSlices(Documents documents, std::function<void(const Documents&)> decide);
+    void decideNextSlice();
+    // No decision is being saved and no run is under way.
+    bool isIdle() const { return !deciding_ && !runs_.isBusy(); }
 
     std::shared_ptr<BatchEntity> batch_;
     std::function<void()> onOpenReviewQueue_;
@@ -187,6 +203,15 @@ private:
     };
     std::optional<Reading> reading_;
     QTimer nextSlice_;
+
+    // A decision on many documents being saved: the documents, how far it got and the decision.
+    struct Deciding {
+        Documents documents;
+        std::size_t nextDocument = 0;
+        std::function<void(const Documents&)> decide;
+    };
+    std::optional<Deciding> deciding_;
+    QTimer nextDecisionSlice_;
 
     bool showRemoteConsent_ = false;
     bool showConsolidateSheet_ = false;

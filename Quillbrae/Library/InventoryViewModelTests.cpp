@@ -7,6 +7,7 @@
 #include "Library/InventoryTexts.h"
 #include "Resolution/CorvaneFreeTier.h"
 #include "Store/ObjectStore.h"
+#include "Store/StoreChangeNotifier.h"
 #include "Store/StoreContext.h"
 
 #include "CatalogFakes.h"
@@ -566,6 +567,73 @@ TEST_F(InventoryViewModelTest, AFailedSaveShowsTheAlertAndLeavesTheStoredDecisio
     screen.dismissDocuments({document});
     EXPECT_FALSE(screen.errorMessage().has_value());
     EXPECT_EQ(storedFlags(*document), std::make_tuple(false, true, true));
+}
+
+// Turns the event loop until the condition holds, at most a few thousand turns.
+template <class Condition>
+bool turnUntil(Condition condition)
+{
+    for (int turn = 0; turn < 5000 && !condition(); ++turn)
+        QCoreApplication::processEvents();
+    return condition();
+}
+
+TEST_F(InventoryViewModelTest, ADecisionOnManyDocumentsIsSavedASliceAtATimeAndBlocksOtherDecisions)
+{
+    constexpr std::size_t count = 2 * InventoryViewModel::kDecisionsPerSlice + 1;
+    Documents documents;
+    for (std::size_t i = 0; i < count; ++i)
+        documents.push_back(add({.path = QStringLiteral("%1.pdf").arg(i), .title = "T", .needsReview = true}));
+    InventoryViewModel& screen = open();
+    int changes = 0;
+    QObject::connect(&screen, &InventoryViewModel::changed, [&] { ++changes; });
+    std::vector<std::size_t> savedSlices;
+    QObject::connect(&batch.store.store().changeNotifier(), &StoreChangeNotifier::rowsChanged,
+                     [&](const SavedRowChanges& saved) { savedSlices.push_back(saved.changed.size()); });
+    ASSERT_TRUE(screen.resolveControl().isEnabled);
+
+    screen.acceptDocuments(screen.list().visibleDocuments());
+    EXPECT_TRUE(screen.isDeciding());
+    EXPECT_GT(changes, 0) << "the screen learns that it is busy";
+    EXPECT_FALSE(screen.resolveControl().isEnabled) << "no run starts while the decision is saved";
+    EXPECT_TRUE(documents.front()->needsReview()) << "the first slice waits for the next turn";
+
+    ASSERT_TRUE(turnUntil([&] { return !documents.front()->needsReview(); }));
+    EXPECT_EQ(storedFlags(*documents.front()), std::make_tuple(false, true, false));
+    EXPECT_EQ(storedFlags(*documents.back()), std::make_tuple(true, false, false));
+    EXPECT_TRUE(screen.isDeciding());
+    EXPECT_EQ(screen.list().needsReviewCount(), int(count)) << "the documents are read again after the last slice";
+
+    ASSERT_TRUE(turnUntil([&] { return !screen.isDeciding(); }));
+    const std::size_t slice = InventoryViewModel::kDecisionsPerSlice;
+    EXPECT_EQ(savedSlices, (std::vector<std::size_t>{slice, slice, 1})) << "each slice saved on its own";
+    EXPECT_EQ(storedFlags(*documents.back()), std::make_tuple(false, true, false));
+    EXPECT_FALSE(batch.context().hasChanges());
+    EXPECT_EQ(screen.list().needsReviewCount(), 0);
+    EXPECT_EQ(screen.list().acceptedCount(), int(count));
+    EXPECT_FALSE(screen.errorMessage().has_value());
+}
+
+TEST_F(InventoryViewModelTest, AFailedSliceStopsTheDecisionAndKeepsTheSlicesSavedBeforeIt)
+{
+    constexpr std::size_t count = 2 * InventoryViewModel::kDecisionsPerSlice;
+    Documents documents;
+    for (std::size_t i = 0; i < count; ++i)
+        documents.push_back(add({.path = QStringLiteral("%1.pdf").arg(i), .title = "T", .needsReview = true}));
+    InventoryViewModel& screen = open();
+
+    screen.dismissDocuments(screen.list().visibleDocuments());
+    ASSERT_TRUE(turnUntil([&] { return documents.front()->excludedFromLibrary(); }));
+    batch.store.refuseWrites(true);
+    ASSERT_TRUE(turnUntil([&] { return !screen.isDeciding(); }));
+    batch.store.refuseWrites(false);
+
+    ASSERT_TRUE(screen.errorMessage().has_value());
+    EXPECT_TRUE(screen.errorMessage()->startsWith("Quillbrae couldn't save its data store"));
+    EXPECT_EQ(storedFlags(*documents.front()), std::make_tuple(false, true, true));
+    EXPECT_EQ(storedFlags(*documents.back()), std::make_tuple(true, false, false));
+    EXPECT_FALSE(documents.back()->excludedFromLibrary()) << "the failed slice was rolled back";
+    EXPECT_EQ(screen.list().needsReviewCount(), int(InventoryViewModel::kDecisionsPerSlice));
 }
 
 TEST_F(InventoryViewModelTest, AcceptAllVerifiedAcceptsOnlyWhatACatalogConfirmedAndNobodyDecided)

@@ -386,6 +386,30 @@ TEST_F(InventoryViewTest, AFailedSaveShowsOneAlertThatOKCloses)
     EXPECT_EQ(cell(0, InventoryColumn::decision), "Needs review");
 }
 
+TEST_F(InventoryViewTest, WhileAnAcceptOfManyDocumentsIsSavedTheDecisionsWait)
+{
+    for (std::size_t i = 0; i <= InventoryViewModel::kDecisionsPerSlice; ++i)
+        add({.path = QStringLiteral("%1.pdf").arg(i), .title = "T", .needsReview = true});
+    open();
+    child<QPushButton>("selectAll")->click();
+    auto* accept = child<QPushButton>("accept");
+    ASSERT_TRUE(accept->isEnabled());
+
+    accept->click();
+    EXPECT_FALSE(accept->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("dismiss")->isEnabled());
+    QMenu* menu = openMenuAt(rowCentre(0));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(item(*menu, "Accept")->isEnabled());
+    closeMenu(menu);
+
+    for (int turn = 0; turn < 5000 && view->model().isDeciding(); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(view->model().isDeciding());
+    EXPECT_TRUE(accept->isEnabled()) << "the selection is kept";
+    EXPECT_EQ(cell(0, InventoryColumn::decision), "Accepted");
+}
+
 TEST_F(InventoryViewTest, HeaderActionsCarryTheirHelpAndSheetsNotProvidedStayClosed)
 {
     add({.path = "a.pdf", .title = "A", .reviewedByUser = true});

@@ -25,6 +25,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <qcoro/qcorotimer.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 namespace quillbrae {
@@ -33,6 +37,7 @@ namespace {
 constexpr int kWidth = 480;
 constexpr int kPadding = 20;
 constexpr int kSpacing = 14;
+constexpr std::size_t kDocumentsPerTurn = 1000;
 
 // A label of one line, cut short rather than wrapped.
 QLabel* lineLabel(const QFont& font, Tone tone, QWidget* parent)
@@ -236,13 +241,27 @@ QCoro::Task<> ConsolidateSheet::loadSummary(QPointer<ConsolidateSheet> sheet)
     }
     sheet->refresh();
 
+    // The documents are read and copied a slice per turn of the event loop, after the sheet has
+    // shown: with thousands of them, the copying alone would hold up the window.
     ConsolidatePlanSummary counted;
     std::vector<ConsolidationItem> items;
-    for (const auto& document : sheet->batch_->documents()) {
-        if (document->isAccepted())
-            items.push_back(ConsolidationCoordinator::consolidationItem(*document));
-        else if (!document->excludedFromLibrary())
-            ++counted.needsReviewCount;
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!sheet)
+        co_return;
+    const auto documents = sheet->batch_->documents();
+    for (std::size_t begin = 0; begin < documents.size(); begin += kDocumentsPerTurn) {
+        if (begin > 0) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!sheet)
+                co_return;
+        }
+        for (std::size_t index = begin; index < std::min(documents.size(), begin + kDocumentsPerTurn); ++index) {
+            const DocumentEntity& document = *documents[index];
+            if (document.isAccepted())
+                items.push_back(ConsolidationCoordinator::consolidationItem(document));
+            else if (!document.excludedFromLibrary())
+                ++counted.needsReviewCount;
+        }
     }
     struct Preview {
         bool destinationExists = false;

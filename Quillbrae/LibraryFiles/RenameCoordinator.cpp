@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <qcoro/qcorotimer.h>
+
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -43,6 +45,30 @@ void setRelativePath(const DocumentsByID& documents, const UUID& id, const std::
 {
     if (const auto found = documents.find(id); found != documents.end())
         found->second->setRelativePath(QString::fromStdString(path));
+}
+
+// Where each moved file lies now, by the document it belongs to.
+using NewPaths = std::vector<std::pair<UUID, std::string>>;
+
+// Saves the documents' new paths a slice per turn of the event loop, so that thousands of them
+// never hold up the window. The journal goes with the last slice: until then the stored one still
+// lists every rename of the run, as it does while files move. A failed save throws
+// ObjectStoreError; the slices before it stay saved.
+QCoro::Task<> saveNewPaths(DocumentsByID documents, NewPaths paths, std::shared_ptr<BatchEntity> batch,
+                           QByteArray journal, StoreContext& context)
+{
+    for (std::size_t begin = 0;; begin += RenameCoordinator::kPathsPerSave) {
+        const std::size_t end = std::min(paths.size(), begin + RenameCoordinator::kPathsPerSave);
+        for (std::size_t index = begin; index < end; ++index)
+            setRelativePath(documents, paths[index].first, paths[index].second);
+        if (end == paths.size()) {
+            batch->setRenameJournalData(journal);
+            context.save();
+            co_return;
+        }
+        context.save();
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    }
 }
 
 // Adds a run's entries to those still undoable. A file renamed again continues its own entry, so
@@ -452,7 +478,7 @@ QCoro::Task<std::vector<RenameResult>> RenameCoordinator::renameInPlace(std::sha
     const FolderAccess access(locations);
     const Documents all = batch->documents();
     auto input = std::make_shared<const PlanInput>(planInput(all, scanRoots(locations), namingTemplate));
-    const DocumentsByID documents = documentsByID(all);
+    DocumentsByID documents = documentsByID(all);
     const QByteArray storedJournal = batch->renameJournalData();
     const auto now = std::chrono::system_clock::now();
 
@@ -479,12 +505,14 @@ QCoro::Task<std::vector<RenameResult>> RenameCoordinator::renameInPlace(std::sha
     auto moving = offMainThread(std::move(moveFiles));
     Moved moved = co_await moving;
 
+    NewPaths paths;
     for (const RenameResult& result : moved.results) {
         if (result.outcome.kind == RenameResult::Outcome::Kind::renamed)
-            setRelativePath(documents, result.itemID, result.newRelativePath);
+            paths.emplace_back(result.itemID, result.newRelativePath);
     }
-    batch->setRenameJournalData(moved.journal.value_or(storedJournal));
-    context.save();
+    auto saving =
+        saveNewPaths(std::move(documents), std::move(paths), batch, moved.journal.value_or(storedJournal), context);
+    co_await saving;
     co_return std::move(moved.results);
 }
 
@@ -539,7 +567,7 @@ RenameCoordinator::undoLastRename(std::shared_ptr<BatchEntity> batch, StoreConte
     const QByteArray storedJournal = batch->renameJournalData();
     if (storedJournal.isEmpty())
         co_return {};
-    const DocumentsByID documents = documentsByID(batch->documents());
+    DocumentsByID documents = documentsByID(batch->documents());
 
     auto reverse = [this, roots = scanRoots(locations), storedJournal, control] {
         const std::scoped_lock working(fileWork_);
@@ -548,14 +576,13 @@ RenameCoordinator::undoLastRename(std::shared_ptr<BatchEntity> batch, StoreConte
     auto reversing = offMainThread(std::move(reverse));
     Undone undone = co_await reversing;
 
-    for (const auto& [id, path] : undone.neverMoved)
-        setRelativePath(documents, id, path);
+    NewPaths paths(undone.neverMoved.begin(), undone.neverMoved.end());
     for (const RenameResult& result : undone.results) {
         if (result.outcome.kind == RenameResult::Outcome::Kind::renamed)
-            setRelativePath(documents, result.itemID, result.newRelativePath);
+            paths.emplace_back(result.itemID, result.newRelativePath);
     }
-    batch->setRenameJournalData(undone.journal);
-    context.save();
+    auto saving = saveNewPaths(std::move(documents), std::move(paths), batch, undone.journal, context);
+    co_await saving;
     co_return std::move(undone.results);
 }
 

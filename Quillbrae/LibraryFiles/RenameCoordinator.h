@@ -103,6 +103,9 @@ QString renameFailureText(const std::string& reason);
 // of each file that moved. An undo therefore treats an entry whose file still lies under its old
 // name, with nothing under its new one, as never carried out: nothing to move, and the entry goes.
 //
+// Once the files have moved, the documents' new paths are saved a slice at a time, the journal
+// with the last slice: a process killed in between leaves the journal as it was while files moved.
+//
 // The record holds every rename not yet undone: a run adds its renames to the entries an earlier
 // run or a partial undo left, so none of them stops being undoable.
 class RenameCoordinator {
@@ -132,6 +135,10 @@ public:
     // renameInPlace, and RenameError (unreadableUndoRecord) for a journal that cannot be read.
     QCoro::Task<std::vector<RenameResult>> undoLastRename(std::shared_ptr<BatchEntity> batch, StoreContext& context,
                                                           RenameRunControl control = {});
+
+    // The most new paths of documents one save of a run or an undo writes; the rest wait for the
+    // next turn of the event loop.
+    static constexpr std::size_t kPathsPerSave = 500;
 
 private:
     // Per root index, the non-empty plan of the accepted documents under it, ascending by index.

@@ -4,7 +4,9 @@
 #include "Foundation/DocumentEntity.h"
 #include "Foundation/SourceBookmarkArchive.h"
 #include "Foundation/StoredEntityUUID.h"
+#include "Store/ObjectStore.h"
 #include "Store/ObjectStoreError.h"
+#include "Store/StoreChangeNotifier.h"
 
 #include "QStringPrinting.h"
 #include "RenameTesting.h"
@@ -449,6 +451,39 @@ TEST_F(RenameCoordinatorTest, ASaveThatFailsAfterTheMovesStillLeavesTheUndoRecor
     EXPECT_EQ(fixture.filesOf(0), (FileTree{{"a.pdf", "a.pdf"}, {"b.pdf", "b.pdf"}}));
     for (const auto& document : stored->documents())
         EXPECT_TRUE(document->relativePath() == "a.pdf" || document->relativePath() == "b.pdf");
+}
+
+TEST_F(RenameCoordinatorTest, ManyNewPathsAreSavedASliceAtATimeWithTheJournalInTheLastSlice)
+{
+    fixture.addRoot("papers");
+    const std::size_t count = RenameCoordinator::kPathsPerSave + 1;
+    for (std::size_t i = 0; i < count; ++i)
+        fixture.addFile(0, "scan " + std::to_string(i) + ".pdf",
+                        {QStringLiteral("Paper %1").arg(i), QStringLiteral("Smith"), QStringLiteral("2021")});
+    fixture.context().save();
+    // Each save of documents, and the entries of the journal stored when it was made.
+    using Saved = std::pair<std::size_t, std::size_t>;
+    std::vector<Saved> saves;
+    QObject::connect(&fixture.app().store().changeNotifier(), &StoreChangeNotifier::rowsChanged,
+                     [&](const SavedRowChanges& changes) {
+                         if (changes.entityTypeName != "DocumentEntity")
+                             return;
+                         const auto journal = storedBatch(*fixture.app().freshContext())->renameJournal();
+                         saves.emplace_back(changes.changed.size(), journal ? journal->entries.size() : 0);
+                     });
+
+    testing::waitForTask(coordinator.renameInPlace(fixture.batchPointer(), kTemplate, fixture.context()));
+    EXPECT_EQ(saves, (std::vector<Saved>{{count - 1, count}, {1, count}}));
+    EXPECT_EQ(fixture.filesOf(0).size(), count);
+    for (const auto& document : storedBatch(*fixture.app().freshContext())->documents())
+        EXPECT_TRUE(document->relativePath().startsWith("Smith – Paper ")) << document->relativePath().toStdString();
+
+    saves.clear();
+    testing::waitForTask(coordinator.undoLastRename(fixture.batchPointer(), fixture.context()));
+    EXPECT_EQ(saves, (std::vector<Saved>{{count - 1, count}, {1, 0}}))
+        << "the journal still lists every rename until the last slice";
+    for (const auto& document : storedBatch(*fixture.app().freshContext())->documents())
+        EXPECT_TRUE(document->relativePath().startsWith("scan ")) << document->relativePath().toStdString();
 }
 
 TEST_F(RenameCoordinatorTest, ASaveThatFailsBeforeTheMovesMovesNothing)
