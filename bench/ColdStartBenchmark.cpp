@@ -42,8 +42,8 @@ public:
     {
         for (const char* folder : {"config", "data", "cache", "runtime"})
             QDir(folder_.path()).mkpath(folder);
-        QFile::setPermissions(folder_.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                               | QFileDevice::ExeOwner);
+        QFile::setPermissions(folder_.filePath("runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         if (profile == Profile::tenThousandDocuments) {
             QDir(folder_.filePath("data")).mkpath("Quillbrae");
             ObjectStore store(folder_.filePath("data/Quillbrae/Quillbrae.sqlite"), sharedSchema());
@@ -82,8 +82,7 @@ private:
     QTemporaryDir folder_;
 };
 
-bench::RunTime timeStart(const char* program, Profile profile, Window window,
-                         std::unique_ptr<ProfileFolder>& reused)
+bench::RunTime timeStart(const char* program, Profile profile, Window window, std::unique_ptr<ProfileFolder>& reused)
 {
     // An empty profile is a first start each time; the app fills it as it starts.
     std::unique_ptr<ProfileFolder> fresh;
