@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -49,11 +50,22 @@ private:
     int descriptor_;
 };
 
-// Starts the program with standard error discarded and standard output discarded or, with
-// `output`, collected there; waits for it. The CPU time is the child's as wait4 reports it, which
-// includes the children it waited for itself.
-RunTime spawnAndWait(const std::vector<std::string>& arguments, std::string* output)
+// How one run is started and when its time stops.
+struct SpawnOptions {
+    // Collects standard output, else it is discarded.
+    std::string* output = nullptr;
+    // The whole environment of the program ("NAME=value"), else this process's.
+    const std::vector<std::string>* environment = nullptr;
+    // The wall time stops when standard output (collected) holds this line, else when the program
+    // ends; the program is waited for either way.
+    std::string stopLine;
+};
+
+// Starts the program with standard error discarded; waits for it. The CPU time is the child's as
+// wait4 reports it, which includes the children it waited for itself.
+RunTime spawnAndWait(const std::vector<std::string>& arguments, const SpawnOptions& options)
 {
+    std::string* output = options.output;
     if (arguments.empty())
         throw std::invalid_argument("no program to run");
     std::vector<char*> argv;
@@ -75,9 +87,18 @@ RunTime spawnAndWait(const std::vector<std::string>& arguments, std::string* out
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
+    std::vector<char*> environment;
+    if (options.environment) {
+        for (const std::string& entry : *options.environment)
+            environment.push_back(const_cast<char*>(entry.c_str()));
+        environment.push_back(nullptr);
+    }
+
     pid_t pid = 0;
     const auto start = std::chrono::steady_clock::now();
-    const int spawned = ::posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    std::optional<std::chrono::steady_clock::time_point> lineSeen;
+    const int spawned = ::posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(),
+                                       options.environment ? environment.data() : environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         throw std::runtime_error("cannot start " + arguments.front());
@@ -92,6 +113,9 @@ RunTime spawnAndWait(const std::vector<std::string>& arguments, std::string* out
             if (got <= 0)
                 break;
             output->append(buffer, static_cast<std::size_t>(got));
+            if (!lineSeen && !options.stopLine.empty()
+                && ("\n" + *output).find("\n" + options.stopLine + "\n") != std::string::npos)
+                lineSeen = std::chrono::steady_clock::now();
         }
     }
 
@@ -101,9 +125,11 @@ RunTime spawnAndWait(const std::vector<std::string>& arguments, std::string* out
         if (errno != EINTR)
             throw std::runtime_error("cannot wait for " + arguments.front());
     }
-    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double> wall = lineSeen.value_or(std::chrono::steady_clock::now()) - start;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error(arguments.front() + " failed");
+    if (!options.stopLine.empty() && !lineSeen)
+        throw std::runtime_error(arguments.front() + " never wrote \"" + options.stopLine + '"');
     return {wall.count(), seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
@@ -129,12 +155,19 @@ double processCPUSeconds()
 
 RunTime timeProgram(const std::vector<std::string>& arguments)
 {
-    return spawnAndWait(arguments, nullptr);
+    return spawnAndWait(arguments, {});
+}
+
+RunTime timeProgramUntilLine(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                             const std::string& line)
+{
+    std::string output;
+    return spawnAndWait(arguments, {.output = &output, .environment = &environment, .stopLine = line});
 }
 
 RunTime timeShellCommand(const std::string& commandLine)
 {
-    return spawnAndWait({"/bin/sh", "-c", commandLine}, nullptr);
+    return spawnAndWait({"/bin/sh", "-c", commandLine}, {});
 }
 
 RunTime timeFirstCallInFreshProcess(const std::string& task, const std::vector<std::string>& arguments)
@@ -142,7 +175,7 @@ RunTime timeFirstCallInFreshProcess(const std::string& task, const std::vector<s
     std::vector<std::string> command{std::filesystem::read_symlink("/proc/self/exe").string(), kTaskSwitch, task};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::string output;
-    spawnAndWait(command, &output);
+    spawnAndWait(command, {.output = &output});
 
     const std::size_t line = output.rfind(kTimingPrefix);
     RunTime time;

@@ -63,6 +63,12 @@ RunTime timeCall(Function&& function)
 // exit with status 0.
 RunTime timeProgram(const std::vector<std::string>& arguments);
 
+// One run of a program as timeProgram runs it, with exactly this environment ("NAME=value"
+// entries), timed from its start until it writes the line on its standard output; the CPU time is
+// that of the whole run. Throws like timeProgram, and when the program ends without the line.
+RunTime timeProgramUntilLine(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                             const std::string& line);
+
 // One run of a command line through /bin/sh, for pipelines (find | xargs ...). Throws like
 // timeProgram.
 RunTime timeShellCommand(const std::string& commandLine);

@@ -5,9 +5,9 @@
 // process, once as the whole process, its start and the loading of its libraries included.
 #include "App/SharedSchema.h"
 #include "CommandTiming.h"
-#include "Foundation/BatchEntity.h"
 #include "Foundation/DocumentEntity.h"
 #include "Foundation/LiveStoreQuery.h"
+#include "ScannedBatch.h"
 #include "Store/EntityTable.h"
 #include "Store/ObjectStore.h"
 #include "Store/StoreContext.h"
@@ -30,33 +30,8 @@ namespace bench = quillbrae::bench;
 constexpr char kReopenTask[] = "reopen-and-list";
 constexpr int kPairs = 9;
 
-constexpr int kDocumentCount = 10'000;
-
-// One scanned batch as the scan leaves it: every document extracted, one in four without a title
-// and so with its sample text kept.
-void insertScannedBatch(StoreContext& context)
-{
-    auto batch = std::make_shared<BatchEntity>("Benchmark", QByteArray(600, 'b'), QByteArray(300, 'd'));
-    context.insert(batch);
-    const QString sample(4000, 's');
-    for (int i = 0; i < kDocumentCount; ++i) {
-        const QString number = QString::number(i);
-        auto document =
-            std::make_shared<DocumentEntity>("folder " + QString::number(i % 40) + "/paper " + number + ".pdf",
-                                             "com.adobe.pdf", "pdf", 250'000 + i, QString(64, 'a'), i % 3);
-        document->setBatch(batch);
-        document->setExtractionState(DocumentExtractionState::extracted);
-        if (i % 4 == 0) {
-            document->setSampleText(sample);
-        } else {
-            document->setExtractedTitle("A study of benchmark number " + number);
-            document->setExtractedAuthor("Doe, Jane; Roe, Richard");
-            document->setExtractedYear("2021");
-            document->setExtractedDOI("10.1000/bench." + number);
-        }
-        context.insert(document);
-    }
-}
+constexpr int kDocumentCount = bench::kScannedBatchDocumentCount;
+using bench::insertScannedBatch;
 
 void BM_SaveTenThousandDocumentsInOneSave(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 #include "App/QuillbraeApp.h"
 
+#include "App/FirstWindowReport.h"
 #include "App/SharedStoreOpening.h"
 #include "App/StartupSwitches.h"
 #include "App/TerminationSignals.h"
@@ -188,6 +189,9 @@ MainWindow* QuillbraeApp::openMainWindow()
     connect(window, &MainWindow::settingsRequested, this, &QuillbraeApp::openSettingsWindow);
     connect(window, &MainWindow::quitRequested, this, &QuillbraeApp::quit);
     mainWindows_.removeAll(nullptr);
+    // The window a start opens is the one whose appearance ends the start.
+    if (mainWindows_.isEmpty())
+        reportFirstWindowShown(*window);
     mainWindows_.append(window);
     window->show();
     return window;
