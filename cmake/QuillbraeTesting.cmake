@@ -19,7 +19,9 @@ function(quillbrae_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   # A test program's own code is compiled far more often than it runs long: -Og builds it in about
   # half the time of -O2 and keeps it debuggable. The code under test keeps the tree's optimisation.
-  target_compile_options(${name} PRIVATE -Og)
+  # At -Og g++ 12 takes std::stop_source's moved-from state for uninitialised, a known false alarm
+  # of that level, so the warning is left to the -O2 code.
+  target_compile_options(${name} PRIVATE -Og -Wno-maybe-uninitialized)
   # tests-<label> builds every program with a test of that label, so a tree that runs only some
   # labels builds only what it runs.
   foreach(label IN LISTS ARG_LABELS)
