@@ -514,8 +514,9 @@ TEST_F(StoreContextTest, FailingAnyOneCallOfThePayloadFilesLosesNothing)
             const QByteArray bytes = file.readAll();
             EXPECT_TRUE(bytes == before || (saved && bytes == value)) << name.toStdString();
         }
-        if (!saved)
+        if (!saved) {
             EXPECT_EQ(files.size(), 1);
+        }
 
         EXPECT_EQ(storedValue(), saved ? value : before);
         EXPECT_EQ(payloadFiles().size(), 1);

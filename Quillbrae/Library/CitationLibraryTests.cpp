@@ -61,8 +61,9 @@ protected:
         view = std::make_unique<CitationLibraryView>(mode, std::move(environment));
         view->resize(900, 600);
         view->show();
-        if (waits)
+        if (waits) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        }
         return *view;
     }
 
