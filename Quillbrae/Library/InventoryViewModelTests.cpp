@@ -585,6 +585,7 @@ TEST_F(InventoryViewModelTest, ADecisionOnManyDocumentsIsSavedASliceAtATimeAndBl
     for (std::size_t i = 0; i < count; ++i)
         documents.push_back(add({.path = QStringLiteral("%1.pdf").arg(i), .title = "T", .needsReview = true}));
     InventoryViewModel& screen = open();
+    ASSERT_TRUE(turnUntil([&] { return !screen.isLoading(); })) << "a batch this large is read in slices";
     int changes = 0;
     QObject::connect(&screen, &InventoryViewModel::changed, [&] { ++changes; });
     std::vector<std::size_t> savedSlices;
