@@ -6,10 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <elf.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace quillbrae {
 namespace {
@@ -39,6 +46,47 @@ TEST(LocalAnalysisService, ClosesTheConnectionWithoutAnsweringAParentThatIsNotIt
     EXPECT_EQ(WEXITSTATUS(status), kExitRefusedPeer);
     close(ends[0]);
 }
+
+#ifdef QUILLBRAE_SERVICE_LINKED_STATICALLY
+// The shared libraries an executable names, from its dynamic section.
+std::vector<std::string> neededLibraries(const char* path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::string image{std::istreambuf_iterator<char>(file), {}};
+    Elf64_Ehdr header;
+    std::memcpy(&header, image.data(), sizeof header);
+    const auto section = [&](std::size_t index) {
+        Elf64_Shdr entry;
+        std::memcpy(&entry, image.data() + header.e_shoff + index * header.e_shentsize, sizeof entry);
+        return entry;
+    };
+    std::vector<std::string> needed;
+    for (std::size_t index = 0; index < header.e_shnum; ++index) {
+        const Elf64_Shdr dynamic = section(index);
+        if (dynamic.sh_type != SHT_DYNAMIC)
+            continue;
+        const Elf64_Shdr names = section(dynamic.sh_link);
+        for (std::size_t offset = 0; offset + sizeof(Elf64_Dyn) <= dynamic.sh_size; offset += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn entry;
+            std::memcpy(&entry, image.data() + dynamic.sh_offset + offset, sizeof entry);
+            if (entry.d_tag == DT_NEEDED)
+                needed.emplace_back(image.data() + names.sh_offset + entry.d_un.d_val);
+        }
+    }
+    return needed;
+}
+
+// The app starts the service for every call, so whatever it loads is paid per call: it is linked
+// to need the C library alone.
+TEST(LocalAnalysisService, NeedsNoSharedLibraryButTheCLibrary)
+{
+    const std::vector<std::string> needed = neededLibraries(QUILLBRAE_SERVICE_EXECUTABLE);
+    ASSERT_FALSE(needed.empty()) << "no dynamic section read";
+    for (const std::string& library : needed) {
+        EXPECT_TRUE(library == "libc.so.6" || library == "libm.so.6" || library.starts_with("ld-linux")) << library;
+    }
+}
+#endif
 
 } // namespace
 } // namespace quillbrae
