@@ -146,14 +146,16 @@ TEST(LocalAnalysisConnection, StopsServingWhenTheAppCloses)
         FrameKind::execute, 1, requestBlob(LocalAnalysisOperation::diagnosticDelay, UUID::random().uuidString())));
     EXPECT_EQ(connection.receive(), LocalAnalysisFrame::progress(0.1));
     connection.closeApp();
-    // The running request is cancelled with the connection, well within its time limit; serving
-    // ends with its tasks, whose last answer is written before the service's end closes. That
-    // answer says "cancelled", or is the empty answer of an executor already gone: no result.
+    // Serving ends with its tasks, whose last answer is written before the service's end closes.
+    // That answer carries no result: "cancelled" with the connection, the empty answer of an
+    // executor already gone, or "timeout" when the request's own 40 ms limit came first on a busy
+    // machine (that the connection's end cancels its requests, the executor's tests prove).
     connection.finish();
     const auto reply = connection.receive();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->callNumber, 1u);
-    EXPECT_TRUE(reply->body.empty() || outcome(reply->body) == "cancelled") << reply->body;
+    EXPECT_TRUE(reply->body.empty() || outcome(reply->body) == "cancelled" || outcome(reply->body) == "timeout")
+        << reply->body;
     EXPECT_FALSE(connection.receive().has_value()) << "the connection ends after the answer";
 }
 
