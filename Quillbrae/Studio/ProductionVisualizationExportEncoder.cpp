@@ -119,23 +119,21 @@ public:
         double ascent = 0;
     };
 
+    // The font a text is drawn in follows from the text itself, so the text alone names its glyphs.
     const Shaped& of(const std::string& text, const QFont& font)
     {
-        // Two sizes only, told apart by the font's own size.
-        auto& shaped = font.pixelSize() == ChartTypography::kTextSize ? text_ : longText_;
-        const auto found = shaped.find(text);
-        if (found != shaped.end())
+        const auto found = shaped_.find(text);
+        if (found != shaped_.end())
             return found->second;
         QTextLayout layout(QString::fromStdString(text), font);
         layout.beginLayout();
         QTextLine line = layout.createLine();
         layout.endLayout();
-        return shaped.emplace(text, Shaped{layout.glyphRuns(), line.isValid() ? line.ascent() : 0}).first->second;
+        return shaped_.emplace(text, Shaped{layout.glyphRuns(), line.isValid() ? line.ascent() : 0}).first->second;
     }
 
 private:
-    std::unordered_map<std::string, Shaped> text_;
-    std::unordered_map<std::string, Shaped> longText_;
+    std::unordered_map<std::string, Shaped> shaped_;
 };
 
 // The left end of the text's baseline at (x, y); no alignment, wrapping or clipping.
