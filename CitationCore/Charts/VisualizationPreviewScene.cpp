@@ -377,9 +377,8 @@ private:
         if ((barsBox_ && barsBox_->touches(box)) || (!texts_.empty() && &*texts_.front().mark.style != &*text.style)
             || !joinsColumn(text.x))
             return false;
-        const auto same = std::ranges::find_if(texts_, [&](const Text& taken) {
-            return taken.mark.value == text.value && taken.mark.y == text.y;
-        });
+        const auto same = std::ranges::find_if(
+            texts_, [&](const Text& taken) { return taken.mark.value == text.value && taken.mark.y == text.y; });
         if (same == texts_.end()) {
             texts_.push_back({std::move(text), 1, 1, textsTaken_});
         } else {

@@ -86,7 +86,7 @@ VisualizationRendererPayload chartOfPapers(const DenseChart& chart, int rowCount
     return {std::move(specification), std::move(rows)};
 }
 
-class DensePreviewTest : public ::testing::TestWithParam<DenseChart> {};
+class DensePreviewTest : public ::testing::TestWithParam<DenseChart> { };
 
 // 40,000 rows, far more marks than pixels: the preview paints a fraction of them and looks as every
 // mark painted, but for a softened edge here and there.
