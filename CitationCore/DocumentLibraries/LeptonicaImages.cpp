@@ -97,7 +97,8 @@ std::optional<std::uint64_t> DocumentLibraryModule::averageImageHash(int descrip
     if (!grey)
         return std::nullopt;
     const OwnedPix small{pixScaleToSize(grey.get(), side, side)};
-    if (!small || pixGetWidth(small.get()) != side || pixGetHeight(small.get()) != side || pixGetDepth(small.get()) != 8)
+    if (!small || pixGetWidth(small.get()) != side || pixGetHeight(small.get()) != side
+        || pixGetDepth(small.get()) != 8)
         return std::nullopt;
 
     unsigned values[side * side];

@@ -52,7 +52,8 @@ public:
     std::map<std::string, std::string> attributes() const override
     {
         std::map<std::string, std::string> attributes;
-        for (const auto& [infoKey, key] : {std::pair{"Title", "title"}, {"Author", "author"}, {"Keywords", "keywords"}}) {
+        for (const auto& [infoKey, key] :
+             {std::pair{"Title", "title"}, {"Author", "author"}, {"Keywords", "keywords"}}) {
             std::string value = utf8(document_->info_key(infoKey));
             if (!value.empty())
                 attributes.emplace(key, std::move(value));
@@ -122,7 +123,8 @@ public:
         if (pixels > static_cast<double>(maximumPixels))
             dotsPerInch *= std::sqrt(static_cast<double>(maximumPixels) / pixels);
         // Below one pixel per side there is nothing to recognise.
-        if (std::trunc(bounds.width() * dotsPerInch / points) < 1 || std::trunc(bounds.height() * dotsPerInch / points) < 1)
+        if (std::trunc(bounds.width() * dotsPerInch / points) < 1
+            || std::trunc(bounds.height() * dotsPerInch / points) < 1)
             return nullptr;
 
         poppler::page_renderer renderer;
