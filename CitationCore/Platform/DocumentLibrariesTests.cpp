@@ -36,7 +36,8 @@ TEST(DocumentLibraries, AModuleBesideTheProgramThatCannotBeLoadedIsReportedWithI
             FAIL() << "the broken module was not reported";
         } catch (const DocumentLibraryModuleError& error) {
             EXPECT_EQ(error.kind(), DocumentLibraryModuleError::Kind::unavailable);
-            const fs::path module = self.parent_path().parent_path() / "libexec/quillbrae/QuillbraeDocumentLibraries.so";
+            const fs::path module =
+                self.parent_path().parent_path() / "libexec/quillbrae/QuillbraeDocumentLibraries.so";
             EXPECT_NE(error.explanation().find(module.string()), std::string::npos) << error.explanation();
         }
         return;
