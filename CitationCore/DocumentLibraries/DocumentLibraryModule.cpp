@@ -19,8 +19,8 @@ DocumentLibraryModule::DocumentLibraryModule()
 
 } // namespace quillbrae
 
-const quillbrae::DocumentLibraries& quillbraeDocumentLibraries()
+const quillbrae::DocumentLibraries* quillbraeDocumentLibraries()
 {
     static const quillbrae::DocumentLibraryModule libraries;
-    return libraries;
+    return &libraries;
 }

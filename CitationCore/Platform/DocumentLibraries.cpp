@@ -70,11 +70,11 @@ void* openModule()
 const DocumentLibraries& load()
 {
     void* const module = openModule();
-    using Entry = const DocumentLibraries& (*)();
+    using Entry = decltype(&quillbraeDocumentLibraries);
     const auto entry = reinterpret_cast<Entry>(::dlsym(module, "quillbraeDocumentLibraries"));
     if (!entry)
         unavailable(loaderError());
-    return entry();
+    return *entry();
 }
 
 } // namespace

@@ -115,4 +115,4 @@ public:
 } // namespace quillbrae
 
 // The one function the module exports.
-extern "C" [[gnu::visibility("default")]] const quillbrae::DocumentLibraries& quillbraeDocumentLibraries();
+extern "C" [[gnu::visibility("default")]] const quillbrae::DocumentLibraries* quillbraeDocumentLibraries();
