@@ -110,13 +110,18 @@ std::vector<std::shared_ptr<DatasetVersionEntity>> ResearchDataWorkbenchModel::a
     return versions;
 }
 
-std::map<QUuid, std::shared_ptr<AnalysisRunEntity>> ResearchDataWorkbenchModel::latestProfileRuns() const
+QHash<QUuid, std::shared_ptr<AnalysisRunEntity>> ResearchDataWorkbenchModel::latestProfileRuns() const
 {
-    std::map<QUuid, std::shared_ptr<AnalysisRunEntity>> latest;
+    // Hashed rather than ordered: the list asks for it after every stored change of a run, and
+    // ordering ten thousand ids costs more than the rest of the refresh.
+    QHash<QUuid, std::shared_ptr<AnalysisRunEntity>> latest;
     // Newest first: the first run seen of a version is its latest.
     for (const auto& run : allRuns_.objects()) {
-        if (run->operation() == AnalysisOperation::profile && run->datasetVersion())
-            latest.emplace(run->datasetVersion()->id(), run);
+        if (run->operation() != AnalysisOperation::profile || !run->datasetVersion())
+            continue;
+        const QUuid versionID = run->datasetVersion()->id();
+        if (!latest.contains(versionID))
+            latest.insert(versionID, run);
     }
     return latest;
 }

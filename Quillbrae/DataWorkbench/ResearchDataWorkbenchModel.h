@@ -20,12 +20,12 @@
 
 #include "Platform/UUID.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUuid>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -94,7 +94,7 @@ public:
     // Every analysis run of the store, of any project and operation, newest first.
     const std::vector<std::shared_ptr<AnalysisRunEntity>>& allRuns() const { return allRuns_.objects(); }
     // The newest profile run of each version that has one, by the version's id.
-    std::map<QUuid, std::shared_ptr<AnalysisRunEntity>> latestProfileRuns() const;
+    QHash<QUuid, std::shared_ptr<AnalysisRunEntity>> latestProfileRuns() const;
 
     // The study side: extraction, discovery, the evidence pages chosen and the Evidence Digest. The
     // project's one controller, which outlives the workbench; the model synthesis panel observes it too.
