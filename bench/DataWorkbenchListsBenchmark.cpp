@@ -1,7 +1,7 @@
 // The data workbench of a project with ten thousand of each of its listed things: accepted dataset
 // versions, each with a profile run, saved visualizations and comparisons. What showing the
 // workbench costs the main thread, and what one stored change costs it afterwards (a profile's
-// progress, a new version), from the save through the lists' models to the laid-out views. The
+// progress, a chart's new title), from the save through the lists' models to the laid-out views. The
 // lists are item models: a view draws only the rows in sight.
 
 #include "DataWorkbench/AcceptedVersionsModel.h"
@@ -163,6 +163,26 @@ void BM_AProfilesProgressReachesTheLists(benchmark::State& state)
     data.store.context().save();
 }
 BENCHMARK(BM_AProfilesProgressReachesTheLists)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// A saved chart renamed elsewhere: the charts are read again and the saved visualizations list
+// finds each one's version and whether it is still bound to that version's content.
+void BM_AChartsRenameReachesTheLists(benchmark::State& state)
+{
+    const auto view = shownWorkbench();
+    countRows(state, *view);
+    const std::shared_ptr<VisualizationSpecEntity> chart = view->savedModel().visualization(0);
+    const QString title = chart->title();
+    int renames = 0;
+    for (auto _ : state) {
+        chart->setTitle(title + QString::number(++renames % 2));
+        stored().store.context().save();
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    chart->setTitle(title);
+    stored().store.context().save();
+}
+BENCHMARK(BM_AChartsRenameReachesTheLists)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // What the lists wait for after each save of a run: the store's read of every run, as the
 // workbench's live query makes it. The part of the benchmark above that is the store's.

@@ -484,14 +484,20 @@ void ResearchDataWorkbenchModel::studioClosed()
 std::shared_ptr<DatasetVersionEntity>
 ResearchDataWorkbenchModel::boundVersion(const VisualizationSpecEntity& visualization) const
 {
-    std::optional<UUID> versionID;
+    std::optional<VisualizationSpec> specification;
     try {
-        versionID = decodedSpecification(visualization).datasetVersionID;
+        specification = decodedSpecification(visualization);
     } catch (const std::exception&) {
         // A specification that cannot be read binds to nothing, and such a chart is not listed.
         return nullptr;
     }
-    const auto found = versionsByID_.find(*versionID);
+    return boundVersion(*specification);
+}
+
+std::shared_ptr<DatasetVersionEntity>
+ResearchDataWorkbenchModel::boundVersion(const VisualizationSpec& specification) const
+{
+    const auto found = versionsByID_.find(specification.datasetVersionID);
     return found == versionsByID_.end() ? nullptr : found->second;
 }
 

@@ -19,6 +19,7 @@
 #include "Study/StudyWorkflowController.h"
 
 #include "Platform/UUID.h"
+#include "Visualization/VisualizationSpec.h"
 
 #include <QHash>
 #include <QObject>
@@ -180,6 +181,8 @@ public:
     // The version the saved visualization's specification names, found among all versions of the
     // store; none when the specification cannot be decoded or the version is gone.
     std::shared_ptr<DatasetVersionEntity> boundVersion(const VisualizationSpecEntity& visualization) const;
+    // The version a decoded specification names; none when it is gone.
+    std::shared_ptr<DatasetVersionEntity> boundVersion(const VisualizationSpec& specification) const;
     // Stores a copy of the saved visualization titled as it is with " copy" after it, bound to the
     // same version. A failure is shown in the message.
     void duplicateVisualization(const std::shared_ptr<VisualizationSpecEntity>& visualization);
