@@ -61,9 +61,7 @@ QVariant SynthesisHistoryModel::data(const QModelIndex& index, int role) const
     const Entry& entry = entries_[std::size_t(index.row())];
     const SynthesisRunEntity& run = *entry.run;
     // Made only for the roles that show it: a view measuring every row asks for the others.
-    const auto reason = [&] {
-        return entry.reviewReason ? std::optional(tr("Needs review: %1").arg(*entry.reviewReason)) : std::nullopt;
-    };
+    const auto reason = [&] { return tr("Needs review: %1").arg(*entry.reviewReason); };
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
@@ -75,7 +73,7 @@ QVariant SynthesisHistoryModel::data(const QModelIndex& index, int role) const
     case detailsRole:
         return details(run);
     case reviewReasonRole:
-        return entry.reviewReason ? QVariant(*reason()) : QVariant();
+        return entry.reviewReason ? QVariant(reason()) : QVariant();
     case errorRole:
         return run.errorMessage() ? QVariant(*run.errorMessage()) : QVariant();
     case runIDRole:
@@ -83,7 +81,7 @@ QVariant SynthesisHistoryModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole: {
         QStringList lines{run.question(), capitalizedWords(run.status()), details(run)};
         if (entry.reviewReason)
-            lines << *reason();
+            lines << reason();
         if (run.errorMessage())
             lines << *run.errorMessage();
         return lines.join(QStringLiteral(", "));
