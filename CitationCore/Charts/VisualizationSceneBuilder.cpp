@@ -178,8 +178,9 @@ VisualizationScenePoint nodePosition(std::size_t place, std::size_t count)
 
 class SceneBuilder {
 public:
-    SceneBuilder(const VisualizationRendererPayload& payload, const VisualizationRenderAppearance& appearance)
-        : spec_(payload.specification()), dataset_(payload.dataset()), appearance_(appearance)
+    SceneBuilder(const VisualizationRendererPayload& payload, const VisualizationRenderAppearance& appearance,
+                 VisualizationSceneMarkSink& marks)
+        : spec_(payload.specification()), dataset_(payload.dataset()), appearance_(appearance), marks_(marks)
     {
     }
 
@@ -199,9 +200,9 @@ public:
         for (std::size_t index = 0; index < period; ++index)
             seriesStyles_.push_back(seriesStyle(index, colours_, appearance_, 1));
 
-        marks_.push_back(textMark(24, 28, spec_.title));
-        marks_.push_back({VisualizationSceneMark::Line{60, 490, 920, 490, outlineStyle("x-axis")}});
-        marks_.push_back({VisualizationSceneMark::Line{60, 50, 60, 490, outlineStyle("y-axis")}});
+        marks_.add(textMark(24, 28, spec_.title));
+        marks_.add({VisualizationSceneMark::Line{60, 490, 920, 490, outlineStyle("x-axis")}});
+        marks_.add({VisualizationSceneMark::Line{60, 50, 60, 490, outlineStyle("y-axis")}});
         switch (spec_.template_) {
         case VisualizationTemplate::bar:
             addBars();
@@ -224,14 +225,14 @@ public:
         }
         std::string provenance =
             "Dataset " + spec_.datasetVersionID.lowercaseString() + " \u00b7 hash " + spec_.datasetContentHash;
-        marks_.push_back(textMark(24, 548, provenance));
+        marks_.add(textMark(24, 548, provenance));
         return {
             .width = kCanvasWidth,
             .height = kCanvasHeight,
             .title = spec_.title,
             .accessibilitySummary = spec_.accessibility.summary,
             .provenance = std::move(provenance),
-            .marks = std::move(marks_),
+            .marks = {},
         };
     }
 
@@ -334,14 +335,14 @@ private:
         const double base = placed(490 - domain.fraction(0) * 430, yField);
         const TabularColumnCells& xs = column(xField);
         const auto n = static_cast<double>(ys.size());
-        marks_.reserve(marks_.size() + 2 * ys.size() + 1); // and the provenance line
+        marks_.expect(2 * ys.size() + 1); // and the provenance line
         for (std::size_t i = 0; i < ys.size(); ++i) {
             const double top = placed(490 - domain.fraction(ys[i]) * 430, yField);
             const double left = 70 + static_cast<double>(i) * 840 / n;
             std::string label = labelText(xs, i);
-            marks_.push_back({VisualizationSceneMark::Rect{left, std::min(top, base), 700 / n,
-                                                           std::max(std::abs(base - top), 1.0), series(i, 1), label}});
-            marks_.push_back(textMark(left, kCategoryLabelBaseline, std::move(label)));
+            marks_.add({VisualizationSceneMark::Rect{left, std::min(top, base), 700 / n,
+                                                     std::max(std::abs(base - top), 1.0), series(i, 1), label}});
+            marks_.add(textMark(left, kCategoryLabelBaseline, std::move(label)));
         }
     }
 
@@ -375,11 +376,11 @@ private:
             .opacity = 1,
             .cue = "series-1",
         };
-        marks_.push_back({std::move(polyline)});
+        marks_.add({std::move(polyline)});
         std::vector<std::string> xLabels = labels(xField);
-        marks_.reserve(marks_.size() + n + 1);
+        marks_.expect(n + 1);
         for (std::size_t i = 0; i < n; ++i)
-            marks_.push_back(textMark(px[i], kCategoryLabelBaseline, std::move(xLabels[i])));
+            marks_.add(textMark(px[i], kCategoryLabelBaseline, std::move(xLabels[i])));
     }
 
     void addScatter()
@@ -390,11 +391,11 @@ private:
         const std::vector<double> ys = numbers(yField);
         const ValueDomain xDomain = ValueDomain::of(xs);
         const ValueDomain yDomain = ValueDomain::of(ys);
-        marks_.reserve(marks_.size() + xs.size() + 1); // and the provenance line
+        marks_.expect(xs.size() + 1); // and the provenance line
         for (std::size_t i = 0; i < xs.size(); ++i) {
-            marks_.push_back({VisualizationSceneMark::Circle{
-                placed(70 + xDomain.fraction(xs[i]) * 830, xField), placed(480 - yDomain.fraction(ys[i]) * 420, yField),
-                5, series(i, 1), plainText(xs[i]) + ", " + plainText(ys[i])}});
+            marks_.add({VisualizationSceneMark::Circle{placed(70 + xDomain.fraction(xs[i]) * 830, xField),
+                                                       placed(480 - yDomain.fraction(ys[i]) * 420, yField), 5,
+                                                       series(i, 1), plainText(xs[i]) + ", " + plainText(ys[i])}});
         }
     }
 
@@ -419,7 +420,7 @@ private:
         const auto ny = static_cast<double>(rowCategories.count());
         for (std::size_t i = 0; i < values.size(); ++i) {
             const double opacity = placed(0.15 + 0.85 * domain.fraction(values[i]), colorField);
-            marks_.push_back({VisualizationSceneMark::Rect{
+            marks_.add({VisualizationSceneMark::Rect{
                 70 + static_cast<double>(columnPlaces[i]) * 820 / nx, 55 + static_cast<double>(rowPlaces[i]) * 420 / ny,
                 820 / nx, 420 / ny, series(i, opacity), xTexts[i] + " / " + yTexts[i] + ": " + plainText(values[i])}});
         }
@@ -443,8 +444,8 @@ private:
         for (std::size_t i = 0; i < sizes.size(); ++i) {
             const double width = placed(sizes[i] * 850 / total, sizeField);
             std::string label = labelText(labelCells, i);
-            marks_.push_back({VisualizationSceneMark::Rect{left, 75, width, 400, series(i, 1), label}});
-            marks_.push_back(textMark(left + 6, 98, std::move(label)));
+            marks_.add({VisualizationSceneMark::Rect{left, 75, width, 400, series(i, 1), label}});
+            marks_.add(textMark(left + 6, 98, std::move(label)));
             left += width;
         }
     }
@@ -466,13 +467,13 @@ private:
         for (const auto& [source, target] : edges) {
             const VisualizationScenePoint from = nodePosition(source, m);
             const VisualizationScenePoint to = nodePosition(target, m);
-            marks_.push_back({VisualizationSceneMark::Line{from.x, from.y, to.x, to.y, outlineStyle("edge")}});
+            marks_.add({VisualizationSceneMark::Line{from.x, from.y, to.x, to.y, outlineStyle("edge")}});
         }
         for (std::size_t j = 0; j < m; ++j) {
             const VisualizationScenePoint position = nodePosition(j, m);
             const std::string& name = nodes.names()[j];
-            marks_.push_back({VisualizationSceneMark::Circle{position.x, position.y, 9, series(j, 1), name}});
-            marks_.push_back(textMark(position.x + 12, position.y + 4, name));
+            marks_.add({VisualizationSceneMark::Circle{position.x, position.y, 9, series(j, 1), name}});
+            marks_.add(textMark(position.x + 12, position.y + 4, name));
         }
     }
 
@@ -482,14 +483,32 @@ private:
     std::map<VisualizationChannel, std::string> fields_;
     std::vector<std::string> colours_;
     std::vector<SharedSceneStyle> seriesStyles_;
-    std::vector<VisualizationSceneMark> marks_;
+    VisualizationSceneMarkSink& marks_;
+};
+
+// The marks of a whole scene.
+class CollectedSceneMarks final : public VisualizationSceneMarkSink {
+public:
+    void expect(std::size_t count) override { marks.reserve(marks.size() + count); }
+    void add(VisualizationSceneMark mark) override { marks.push_back(std::move(mark)); }
+
+    std::vector<VisualizationSceneMark> marks;
 };
 
 } // namespace
 
 VisualizationScene scene(const VisualizationRendererPayload& payload, const VisualizationRenderAppearance& appearance)
 {
-    return SceneBuilder{payload, appearance}.build();
+    CollectedSceneMarks marks;
+    VisualizationScene laidOut = scene(payload, appearance, marks);
+    laidOut.marks = std::move(marks.marks);
+    return laidOut;
+}
+
+VisualizationScene scene(const VisualizationRendererPayload& payload, const VisualizationRenderAppearance& appearance,
+                         VisualizationSceneMarkSink& marks)
+{
+    return SceneBuilder{payload, appearance, marks}.build();
 }
 
 } // namespace quillbrae::VisualizationRenderer

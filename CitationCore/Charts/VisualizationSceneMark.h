@@ -3,6 +3,7 @@
 #include "Charts/SharedSceneStyle.h"
 #include "Charts/VisualizationScenePoint.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <variant>
@@ -48,6 +49,11 @@ struct VisualizationSceneMark {
 
     // An open path through the points in order.
     struct Polyline {
+        // Beyond this many points a line's vertices lie closer than half a pixel apart on any canvas
+        // an export allows, where its joins cannot be seen; its segments are then stroked one by one,
+        // as the cost of stroking one path grows faster than its length.
+        static constexpr std::size_t kPointsStrokedAsOnePath = 2048;
+
         std::vector<VisualizationScenePoint> points;
         SharedSceneStyle style;
 

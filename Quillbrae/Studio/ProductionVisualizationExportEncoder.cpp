@@ -85,17 +85,12 @@ void paint(QPainter& painter, const VisualizationSceneMark::Line& line)
     painter.drawLine(QLineF(line.x1, line.y1, line.x2, line.y2));
 }
 
-// Beyond this many points a line's vertices lie closer than half a pixel apart on any canvas an
-// export allows, where its joins cannot be seen; its segments are then stroked one by one, as the
-// cost of stroking one path grows faster than its length.
-constexpr std::size_t kPolylinePointsStrokedAsOnePath = 2048;
-
 void paint(QPainter& painter, const VisualizationSceneMark::Polyline& polyline)
 {
     const auto& points = polyline.points;
     if (points.empty())
         return;
-    if (points.size() > kPolylinePointsStrokedAsOnePath) {
+    if (points.size() > VisualizationSceneMark::Polyline::kPointsStrokedAsOnePath) {
         std::vector<QLineF> segments;
         segments.reserve(points.size() - 1);
         for (std::size_t index = 1; index < points.size(); ++index)

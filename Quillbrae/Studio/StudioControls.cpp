@@ -203,6 +203,26 @@ void StudioNotice::paintSymbol()
     symbolLabel_->setPixmap(studioSymbolPixmap(symbol_, colour, kSymbolSize, devicePixelRatioF()));
 }
 
+StudioBusyBar::StudioBusyBar(QWidget* parent) : QProgressBar(parent)
+{
+    setRange(0, 0); // busy: how long the work takes is not known
+    setTextVisible(false);
+}
+
+bool StudioBusyBar::event(QEvent* event)
+{
+    constexpr qint64 kRepaintInterval = 100; // milliseconds
+    if (event->type() == QEvent::StyleAnimationUpdate && isVisible()) {
+        // Accepted, so that the animation goes on, but only repainted once the interval is over.
+        if (sinceRepaint_.isValid() && sinceRepaint_.elapsed() < kRepaintInterval) {
+            event->accept();
+            return true;
+        }
+        sinceRepaint_.restart();
+    }
+    return QProgressBar::event(event);
+}
+
 StudioContentUnavailable::StudioContentUnavailable(StudioSymbol symbol, const QString& title,
                                                    const QString& description, QWidget* parent)
     : QWidget(parent), titleLabel_(studioLabel(title, StudioTextStyle::headline, this)),

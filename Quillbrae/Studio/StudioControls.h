@@ -3,8 +3,10 @@
 #include "Studio/StudioSymbol.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QString>
 #include <QWidget>
 
@@ -33,6 +35,20 @@ QString withoutMnemonics(const QString& text);
 
 // A pop-up picker that changes its choice by the mouse wheel only when it has the focus, so that
 // scrolling the editor column past it never changes a mapping or rebinds the dataset version.
+// A bar for work of unknown length, whose moving band is repainted ten times a second rather than
+// at the rate the style animates it, sixty: the window's own thread has better things to do
+// meanwhile than repaint it.
+class StudioBusyBar final : public QProgressBar {
+public:
+    explicit StudioBusyBar(QWidget* parent = nullptr);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    QElapsedTimer sinceRepaint_;
+};
+
 class StudioComboBox final : public QComboBox {
     Q_OBJECT
 

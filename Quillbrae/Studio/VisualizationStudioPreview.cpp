@@ -1,6 +1,7 @@
 #include "Studio/VisualizationStudioPreview.h"
 
 #include "Charts/VisualizationExportError.h"
+#include "Charts/VisualizationPreviewScene.h"
 #include "Charts/VisualizationSceneBuilder.h"
 #include "Foundation/OffMainThread.h"
 #include "Platform/Cancellation.h"
@@ -54,13 +55,16 @@ QImage canvas(Qt::GlobalColor colour)
 QImage previewImage(const VisualizationRendererPayload& payload, const VisualizationRenderAppearance& appearance,
                     const std::stop_token& stopToken)
 {
-    const VisualizationScene scene = VisualizationRenderer::scene(payload, appearance);
+    // Marks far more numerous than pixels are painted as the user sees them, at a fraction of the
+    // cost; an export paints every one.
+    const VisualizationScene scene = VisualizationRenderer::previewScene(payload, appearance);
     QImage image = canvas(Qt::white);
     // A large scene is painted in layers, one run of marks on each, side by side, and the layers laid
     // over each other in order: one mark over another gives the same picture either way.
     const std::size_t markCount = scene.marks.size();
+    // One core is left to the window's own thread, which must keep turning meanwhile.
     const std::size_t layerCount = std::clamp<std::size_t>(
-        markCount / kMarksOfOneLayer, 1, static_cast<std::size_t>(std::max(1, QThread::idealThreadCount())));
+        markCount / kMarksOfOneLayer, 1, static_cast<std::size_t>(std::max(1, QThread::idealThreadCount() - 1)));
     if (layerCount == 1) {
         QPainter painter;
         if (!painter.begin(&image))

@@ -29,8 +29,9 @@ struct VisualizationStudioPreview {
 };
 
 // The preview's image of a payload: the scene for the appearance painted directly at 960 by 560
-// pixels on white, as the PNG export paints it. Throws the scene builder's errors,
-// VisualizationExportError and CancellationError. Any thread.
+// pixels on white, as the PNG export paints it, of the marks VisualizationPreviewMarks keeps, which
+// look the same at a fraction of the cost where marks are far more numerous than pixels. Throws the scene builder's
+// errors, VisualizationExportError and CancellationError. Any thread.
 QImage previewImage(const VisualizationRendererPayload& payload, const VisualizationRenderAppearance& appearance,
                     const std::stop_token& stopToken);
 

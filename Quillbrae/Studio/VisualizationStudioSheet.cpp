@@ -9,7 +9,6 @@
 
 #include <QLabel>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -30,9 +29,7 @@ constexpr int kMinimumPreviewWidth = 460;
 QWidget* openingPage(QWidget* parent)
 {
     auto* page = new QWidget(parent);
-    auto* progress = new QProgressBar(page);
-    progress->setRange(0, 0); // busy: how long the rows take is not known
-    progress->setTextVisible(false);
+    auto* progress = new StudioBusyBar(page);
     progress->setMaximumWidth(240);
     QLabel* text =
         studioLabel(VisualizationStudioSheet::tr("Opening visualization studio"), StudioTextStyle::body, page);

@@ -1,0 +1,123 @@
+#include "Studio/VisualizationStudioPreview.h"
+
+#include "Charts/VisualizationPreviewScene.h"
+#include "Charts/VisualizationSceneBuilder.h"
+#include "Studio/ProductionVisualizationExportEncoder.h"
+
+#include "ChartPayloads.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace quillbrae {
+namespace {
+
+using testing::chartOf;
+using testing::chartTable;
+
+// A table of papers as large tables hold them: 40 venues, 30 years, citation counts that come
+// back every 1,500 rows, one paper a row.
+TabularDataset papers(int rowCount)
+{
+    std::vector<TabularRow> rows;
+    rows.reserve(static_cast<std::size_t>(rowCount));
+    for (int i = 0; i < rowCount; ++i)
+        rows.push_back({TabularValue::string("Venue " + std::to_string(i % 40)), TabularValue::integer(1990 + i % 30),
+                        TabularValue::integer((i * 7919) % 500)});
+    return chartTable(
+        {{"venue", TabularType::string}, {"year", TabularType::integer}, {"citations", TabularType::integer}},
+        std::move(rows));
+}
+
+// Every mark of the scene painted as the PNG export paints it, on white at the preview's size.
+QImage everyMarkPainted(const VisualizationRendererPayload& payload)
+{
+    const VisualizationScene scene = VisualizationRenderer::scene(payload, {});
+    QImage image(static_cast<int>(scene.width), static_cast<int>(scene.height), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    ProductionVisualizationExportEncoder::drawScene(scene, painter, scene.width, scene.height, {}, {});
+    return image;
+}
+
+// How far two pictures of one size are apart as the eye sees them: the mean difference of a colour
+// channel, and the share of pixels where a channel differs by more than a quarter of its range.
+struct PictureDifference {
+    double meanChannelDifference = 0;
+    double shareOfPixelsApart = 0;
+};
+
+PictureDifference differenceOf(const QImage& first, const QImage& second)
+{
+    double total = 0;
+    std::size_t apart = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(first.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(second.constScanLine(y));
+        for (int x = 0; x < first.width(); ++x) {
+            const int channels[] = {std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                                    std::abs(qBlue(a[x]) - qBlue(b[x]))};
+            total += channels[0] + channels[1] + channels[2];
+            apart += std::max({channels[0], channels[1], channels[2]}) > 64 ? 1 : 0;
+        }
+    }
+    const double pixels = static_cast<double>(first.width()) * first.height();
+    return {total / (3 * pixels), static_cast<double>(apart) / pixels};
+}
+
+struct DenseChart {
+    const char* name;
+    VisualizationTemplate chartTemplate;
+    const char* x;
+    const char* y;
+    std::size_t mostMarksPainted;
+};
+
+VisualizationRendererPayload chartOfPapers(const DenseChart& chart, int rowCount)
+{
+    TabularDataset rows = papers(rowCount);
+    VisualizationSpec specification =
+        chartOf(chart.chartTemplate, {{VisualizationChannel::x, chart.x}, {VisualizationChannel::y, chart.y}}, rows);
+    return {std::move(specification), std::move(rows)};
+}
+
+class DensePreviewTest : public ::testing::TestWithParam<DenseChart> { };
+
+// 40,000 rows, far more marks than pixels: the preview paints a fraction of them and looks as every
+// mark painted, but for a softened edge here and there.
+TEST_P(DensePreviewTest, LooksAsEveryMarkPaintedWithAFractionOfThem)
+{
+    const DenseChart& chart = GetParam();
+    const VisualizationRendererPayload payload = chartOfPapers(chart, 40'000);
+    EXPECT_LE(VisualizationRenderer::previewScene(payload, {}).marks.size(), chart.mostMarksPainted);
+    const PictureDifference difference = differenceOf(previewImage(payload, {}, {}), everyMarkPainted(payload));
+    EXPECT_LT(difference.meanChannelDifference, 3);
+    EXPECT_LT(difference.shareOfPixelsApart, 0.03);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VisualizationStudioPreview, DensePreviewTest,
+    ::testing::Values(
+        // A bar and its label for every row: 80,004 marks.
+        DenseChart{"bars", VisualizationTemplate::bar, "venue", "citations", 10'000},
+        // A line through every row and a label for every row, their places repeating: 40,005 marks.
+        DenseChart{"line", VisualizationTemplate::line, "year", "citations", 25'000},
+        // A point for every row, the same 1,500 points over and over: 40,004 marks.
+        DenseChart{"points", VisualizationTemplate::scatter, "year", "citations", 10'000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VisualizationStudioPreview, PaintsEveryMarkOfAPlainChart)
+{
+    const VisualizationRendererPayload payload =
+        chartOfPapers({"bars", VisualizationTemplate::bar, "venue", "citations", 0}, 400);
+    EXPECT_EQ(VisualizationRenderer::previewScene(payload, {}), VisualizationRenderer::scene(payload, {}));
+    EXPECT_EQ(previewImage(payload, {}, {}), everyMarkPainted(payload));
+}
+
+} // namespace
+} // namespace quillbrae
