@@ -19,6 +19,7 @@ InventoryListState::InventoryListState(QObject* parent)
 
 void InventoryListState::setDocuments(Documents documents, std::int64_t skippedFileCount)
 {
+    const bool sameDocuments = documents == documents_.all();
     documents_ = InventoryDocuments(std::move(documents), skippedFileCount, documents_);
     ++documentsTaken_;
     makingSortKeys_ = !documents_.hasSortKeys();
@@ -28,21 +29,47 @@ void InventoryListState::setDocuments(Documents documents, std::int64_t skippedF
     if (!std::exchange(recountScheduled_, true))
         QTimer::singleShot(0, this, &InventoryListState::recountLikelyDuplicates);
 
-    updateVisibleDocuments();
+    // The same documents under other paths (a rename) keep their rows, which show the new values
+    // at once, until the keys of their new order are made on the pool thread: making them here
+    // would hold up the window for every slice of a large rename.
+    rowsAwaitSortKeys_ =
+        makingSortKeys_ && sameDocuments && InventoryDocuments::readsSortKeys(trimmedSearchText(), sortOrder_);
+    if (rowsAwaitSortKeys_)
+        emit visibleDocumentsChanged();
+    else
+        updateVisibleDocuments();
     emit changed();
 }
 
 void InventoryListState::recountLikelyDuplicates()
 {
     recountScheduled_ = false;
+    if (groupedAlready())
+        return;
     std::vector<DocumentBibliography> bibliographies;
     bibliographies.reserve(documents_.all().size());
     for (const auto& document : documents_.all()) {
         if (!document->excludedFromLibrary())
             bibliographies.push_back(bibliographyOf(*document));
     }
+    grouped_ = bibliographies;
     likelyDuplicates_.recount(std::move(bibliographies));
     emit changed();
+}
+
+bool InventoryListState::groupedAlready() const
+{
+    if (!grouped_)
+        return false;
+    std::size_t next = 0;
+    for (const auto& document : documents_.all()) {
+        if (document->excludedFromLibrary())
+            continue;
+        if (next == grouped_->size() || !(bibliographyOf(*document) == (*grouped_)[next]))
+            return false;
+        ++next;
+    }
+    return next == grouped_->size();
 }
 
 QCoro::Task<> InventoryListState::makeSortKeys()
@@ -62,11 +89,14 @@ QCoro::Task<> InventoryListState::makeSortKeys()
         co_return;
     }
     documents_.setSortKeys(std::move(keys));
+    if (rowsAwaitSortKeys_)
+        updateVisibleDocuments();
     emit changed();
 }
 
 void InventoryListState::updateVisibleDocuments()
 {
+    rowsAwaitSortKeys_ = false;
     visible_ = documents_.visible(showOnlyNeedsAttention_, trimmedSearchText(), sortOrder_);
     emit visibleDocumentsChanged();
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quillbrae {
 
@@ -20,7 +21,9 @@ namespace quillbrae {
 // derived from the documents, the search, the needs-attention filter and the sort order, the rows
 // these leave, and the selection. The groups of likely duplicates are counted on a pool thread,
 // and so are the sort keys of a large batch's documents when they are taken anew.
-// Taking the documents again keeps the search, the filter, the order and the selection.
+// Taking the documents again keeps the search, the filter, the order and the selection. The same
+// documents of a large batch taken again under other paths, with a search or a sort by a text
+// column, keep their rows until the new keys are handed over, a moment later.
 // Main thread only.
 class InventoryListState : public QObject {
     Q_OBJECT
@@ -87,16 +90,23 @@ private:
     void updateVisibleDocuments();
     QCoro::Task<> makeSortKeys();
     void recountLikelyDuplicates();
+    // The documents not dismissed hold the bibliographies grouped last, in the same order: most
+    // saves (a decision, a rename) change nothing the grouping reads, and the last count stands.
+    bool groupedAlready() const;
 
     InventoryDocuments documents_;
     // Counts the times the documents were taken, so that keys made for earlier ones are dropped.
     std::uint64_t documentsTaken_ = 0;
     bool makingSortKeys_ = false;
+    // The rows stay as they were until the keys being made are handed over.
+    bool rowsAwaitSortKeys_ = false;
     // The documents were taken and their likely duplicates are counted from the next turn of the
     // event loop on, so that the rows show first.
     bool recountScheduled_ = false;
     Documents visible_;
     LikelyDuplicateCounter likelyDuplicates_;
+    // What the counter was given last.
+    std::optional<std::vector<DocumentBibliography>> grouped_;
     bool showOnlyNeedsAttention_ = false;
     QString searchText_;
     std::optional<InventorySortOrder> sortOrder_;

@@ -278,15 +278,20 @@ void InventoryViewModel::saveDecision(const std::function<void()>& decide)
     refresh();
 }
 
-void InventoryViewModel::decideInSlices(Documents documents, std::function<void(const Documents&)> decide)
+void InventoryViewModel::decideInSlices(Documents documents, std::function<void(const Documents&)> decide,
+                                        std::function<void()> decided)
 {
     if (documents.empty())
         return;
     if (documents.size() <= kDecisionsPerSlice) {
-        saveDecision([&] { decide(documents); });
+        saveDecision([&] {
+            decide(documents);
+            if (decided)
+                decided();
+        });
         return;
     }
-    deciding_ = Deciding{std::move(documents), 0, std::move(decide)};
+    deciding_ = Deciding{std::move(documents), 0, std::move(decide), std::move(decided)};
     emit changed();
     nextDecisionSlice_.start();
 }
@@ -294,24 +299,29 @@ void InventoryViewModel::decideInSlices(Documents documents, std::function<void(
 void InventoryViewModel::decideNextSlice()
 {
     Deciding& deciding = *deciding_;
+    if (deciding.nextDocument == deciding.documents.size()) {
+        // The last slice was saved in the turn before; reading the documents again takes a turn
+        // of its own, so that no turn holds both.
+        const std::function<void()> decided = deciding.failed ? nullptr : std::move(deciding.decided);
+        deciding_.reset();
+        refresh();
+        if (decided)
+            decided();
+        return;
+    }
     const std::size_t begin = deciding.nextDocument;
     const std::size_t end = std::min(deciding.documents.size(), begin + kDecisionsPerSlice);
-    bool failed = false;
     try {
         deciding.decide(Documents(deciding.documents.begin() + std::ptrdiff_t(begin),
                                   deciding.documents.begin() + std::ptrdiff_t(end)));
+        deciding.nextDocument = end;
     } catch (const ObjectStoreError& error) {
         // The context rolled back this slice alone; the slices before it are saved.
         setErrorMessage(localizedDescription(error));
-        failed = true;
+        deciding.failed = true;
+        deciding.nextDocument = deciding.documents.size();
     }
-    deciding.nextDocument = end;
-    if (!failed && end < deciding.documents.size()) {
-        nextDecisionSlice_.start();
-        return;
-    }
-    deciding_.reset();
-    refresh();
+    nextDecisionSlice_.start();
 }
 
 void InventoryViewModel::acceptDocuments(const Documents& documents)
@@ -344,13 +354,17 @@ void InventoryViewModel::openEditor(const Documents& documents)
 
 void InventoryViewModel::acceptAllVerified()
 {
-    saveDecision([this] {
-        const int accepted = ReviewCoordinator::acceptVerified(list_.documents(), environment_.context);
-        if (accepted > 0)
-            setSummary(InventoryTexts::acceptedVerified(accepted));
-        else
-            setSummary(InventoryTexts::noVerifiedWaiting(), ResultTone::neutral);
-    });
+    Documents waiting = ReviewCoordinator::verifiedWaiting(list_.documents());
+    if (waiting.empty()) {
+        setSummary(InventoryTexts::noVerifiedWaiting(), ResultTone::neutral);
+        return;
+    }
+    const int accepted = int(waiting.size());
+    // Thousands of them are saved a slice at a time, like any other decision on many documents.
+    decideInSlices(
+        std::move(waiting),
+        [this](const Documents& slice) { ReviewCoordinator::acceptVerified(slice, environment_.context); },
+        [this, accepted] { setSummary(InventoryTexts::acceptedVerified(accepted)); });
 }
 
 void InventoryViewModel::openDoubleClickedRow(const QSet<QUuid>& ids)
