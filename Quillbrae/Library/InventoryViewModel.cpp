@@ -70,7 +70,7 @@ void InventoryViewModel::load()
         refresh();
         return;
     }
-    reading_ = Reading{std::move(rowKeys), 0, {}};
+    reading_ = Reading{std::move(rowKeys), 0, {}, std::nullopt};
     reading_->read.reserve(reading_->rowKeys.size());
     // The documents of the batch shown before leave the list at once.
     list_.setDocuments({}, batch_->skippedFileCount());
@@ -81,11 +81,21 @@ void InventoryViewModel::readNextSlice()
 {
     const auto& rowKeys = reading_->rowKeys;
     if (reading_->nextRow == rowKeys.size()) {
-        // Every document is in the context now: the batch's documents, pending changes included,
-        // are put together from it, in a turn of their own.
-        const Reading read = std::move(*reading_);
+        if (!reading_->whole) {
+            // Every document is in the context now: the batch's documents, pending changes
+            // included, are taken from it in a turn of their own, and put together in the next.
+            try {
+                reading_->whole = batch_->documents();
+            } catch (const ObjectStoreError& error) {
+                setErrorMessage(localizedDescription(error));
+                reading_->whole = Documents();
+            }
+            nextSlice_.start();
+            return;
+        }
+        Documents documents = std::move(*reading_->whole);
         reading_.reset();
-        refresh();
+        list_.setDocuments(std::move(documents), batch_->skippedFileCount());
         return;
     }
     const std::size_t begin = reading_->nextRow;
@@ -108,7 +118,12 @@ void InventoryViewModel::refresh()
 {
     refreshScheduled_ = false;
     // A batch being read, or a decision whose last slice reads the documents again.
-    if (reading_ || deciding_)
+    if (reading_) {
+        // Taken before this change: they are taken again.
+        reading_->whole.reset();
+        return;
+    }
+    if (deciding_)
         return;
     Documents documents;
     try {

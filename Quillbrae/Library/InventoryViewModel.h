@@ -197,11 +197,13 @@ private:
     bool refreshScheduled_ = false;
 
     // A large batch being read: its documents' rows, and those read so far, held so that the
-    // context keeps them until the list does.
+    // context keeps them until the list does; once all are read, the batch's documents as the
+    // context has them.
     struct Reading {
         std::vector<std::int64_t> rowKeys;
         std::size_t nextRow = 0;
         Documents read;
+        std::optional<Documents> whole;
     };
     std::optional<Reading> reading_;
     QTimer nextSlice_;
