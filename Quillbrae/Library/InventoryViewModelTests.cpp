@@ -421,6 +421,37 @@ TEST(InventoryListState, ASortOrSearchAskedForWhileTheSortKeysAreMadeGivesTheirO
     EXPECT_EQ(list.visibleDocuments().front(), documents.front());
 }
 
+// Documents out of any store whose only likely duplicates share a DOI.
+TEST(InventoryListState, LikelyDuplicatesAreGroupedAgainOnlyWhenWhatTheGroupingReadsChanged)
+{
+    const int count = int(InventoryListState::kBibliographiesPerTurn) + 1;
+    std::vector<std::shared_ptr<DocumentEntity>> documents;
+    for (int i = 0; i < count; ++i) {
+        auto document = std::make_shared<DocumentEntity>(QStringLiteral("%1.pdf").arg(i), "com.adobe.pdf", "pdf", 1,
+                                                         QString::number(i), 0);
+        document->setExtractedDOI(QStringLiteral("10.1/%1").arg(i));
+        documents.push_back(std::move(document));
+    }
+    documents.back()->setExtractedDOI(QStringLiteral("10.1/0"));
+
+    InventoryListState list;
+    list.setDocuments(documents, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isCountingLikelyDuplicates(); }));
+    EXPECT_EQ(list.likelyDuplicateGroupCount(), 1) << "the last document's bibliography is gathered in a later turn";
+
+    documents.front()->setNeedsReview(true);
+    list.setDocuments(documents, 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list.isCountingLikelyDuplicates()) << "nothing the grouping reads changed";
+
+    documents.back()->setExtractedDOI(QStringLiteral("10.1/last"));
+    list.setDocuments(documents, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list.isCountingLikelyDuplicates());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isCountingLikelyDuplicates(); }));
+    EXPECT_EQ(list.likelyDuplicateGroupCount(), 0);
+}
+
 TEST_F(InventoryViewModelTest, SearchTrimsBlanksAndCountsItsResults)
 {
     add({.path = "quills.pdf", .title = "On Quills"});
