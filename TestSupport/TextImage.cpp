@@ -16,7 +16,8 @@ struct FontDestroyer {
 
 PixPointer drawTextImage(const std::vector<std::string>& lines, int width, int height)
 {
-    silenceLeptonica();
+    // Leptonica reports its errors on standard error unless told otherwise.
+    setMsgSeverity(L_SEVERITY_NONE);
     const std::unique_ptr<L_BMF, FontDestroyer> font{bmfCreate(nullptr, 14)};
     // Drawn at half size and doubled, so the letters are large enough to read at 200 dpi.
     const PixPointer half{pixCreate(width / 2, height / 2, 1)};

@@ -1,7 +1,8 @@
 // The data workbench of a project with ten thousand of each of its listed things: accepted dataset
-// versions, each with a profile run, saved visualizations and comparisons. What showing the
+// versions, each with a profile run, saved visualizations and comparisons; and the synthesis
+// history of a project with ten thousand runs. What showing the
 // workbench costs the main thread, and what one stored change costs it afterwards (a profile's
-// progress, a new version), from the save through the lists' models to the laid-out views. The
+// progress, a chart's new title), from the save through the lists' models to the laid-out views. The
 // lists are item models: a view draws only the rows in sight.
 
 #include "DataWorkbench/AcceptedVersionsModel.h"
@@ -16,6 +17,9 @@
 #include "ResearchEntities/DatasetEntity.h"
 #include "Store/StoreChangeNotifier.h"
 #include "Studio/VisualizationPersistence.h"
+#include "Study/ModelSynthesisPanel.h"
+#include "Study/StudyWorkflowController.h"
+#include "Study/SynthesisHistoryModel.h"
 
 #include "ChartPayloads.h"
 #include "TabularValueShorthands.h"
@@ -24,7 +28,10 @@
 #include "Tabular/TabularDataset.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QSettings>
+#include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
@@ -163,6 +170,106 @@ void BM_AProfilesProgressReachesTheLists(benchmark::State& state)
     data.store.context().save();
 }
 BENCHMARK(BM_AProfilesProgressReachesTheLists)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// A saved chart renamed elsewhere: the charts are read again and the saved visualizations list
+// finds each one's version and whether it is still bound to that version's content.
+void BM_AChartsRenameReachesTheLists(benchmark::State& state)
+{
+    const auto view = shownWorkbench();
+    countRows(state, *view);
+    const std::shared_ptr<VisualizationSpecEntity> chart = view->savedModel().visualization(0);
+    const QString title = chart->title();
+    int renames = 0;
+    for (auto _ : state) {
+        chart->setTitle(title + QString::number(++renames % 2));
+        stored().store.context().save();
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    chart->setTitle(title);
+    stored().store.context().save();
+}
+BENCHMARK(BM_AChartsRenameReachesTheLists)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// A project with ten thousand synthesis runs, in a store of its own, and its synthesis panel
+// shown with the history open, as the workbench's evidence section shows it.
+class TenThousandSyntheses {
+public:
+    TenThousandSyntheses()
+    {
+        StoreContext& context = store.context();
+        project = std::make_shared<ResearchProject>("Review");
+        context.insert(project);
+        for (int row = 0; row < kRows; ++row)
+            context.insert(std::make_shared<SynthesisRunEntity>(
+                project, QStringLiteral("Question %1").arg(row), QStringLiteral("OpenAI"), QStringLiteral("gpt-4o"),
+                QString::number(row), QByteArray("[]"), std::nullopt, QString::number(row), std::nullopt));
+        context.save();
+    }
+
+    std::unique_ptr<ModelSynthesisPanel> shownPanel()
+    {
+        ModelSynthesisModel::Services services;
+        services.hasStoredKey = [](const QString&) { return false; };
+        services.readKey = [](const QString&) { return QString(); };
+        services.sweep = [](StoreContext&) {};
+        services.changes = &store.store().changeNotifier();
+        auto panel = std::make_unique<ModelSynthesisPanel>(project, settings, workflow, store.context(), services);
+        panel->resize(900, 900);
+        panel->show();
+        panel->findChild<QToolButton*>(QStringLiteral("history"))->setChecked(true);
+        QApplication::processEvents();
+        if (panel->historyModel().rowCount() != kRows)
+            throw std::logic_error("the history is not all there");
+        return panel;
+    }
+
+    testing::TemporaryAppStore store;
+    QSettings defaults{QString::fromStdString((store.folder() / "settings.ini").string()), QSettings::IniFormat};
+    AppSettings settings{defaults};
+    StudyWorkflowController workflow;
+    std::shared_ptr<ResearchProject> project;
+};
+
+TenThousandSyntheses& syntheses()
+{
+    static TenThousandSyntheses data;
+    return data;
+}
+
+// Making the synthesis panel and showing it with the history of every run.
+void BM_ShowTheSynthesisHistory(benchmark::State& state)
+{
+    syntheses();
+    std::unique_ptr<ModelSynthesisPanel> panel;
+    for (auto _ : state) {
+        panel = syntheses().shownPanel();
+        state.PauseTiming();
+        state.counters["runs"] = panel->historyModel().rowCount();
+        panel.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ShowTheSynthesisHistory)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// One keystroke in the question, typed and then taken back: each row's reason to review a retry
+// follows the question.
+void BM_AQuestionKeystrokeReachesTheHistory(benchmark::State& state)
+{
+    const auto panel = syntheses().shownPanel();
+    QPlainTextEdit& question = panel->questionField();
+    question.setFocus();
+    bool typed = false;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, typed ? Qt::Key_Backspace : Qt::Key_S, Qt::NoModifier,
+                        typed ? QString() : QStringLiteral("s"));
+        QCoreApplication::sendEvent(&question, &press);
+        typed = !typed;
+        QApplication::processEvents();
+    }
+    state.counters["runs"] = panel->historyModel().rowCount();
+}
+BENCHMARK(BM_AQuestionKeystrokeReachesTheHistory)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // What the lists wait for after each save of a run: the store's read of every run, as the
 // workbench's live query makes it. The part of the benchmark above that is the store's.

@@ -407,31 +407,42 @@ void BM_OpenALibraryMode(benchmark::State& state)
         state.PauseTiming();
         screens.showTheBatch();
         state.ResumeTiming();
-        const auto run = bench::runInEventLoop([&] { screens.sidebar()->setCurrentItem(screens.row(mode)); },
-                                               [&] { return screens.library() != nullptr; });
+        // Until the rows are shown in their order: the sort keys of a mode's first opening are
+        // made on a pool thread, and taking them in is part of the opening.
+        const auto run = bench::runInEventLoop(
+            [&] { screens.sidebar()->setCurrentItem(screens.row(mode)); },
+            [&] { return screens.library() != nullptr && !screens.library()->model().isPreparingRows(); });
         report(state, run, longest);
     }
 }
 BENCHMARK(BM_OpenALibraryMode)->DenseRange(0, 3)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// One keystroke per iteration: "c" into the empty field, then the backspace that empties it again.
 void BM_SearchALibraryModeByKeystroke(benchmark::State& state)
 {
     App& screens = app();
     const QString& mode = kModes[state.range(0)];
     state.SetLabel(mode.toStdString());
     screens.show(mode);
+    // The mode's opening, untimed, ends once its rows are shown.
+    bench::runInEventLoop([] {}, [&] { return !screens.library()->model().isPreparingRows(); });
     auto* search = child<QLineEdit>(screens.library(), "search");
     double longest = 0;
     for (auto _ : state) {
-        auto run = bench::runInEventLoop([&] { typeKey(search, Qt::Key_C, QStringLiteral("c")); }, [] { return true; });
-        report(state, run, longest);
-        run = bench::runInEventLoop([&] { typeKey(search, Qt::Key_Backspace, {}); }, [] { return true; });
+        const auto run = bench::runInEventLoop(
+            [&] {
+                if (search->text().isEmpty())
+                    typeKey(search, Qt::Key_C, QStringLiteral("c"));
+                else
+                    typeKey(search, Qt::Key_Backspace, {});
+            },
+            [] { return true; });
         report(state, run, longest);
     }
 }
 BENCHMARK(BM_SearchALibraryModeByKeystroke)
     ->DenseRange(0, 3)
-    ->Iterations(5)
+    ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -5,11 +5,9 @@
 #include "Citation/ImagePropertyReader.h"
 #include "Citation/KeywordList.h"
 #include "Platform/Cancellation.h"
-#include "Platform/PixPointer.h"
+#include "Platform/DocumentLibraries.h"
 #include "Platform/RegularFile.h"
 #include "Platform/VisionTextRecognizer.h"
-
-#include <leptonica/allheaders.h>
 
 #include <string>
 
@@ -63,14 +61,13 @@ std::vector<UniformType> ImageMetadataExtractor::readableTypes() const
 
 ExtractedMetadata ImageMetadataExtractor::extract(const std::filesystem::path& from, std::stop_token stopToken) const
 {
-    silenceLeptonica();
     const RegularFile file = RegularFile::open(from);
     const std::string path = descriptorPath(file);
+    const DocumentLibraries& libraries = DocumentLibraries::loaded();
 
-    l_int32 format = 0, width = 0, height = 0, bitsPerSample = 0, samplesPerPixel = 0, hasColormap = 0;
-    if (pixReadHeader(path.c_str(), &format, &width, &height, &bitsPerSample, &samplesPerPixel, &hasColormap) != 0
-        || width <= 0 || height <= 0
-        || static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > maximumPixelCount)
+    const std::optional<DocumentLibraries::ImageSize> size = libraries.readImageSize(path);
+    if (!size || size->width <= 0 || size->height <= 0
+        || static_cast<std::uint64_t>(size->width) * static_cast<std::uint64_t>(size->height) > maximumPixelCount)
         throw ExtractionError(ExtractionError::Kind::unreadable);
 
     ExtractedMetadata metadata;
@@ -78,7 +75,7 @@ ExtractedMetadata ImageMetadataExtractor::extract(const std::filesystem::path& f
     throwIfCancelled(stopToken);
 
     // An image that will not decode only goes unrecognised.
-    if (const PixPointer image{pixRead(path.c_str())}) {
+    if (const PixPointer image = libraries.readImage(path)) {
         std::string text = VisionTextRecognizer::recognizedText(*image, kRecognitionLanguages, stopToken);
         if (!text.empty()) {
             for (ExtractionEvidence& identifier : IdentifierParser::evidence(text))

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Citation/ImageProperties.h"
+#include "Platform/ImageProperties.h"
 
 #include <filesystem>
 
 namespace quillbrae {
 
-// Reads the properties of an image's primary image through exiv2, which reports nothing on the
-// console.
+// Reads the properties of an image's primary image through exiv2 (in the document libraries'
+// module, which has it report nothing on the console).
 namespace ImagePropertyReader {
 
 // A property counts only when it holds a non-empty text; a number, or an IPTC field repeated into a
@@ -19,6 +19,7 @@ namespace ImagePropertyReader {
 // - keywords: the IPTC keywords;
 // - description: IPTC caption, else TIFF image description.
 // A file exiv2 cannot read or finds malformed, or that holds no properties, gives no properties.
+// Throws DocumentLibraryModuleError when the module cannot be loaded.
 ImageProperties read(const std::filesystem::path& path);
 
 } // namespace ImagePropertyReader

@@ -2,59 +2,44 @@
 
 #include "Citation/OfficeDocumentError.h"
 #include "Platform/Cancellation.h"
-
-#include <zip.h>
+#include "Platform/DocumentLibraries.h"
 
 #include <algorithm>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace quillbrae {
 namespace {
 
 constexpr std::size_t kInflateBlockSize = std::size_t{64} << 10;
 
-struct MemberCloser {
-    void operator()(zip_file_t* member) const noexcept { zip_fclose(member); }
-};
-
 } // namespace
-
-void ZipArchive::Closer::operator()(zip* archive) const noexcept
-{
-    // Opened read-only, so discarding loses nothing.
-    zip_discard(archive);
-}
 
 ZipArchive ZipArchive::open(int descriptor)
 {
-    const int duplicate = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    if (duplicate < 0)
+    std::unique_ptr<ZipLibraryArchive> archive = DocumentLibraries::loaded().openZip(descriptor);
+    if (!archive)
         throw OfficeDocumentError(OfficeDocumentError::Kind::damaged);
-    int error = 0;
-    // On success the archive owns the duplicate and closes it.
-    zip* archive = zip_fdopen(duplicate, ZIP_CHECKCONS, &error);
-    if (archive == nullptr) {
-        ::close(duplicate);
-        throw OfficeDocumentError(OfficeDocumentError::Kind::damaged);
-    }
-    return ZipArchive{archive};
+    return ZipArchive{std::move(archive)};
 }
+
+ZipArchive::ZipArchive(std::unique_ptr<ZipLibraryArchive> archive) : archive_(std::move(archive))
+{
+}
+
+ZipArchive::~ZipArchive() = default;
+ZipArchive::ZipArchive(ZipArchive&&) noexcept = default;
+ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
 
 bool ZipArchive::contains(const std::string& name) const
 {
-    return zip_name_locate(archive_.get(), name.c_str(), 0) >= 0;
+    return archive_->contains(name);
 }
 
 std::optional<std::string> ZipArchive::readMember(const std::string& name, std::size_t maximumBytes,
                                                   std::stop_token stopToken) const
 {
-    const zip_int64_t index = zip_name_locate(archive_.get(), name.c_str(), 0);
-    if (index < 0)
+    if (!archive_->contains(name))
         return std::nullopt;
-    const std::unique_ptr<zip_file_t, MemberCloser> member{
-        zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(index), 0)};
+    const std::unique_ptr<ZipLibraryMember> member = archive_->openMember(name);
     if (!member)
         throw OfficeDocumentError(OfficeDocumentError::Kind::damaged);
 
@@ -65,7 +50,7 @@ std::optional<std::string> ZipArchive::readMember(const std::string& name, std::
         // One byte past the bound is enough to know the member is too large.
         const std::size_t wanted = std::min(kInflateBlockSize, maximumBytes + 1 - offset);
         bytes.resize(offset + wanted);
-        const zip_int64_t got = zip_fread(member.get(), bytes.data() + offset, wanted);
+        const std::int64_t got = member->read(bytes.data() + offset, wanted);
         if (got < 0)
             throw OfficeDocumentError(OfficeDocumentError::Kind::damaged);
         bytes.resize(offset + static_cast<std::size_t>(got));

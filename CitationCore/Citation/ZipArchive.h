@@ -6,18 +6,23 @@
 #include <stop_token>
 #include <string>
 
-struct zip;
-
 namespace quillbrae {
 
-// A ZIP archive (the container of .docx and .odt documents) read through libzip from a file the
-// caller opened. Members are inflated with a bound counted on the bytes actually produced, since
-// the sizes an archive declares can lie.
+class ZipLibraryArchive;
+
+// A ZIP archive (the container of .docx and .odt documents) read through libzip, in the document
+// libraries' module, from a file the caller opened. Members are inflated with a bound counted on the bytes actually
+// produced, since the sizes an archive declares can lie.
 class ZipArchive {
 public:
     // Reads the archive in the open file `descriptor` (the archive uses a duplicate of its own).
-    // Throws OfficeDocumentError damaged when the file is not a readable ZIP archive.
+    // Throws OfficeDocumentError damaged when the file is not a readable ZIP archive, and
+    // DocumentLibraryModuleError when the module cannot be loaded.
     static ZipArchive open(int descriptor);
+
+    ~ZipArchive();
+    ZipArchive(ZipArchive&&) noexcept;
+    ZipArchive& operator=(ZipArchive&&) noexcept;
 
     bool contains(const std::string& name) const;
 
@@ -28,13 +33,9 @@ public:
                                           std::stop_token stopToken) const;
 
 private:
-    struct Closer {
-        void operator()(zip* archive) const noexcept;
-    };
+    explicit ZipArchive(std::unique_ptr<ZipLibraryArchive> archive);
 
-    explicit ZipArchive(zip* archive) : archive_(archive) { }
-
-    std::unique_ptr<zip, Closer> archive_;
+    std::unique_ptr<ZipLibraryArchive> archive_;
 };
 
 } // namespace quillbrae

@@ -32,7 +32,7 @@ constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};
 void writeGrey(const fs::path& path, int width, int height, int format,
                const std::function<unsigned(int x, int y)>& value)
 {
-    silenceLeptonica();
+    setMsgSeverity(L_SEVERITY_NONE);
     const PixPointer pix{pixCreate(width, height, 8)};
     ASSERT_TRUE(pix);
     for (int y = 0; y < height; ++y)
@@ -83,7 +83,7 @@ TEST(PerceptualImageHasher, HashesTheFirstPageOnly)
 {
     TemporaryDirectory folder;
     const fs::path path = folder / "pages.tif";
-    silenceLeptonica();
+    setMsgSeverity(L_SEVERITY_NONE);
     const PixPointer uniform{pixCreate(16, 16, 8)};
     const PixPointer halves{pixCreate(16, 16, 8)};
     pixSetAll(uniform.get());

@@ -14,12 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace poppler {
-class document;
-}
-
 namespace quillbrae {
 
+class PDFLibraryDocument;
 class RegularFile;
 
 // The text of one page, cut to a limit: its number counted from 1 and its text.
@@ -30,8 +27,9 @@ struct PDFPageText {
     friend bool operator==(const PDFPageText&, const PDFPageText&) = default;
 };
 
-// Owns one open PDF document (poppler) and lets one call at a time touch it: poppler's objects of
-// one document are not safe to use from several threads at once. Page text recognition renders a
+// Owns one open PDF document (poppler, through the document libraries' module) and lets one call at
+// a time touch it: poppler's objects of one document are not safe to use from several threads at
+// once. Page text recognition renders a
 // page under the lock and recognises it after releasing it, so other calls proceed meanwhile.
 class PDFDocumentReader {
 public:
@@ -41,7 +39,8 @@ public:
     static constexpr std::int64_t maximumRenderedPixels = 50'000'000;
 
     // Null when the path is not a regular file (symbolic links are not followed) or poppler cannot
-    // open it as a PDF. A locked (encrypted) document does open; see isLocked.
+    // open it as a PDF. A locked (encrypted) document does open; see isLocked. Both opens throw
+    // DocumentLibraryModuleError when the module cannot be loaded.
     static std::unique_ptr<PDFDocumentReader> open(const std::filesystem::path& file);
     // Over a file the caller holds open, for callers that read the same file for other ends as
     // well (its hash): poppler opens the very file behind the descriptor. Null when poppler cannot
@@ -90,12 +89,10 @@ public:
     std::string recognizedText(std::size_t firstPages, std::stop_token stopToken) const;
 
 private:
-    explicit PDFDocumentReader(std::unique_ptr<poppler::document> document);
-
-    std::string pageText(int pageIndex) const;
+    explicit PDFDocumentReader(std::unique_ptr<PDFLibraryDocument> document);
 
     mutable std::mutex mutex_;
-    std::unique_ptr<poppler::document> document_;
+    std::unique_ptr<PDFLibraryDocument> document_;
 };
 
 } // namespace quillbrae

@@ -1,20 +1,12 @@
 #include "Platform/PixPointer.h"
 
-#include <leptonica/allheaders.h>
-
-#include <mutex>
+#include "Platform/DocumentLibraries.h"
 
 namespace quillbrae {
 
 void PixDeleter::operator()(Pix* pix) const noexcept
 {
-    pixDestroy(&pix);
-}
-
-void silenceLeptonica()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { setMsgSeverity(L_SEVERITY_NONE); });
+    DocumentLibraries::loaded().destroyImage(pix);
 }
 
 } // namespace quillbrae

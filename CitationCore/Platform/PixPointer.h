@@ -7,15 +7,12 @@ struct Pix;
 
 namespace quillbrae {
 
+// Frees the image through the document libraries' module, which holds leptonica.
 struct PixDeleter {
     void operator()(Pix* pix) const noexcept;
 };
 
 // Sole ownership of one leptonica image.
 using PixPointer = std::unique_ptr<Pix, PixDeleter>;
-
-// Leptonica reports its errors on standard error unless told otherwise; every user of leptonica
-// calls this once before its first leptonica call. Safe to call from any thread, any number of times.
-void silenceLeptonica();
 
 } // namespace quillbrae

@@ -46,10 +46,11 @@ TEST(DesktopInstall, InstallLaysOutTheAppWhoseServiceAnswersFromThere)
                                    qEnvironmentVariable("QUILLBRAE_BUILD_DIR").toStdString(), "--prefix",
                                    prefix.path().string()}),
               0);
-    for (const char* installed : {"bin/quillbrae", "libexec/quillbrae/QuillbraeLocalAnalysis",
-                                  "share/applications/app.quillbrae.Quillbrae.desktop",
-                                  "share/icons/hicolor/scalable/apps/app.quillbrae.Quillbrae.svg",
-                                  "share/metainfo/app.quillbrae.Quillbrae.metainfo.xml"}) {
+    for (const char* installed :
+         {"bin/quillbrae", "libexec/quillbrae/QuillbraeLocalAnalysis",
+          "libexec/quillbrae/QuillbraeDocumentLibraries.so", "share/applications/app.quillbrae.Quillbrae.desktop",
+          "share/icons/hicolor/scalable/apps/app.quillbrae.Quillbrae.svg",
+          "share/metainfo/app.quillbrae.Quillbrae.metainfo.xml"}) {
         SCOPED_TRACE(installed);
         EXPECT_TRUE(fs::is_regular_file(prefix / installed));
     }

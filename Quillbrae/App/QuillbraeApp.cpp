@@ -65,7 +65,11 @@ QuillbraeApp::~QuillbraeApp()
 
 bool QuillbraeApp::start()
 {
-    SharedStoreOpening opening = SharedStoreOpening::open();
+    return start(SharedStoreOpening::open());
+}
+
+bool QuillbraeApp::start(SharedStoreOpening opening)
+{
     if (!opening.store) {
         reportStartFailure(opening.failureMessage);
         return false;

@@ -26,6 +26,7 @@ class ObjectStore;
 class ResolutionScanPasses;
 class ObjectStoreError;
 class SettingsWindow;
+struct SharedStoreOpening;
 class StoreAutosave;
 class StoreContext;
 class TerminationSignals;
@@ -51,6 +52,8 @@ public:
     // left as it was. The reason goes in a message box, or, when the acceptance switch is set, in
     // the check's line, as the check's failure.
     bool start();
+    // The same with the store opened beforehand (main opens it while the toolkit starts).
+    bool start(SharedStoreOpening opening);
 
     // Ends the app as File > Quit does: every window is closed, which ends its running work as
     // closing it does, a scan cut short takes its partial batch with it, and the store is saved.

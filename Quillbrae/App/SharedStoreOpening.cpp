@@ -54,9 +54,8 @@ QString messageFor(const ObjectStoreError& error, const QString& location)
 
 } // namespace
 
-SharedStoreOpening SharedStoreOpening::open()
+SharedStoreOpening SharedStoreOpening::open(const QString& location)
 {
-    const QString location = ObjectStore::defaultLocation();
     try {
         auto lock = std::make_unique<DataFolderLock>(QFileInfo(location).dir().filePath(kLockFileName));
         auto store = std::make_unique<ObjectStore>(location, sharedSchema());

@@ -17,9 +17,10 @@ struct SharedStoreOpening {
     QString failureMessage; // empty when the store is open
 
     // Takes the data folder's lock, then opens (or, on a first launch, creates) the store of the
-    // shared schema at its default location. While another copy of the app holds the lock the
-    // store is not looked at. A file that is not such a store is left as it was.
-    static SharedStoreOpening open();
+    // shared schema at `location`. While another copy of the app holds the lock the store is not
+    // looked at. A file that is not such a store is left as it was. Any thread may open it; the
+    // store's change notifier then belongs to that thread.
+    static SharedStoreOpening open(const QString& location = ObjectStore::defaultLocation());
 };
 
 } // namespace quillbrae

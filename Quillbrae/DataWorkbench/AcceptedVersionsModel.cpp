@@ -120,8 +120,7 @@ QVariant AcceptedVersionsModel::data(const QModelIndex& index, int role) const
 // Where the version's latest profile stands; the profile panel shows its result or its reason.
 QVariant AcceptedVersionsModel::profileData(const DatasetVersionEntity& version, int role) const
 {
-    const auto found = latestRuns_.find(version.id());
-    const AnalysisRunEntity* run = found == latestRuns_.end() ? nullptr : found->second.get();
+    const AnalysisRunEntity* run = latestRuns_.value(version.id()).get();
     const bool running =
         run && (run->status() == AnalysisRunStatus::running || run->status() == AnalysisRunStatus::pending);
     if (role == profileProgressRole)

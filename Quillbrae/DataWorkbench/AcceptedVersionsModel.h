@@ -4,9 +4,9 @@
 #include "ResearchEntities/DatasetVersionEntity.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QUuid>
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -55,7 +55,7 @@ private:
 
     ResearchDataWorkbenchModel& model_;
     std::vector<std::shared_ptr<DatasetVersionEntity>> versions_;
-    std::map<QUuid, std::shared_ptr<AnalysisRunEntity>> latestRuns_;
+    QHash<QUuid, std::shared_ptr<AnalysisRunEntity>> latestRuns_;
 };
 
 } // namespace quillbrae

@@ -66,9 +66,7 @@ void DatasetProfilePanel::showProfile()
     setTitle(tr("Profile of %1").arg(name));
     setAccessibleName(title());
 
-    const auto runs = model_.latestProfileRuns();
-    const auto found = runs.find(version->id());
-    const std::shared_ptr<AnalysisRunEntity> run = found == runs.end() ? nullptr : found->second;
+    const std::shared_ptr<AnalysisRunEntity> run = model_.latestProfileRuns().value(version->id());
     const bool running =
         run && (run->status() == AnalysisRunStatus::running || run->status() == AnalysisRunStatus::pending);
 

@@ -110,13 +110,18 @@ std::vector<std::shared_ptr<DatasetVersionEntity>> ResearchDataWorkbenchModel::a
     return versions;
 }
 
-std::map<QUuid, std::shared_ptr<AnalysisRunEntity>> ResearchDataWorkbenchModel::latestProfileRuns() const
+QHash<QUuid, std::shared_ptr<AnalysisRunEntity>> ResearchDataWorkbenchModel::latestProfileRuns() const
 {
-    std::map<QUuid, std::shared_ptr<AnalysisRunEntity>> latest;
+    // Hashed rather than ordered: the list asks for it after every stored change of a run, and
+    // ordering ten thousand ids costs more than the rest of the refresh.
+    QHash<QUuid, std::shared_ptr<AnalysisRunEntity>> latest;
     // Newest first: the first run seen of a version is its latest.
     for (const auto& run : allRuns_.objects()) {
-        if (run->operation() == AnalysisOperation::profile && run->datasetVersion())
-            latest.emplace(run->datasetVersion()->id(), run);
+        if (run->operation() != AnalysisOperation::profile || !run->datasetVersion())
+            continue;
+        const QUuid versionID = run->datasetVersion()->id();
+        if (!latest.contains(versionID))
+            latest.insert(versionID, run);
     }
     return latest;
 }
@@ -479,14 +484,20 @@ void ResearchDataWorkbenchModel::studioClosed()
 std::shared_ptr<DatasetVersionEntity>
 ResearchDataWorkbenchModel::boundVersion(const VisualizationSpecEntity& visualization) const
 {
-    std::optional<UUID> versionID;
+    std::optional<VisualizationSpec> specification;
     try {
-        versionID = decodedSpecification(visualization).datasetVersionID;
+        specification = decodedSpecification(visualization);
     } catch (const std::exception&) {
         // A specification that cannot be read binds to nothing, and such a chart is not listed.
         return nullptr;
     }
-    const auto found = versionsByID_.find(*versionID);
+    return boundVersion(*specification);
+}
+
+std::shared_ptr<DatasetVersionEntity>
+ResearchDataWorkbenchModel::boundVersion(const VisualizationSpec& specification) const
+{
+    const auto found = versionsByID_.find(specification.datasetVersionID);
     return found == versionsByID_.end() ? nullptr : found->second;
 }
 

@@ -19,13 +19,14 @@
 #include "Study/StudyWorkflowController.h"
 
 #include "Platform/UUID.h"
+#include "Visualization/VisualizationSpec.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUuid>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -94,7 +95,7 @@ public:
     // Every analysis run of the store, of any project and operation, newest first.
     const std::vector<std::shared_ptr<AnalysisRunEntity>>& allRuns() const { return allRuns_.objects(); }
     // The newest profile run of each version that has one, by the version's id.
-    std::map<QUuid, std::shared_ptr<AnalysisRunEntity>> latestProfileRuns() const;
+    QHash<QUuid, std::shared_ptr<AnalysisRunEntity>> latestProfileRuns() const;
 
     // The study side: extraction, discovery, the evidence pages chosen and the Evidence Digest. The
     // project's one controller, which outlives the workbench; the model synthesis panel observes it too.
@@ -180,6 +181,8 @@ public:
     // The version the saved visualization's specification names, found among all versions of the
     // store; none when the specification cannot be decoded or the version is gone.
     std::shared_ptr<DatasetVersionEntity> boundVersion(const VisualizationSpecEntity& visualization) const;
+    // The version a decoded specification names; none when it is gone.
+    std::shared_ptr<DatasetVersionEntity> boundVersion(const VisualizationSpec& specification) const;
     // Stores a copy of the saved visualization titled as it is with " copy" after it, bound to the
     // same version. A failure is shown in the message.
     void duplicateVisualization(const std::shared_ptr<VisualizationSpecEntity>& visualization);

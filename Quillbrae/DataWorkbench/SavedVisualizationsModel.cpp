@@ -29,15 +29,37 @@ SavedVisualizationsModel::SavedVisualizationsModel(ResearchDataWorkbenchModel& m
 
 void SavedVisualizationsModel::showVisualizations()
 {
+    QHash<QUuid, DecodedChart> decodedCharts;
+    decodedCharts.reserve(decoded_.size());
     beginResetModel();
     rows_.clear();
     for (const auto& chart : model_.savedVisualizations()) {
-        if (auto version = model_.boundVersion(*chart)) {
-            const bool stale = VisualizationPersistence::isStale(*chart, *version);
-            rows_.push_back({chart, std::move(version), stale});
+        DecodedChart chartDecoded = decoded(*chart);
+        if (chartDecoded.specification) {
+            if (auto version = model_.boundVersion(*chartDecoded.specification)) {
+                const bool stale = VisualizationPersistence::isStale(*chartDecoded.specification, *version);
+                rows_.push_back({chart, std::move(version), stale});
+            }
         }
+        decodedCharts.insert(chart->id(), std::move(chartDecoded));
     }
+    // Charts no longer listed are let go.
+    decoded_ = std::move(decodedCharts);
     endResetModel();
+}
+
+SavedVisualizationsModel::DecodedChart SavedVisualizationsModel::decoded(const VisualizationSpecEntity& chart) const
+{
+    QByteArray data = chart.specificationData();
+    if (const auto known = decoded_.constFind(chart.id()); known != decoded_.cend() && known->data == data)
+        return *known;
+    DecodedChart chartDecoded{std::move(data), nullptr};
+    try {
+        chartDecoded.specification = std::make_shared<const VisualizationSpec>(decodedSpecification(chart));
+    } catch (const std::exception&) {
+        // A specification that cannot be read binds to nothing, and such a chart is not listed.
+    }
+    return chartDecoded;
 }
 
 int SavedVisualizationsModel::rowCount(const QModelIndex& parent) const

@@ -3,7 +3,12 @@
 #include "ResearchEntities/DatasetVersionEntity.h"
 #include "ResearchEntities/VisualizationSpecEntity.h"
 
+#include "Visualization/VisualizationSpec.h"
+
 #include <QAbstractTableModel>
+#include <QByteArray>
+#include <QHash>
+#include <QUuid>
 
 #include <memory>
 #include <vector>
@@ -46,10 +51,22 @@ private:
         bool stale = false;
     };
 
+    // A chart's specification as decoded from its stored data; none when the data do not decode.
+    struct DecodedChart {
+        QByteArray data;
+        std::shared_ptr<const VisualizationSpec> specification;
+    };
+
     void showVisualizations();
+    // The chart's specification, decoded again only when its stored data changed.
+    DecodedChart decoded(const VisualizationSpecEntity& chart) const;
 
     ResearchDataWorkbenchModel& model_;
     std::vector<Row> rows_;
+    // By chart id, each listed chart's decoded specification: the list is shown again after every
+    // stored change of a chart or a version, and decoding ten thousand specifications each time
+    // would hold the window for a quarter of a second.
+    QHash<QUuid, DecodedChart> decoded_;
 };
 
 } // namespace quillbrae

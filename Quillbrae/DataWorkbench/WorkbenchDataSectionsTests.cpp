@@ -346,7 +346,7 @@ TEST_F(WorkbenchDataSectionsTest, SavedChartsTellWhetherTheirVersionStillHoldsWh
     savedChart(version, "Regions", 1);
     const auto unreadable = savedChart(version, "Unreadable", 2);
     savedChart(gone, "Gone", 3, east);
-    savedChart(version, "Sales", 4);
+    const auto sales = savedChart(version, "Sales", 4);
     unreadable->setSpecificationData("not a chart");
     context().remove(gone);
     version->setVersionNumber(3);
@@ -380,6 +380,19 @@ TEST_F(WorkbenchDataSectionsTest, SavedChartsTellWhetherTheirVersionStillHoldsWh
             saved().index(0, SavedVisualizationsModel::status).data(Qt::ForegroundRole).value<QBrush>();
         EXPECT_EQ(colour.color().red(), 0xC8) << c.name;
     }
+
+    // A listed chart whose stored specification changes is read again, whichever way it changes.
+    unreadable->setSpecificationData(sales->specificationData());
+    sales->setSpecificationData("not a chart");
+    context().save();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QStringList titles = savedTitles();
+            titles.sort();
+            return titles == QStringList{"Regions", "Unreadable"};
+        },
+        5000))
+        << savedTitles().join(u',').toStdString();
 }
 
 TEST_F(WorkbenchDataSectionsTest, ACopyIsTitledAfterItsChartAndListedFirst)

@@ -209,6 +209,7 @@ void CitationLibraryModel::takeDocuments()
     }
     for (auto& keys : rowKeys_)
         keys.clear();
+    searchedTexts_.clear();
     sortRows();
 }
 
@@ -309,11 +310,30 @@ void CitationLibraryModel::filterRows()
 
     shown_.clear();
     shown_.reserve(sorted_.size());
-    for (const std::size_t index : sorted_) {
-        const auto& document = modeDocuments_[index];
-        if (search.isEmpty() || document->matches(search))
-            shown_.push_back(document);
+    if (search.isEmpty()) {
+        for (const std::size_t index : sorted_)
+            shown_.push_back(modeDocuments_[index]);
+        return;
     }
+    takeSearchedTexts();
+    const QString folded = search.toCaseFolded();
+    for (const std::size_t index : sorted_) {
+        const auto& texts = searchedTexts_[index];
+        if (std::ranges::any_of(texts, [&](const QString& text) { return text.contains(folded); }))
+            shown_.push_back(modeDocuments_[index]);
+    }
+}
+
+void CitationLibraryModel::takeSearchedTexts()
+{
+    if (!searchedTexts_.empty())
+        return;
+    searchedTexts_.reserve(modeDocuments_.size());
+    // The texts DocumentEntity::matches looks in, folded as its case-insensitive comparison folds
+    // each character.
+    for (const auto& document : modeDocuments_)
+        searchedTexts_.push_back({document->displayTitle().toCaseFolded(), document->authorText().toCaseFolded(),
+                                  document->doiText().toCaseFolded(), document->relativePath().toCaseFolded()});
 }
 
 void CitationLibraryModel::setSearchText(QString text)

@@ -171,6 +171,8 @@ private:
     bool takeRowKeys(std::size_t slot, LibraryColumn column);
     // The sorted documents under the search.
     void filterRows();
+    // Folds the texts the search looks in, once for the documents taken.
+    void takeSearchedTexts();
     void rowsHaveChanged();
     void setErrorMessage(QString text);
     // Runs a decision that saves; on success the decided documents leave the selection.
@@ -199,6 +201,10 @@ private:
     bool documentsChangedWhileHidden_ = false;
     // Counts the keys handed to a pool thread, so that only the latest sorts the rows.
     int preparation_ = 0;
+    // Per mode document, the texts a search looks in, folded as a case-insensitive search folds
+    // them: made at the first search after the documents were taken, so that each keystroke only
+    // looks for the folded search in them.
+    std::vector<std::array<QString, 4>> searchedTexts_;
     // Indexes of the mode's documents in the sort order.
     std::vector<std::size_t> sorted_;
     Documents shown_;

@@ -61,14 +61,16 @@ void CitationLibraryTableModel::showRows()
     beginResetModel();
     rows_ = shown;
     rowOfID_.clear();
-    rowOfID_.reserve(qsizetype(rows_.size()));
-    for (std::size_t row = 0; row < rows_.size(); ++row)
-        rowOfID_.insert(rows_[row]->id(), int(row));
     endResetModel();
 }
 
 int CitationLibraryTableModel::rowOf(const QUuid& id) const
 {
+    if (rowOfID_.isEmpty() && !rows_.empty()) {
+        rowOfID_.reserve(qsizetype(rows_.size()));
+        for (std::size_t row = 0; row < rows_.size(); ++row)
+            rowOfID_.insert(rows_[row]->id(), int(row));
+    }
     return rowOfID_.value(id, -1);
 }
 

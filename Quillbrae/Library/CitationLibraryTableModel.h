@@ -53,7 +53,9 @@ private:
 
     CitationLibraryModel& model_;
     std::vector<std::shared_ptr<DocumentEntity>> rows_;
-    QHash<QUuid, int> rowOfID_;
+    // Made when first asked after the rows changed: a keystroke that changes the rows of a library
+    // without a selection asks for none.
+    mutable QHash<QUuid, int> rowOfID_;
     QPalette palette_;
     QFont font_;
 };

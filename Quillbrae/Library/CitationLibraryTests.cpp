@@ -180,6 +180,37 @@ TEST_F(CitationLibraryTest, AnEmptyModeShowsItsOwnTextAndASearchThatFindsNothing
     EXPECT_TRUE(child<QTableView>("citationTable")->isVisible());
 }
 
+// The library folds the searched texts once rather than per keystroke; it must find what a
+// case-insensitive comparison finds, no more (full folding would match "ss" in "Straße") and no
+// less (characters outside the basic plane, titlecase letters, final sigma).
+TEST_F(CitationLibraryTest, ASearchFindsWhatACaseInsensitiveComparisonFinds)
+{
+    add({.path = "Papers/\u00dcber.pdf", .title = "Stra\u00dfe", .reviewedByUser = true});
+    add({.path = "2.pdf",
+         .title = "\u03a3\u038a\u03a3\u03a5\u03a6\u039f\u03a3",
+         .author = "\u01c5ukanovi\u0107",
+         .reviewedByUser = true});
+    add({.path = "3.pdf", .title = "\u0130stanbul", .doi = "10.1000/ABC", .reviewedByUser = true});
+    add({.path = "4.pdf", .title = "\U00010400 Deseret", .year = "1999", .reviewedByUser = true});
+    add({.path = "5.pdf", .title = "Spectra", .author = "\u00c5ngstr\u00f6m, Anders", .reviewedByUser = true});
+    open(LibraryMode::citations);
+    const CitationLibraryModel::Documents all = view->model().filteredDocuments();
+    ASSERT_EQ(all.size(), 5U);
+    for (const QString& text :
+         {QStringLiteral("ss"), QStringLiteral("STRA\u00dfE"), QStringLiteral("\u00fcBER"),
+          QStringLiteral("\u03c3\u03af"), QStringLiteral("\u03c2"), QStringLiteral("\u01c6U"), QStringLiteral("\u01c4"),
+          QStringLiteral("i"), QStringLiteral("\u0130S"), QStringLiteral("abc"), QStringLiteral("\U00010428 d"),
+          QStringLiteral("99"), QStringLiteral("\u00e5NGSTR\u00d6M"), QStringLiteral("pdf"), QStringLiteral("\u2013"),
+          QStringLiteral("x")}) {
+        search(text);
+        std::vector<QString> expected;
+        for (const auto& document : all)
+            if (document->matches(text))
+                expected.push_back(document->relativePath());
+        EXPECT_EQ(shownPaths(), expected) << text.toStdString();
+    }
+}
+
 TEST_F(CitationLibraryTest, RowsAreOrderedByTitleUnlessAColumnIsChosen)
 {
     add({.path = "1.pdf", .title = "Beta", .year = "2001", .reviewedByUser = true});

@@ -243,8 +243,13 @@ bool VisualizationPersistence::isStale(const VisualizationSpecEntity& visualizat
                                        const DatasetVersionEntity& version)
 {
     const std::optional<VisualizationSpec> specification = decodableSpecification(visualization);
-    return !specification || specification->datasetVersionID != uuidOf(version.id()) || !version.contentHash()
-        || hashOf(version) != specification->datasetContentHash;
+    return !specification || isStale(*specification, version);
+}
+
+bool VisualizationPersistence::isStale(const VisualizationSpec& specification, const DatasetVersionEntity& version)
+{
+    return specification.datasetVersionID != uuidOf(version.id()) || !version.contentHash()
+        || hashOf(version) != specification.datasetContentHash;
 }
 
 QString VisualizationPersistence::summary(const VisualizationSpecEntity& visualization)

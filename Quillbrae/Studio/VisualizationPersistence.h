@@ -84,6 +84,8 @@ public:
     // True when the saved visualization is not bound to this version with its current content
     // hash, or cannot be decoded. Reads no rows; acceptance and projects play no part.
     static bool isStale(const VisualizationSpecEntity& visualization, const DatasetVersionEntity& version);
+    // The same of a specification already decoded.
+    static bool isStale(const VisualizationSpec& specification, const DatasetVersionEntity& version);
 
     // One line naming the template, the mappings, the dataset version and its content hash.
     static QString summary(const VisualizationSpecEntity& visualization);

@@ -90,9 +90,15 @@ void SynthesisHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewIt
 
 QSize SynthesisHistoryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    // The list measures every row after each change of the history; the fonts' heights are looked
+    // up once per font rather than once per row.
+    if (!measuredFont_ || *measuredFont_ != option.font) {
+        measuredFont_ = option.font;
+        bodyHeight_ = QFontMetrics(option.font).height();
+        captionHeight_ = QFontMetrics(captionFont(option.font)).height();
+    }
     const int lines = captionLineCount(index);
-    const int height = 2 * kVerticalPadding + QFontMetrics(option.font).height()
-        + lines * (QFontMetrics(captionFont(option.font)).height() + kLineSpacing);
+    const int height = 2 * kVerticalPadding + bodyHeight_ + lines * (captionHeight_ + kLineSpacing);
     return {option.rect.width() > 0 ? option.rect.width() : 320, height};
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFont>
 #include <QStyledItemDelegate>
+
+#include <optional>
 
 namespace quillbrae {
 
@@ -16,6 +19,12 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    // The font the heights below were measured in.
+    mutable std::optional<QFont> measuredFont_;
+    mutable int bodyHeight_ = 0;
+    mutable int captionHeight_ = 0;
 };
 
 } // namespace quillbrae

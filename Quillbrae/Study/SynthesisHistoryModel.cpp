@@ -60,8 +60,8 @@ QVariant SynthesisHistoryModel::data(const QModelIndex& index, int role) const
         return {};
     const Entry& entry = entries_[std::size_t(index.row())];
     const SynthesisRunEntity& run = *entry.run;
-    const std::optional<QString> reason =
-        entry.reviewReason ? std::optional(tr("Needs review: %1").arg(*entry.reviewReason)) : std::nullopt;
+    // Made only for the roles that show it: a view measuring every row asks for the others.
+    const auto reason = [&] { return tr("Needs review: %1").arg(*entry.reviewReason); };
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
@@ -73,15 +73,15 @@ QVariant SynthesisHistoryModel::data(const QModelIndex& index, int role) const
     case detailsRole:
         return details(run);
     case reviewReasonRole:
-        return reason ? QVariant(*reason) : QVariant();
+        return entry.reviewReason ? QVariant(reason()) : QVariant();
     case errorRole:
         return run.errorMessage() ? QVariant(*run.errorMessage()) : QVariant();
     case runIDRole:
         return run.id();
     case Qt::AccessibleTextRole: {
         QStringList lines{run.question(), capitalizedWords(run.status()), details(run)};
-        if (reason)
-            lines << *reason;
+        if (entry.reviewReason)
+            lines << reason();
         if (run.errorMessage())
             lines << *run.errorMessage();
         return lines.join(QStringLiteral(", "));
