@@ -120,20 +120,19 @@ DocumentDecision DocumentEntity::decision() const
     return DocumentDecision::notYetAccepted;
 }
 
-QString DocumentEntity::displayTitle(const DocumentRecord& values)
+QString DocumentEntity::displayTitle(const std::optional<QString>& title, const std::optional<QString>& author,
+                                     const std::optional<QString>& year, const QString& relativePath)
 {
-    if (!values.extractedTitle || values.extractedTitle->isEmpty())
-        return lastPathComponent(values.relativePath);
-    const auto& author = values.extractedAuthor;
-    const auto& year = values.extractedYear;
+    if (!title || title->isEmpty())
+        return lastPathComponent(relativePath);
     // Sized once: the inventory makes this text for every document it sorts by title.
     QString result;
-    result.reserve((author ? author->size() + 3 : 0) + values.extractedTitle->size() + (year ? year->size() + 3 : 0));
+    result.reserve((author ? author->size() + 3 : 0) + title->size() + (year ? year->size() + 3 : 0));
     if (author) {
         result += *author;
         result += u" \u2013 ";
     }
-    result += *values.extractedTitle;
+    result += *title;
     if (year) {
         result += u" (";
         result += *year;

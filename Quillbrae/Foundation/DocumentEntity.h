@@ -171,9 +171,14 @@ public:
     bool isVerified() const;
     DocumentDecision decision() const;
     // "author – title (year)" from the parts present, else the file name.
-    QString displayTitle() const { return displayTitle(values_); }
-    // The same of a document's values, which may be a copy read on another thread.
-    static QString displayTitle(const DocumentRecord& values);
+    QString displayTitle() const
+    {
+        return displayTitle(values_.extractedTitle, values_.extractedAuthor, values_.extractedYear,
+                            values_.relativePath);
+    }
+    // The same of a document's values, which may be copies read on another thread.
+    static QString displayTitle(const std::optional<QString>& title, const std::optional<QString>& author,
+                                const std::optional<QString>& year, const QString& relativePath);
     // Case-insensitive containment (diacritics count) in the display title, author text, DOI
     // text or relative path; an empty search text matches nothing.
     bool matches(const QString& searchText) const;

@@ -22,6 +22,8 @@ struct DocumentBibliography {
     std::optional<QString> title;
     std::optional<QString> author;
     std::optional<QString> year;
+
+    friend bool operator==(const DocumentBibliography&, const DocumentBibliography&) = default;
 };
 
 DocumentBibliography bibliographyOf(const DocumentEntity& document);

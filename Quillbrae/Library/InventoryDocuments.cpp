@@ -33,9 +33,7 @@ InventoryDocuments::InventoryDocuments(Documents documents, std::int64_t skipped
     : documents_(std::move(documents))
 {
     counts_.skipped = skippedFileCount;
-    // Equal hashes end up side by side once sorted; each run of them repeats its first one.
-    std::vector<QStringView> hashes;
-    hashes.reserve(documents_.size());
+    hashes_.reserve(documents_.size());
     for (const auto& document : documents_) {
         if (document->needsReview())
             ++counts_.needsReview;
@@ -49,12 +47,19 @@ InventoryDocuments::InventoryDocuments(Documents documents, std::int64_t skipped
                 hasVerifiedWaiting_ = true;
         }
         if (!document->excludedFromLibrary())
-            hashes.emplace_back(document->sha256());
+            hashes_.push_back(document->sha256());
     }
-    std::ranges::sort(hashes);
-    for (std::size_t i = 1; i < hashes.size(); ++i) {
-        if (hashes[i] == hashes[i - 1])
-            ++exactDuplicateCount_;
+    if (hashes_ == previous.hashes_) {
+        // Hashes rarely change after a scan: most saves leave the copies as they were.
+        exactDuplicateCount_ = previous.exactDuplicateCount_;
+    } else {
+        // Equal hashes end up side by side once sorted; each run of them repeats its first one.
+        std::vector<QStringView> sorted(hashes_.begin(), hashes_.end());
+        std::ranges::sort(sorted);
+        for (std::size_t i = 1; i < sorted.size(); ++i) {
+            if (sorted[i] == sorted[i - 1])
+                ++exactDuplicateCount_;
+        }
     }
 
     paths_.reserve(documents_.size());
@@ -80,15 +85,21 @@ InventoryDocuments::InventoryDocuments(Documents documents, std::int64_t skipped
         rows_.push_back({&document, decisionRank(document.decision()), document.needsReview()});
     }
 
-    if (sameRows && previous.keys_)
-        keys_ = std::make_shared<const InventorySortKeys>(sortKeyValues(), *previous.keys_);
-    else if (rows_.size() <= kKeysMadeAtOnce)
+    if (sameRows && previous.keys_) {
+        // After most saves (a decision) no value the keys read changed, and the keys stand.
+        bool keysStand = true;
+        for (std::size_t row = 0; keysStand && row < rows_.size(); ++row)
+            keysStand = previous.keys_->holdsValuesOf(row, *rows_[row].document);
+        keys_ =
+            keysStand ? previous.keys_ : std::make_shared<const InventorySortKeys>(sortKeyValues(), *previous.keys_);
+    } else if (rows_.size() <= kKeysMadeAtOnce) {
         keys_ = std::make_shared<const InventorySortKeys>(sortKeyValues());
+    }
 }
 
-std::vector<DocumentRecord> InventoryDocuments::sortKeyValues() const
+std::vector<InventorySortKeys::Values> InventoryDocuments::sortKeyValues() const
 {
-    std::vector<DocumentRecord> values;
+    std::vector<InventorySortKeys::Values> values;
     values.reserve(rows_.size());
     for (const Row& row : rows_)
         values.push_back(InventorySortKeys::valuesOf(*row.document));
@@ -145,11 +156,16 @@ InventoryDocuments::Documents InventoryDocuments::acceptedDocuments() const
     return accepted;
 }
 
+bool InventoryDocuments::readsSortKeys(const QString& searchText, const std::optional<InventorySortOrder>& sortOrder)
+{
+    return !searchText.isEmpty() || (sortOrder && sortTextIndex(sortOrder->column) >= 0);
+}
+
 InventoryDocuments::Documents InventoryDocuments::visible(bool onlyNeedsAttention, const QString& searchText,
                                                           const std::optional<InventorySortOrder>& sortOrder) const
 {
     const int textColumn = sortOrder ? sortTextIndex(sortOrder->column) : -1;
-    const InventorySortKeys* keys = searchText.isEmpty() && textColumn < 0 ? nullptr : &sortKeys();
+    const InventorySortKeys* keys = readsSortKeys(searchText, sortOrder) ? &sortKeys() : nullptr;
     const QString foldedSearchText = searchText.toCaseFolded();
     const auto shows = [&](std::uint32_t row) {
         if (onlyNeedsAttention && !rows_[row].needsReview)

@@ -47,7 +47,7 @@ int decisionRank(DocumentDecision decision);
 // the paths when the documents are taken; the sort keys and display titles (InventorySortKeys)
 // at once for a small batch, and for a large one on a pool thread by the list state, which hands
 // them over with setSortKeys. Taken again with the same documents under the same paths, as after
-// most saves, the keys are kept and made again only for documents whose values changed. A sort
+// most saves, the keys are kept, and made again only for documents whose values changed. A sort
 // or search asked for before the keys are handed over makes them on the spot.
 class InventoryDocuments {
 public:
@@ -65,7 +65,7 @@ public:
     static constexpr std::size_t kKeysMadeAtOnce = 1'000;
     bool hasSortKeys() const { return keys_ != nullptr; }
     // The values the sort keys are made from, in the order of the paths.
-    std::vector<DocumentRecord> sortKeyValues() const;
+    std::vector<InventorySortKeys::Values> sortKeyValues() const;
     // Keys made from sortKeyValues() of these same documents.
     void setSortKeys(std::shared_ptr<const InventorySortKeys> keys);
 
@@ -86,6 +86,8 @@ public:
     // The accepted documents in the order of their paths.
     Documents acceptedDocuments() const;
 
+    // Whether visible() reads the sort keys for this search and order.
+    static bool readsSortKeys(const QString& searchText, const std::optional<InventorySortOrder>& sortOrder);
     // The table's rows: only the documents that need review when `onlyNeedsAttention`, only
     // those that match `searchText` when it is not empty (the caller trims it), sorted by
     // `sortOrder`, or by path when there is none. Equal sort keys keep the order of the paths.
@@ -105,6 +107,8 @@ private:
     Documents documents_;
     // Each document's path when the documents were taken, in their order.
     std::vector<QString> paths_;
+    // The content hashes of the documents not dismissed, in their order.
+    std::vector<QString> hashes_;
     // The rows in the order of their paths.
     std::vector<Row> rows_;
     std::vector<std::size_t> documentIndexOfRow_;

@@ -7,6 +7,11 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <qcoro/qcorotimer.h>
+
+#include <algorithm>
+#include <chrono>
+
 #include <utility>
 #include <vector>
 
@@ -19,36 +24,99 @@ InventoryListState::InventoryListState(QObject* parent)
 
 void InventoryListState::setDocuments(Documents documents, std::int64_t skippedFileCount)
 {
+    const bool sameDocuments = documents == documents_.all();
     documents_ = InventoryDocuments(std::move(documents), skippedFileCount, documents_);
     ++documentsTaken_;
     makingSortKeys_ = !documents_.hasSortKeys();
-    if (makingSortKeys_)
-        makeSortKeys();
+    if (makingSortKeys_) {
+        // The documents' values are copied for the pool thread in a turn of their own, and not at
+        // all when the documents are taken again first.
+        QTimer::singleShot(0, this, [this, taken = documentsTaken_] {
+            if (documentsTaken_ == taken && makingSortKeys_)
+                makeSortKeys();
+        });
+    }
 
     if (!std::exchange(recountScheduled_, true))
         QTimer::singleShot(0, this, &InventoryListState::recountLikelyDuplicates);
 
-    updateVisibleDocuments();
+    // The same documents under other paths (a rename) keep their rows, which show the new values
+    // at once, until the keys of their new order are made on the pool thread: making them here
+    // would hold up the window for every slice of a large rename.
+    rowsAwaitSortKeys_ =
+        makingSortKeys_ && sameDocuments && InventoryDocuments::readsSortKeys(trimmedSearchText(), sortOrder_);
+    if (rowsAwaitSortKeys_)
+        emit visibleDocumentsChanged();
+    else
+        updateVisibleDocuments();
     emit changed();
 }
 
 void InventoryListState::recountLikelyDuplicates()
 {
     recountScheduled_ = false;
-    std::vector<DocumentBibliography> bibliographies;
-    bibliographies.reserve(documents_.all().size());
-    for (const auto& document : documents_.all()) {
-        if (!document->excludedFromLibrary())
-            bibliographies.push_back(bibliographyOf(*document));
+    if (!groupedAlready())
+        gatherBibliographies();
+}
+
+QCoro::Task<> InventoryListState::gatherBibliographies()
+{
+    const QPointer<InventoryListState> self(this);
+    const std::uint64_t taken = documentsTaken_;
+    gathering_ = taken;
+    const std::size_t count = documents_.all().size();
+    auto bibliographies = std::make_shared<std::vector<DocumentBibliography>>();
+    bibliographies->reserve(count);
+    for (std::size_t begin = 0; begin < count; begin += kBibliographiesPerTurn) {
+        if (begin > 0) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!self)
+                co_return;
+            // Taken again meanwhile: the count of the new documents is scheduled already.
+            if (documentsTaken_ != taken) {
+                if (gathering_ == taken)
+                    gathering_.reset();
+                co_return;
+            }
+        }
+        const std::size_t end = std::min(count, begin + kBibliographiesPerTurn);
+        for (std::size_t index = begin; index < end; ++index) {
+            const DocumentEntity& document = *documents_.all()[index];
+            if (!document.excludedFromLibrary())
+                bibliographies->push_back(bibliographyOf(document));
+        }
     }
+    gathering_.reset();
+    grouped_ = bibliographies;
     likelyDuplicates_.recount(std::move(bibliographies));
     emit changed();
+}
+
+bool InventoryListState::groupedAlready() const
+{
+    if (!grouped_ || gathering_)
+        return false;
+    std::size_t next = 0;
+    for (const auto& document : documents_.all()) {
+        if (document->excludedFromLibrary())
+            continue;
+        if (next == grouped_->size() || !(bibliographyOf(*document) == (*grouped_)[next]))
+            return false;
+        ++next;
+    }
+    return next == grouped_->size();
 }
 
 QCoro::Task<> InventoryListState::makeSortKeys()
 {
     const QPointer<InventoryListState> self(this);
     const std::uint64_t taken = documentsTaken_;
+    // A sort or search asked for before this turn made them already.
+    if (documents_.hasSortKeys()) {
+        makingSortKeys_ = false;
+        emit changed();
+        co_return;
+    }
     auto make = [values = documents_.sortKeyValues()]() mutable {
         return std::make_shared<const InventorySortKeys>(std::move(values));
     };
@@ -62,11 +130,14 @@ QCoro::Task<> InventoryListState::makeSortKeys()
         co_return;
     }
     documents_.setSortKeys(std::move(keys));
+    if (rowsAwaitSortKeys_)
+        updateVisibleDocuments();
     emit changed();
 }
 
 void InventoryListState::updateVisibleDocuments()
 {
+    rowsAwaitSortKeys_ = false;
     visible_ = documents_.visible(showOnlyNeedsAttention_, trimmedSearchText(), sortOrder_);
     emit visibleDocumentsChanged();
 }

@@ -13,14 +13,18 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quillbrae {
 
 // The documents of the batch an inventory screen shows and how the user looks at them: the counts
 // derived from the documents, the search, the needs-attention filter and the sort order, the rows
 // these leave, and the selection. The groups of likely duplicates are counted on a pool thread,
+// from the documents' bibliographies gathered a slice per turn of the event loop,
 // and so are the sort keys of a large batch's documents when they are taken anew.
-// Taking the documents again keeps the search, the filter, the order and the selection.
+// Taking the documents again keeps the search, the filter, the order and the selection. The same
+// documents of a large batch taken again under other paths, with a search or a sort by a text
+// column, keep their rows until the new keys are handed over, a moment later.
 // Main thread only.
 class InventoryListState : public QObject {
     Q_OBJECT
@@ -47,7 +51,13 @@ public:
     int exactDuplicateCount() const { return documents_.exactDuplicateCount(); }
     // The last count until a new one is ready.
     int likelyDuplicateGroupCount() const { return likelyDuplicates_.count(); }
-    bool isCountingLikelyDuplicates() const { return recountScheduled_ || likelyDuplicates_.isCounting(); }
+    bool isCountingLikelyDuplicates() const
+    {
+        return recountScheduled_ || gathering_.has_value() || likelyDuplicates_.isCounting();
+    }
+    // The most documents whose bibliographies are gathered for the count in one turn of the event
+    // loop: the copies of ten thousand take longer than a frame.
+    static constexpr std::size_t kBibliographiesPerTurn = 2'000;
     // The accepted documents in the order of their paths.
     Documents acceptedBatchDocuments() const { return documents_.acceptedDocuments(); }
     bool canAcceptAllVerified() const { return documents_.hasVerifiedWaiting(); }
@@ -87,16 +97,26 @@ private:
     void updateVisibleDocuments();
     QCoro::Task<> makeSortKeys();
     void recountLikelyDuplicates();
+    QCoro::Task<> gatherBibliographies();
+    // The documents not dismissed hold the bibliographies grouped last, in the same order: most
+    // saves (a decision, a rename) change nothing the grouping reads, and the last count stands.
+    bool groupedAlready() const;
 
     InventoryDocuments documents_;
     // Counts the times the documents were taken, so that keys made for earlier ones are dropped.
     std::uint64_t documentsTaken_ = 0;
     bool makingSortKeys_ = false;
+    // The rows stay as they were until the keys being made are handed over.
+    bool rowsAwaitSortKeys_ = false;
     // The documents were taken and their likely duplicates are counted from the next turn of the
     // event loop on, so that the rows show first.
     bool recountScheduled_ = false;
     Documents visible_;
     LikelyDuplicateCounter likelyDuplicates_;
+    // What the counter was given last.
+    LikelyDuplicateCounter::Bibliographies grouped_;
+    // The documents taken whose bibliographies are being gathered, a slice per turn.
+    std::optional<std::uint64_t> gathering_;
     bool showOnlyNeedsAttention_ = false;
     QString searchText_;
     std::optional<InventorySortOrder> sortOrder_;

@@ -16,28 +16,22 @@ QString folded(const std::optional<QString>& value)
 
 } // namespace
 
-DocumentRecord InventorySortKeys::valuesOf(const DocumentEntity& document)
+InventorySortKeys::Values InventorySortKeys::valuesOf(const DocumentEntity& document)
 {
-    DocumentRecord values;
-    values.relativePath = document.relativePath();
-    values.extractedTitle = document.extractedTitle();
-    values.extractedAuthor = document.extractedAuthor();
-    values.extractedYear = document.extractedYear();
-    values.extractedDOI = document.extractedDOI();
-    values.extractionState = document.extractionState();
-    return values;
+    return {document.relativePath(),  document.extractedTitle(), document.extractedAuthor(),
+            document.extractedYear(), document.extractedDOI(),   document.extractionState()};
 }
 
-InventorySortKeys::InventorySortKeys(std::vector<DocumentRecord> rows) : rows_(std::move(rows))
+InventorySortKeys::InventorySortKeys(std::vector<Values> rows) : rows_(std::move(rows))
 {
     foldedPaths_.reserve(rows_.size());
-    for (const DocumentRecord& row : rows_)
+    for (const Values& row : rows_)
         foldedPaths_.push_back(row.relativePath.toCaseFolded());
     for (int column = 0; column < kColumnCount; ++column)
         makeColumn(column);
 }
 
-InventorySortKeys::InventorySortKeys(std::vector<DocumentRecord> rows, const InventorySortKeys& previous)
+InventorySortKeys::InventorySortKeys(std::vector<Values> rows, const InventorySortKeys& previous)
     : rows_(std::move(rows)), foldedPaths_(previous.foldedPaths_), columns_(previous.columns_)
 {
     if (rows_.size() != previous.rows_.size()) {
@@ -65,18 +59,18 @@ InventorySortKeys::InventorySortKeys(std::vector<DocumentRecord> rows, const Inv
     }
 }
 
-bool InventorySortKeys::readsSameValues(int column, const DocumentRecord& left, const DocumentRecord& right)
+bool InventorySortKeys::readsSameValues(int column, const Values& left, const Values& right)
 {
     switch (column) {
     case proposedName:
-        return left.extractedTitle == right.extractedTitle && left.extractedAuthor == right.extractedAuthor
-            && left.extractedYear == right.extractedYear && left.relativePath == right.relativePath;
+        return left.title == right.title && left.author == right.author && left.year == right.year
+            && left.relativePath == right.relativePath;
     case author:
-        return left.extractedAuthor == right.extractedAuthor;
+        return left.author == right.author;
     case year:
-        return left.extractedYear == right.extractedYear;
+        return left.year == right.year;
     case doi:
-        return left.extractedDOI == right.extractedDOI;
+        return left.doi == right.doi;
     default:
         return left.extractionState == right.extractionState;
     }
@@ -85,14 +79,17 @@ bool InventorySortKeys::readsSameValues(int column, const DocumentRecord& left, 
 QString InventorySortKeys::textOf(int column, std::size_t row) const
 {
     switch (column) {
-    case proposedName:
-        return DocumentEntity::displayTitle(rows_[row]).toCaseFolded();
+    case proposedName: {
+        const Values& values = rows_[row];
+        return DocumentEntity::displayTitle(values.title, values.author, values.year, values.relativePath)
+            .toCaseFolded();
+    }
     case author:
-        return folded(rows_[row].extractedAuthor);
+        return folded(rows_[row].author);
     case year:
-        return folded(rows_[row].extractedYear);
+        return folded(rows_[row].year);
     case doi:
-        return folded(rows_[row].extractedDOI);
+        return folded(rows_[row].doi);
     default:
         return rows_[row].extractionState.toCaseFolded();
     }
@@ -114,6 +111,14 @@ void InventorySortKeys::sort(Column& column)
     std::iota(column.rows.begin(), column.rows.end(), std::uint32_t(0));
     std::ranges::stable_sort(column.rows,
                              [&texts](std::uint32_t left, std::uint32_t right) { return texts[left] < texts[right]; });
+}
+
+bool InventorySortKeys::holdsValuesOf(std::size_t row, const DocumentEntity& document) const
+{
+    const Values& values = rows_[row];
+    return values.relativePath == document.relativePath() && values.title == document.extractedTitle()
+        && values.author == document.extractedAuthor() && values.year == document.extractedYear()
+        && values.doi == document.extractedDOI() && values.extractionState == document.extractionState();
 }
 
 bool InventorySortKeys::sameText(int column, std::uint32_t left, std::uint32_t right) const

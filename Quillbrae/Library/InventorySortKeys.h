@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace quillbrae {
@@ -21,17 +22,30 @@ public:
     // The proposed name (sorted by the display title), author, year, DOI and status.
     static constexpr int kColumnCount = 5;
 
-    // The values of a document the keys read: the title, author, year, DOI, extraction state and
-    // path; the rest is left empty. Main thread, like the document.
-    static DocumentRecord valuesOf(const DocumentEntity& document);
+    // The values of a document the keys read, copied so that a pool thread can read them: a few
+    // shared texts, where a whole record would cost ten thousand large copies.
+    struct Values {
+        QString relativePath;
+        std::optional<QString> title;
+        std::optional<QString> author;
+        std::optional<QString> year;
+        std::optional<QString> doi;
+        QString extractionState;
+    };
+    // Main thread, like the document.
+    static Values valuesOf(const DocumentEntity& document);
 
     InventorySortKeys() = default;
     // The keys of the rows with these values, in the rows' order.
-    explicit InventorySortKeys(std::vector<DocumentRecord> rows);
+    explicit InventorySortKeys(std::vector<Values> rows);
     // The keys of the same rows as `previous`, whose values may have changed since: a key is made
     // again only for a row whose values it reads changed, and a column is sorted again only when
     // one of its keys changed.
-    InventorySortKeys(std::vector<DocumentRecord> rows, const InventorySortKeys& previous);
+    InventorySortKeys(std::vector<Values> rows, const InventorySortKeys& previous);
+
+    // Whether the keys of the row were made from the document's values as they are now. Main
+    // thread, like the document.
+    bool holdsValuesOf(std::size_t row, const DocumentEntity& document) const;
 
     std::size_t rowCount() const { return rows_.size(); }
     // The rows by the column's texts, ascending.
@@ -48,12 +62,12 @@ private:
         std::vector<std::uint32_t> rows;
     };
 
-    static bool readsSameValues(int column, const DocumentRecord& left, const DocumentRecord& right);
+    static bool readsSameValues(int column, const Values& left, const Values& right);
     QString textOf(int column, std::size_t row) const;
     void makeColumn(int column);
     static void sort(Column& column);
 
-    std::vector<DocumentRecord> rows_;
+    std::vector<Values> rows_;
     std::vector<QString> foldedPaths_;
     std::array<Column, kColumnCount> columns_;
 };

@@ -70,7 +70,7 @@ void InventoryViewModel::load()
         refresh();
         return;
     }
-    reading_ = Reading{std::move(rowKeys), 0, {}};
+    reading_ = Reading{std::move(rowKeys), 0, {}, std::nullopt};
     reading_->read.reserve(reading_->rowKeys.size());
     // The documents of the batch shown before leave the list at once.
     list_.setDocuments({}, batch_->skippedFileCount());
@@ -81,11 +81,21 @@ void InventoryViewModel::readNextSlice()
 {
     const auto& rowKeys = reading_->rowKeys;
     if (reading_->nextRow == rowKeys.size()) {
-        // Every document is in the context now: the batch's documents, pending changes included,
-        // are put together from it, in a turn of their own.
-        const Reading read = std::move(*reading_);
+        if (!reading_->whole) {
+            // Every document is in the context now: the batch's documents, pending changes
+            // included, are taken from it in a turn of their own, and put together in the next.
+            try {
+                reading_->whole = batch_->documents();
+            } catch (const ObjectStoreError& error) {
+                setErrorMessage(localizedDescription(error));
+                reading_->whole = Documents();
+            }
+            nextSlice_.start();
+            return;
+        }
+        Documents documents = std::move(*reading_->whole);
         reading_.reset();
-        refresh();
+        list_.setDocuments(std::move(documents), batch_->skippedFileCount());
         return;
     }
     const std::size_t begin = reading_->nextRow;
@@ -108,7 +118,12 @@ void InventoryViewModel::refresh()
 {
     refreshScheduled_ = false;
     // A batch being read, or a decision whose last slice reads the documents again.
-    if (reading_ || deciding_)
+    if (reading_) {
+        // Taken before this change: they are taken again.
+        reading_->whole.reset();
+        return;
+    }
+    if (deciding_)
         return;
     Documents documents;
     try {
@@ -278,15 +293,20 @@ void InventoryViewModel::saveDecision(const std::function<void()>& decide)
     refresh();
 }
 
-void InventoryViewModel::decideInSlices(Documents documents, std::function<void(const Documents&)> decide)
+void InventoryViewModel::decideInSlices(Documents documents, std::function<void(const Documents&)> decide,
+                                        std::function<void()> decided)
 {
     if (documents.empty())
         return;
     if (documents.size() <= kDecisionsPerSlice) {
-        saveDecision([&] { decide(documents); });
+        saveDecision([&] {
+            decide(documents);
+            if (decided)
+                decided();
+        });
         return;
     }
-    deciding_ = Deciding{std::move(documents), 0, std::move(decide)};
+    deciding_ = Deciding{std::move(documents), 0, std::move(decide), std::move(decided)};
     emit changed();
     nextDecisionSlice_.start();
 }
@@ -294,24 +314,29 @@ void InventoryViewModel::decideInSlices(Documents documents, std::function<void(
 void InventoryViewModel::decideNextSlice()
 {
     Deciding& deciding = *deciding_;
+    if (deciding.nextDocument == deciding.documents.size()) {
+        // The last slice was saved in the turn before; reading the documents again takes a turn
+        // of its own, so that no turn holds both.
+        const std::function<void()> decided = deciding.failed ? nullptr : std::move(deciding.decided);
+        deciding_.reset();
+        refresh();
+        if (decided)
+            decided();
+        return;
+    }
     const std::size_t begin = deciding.nextDocument;
     const std::size_t end = std::min(deciding.documents.size(), begin + kDecisionsPerSlice);
-    bool failed = false;
     try {
         deciding.decide(Documents(deciding.documents.begin() + std::ptrdiff_t(begin),
                                   deciding.documents.begin() + std::ptrdiff_t(end)));
+        deciding.nextDocument = end;
     } catch (const ObjectStoreError& error) {
         // The context rolled back this slice alone; the slices before it are saved.
         setErrorMessage(localizedDescription(error));
-        failed = true;
+        deciding.failed = true;
+        deciding.nextDocument = deciding.documents.size();
     }
-    deciding.nextDocument = end;
-    if (!failed && end < deciding.documents.size()) {
-        nextDecisionSlice_.start();
-        return;
-    }
-    deciding_.reset();
-    refresh();
+    nextDecisionSlice_.start();
 }
 
 void InventoryViewModel::acceptDocuments(const Documents& documents)
@@ -344,13 +369,17 @@ void InventoryViewModel::openEditor(const Documents& documents)
 
 void InventoryViewModel::acceptAllVerified()
 {
-    saveDecision([this] {
-        const int accepted = ReviewCoordinator::acceptVerified(list_.documents(), environment_.context);
-        if (accepted > 0)
-            setSummary(InventoryTexts::acceptedVerified(accepted));
-        else
-            setSummary(InventoryTexts::noVerifiedWaiting(), ResultTone::neutral);
-    });
+    Documents waiting = ReviewCoordinator::verifiedWaiting(list_.documents());
+    if (waiting.empty()) {
+        setSummary(InventoryTexts::noVerifiedWaiting(), ResultTone::neutral);
+        return;
+    }
+    const int accepted = int(waiting.size());
+    // Thousands of them are saved a slice at a time, like any other decision on many documents.
+    decideInSlices(
+        std::move(waiting),
+        [this](const Documents& slice) { ReviewCoordinator::acceptVerified(slice, environment_.context); },
+        [this, accepted] { setSummary(InventoryTexts::acceptedVerified(accepted)); });
 }
 
 void InventoryViewModel::openDoubleClickedRow(const QSet<QUuid>& ids)

@@ -41,8 +41,8 @@ class BatchEntity;
 // A decision on more documents than one slice is made and saved a slice at a time, one slice per
 // turn of the event loop, so that the window answers while thousands of documents are accepted;
 // meanwhile the model is deciding: no other decision or run can start, and the documents are read
-// again once, after the last slice. A failed slice stops the decision there: the slices saved
-// before it stay decided.
+// again once, in the turn after the last slice. A failed slice stops the decision there: the
+// slices saved before it stay decided.
 // Main thread only.
 class InventoryViewModel : public QObject {
     Q_OBJECT
@@ -181,8 +181,10 @@ private:
     void readNextSlice();
     // After a decision: the documents as the context now has them.
     void saveDecision(const std::function<void()>& decide);
-    // Makes and saves the decision on the documents, a slice per turn when they are many.
-    void decideInSlices(Documents documents, std::function<void(const Documents&)> decide);
+    // Makes and saves the decision on the documents, a slice per turn when they are many; then
+    // `decided`, when given, once every slice is saved and the documents are read again.
+    void decideInSlices(Documents documents, std::function<void(const Documents&)> decide,
+                        std::function<void()> decided = {});
     void decideNextSlice();
     // No decision is being saved and no run is under way.
     bool isIdle() const { return !deciding_ && !runs_.isBusy(); }
@@ -195,20 +197,25 @@ private:
     bool refreshScheduled_ = false;
 
     // A large batch being read: its documents' rows, and those read so far, held so that the
-    // context keeps them until the list does.
+    // context keeps them until the list does; once all are read, the batch's documents as the
+    // context has them.
     struct Reading {
         std::vector<std::int64_t> rowKeys;
         std::size_t nextRow = 0;
         Documents read;
+        std::optional<Documents> whole;
     };
     std::optional<Reading> reading_;
     QTimer nextSlice_;
 
-    // A decision on many documents being saved: the documents, how far it got and the decision.
+    // A decision on many documents being saved: the documents, how far it got, the decision and
+    // what follows it; a failed slice stops it.
     struct Deciding {
         Documents documents;
         std::size_t nextDocument = 0;
         std::function<void(const Documents&)> decide;
+        std::function<void()> decided;
+        bool failed = false;
     };
     std::optional<Deciding> deciding_;
     QTimer nextDecisionSlice_;

@@ -401,6 +401,55 @@ TEST(InventoryListState, ASortOrSearchAskedForWhileTheSortKeysAreMadeGivesTheirO
     EXPECT_EQ(list.visibleDocuments().front(), documents.back());
     list.setSortOrder(InventorySortOrder{InventoryColumn::author, true});
     EXPECT_EQ(list.visibleDocuments().back(), documents.back());
+
+    // Taken again with a path changed, as after a rename: the rows keep their places, and show
+    // the new path, until the keys of their new order are handed over; the untitled document's
+    // proposed name is its file name.
+    list.setSortOrder(InventorySortOrder{InventoryColumn::proposedName, true});
+    ASSERT_EQ(list.visibleDocuments().back(), documents.front());
+    const Documents before = list.visibleDocuments();
+    int rowChanges = 0;
+    QObject::connect(&list, &InventoryListState::visibleDocumentsChanged, [&] { ++rowChanges; });
+    documents.front()->setRelativePath(QStringLiteral("0.pdf"));
+    list.setDocuments(documents, 0);
+    ASSERT_TRUE(list.isMakingSortKeys());
+    EXPECT_EQ(list.visibleDocuments(), before);
+    EXPECT_EQ(rowChanges, 1) << "the rows show the new values at once";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isMakingSortKeys(); }));
+    EXPECT_EQ(rowChanges, 2);
+    ASSERT_EQ(list.visibleDocuments().size(), std::size_t(count));
+    EXPECT_EQ(list.visibleDocuments().front(), documents.front());
+}
+
+// Documents out of any store whose only likely duplicates share a DOI.
+TEST(InventoryListState, LikelyDuplicatesAreGroupedAgainOnlyWhenWhatTheGroupingReadsChanged)
+{
+    const int count = int(InventoryListState::kBibliographiesPerTurn) + 1;
+    std::vector<std::shared_ptr<DocumentEntity>> documents;
+    for (int i = 0; i < count; ++i) {
+        auto document = std::make_shared<DocumentEntity>(QStringLiteral("%1.pdf").arg(i), "com.adobe.pdf", "pdf", 1,
+                                                         QString::number(i), 0);
+        document->setExtractedDOI(QStringLiteral("10.1/%1").arg(i));
+        documents.push_back(std::move(document));
+    }
+    documents.back()->setExtractedDOI(QStringLiteral("10.1/0"));
+
+    InventoryListState list;
+    list.setDocuments(documents, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isCountingLikelyDuplicates(); }));
+    EXPECT_EQ(list.likelyDuplicateGroupCount(), 1) << "the last document's bibliography is gathered in a later turn";
+
+    documents.front()->setNeedsReview(true);
+    list.setDocuments(documents, 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list.isCountingLikelyDuplicates()) << "nothing the grouping reads changed";
+
+    documents.back()->setExtractedDOI(QStringLiteral("10.1/last"));
+    list.setDocuments(documents, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list.isCountingLikelyDuplicates());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isCountingLikelyDuplicates(); }));
+    EXPECT_EQ(list.likelyDuplicateGroupCount(), 0);
 }
 
 TEST_F(InventoryViewModelTest, SearchTrimsBlanksAndCountsItsResults)
@@ -656,6 +705,33 @@ TEST_F(InventoryViewModelTest, AcceptAllVerifiedAcceptsOnlyWhatACatalogConfirmed
     screen.acceptAllVerified();
     EXPECT_EQ(screen.summary(), "No verified citations were waiting to be accepted");
     EXPECT_EQ(InventoryTexts::acceptedVerified(4), "Accepted 4 verified citations");
+}
+
+TEST_F(InventoryViewModelTest, AcceptAllVerifiedOfManyDocumentsIsSavedASliceAtATime)
+{
+    constexpr std::size_t count = 2 * InventoryViewModel::kDecisionsPerSlice + 1;
+    Documents verified;
+    for (std::size_t i = 0; i < count; ++i)
+        verified.push_back(add({.path = QStringLiteral("%1.pdf").arg(i), .title = "T", .source = "crossref"}));
+    const auto unsure = add({.path = "unsure.pdf", .title = "U", .source = "crossref", .needsReview = true});
+    InventoryViewModel& screen = open();
+    ASSERT_TRUE(turnUntil([&] { return !screen.isLoading(); }));
+    std::vector<std::size_t> savedSlices;
+    QObject::connect(&batch.store.store().changeNotifier(), &StoreChangeNotifier::rowsChanged,
+                     [&](const SavedRowChanges& saved) { savedSlices.push_back(saved.changed.size()); });
+
+    screen.acceptAllVerified();
+    EXPECT_TRUE(screen.isDeciding());
+    EXPECT_FALSE(screen.summary().has_value()) << "the summary waits for the last slice";
+    ASSERT_TRUE(turnUntil([&] { return !screen.isDeciding(); }));
+
+    const std::size_t slice = InventoryViewModel::kDecisionsPerSlice;
+    EXPECT_EQ(savedSlices, (std::vector<std::size_t>{slice, slice, 1}));
+    EXPECT_EQ(screen.summary(), QStringLiteral("Accepted %1 verified citations").arg(count));
+    EXPECT_EQ(storedFlags(*verified.back()), std::make_tuple(false, true, false));
+    EXPECT_EQ(storedFlags(*unsure), std::make_tuple(true, false, false));
+    EXPECT_EQ(screen.list().acceptedCount(), int(count));
+    EXPECT_FALSE(screen.list().canAcceptAllVerified());
 }
 
 TEST_F(InventoryViewModelTest, SelectAllTakesTheVisibleRowsAndHiddenSelectedRowsStillCount)

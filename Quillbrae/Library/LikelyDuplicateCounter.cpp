@@ -2,6 +2,8 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <utility>
+
 namespace quillbrae {
 
 LikelyDuplicateCounter::LikelyDuplicateCounter(std::function<void(int count)> counted) : counted_(std::move(counted))
@@ -9,7 +11,7 @@ LikelyDuplicateCounter::LikelyDuplicateCounter(std::function<void(int count)> co
     QObject::connect(&running_, &QFutureWatcher<int>::finished, [this] { finished(); });
 }
 
-void LikelyDuplicateCounter::recount(std::vector<DocumentBibliography> documents)
+void LikelyDuplicateCounter::recount(Bibliographies documents)
 {
     if (counting_) {
         waiting_ = std::move(documents);
@@ -18,19 +20,17 @@ void LikelyDuplicateCounter::recount(std::vector<DocumentBibliography> documents
     start(std::move(documents));
 }
 
-void LikelyDuplicateCounter::start(std::vector<DocumentBibliography> documents)
+void LikelyDuplicateCounter::start(Bibliographies documents)
 {
     counting_ = true;
     running_.setFuture(
-        QtConcurrent::run([documents = std::move(documents)] { return likelyDuplicateGroupCount(documents); }));
+        QtConcurrent::run([documents = std::move(documents)] { return likelyDuplicateGroupCount(*documents); }));
 }
 
 void LikelyDuplicateCounter::finished()
 {
     if (waiting_) {
-        std::vector<DocumentBibliography> next = std::move(*waiting_);
-        waiting_.reset();
-        start(std::move(next));
+        start(std::exchange(waiting_, nullptr));
         return;
     }
     counting_ = false;

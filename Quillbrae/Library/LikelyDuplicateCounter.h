@@ -5,6 +5,7 @@
 #include <QFutureWatcher>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,15 +29,17 @@ public:
     // A grouping is running or waiting.
     bool isCounting() const { return counting_; }
 
-    void recount(std::vector<DocumentBibliography> documents);
+    // Shared, so that the caller can keep what it gave without a copy; nobody changes it.
+    using Bibliographies = std::shared_ptr<const std::vector<DocumentBibliography>>;
+    void recount(Bibliographies documents);
 
 private:
-    void start(std::vector<DocumentBibliography> documents);
+    void start(Bibliographies documents);
     void finished();
 
     std::function<void(int)> counted_;
     QFutureWatcher<int> running_;
-    std::optional<std::vector<DocumentBibliography>> waiting_;
+    Bibliographies waiting_;
     // From the start of a grouping until its count is taken, which is after its thread ends.
     bool counting_ = false;
     int count_ = 0;

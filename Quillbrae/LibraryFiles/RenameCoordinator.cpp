@@ -50,6 +50,14 @@ void setRelativePath(const DocumentsByID& documents, const UUID& id, const std::
 // Where each moved file lies now, by the document it belongs to.
 using NewPaths = std::vector<std::pair<UUID, std::string>>;
 
+// Lets the event loop turn twice: once for what the last save set off (the screens that show the
+// documents read them again), once more before the next save, so that no turn holds both.
+QCoro::Task<> letTheScreensCatchUp()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+}
+
 // Saves the documents' new paths a slice per turn of the event loop, so that thousands of them
 // never hold up the window. The journal goes with the last slice: until then the stored one still
 // lists every rename of the run, as it does while files move. A failed save throws
@@ -58,6 +66,8 @@ QCoro::Task<> saveNewPaths(DocumentsByID documents, NewPaths paths, std::shared_
                            QByteArray journal, StoreContext& context)
 {
     for (std::size_t begin = 0;; begin += RenameCoordinator::kPathsPerSave) {
+        // The first slice too: the turn that took over the moved files' results is done.
+        co_await letTheScreensCatchUp();
         const std::size_t end = std::min(paths.size(), begin + RenameCoordinator::kPathsPerSave);
         for (std::size_t index = begin; index < end; ++index)
             setRelativePath(documents, paths[index].first, paths[index].second);
@@ -67,7 +77,6 @@ QCoro::Task<> saveNewPaths(DocumentsByID documents, NewPaths paths, std::shared_
             co_return;
         }
         context.save();
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     }
 }
 

@@ -105,6 +105,8 @@ QString renameFailureText(const std::string& reason);
 //
 // Once the files have moved, the documents' new paths are saved a slice at a time, the journal
 // with the last slice: a process killed in between leaves the journal as it was while files moved.
+// Between two slices the event loop turns twice, so that a screen that reads the documents again
+// after each save does so in a turn of its own.
 //
 // The record holds every rename not yet undone: a run adds its renames to the entries an earlier
 // run or a partial undo left, so none of them stops being undoable.
@@ -136,9 +138,9 @@ public:
     QCoro::Task<std::vector<RenameResult>> undoLastRename(std::shared_ptr<BatchEntity> batch, StoreContext& context,
                                                           RenameRunControl control = {});
 
-    // The most new paths of documents one save of a run or an undo writes; the rest wait for the
-    // next turn of the event loop.
-    static constexpr std::size_t kPathsPerSave = 500;
+    // The most new paths of documents one save of a run or an undo writes; the rest wait for a
+    // later turn of the event loop.
+    static constexpr std::size_t kPathsPerSave = 250;
 
 private:
     // Per root index, the non-empty plan of the accepted documents under it, ascending by index.

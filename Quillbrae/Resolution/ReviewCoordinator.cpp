@@ -38,13 +38,20 @@ void ReviewCoordinator::accept(DocumentEntity& document, StoreContext& context)
     context.save();
 }
 
-int ReviewCoordinator::acceptVerified(const std::vector<std::shared_ptr<DocumentEntity>>& documents,
-                                      StoreContext& context)
+std::vector<std::shared_ptr<DocumentEntity>>
+ReviewCoordinator::verifiedWaiting(const std::vector<std::shared_ptr<DocumentEntity>>& documents)
 {
     std::vector<std::shared_ptr<DocumentEntity>> waiting;
     std::ranges::copy_if(documents, std::back_inserter(waiting), [](const auto& document) {
         return document->isVerified() && !document->excludedFromLibrary() && !document->reviewedByUser();
     });
+    return waiting;
+}
+
+int ReviewCoordinator::acceptVerified(const std::vector<std::shared_ptr<DocumentEntity>>& documents,
+                                      StoreContext& context)
+{
+    const std::vector<std::shared_ptr<DocumentEntity>> waiting = verifiedWaiting(documents);
     if (waiting.empty())
         return 0;
     accept(waiting, context);

@@ -22,8 +22,12 @@ public:
     static void accept(const std::vector<std::shared_ptr<DocumentEntity>>& documents, StoreContext& context);
     static void accept(DocumentEntity& document, StoreContext& context);
 
-    // Accepts the documents a catalog confirmed that the user has neither accepted nor dismissed,
-    // in list order, and gives how many it accepted. When there are none it saves nothing.
+    // The documents a catalog confirmed that the user has neither accepted nor dismissed, in list
+    // order.
+    static std::vector<std::shared_ptr<DocumentEntity>>
+    verifiedWaiting(const std::vector<std::shared_ptr<DocumentEntity>>& documents);
+    // Accepts those documents, in list order, and gives how many it accepted. When there are none
+    // it saves nothing.
     static int acceptVerified(const std::vector<std::shared_ptr<DocumentEntity>>& documents, StoreContext& context);
 
     // Dismisses the document (`excluded` true: kept out of the library, decided by the user) or
