@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,9 @@ struct DenseChart {
     const char* x;
     const char* y;
     std::size_t mostMarksPainted;
+
+    // Names the case in the test's listing, which would otherwise show the struct's raw bytes.
+    friend std::ostream& operator<<(std::ostream& stream, const DenseChart& chart) { return stream << chart.name; }
 };
 
 VisualizationRendererPayload chartOfPapers(const DenseChart& chart, int rowCount)
