@@ -10,10 +10,9 @@
 namespace quillbrae {
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("CitationExportPanel", text);
-}
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(CitationExportPanel)
+};
 
 QString utf8(std::string_view text)
 {
@@ -38,9 +37,9 @@ QString CitationExportError::message() const
     const QString name = QFileInfo(path_).fileName();
     switch (kind_) {
     case Kind::notRegularFile:
-        return tr("“%1” isn't a regular file, so the export wasn't saved there. Choose another name.").arg(name);
+        return Texts::tr("“%1” isn't a regular file, so the export wasn't saved there. Choose another name.").arg(name);
     case Kind::writeFailed:
-        return tr("Quillbrae couldn't save the export as “%1”: %2. Any file that was there is unchanged.")
+        return Texts::tr("Quillbrae couldn't save the export as “%1”: %2. Any file that was there is unchanged.")
             .arg(name, detail_);
     }
     return {};
@@ -80,10 +79,10 @@ std::unique_ptr<QFileDialog> makeExportSavePanel(const QString& suggestedName, C
     panel->selectFile(suggestedName);
     panel->setOption(QFileDialog::DontConfirmOverwrite, false);
     panel->setOption(QFileDialog::ReadOnly, false);
-    panel->setLabelText(QFileDialog::Accept, tr("Export"));
+    panel->setLabelText(QFileDialog::Accept, Texts::tr("Export"));
     // The dialog has no place for a message of its own; its title carries it.
-    panel->setWindowTitle(tr("Choose where to save the %1 file.").arg(utf8(format.displayName())));
-    panel->setAccessibleName(tr("Export %1").arg(utf8(format.displayName())));
+    panel->setWindowTitle(Texts::tr("Choose where to save the %1 file.").arg(utf8(format.displayName())));
+    panel->setAccessibleName(Texts::tr("Export %1").arg(utf8(format.displayName())));
     return panel;
 }
 
@@ -134,9 +133,9 @@ std::optional<QString> exportCitations(QWidget* parent, const QString& suggested
         failure = error.message();
     } catch (const std::exception& error) {
         // The CSL-JSON writer's failure: the export could not be made at all.
-        failure = tr("Quillbrae couldn't write the citations as %1.").arg(utf8(format.displayName()));
+        failure = Texts::tr("Quillbrae couldn't write the citations as %1.").arg(utf8(format.displayName()));
     }
-    QMessageBox alert(QMessageBox::Warning, tr("Couldn’t Complete"), failure, QMessageBox::Ok, parent);
+    QMessageBox alert(QMessageBox::Warning, Texts::tr("Couldn’t Complete"), failure, QMessageBox::Ok, parent);
     alert.setTextFormat(Qt::PlainText);
     alert.setWindowModality(Qt::ApplicationModal);
     alert.exec();

@@ -42,10 +42,9 @@ using Outcome = ConsolidationResult::Outcome;
 
 constexpr char kLibraryBookmarkKey[] = "defaultLibraryBookmark";
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ConsolidationCoordinator", text);
-}
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(ConsolidationCoordinator)
+};
 
 std::filesystem::path localPath(const QString& path)
 {
@@ -87,14 +86,14 @@ bool holdsContent(const std::filesystem::path& library, const ConsolidationResul
 QString failureText(const std::string& message)
 {
     if (message == ConsolidationResult::missingSourceMessage)
-        return tr("The original file couldn't be found.");
+        return Texts::tr("The original file couldn't be found.");
     if (message == ConsolidationResult::verificationMismatchMessage)
-        return tr("The copy didn't match the original, so it was removed.");
+        return Texts::tr("The copy didn't match the original, so it was removed.");
     if (message == ConsolidationResult::destinationEscapesMessage
         || message == ConsolidationResult::sourceEscapesMessage)
-        return tr("The path left its folder through a link, so nothing was copied.");
+        return Texts::tr("The path left its folder through a link, so nothing was copied.");
     if (message == ConsolidationResult::sourceNotRegularFileMessage)
-        return tr("The original is not a regular file.");
+        return Texts::tr("The original is not a regular file.");
     return sentence(QString::fromStdString(message));
 }
 
@@ -117,11 +116,11 @@ QString ConsolidationError::message() const
 {
     switch (kind_) {
     case Kind::sidecarFailed:
-        return tr("Quillbrae copied the file but couldn't write its citation sidecar. %1").arg(detail_);
+        return Texts::tr("Quillbrae copied the file but couldn't write its citation sidecar. %1").arg(detail_);
     case Kind::noDestination:
-        return tr("Choose a library folder before consolidating.");
+        return Texts::tr("Choose a library folder before consolidating.");
     case Kind::unreachableSource:
-        return tr("Quillbrae couldn't reach one of the original folders. Add the folder again, then retry.");
+        return Texts::tr("Quillbrae couldn't reach one of the original folders. Add the folder again, then retry.");
     }
     return {};
 }
@@ -131,9 +130,9 @@ QString consolidationFailureDescription(const std::exception& failure)
     if (const auto* consolidation = dynamic_cast<const ConsolidationError*>(&failure))
         return consolidation->message();
     if (dynamic_cast<const BookmarkError*>(&failure))
-        return tr("The library folder has moved or was replaced. Consolidate again to choose it.");
+        return Texts::tr("The library folder has moved or was replaced. Consolidate again to choose it.");
     if (const auto* file = dynamic_cast<const FileOperationError*>(&failure))
-        return withReason(tr("Quillbrae couldn't create the library folder"), file->errorNumber());
+        return withReason(Texts::tr("Quillbrae couldn't create the library folder"), file->errorNumber());
     return localizedDescription(failure);
 }
 
@@ -157,11 +156,12 @@ ConsolidationRunReport::ConsolidationRunReport(const std::vector<ConsolidationRe
             break;
         case Outcome::Kind::skippedExisting:
             ++nameTaken;
-            taken << tr("“%1” (%2)").arg(titleOf(result.itemID), QString::fromStdString(result.destinationFilename));
+            taken << Texts::tr("“%1” (%2)")
+                         .arg(titleOf(result.itemID), QString::fromStdString(result.destinationFilename));
             break;
         case Outcome::Kind::failed:
             ++failed;
-            failures << tr("“%1”: %2").arg(titleOf(result.itemID), failureText(result.outcome.message));
+            failures << Texts::tr("“%1”: %2").arg(titleOf(result.itemID), failureText(result.outcome.message));
             break;
         case Outcome::Kind::cancelled:
             break;
@@ -383,13 +383,13 @@ QCoro::Task<bool> ConsolidationCoordinator::chooseConsolidationFolder(std::share
     }
 
     const auto documents = AppModel::userDocumentsDirectory();
-    auto choosing =
-        chooser.chooseFolders({.allowsMultipleSelection = false,
-                               .canCreateDirectories = true,
-                               .prompt = tr("Use This Folder"),
-                               .message = tr("Quillbrae copies organized documents here. You can change it later."),
-                               .startFolder = documents ? documents->toLocalFile() : QString(),
-                               .suggestedName = QStringLiteral("Quillbrae Library")});
+    auto choosing = chooser.chooseFolders(
+        {.allowsMultipleSelection = false,
+         .canCreateDirectories = true,
+         .prompt = Texts::tr("Use This Folder"),
+         .message = Texts::tr("Quillbrae copies organized documents here. You can change it later."),
+         .startFolder = documents ? documents->toLocalFile() : QString(),
+         .suggestedName = QStringLiteral("Quillbrae Library")});
     const QList<QUrl> chosen = co_await choosing;
     if (chosen.isEmpty() || chosen.first().toLocalFile().isEmpty())
         co_return false;

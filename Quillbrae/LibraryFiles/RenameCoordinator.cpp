@@ -36,10 +36,9 @@ namespace {
 
 using namespace BatchFileWork;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("RenameCoordinator", text);
-}
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(RenameCoordinator)
+};
 
 void setRelativePath(const DocumentsByID& documents, const UUID& id, const std::string& path)
 {
@@ -238,10 +237,10 @@ QString RenameError::message() const
 {
     switch (kind_) {
     case Kind::unreachableSource:
-        return tr("Quillbrae couldn't reach one of the original folders. Add the folder again, then retry.");
+        return Texts::tr("Quillbrae couldn't reach one of the original folders. Add the folder again, then retry.");
     case Kind::unreadableUndoRecord:
-        return tr("Quillbrae couldn't read the record of the last rename, so it can't be undone. "
-                  "Your files keep their current names.");
+        return Texts::tr("Quillbrae couldn't read the record of the last rename, so it can't be undone. "
+                         "Your files keep their current names.");
     }
     return {};
 }
@@ -256,9 +255,10 @@ QString renameFailureDescription(const std::exception& failure)
 QString renameFailureText(const std::string& reason)
 {
     if (reason == RenameResult::missingSourceMessage)
-        return tr("The original file couldn't be found.");
+        return Texts::tr("The original file couldn't be found.");
     if (reason == RenameResult::destinationEscapesMessage || reason == RenameResult::sourceEscapesMessage)
-        return tr("The saved folder access no longer matched the original file. Add the folder again, then retry.");
+        return Texts::tr(
+            "The saved folder access no longer matched the original file. Add the folder again, then retry.");
     const QString text = QString::fromStdString(reason);
     return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
 }

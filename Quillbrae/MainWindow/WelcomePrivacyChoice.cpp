@@ -5,10 +5,9 @@
 namespace quillbrae {
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("WelcomePrivacyChoice", text);
-}
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(WelcomePrivacyChoice)
+};
 
 } // namespace
 
@@ -29,35 +28,37 @@ QString title(WelcomePrivacyChoice choice)
 {
     switch (choice) {
     case WelcomePrivacyChoice::catalogs:
-        return tr("Scholarly catalogs");
+        return Texts::tr("Scholarly catalogs");
     case WelcomePrivacyChoice::modelFallback:
-        return tr("Model fallback");
+        return Texts::tr("Model fallback");
     case WelcomePrivacyChoice::onDevice:
         break;
     }
-    return tr("On this computer");
+    return Texts::tr("On this computer");
 }
 
 QString description(WelcomePrivacyChoice choice)
 {
     switch (choice) {
     case WelcomePrivacyChoice::catalogs:
-        return tr("Turns on online lookups and sends only identifiers and titles to scholarly catalogs. It never sends "
-                  "document text.");
+        return Texts::tr(
+            "Turns on online lookups and sends only identifiers and titles to scholarly catalogs. It never sends "
+            "document text.");
     case WelcomePrivacyChoice::modelFallback:
-        return tr("Also lets you send short text excerpts to a model service you choose in Settings. You confirm each "
-                  "batch first.");
+        return Texts::tr(
+            "Also lets you send short text excerpts to a model service you choose in Settings. You confirm each "
+            "batch first.");
     case WelcomePrivacyChoice::onDevice:
         break;
     }
-    return tr("Nothing leaves this computer. Quillbrae reads embedded metadata and scanned pages, and uses the "
-              "on-device model when available.");
+    return Texts::tr("Nothing leaves this computer. Quillbrae reads embedded metadata and scanned pages, and uses the "
+                     "on-device model when available.");
 }
 
 QString extraNote(WelcomePrivacyChoice choice)
 {
     if (choice == WelcomePrivacyChoice::modelFallback)
-        return tr("Choose your engine in Settings — nothing is sent until you set one up and confirm.");
+        return Texts::tr("Choose your engine in Settings — nothing is sent until you set one up and confirm.");
     return {};
 }
 
