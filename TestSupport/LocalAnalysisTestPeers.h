@@ -9,6 +9,7 @@
 #include "Service/LocalAnalysisFrame.h"
 #include "Service/LocalAnalysisFrameReader.h"
 #include "Service/LocalAnalysisFrameWriter.h"
+#include "Service/LocalAnalysisXPCInput.h"
 
 #include <csignal>
 #include <functional>
@@ -151,5 +152,8 @@ private:
     int connection_ = -1;
     pid_t process_ = 0;
 };
+
+// One small table, the input of calls whose data a test does not look at.
+inline const std::vector<LocalAnalysisXPCInput> kOneInput{{.data = R"([{"value":1}])", .label = "fixture.json"}};
 
 } // namespace quillbrae

@@ -5,6 +5,7 @@
 #include "Citation/PDFTextExtractor.h"
 #include "Citation/PlainTextExtractor.h"
 #include "EvidencePrinting.h"
+#include "IdentifierEvidence.h"
 #include "PeakResidentMemory.h"
 #include "TemporaryDirectory.h"
 
@@ -21,11 +22,6 @@ namespace {
 ExtractionEvidence meta(CitationField field, std::string value, std::string detail, double confidence)
 {
     return {field, std::move(value), EvidenceSource::htmlMeta, std::move(detail), confidence};
-}
-
-ExtractionEvidence identifier(CitationField field, std::string value)
-{
-    return {field, std::move(value), EvidenceSource::identifierParse, std::nullopt, 1.0};
 }
 
 struct ParseCase {
@@ -66,7 +62,7 @@ const ParseCase kParseCases[] = {
      {meta(CitationField::year, "2019", "citation_date", 0.8), meta(CitationField::year, "1998", "dc.date", 0.8)}},
     {"a DOI element goes through the identifier parser",
      "<meta name=\"citation_doi\" content=\"doi:10.1000/XYZ.\">",
-     {identifier(CitationField::doi, "10.1000/xyz")}},
+     {testing::identifierEvidence(CitationField::doi, "10.1000/xyz")}},
     {"a DOI element without an identifier", "<meta name=\"citation_doi\" content=\"none\">", {}},
     // The content pattern once stopped at any quotation mark and cut this to "Alzheimer".
     {"an apostrophe inside double quotation marks stays",

@@ -104,7 +104,7 @@ const ParseCase kParseCases[] = {
     {"", {}},
 };
 
-std::string describe(const ParsedIdentifiers& identifiers)
+std::string describeParsed(const ParsedIdentifiers& identifiers)
 {
     const auto part = [](const char* name, const std::optional<std::string>& value) {
         return value ? std::string{name} + "=" + *value + " " : std::string{};
@@ -117,7 +117,7 @@ TEST(IdentifierParser, FindsTheDocumentedForms)
 {
     for (const auto& c : kParseCases) {
         const auto parsed = IdentifierParser::parse(c.text);
-        EXPECT_EQ(parsed, c.expected) << "text: " << c.text << "\nparsed: " << describe(parsed);
+        EXPECT_EQ(parsed, c.expected) << "text: " << c.text << "\nparsed: " << describeParsed(parsed);
     }
 }
 
@@ -130,7 +130,7 @@ TEST(IdentifierParser, FindsEachIdentifierInTheWholeTextIndependently)
                                      .pmid = "31452104",
                                      .isbn = "0306406152",
                                      .orcid = "0000-0002-1825-0097"};
-    EXPECT_EQ(IdentifierParser::parse(text), expected) << describe(IdentifierParser::parse(text));
+    EXPECT_EQ(IdentifierParser::parse(text), expected) << describeParsed(IdentifierParser::parse(text));
 }
 
 TEST(IdentifierParser, AllDOIsTellLabelledAndLinkedOnesFromBareOnes)

@@ -15,13 +15,13 @@ namespace {
 const std::string kWordNamespaces = R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
                                     R"(xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006")";
 
-std::string wordDocument(std::string_view body)
+std::string declaredWordDocument(std::string_view body)
 {
     return R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:document )" + kWordNamespaces + "><w:body>"
         + std::string{body} + "</w:body></w:document>";
 }
 
-std::string coreProperties(std::string_view properties)
+std::string declaredCoreProperties(std::string_view properties)
 {
     return R"(<?xml version="1.0" encoding="UTF-8"?><cp:coreProperties )"
            R"(xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" )"
@@ -79,7 +79,7 @@ const TextCase kWordTextCases[] = {
 TEST(OpenXMLDocumentReader, ReadsTheTextOfTheDocumentPart)
 {
     for (const auto& c : kWordTextCases)
-        EXPECT_EQ(OpenXMLDocumentReader::read(wordDocument(c.markup), std::nullopt).text, c.text) << c.name;
+        EXPECT_EQ(OpenXMLDocumentReader::read(declaredWordDocument(c.markup), std::nullopt).text, c.text) << c.name;
 }
 
 struct AttributeCase {
@@ -92,14 +92,14 @@ struct AttributeCase {
 TEST(OpenXMLDocumentReader, ReadsTitleAndCreatorOfTheCoreProperties)
 {
     const AttributeCase cases[] = {
-        {"both", coreProperties("<dc:title>A Study</dc:title><dc:creator>Ada Lovelace</dc:creator>"), "A Study",
+        {"both", declaredCoreProperties("<dc:title>A Study</dc:title><dc:creator>Ada Lovelace</dc:creator>"), "A Study",
          "Ada Lovelace"},
-        {"an empty title is still a title", coreProperties("<dc:title/>"), "", std::nullopt},
-        {"no properties", coreProperties(""), std::nullopt, std::nullopt},
+        {"an empty title is still a title", declaredCoreProperties("<dc:title/>"), "", std::nullopt},
+        {"no properties", declaredCoreProperties(""), std::nullopt, std::nullopt},
         {"no properties part", std::nullopt, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
-        const OfficeDocument document = OpenXMLDocumentReader::read(wordDocument(""), c.part);
+        const OfficeDocument document = OpenXMLDocumentReader::read(declaredWordDocument(""), c.part);
         EXPECT_EQ(document.title, c.title) << c.name;
         EXPECT_EQ(document.author, c.author) << c.name;
     }
@@ -200,8 +200,8 @@ TEST(OfficeXMLReaders, RefuseDocumentTypesAndMalformedMarkup)
         {"billion laughs", kBillionLaughs},
         {"an external entity", kExternalEntity},
         {"an external document type", kExternalDocumentType},
-        {"not well-formed", wordDocument("<w:p><w:r><w:t>open</w:r></w:p>")},
-        {"nested beyond the parser's depth limit", wordDocument(deeplyNestedRuns(10'000))},
+        {"not well-formed", declaredWordDocument("<w:p><w:r><w:t>open</w:r></w:p>")},
+        {"nested beyond the parser's depth limit", declaredWordDocument(deeplyNestedRuns(10'000))},
         {"not XML", "PK\x03\x04"},
         {"empty", ""},
     };

@@ -5,6 +5,7 @@
 #include "Citation/ExtractorRegistry.h"
 #include "CitationPrinting.h"
 #include "EvidencePrinting.h"
+#include "IdentifierEvidence.h"
 #include "PDFFixtureWriter.h"
 #include "Platform/PDFDocumentReader.h"
 #include "Platform/Text.h"
@@ -31,11 +32,6 @@ using testing::PDFFixturePage;
 ExtractionEvidence attribute(CitationField field, std::string value, std::string detail, double confidence)
 {
     return {field, std::move(value), EvidenceSource::pdfAttribute, std::move(detail), confidence};
-}
-
-ExtractionEvidence identifier(CitationField field, std::string value)
-{
-    return {field, std::move(value), EvidenceSource::identifierParse, std::nullopt, 1.0};
 }
 
 // 29 characters once trimmed, the line break between the two lines included.
@@ -135,7 +131,7 @@ TEST_F(PDFTextExtractorTest, ClaimsTheAttributesThenTheIdentifiersOfTheText)
         attribute(CitationField::keyword, "a", "Keywords", 0.6),
         attribute(CitationField::keyword, "b", "Keywords", 0.6),
         attribute(CitationField::keyword, "c", "Keywords", 0.6),
-        identifier(CitationField::doi, "10.1000/xyz123"),
+        testing::identifierEvidence(CitationField::doi, "10.1000/xyz123"),
     };
     EXPECT_EQ(metadata.evidence, expected);
     EXPECT_EQ(metadata.fullText, PDFDocumentReader::open(path("paper.pdf"))->text(5));
@@ -261,9 +257,9 @@ TEST_F(PDFTextExtractorTest, ProposesTheDocumentsOwnIdentifiersNotThoseItCites)
     };
     const Case cases[] = {
         {"cites-others.pdf", {}},
-        {"wrapped-doi.pdf", {identifier(CitationField::doi, "10.1016/j.cell.2020.01.001")}},
-        {"footer-doi.pdf", {identifier(CitationField::doi, "10.5555/own.2020")}},
-        {"word-export.pdf", {identifier(CitationField::pmid, "22222222")}},
+        {"wrapped-doi.pdf", {testing::identifierEvidence(CitationField::doi, "10.1016/j.cell.2020.01.001")}},
+        {"footer-doi.pdf", {testing::identifierEvidence(CitationField::doi, "10.5555/own.2020")}},
+        {"word-export.pdf", {testing::identifierEvidence(CitationField::pmid, "22222222")}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(identifierClaims(extract(c.file)), c.identifiers) << c.file;

@@ -3,6 +3,7 @@
 #include "Citation/ExtractionError.h"
 #include "Citation/FileTextReader.h"
 #include "EvidencePrinting.h"
+#include "IdentifierEvidence.h"
 #include "Platform/Text.h"
 #include "Platform/TextPattern.h"
 #include "TemporaryDirectory.h"
@@ -28,11 +29,6 @@ ExtractionEvidence latexAuthor(std::string value)
     return {CitationField::author, std::move(value), EvidenceSource::plainText, "latex", 0.5};
 }
 
-ExtractionEvidence identifier(CitationField field, std::string value)
-{
-    return {field, std::move(value), EvidenceSource::identifierParse, std::nullopt, 1.0};
-}
-
 struct TextCase {
     const char* name;
     std::string bytes;
@@ -53,8 +49,8 @@ const TextCase kTextCases[] = {
      {heading("T"), latexAuthor("Ann Lee \\and Bo Chen")}},
     {"identifiers of the whole text come last",
      "# Paper\nSee doi:10.1038/NATURE12373. arXiv:2101.01234v2\n",
-     {heading("Paper"), identifier(CitationField::doi, "10.1038/nature12373"),
-      identifier(CitationField::arxiv, "2101.01234")}},
+     {heading("Paper"), testing::identifierEvidence(CitationField::doi, "10.1038/nature12373"),
+      testing::identifierEvidence(CitationField::arxiv, "2101.01234")}},
     {"plain prose has no claims", "Just some words.\n", {}},
     {"a byte-order mark and a bad byte",
      "\xEF\xBB\xBF# Caf\xC3\xA9 \xFF\n",

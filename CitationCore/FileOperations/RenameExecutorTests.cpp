@@ -22,7 +22,7 @@ using testing::testID;
 using testing::writeFiles;
 
 using Files = std::map<std::string, std::string>;
-using Kind = RenameResult::Outcome::Kind;
+using RenameKind = RenameResult::Outcome::Kind;
 
 // A tree with nested folders, a case-only rename and a rename into a name a file already has.
 struct Scenario {
@@ -61,7 +61,7 @@ RenameJournal journalOf(const std::vector<RenameResult>& results)
 {
     RenameJournal journal;
     for (const RenameResult& result : results) {
-        if (result.outcome.kind == Kind::renamed && result.oldRelativePath != result.newRelativePath)
+        if (result.outcome.kind == RenameKind::renamed && result.oldRelativePath != result.newRelativePath)
             journal.entries.push_back({result.itemID, 0, result.oldRelativePath, result.newRelativePath});
     }
     return journal;
@@ -213,7 +213,7 @@ TEST(RenameExecutor, ACaseOnlyRenameWhoseMoveBackFailsNamesTheTemporaryFileUntil
     FailingFileOperations operations{callCount - 1};
     PendingFileOperations pending{operations, records.path()};
     const auto results = RenameExecutor{operations, pending}.execute(plan, tree.path(), {});
-    ASSERT_EQ(results.front().outcome.kind, Kind::failed);
+    ASSERT_EQ(results.front().outcome.kind, RenameKind::failed);
     const std::string& message = results.front().outcome.message;
     const std::string prefix = "Input/output error; the file is kept as sub/.quillbrae-rename-";
     ASSERT_EQ(message.substr(0, prefix.size()), prefix);
@@ -252,7 +252,7 @@ TEST(RenameExecutor, FailingAnyOneCallLosesNoFile)
 
         Files expected = scenario.before;
         for (const RenameResult& result : results) {
-            if (result.outcome.kind != Kind::renamed)
+            if (result.outcome.kind != RenameKind::renamed)
                 continue;
             const auto node = expected.extract(result.oldRelativePath);
             ASSERT_FALSE(node.empty()) << result.oldRelativePath;

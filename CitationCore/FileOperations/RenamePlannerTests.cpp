@@ -12,8 +12,8 @@ namespace {
 
 using testing::testID;
 
-RenameItem item(int n, std::string path, std::optional<std::string> title,
-                std::optional<std::string> author = std::nullopt, std::optional<std::int64_t> year = std::nullopt)
+RenameItem renameItem(int n, std::string path, std::optional<std::string> title,
+                      std::optional<std::string> author = std::nullopt, std::optional<std::int64_t> year = std::nullopt)
 {
     return {testID(n), std::move(path), std::move(author), std::move(title), year};
 }
@@ -42,9 +42,10 @@ TEST(RenamePlanner, AnEmptyListAsksNothing)
 TEST(RenamePlanner, NamesAfterTheTemplateInTheItemsOwnFolder)
 {
     Folder folder;
-    const auto plan = RenamePlanner::plan({item(1, "a/b/scan.pdf", "Deep: Learning?", "Jane Smith and John Doe", 2019),
-                                           item(2, "top.PDF", "  Deep Learning\n")},
-                                          NamingTemplate::authorTitleYear, folder.fileExists());
+    const auto plan =
+        RenamePlanner::plan({renameItem(1, "a/b/scan.pdf", "Deep: Learning?", "Jane Smith and John Doe", 2019),
+                             renameItem(2, "top.PDF", "  Deep Learning\n")},
+                            NamingTemplate::authorTitleYear, folder.fileExists());
     EXPECT_EQ(plan,
               (std::vector<PlannedRename>{{testID(1), "a/b/scan.pdf", "a/b/Smith & Doe – Deep Learning (2019).pdf"},
                                           {testID(2), "top.PDF", "Deep Learning.PDF"}}));
@@ -53,17 +54,17 @@ TEST(RenamePlanner, NamesAfterTheTemplateInTheItemsOwnFolder)
 TEST(RenamePlanner, ItemsWithoutATitleGetNoEntryAndTakeNoName)
 {
     Folder folder;
-    const auto plan =
-        RenamePlanner::plan({item(1, "a.pdf", std::nullopt), item(2, "b.pdf", " \n\t"), item(3, "c.pdf", "Title")},
-                            NamingTemplate::authorTitleYear, folder.fileExists());
+    const auto plan = RenamePlanner::plan(
+        {renameItem(1, "a.pdf", std::nullopt), renameItem(2, "b.pdf", " \n\t"), renameItem(3, "c.pdf", "Title")},
+        NamingTemplate::authorTitleYear, folder.fileExists());
     EXPECT_EQ(plan, (std::vector<PlannedRename>{{testID(3), "c.pdf", "Title.pdf"}}));
 }
 
 TEST(RenamePlanner, EqualNamesAreNumberedInIdentifierOrderAndCompareIgnoringCase)
 {
     Folder folder;
-    const auto plan = RenamePlanner::plan({item(3, "x/c.pdf", "TITLE"), item(1, "x/a.pdf", "Title"),
-                                           item(2, "x/b.pdf", "title"), item(4, "y/d.pdf", "Title")},
+    const auto plan = RenamePlanner::plan({renameItem(3, "x/c.pdf", "TITLE"), renameItem(1, "x/a.pdf", "Title"),
+                                           renameItem(2, "x/b.pdf", "title"), renameItem(4, "y/d.pdf", "Title")},
                                           NamingTemplate::authorTitleYear, folder.fileExists());
     EXPECT_EQ(plan,
               (std::vector<PlannedRename>{{testID(1), "x/a.pdf", "x/Title.pdf"},
@@ -75,8 +76,8 @@ TEST(RenamePlanner, EqualNamesAreNumberedInIdentifierOrderAndCompareIgnoringCase
 TEST(RenamePlanner, SkipsNamesThatExistAndKeepsNamesThatFit)
 {
     Folder folder{.paths = {"Title.pdf", "Other.pdf"}};
-    const auto plan = RenamePlanner::plan({item(1, "Title (2).pdf", "Title"), item(2, "Other.pdf", "Other"),
-                                           item(3, "z.pdf", "Other"), item(4, "q.pdf", "Title")},
+    const auto plan = RenamePlanner::plan({renameItem(1, "Title (2).pdf", "Title"), renameItem(2, "Other.pdf", "Other"),
+                                           renameItem(3, "z.pdf", "Other"), renameItem(4, "q.pdf", "Title")},
                                           NamingTemplate::authorTitleYear, folder.fileExists());
     // 1 already carries the numbered name, 2 its name; both names stay taken.
     EXPECT_EQ(
@@ -87,8 +88,8 @@ TEST(RenamePlanner, SkipsNamesThatExistAndKeepsNamesThatFit)
 TEST(RenamePlanner, ACaseOnlyChangeIsPlannedEvenWhenTheNameAnswersAsExisting)
 {
     Folder folder{.paths = {"sub/Title.pdf", "sub/title.pdf"}};
-    const auto plan =
-        RenamePlanner::plan({item(1, "sub/title.pdf", "Title")}, NamingTemplate::authorTitleYear, folder.fileExists());
+    const auto plan = RenamePlanner::plan({renameItem(1, "sub/title.pdf", "Title")}, NamingTemplate::authorTitleYear,
+                                          folder.fileExists());
     ASSERT_EQ(plan, (std::vector<PlannedRename>{{testID(1), "sub/title.pdf", "sub/Title.pdf"}}));
     EXPECT_TRUE(plan.front().isCaseOnly());
     EXPECT_TRUE(folder.asked.empty());
@@ -100,7 +101,8 @@ TEST(RenamePlanner, GivesUpAfterTheThousandthNumber)
     for (int n = 2; n <= 1000; ++n)
         folder.paths.insert("Title (" + std::to_string(n) + ").pdf");
     EXPECT_TRUE(
-        RenamePlanner::plan({item(1, "a.pdf", "Title")}, NamingTemplate::authorTitleYear, folder.fileExists()).empty());
+        RenamePlanner::plan({renameItem(1, "a.pdf", "Title")}, NamingTemplate::authorTitleYear, folder.fileExists())
+            .empty());
     EXPECT_EQ(folder.asked.size(), 1000U);
 }
 

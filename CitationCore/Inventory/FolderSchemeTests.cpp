@@ -12,7 +12,7 @@
 namespace quillbrae {
 namespace {
 
-using testing::PrintToString;
+using ::testing::PrintToString;
 
 struct PathCase {
     FolderScheme scheme;

@@ -12,7 +12,7 @@
 namespace quillbrae {
 namespace {
 
-using testing::PrintToString;
+using ::testing::PrintToString;
 
 constexpr std::size_t kGenerous = 200;
 

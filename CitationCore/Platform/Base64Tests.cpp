@@ -15,7 +15,7 @@ struct Base64Case {
 };
 
 // RFC 4648 section 10, plus bytes that use "+" and "/" and every byte value's high bit.
-constexpr Base64Case kCases[] = {
+constexpr Base64Case kBase64Cases[] = {
     {"", ""},
     {"f", "Zg=="},
     {"fo", "Zm8="},
@@ -30,7 +30,7 @@ constexpr Base64Case kCases[] = {
 
 TEST(Base64, EncodesAndDecodesTheStandardForms)
 {
-    for (const auto& c : kCases) {
+    for (const auto& c : kBase64Cases) {
         EXPECT_EQ(base64Encoded(c.bytes), c.text) << c.text;
         EXPECT_EQ(base64Decoded(c.text), std::optional<std::string>(c.bytes)) << c.text;
     }

@@ -12,7 +12,7 @@
 namespace quillbrae {
 namespace {
 
-using testing::PrintToString;
+using ::testing::PrintToString;
 
 std::string written(auto write)
 {

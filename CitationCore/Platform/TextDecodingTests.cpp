@@ -10,7 +10,7 @@ namespace quillbrae {
 namespace {
 
 using namespace std::string_view_literals;
-using testing::PrintToString;
+using ::testing::PrintToString;
 
 struct ValidityCase {
     std::string_view bytes;
@@ -135,7 +135,7 @@ TEST(TextDecoding, DecodesFileBytesInTheFixedOrder)
 }
 
 // Prefixes cut inside a character: the partial character is dropped and the encoding kept.
-constexpr DecodingCase kPrefixCases[] = {
+constexpr DecodingCase kDecodingPrefixCases[] = {
     {"caf\xC3"sv, "caf"sv, TextEncoding::utf8},
     {"a\xE2\x82"sv, "a"sv, TextEncoding::utf8},
     {"a\xF0\x9F\x98"sv, "a"sv, TextEncoding::utf8},
@@ -159,7 +159,7 @@ constexpr DecodingCase kPrefixCases[] = {
 
 TEST(TextDecoding, DecodesAPrefixWithoutItsCutCharacter)
 {
-    for (const auto& c : kPrefixCases) {
+    for (const auto& c : kDecodingPrefixCases) {
         const auto decoded = decodeFileTextPrefix(c.bytes);
         ASSERT_TRUE(decoded.has_value()) << PrintToString(std::string{c.bytes});
         EXPECT_EQ(decoded->text, c.text) << PrintToString(std::string{c.bytes});

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-using testing::PrintToString;
+using ::testing::PrintToString;
 
 namespace quillbrae {
 

@@ -14,7 +14,7 @@
 namespace quillbrae {
 namespace {
 
-using testing::PrintToString;
+using ::testing::PrintToString;
 
 // Test texts are written with escapes so that the composed and decomposed twins stay visible.
 constexpr std::string_view kComposedE = "\u00E9"; // é

@@ -3,6 +3,7 @@
 #include "Platform/URLSessionFetcher.h"
 
 #include "LoopbackHTTPServer.h"
+#include "ProviderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,6 @@ using testing::StreamedReply;
 using Kind = DiscoveredLocalModel::LocalServerKind;
 using Capability = DiscoveredLocalModel::Capability;
 using Shape = LocalModelScout::Probe::Shape;
-
-const CatalogContact kContact{.webAddress = "https://lab.example.net", .email = "me@example.net"};
 
 LocalModelScout::Probe ollamaProbe(const LoopbackHTTPServer& server)
 {
@@ -42,7 +41,8 @@ std::vector<std::string> ids(const std::vector<DiscoveredLocalModel>& models)
 
 std::vector<DiscoveredLocalModel> discover(std::vector<LocalModelScout::Probe> probes)
 {
-    return LocalModelScout(std::make_shared<URLSessionFetcher>(), std::move(probes), kContact).discover({});
+    return LocalModelScout(std::make_shared<URLSessionFetcher>(), std::move(probes), testing::providerTestContact())
+        .discover({});
 }
 
 TEST(LocalModelScout, AsksAllServersAtOnceAndKeepsTheirOrder)
@@ -226,7 +226,8 @@ TEST(LocalModelScout, ACancelledDiscoveryAnswersWithoutWaiting)
     std::stop_source stop;
     stop.request_stop();
     const auto started = std::chrono::steady_clock::now();
-    const LocalModelScout scout(std::make_shared<URLSessionFetcher>(), {listProbe(Kind::lmStudio, silent)}, kContact);
+    const LocalModelScout scout(std::make_shared<URLSessionFetcher>(), {listProbe(Kind::lmStudio, silent)},
+                                testing::providerTestContact());
     EXPECT_TRUE(scout.discover(stop.get_token()).empty());
     EXPECT_LT(std::chrono::steady_clock::now() - started, LocalModelScout::probeTimeout);
 }

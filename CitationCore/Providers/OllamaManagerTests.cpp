@@ -9,6 +9,7 @@
 #include "Providers/OllamaManagerError.h"
 
 #include "LoopbackHTTPServer.h"
+#include "ProviderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +28,13 @@ using testing::RecordedRequest;
 using testing::StreamedReply;
 using Ending = StreamedReply::Ending;
 
-const CatalogContact kContact{.webAddress = "https://lab.example.net", .email = "me@example.net"};
 constexpr std::string_view kUserAgent = "Quillbrae/1.0 (https://lab.example.net; mailto:me@example.net)";
 constexpr std::string_view kEndedEarly = "The download ended before Ollama reported success.";
 
 OllamaManager managerFor(const std::string& baseURL)
 {
     return OllamaManager(std::make_shared<URLSessionFetcher>(), std::make_shared<URLSessionLineStreamer>(), baseURL,
-                         kContact);
+                         testing::providerTestContact());
 }
 
 // The root address of a port where nothing listens any more.

@@ -12,7 +12,7 @@
 namespace quillbrae {
 namespace {
 
-using testing::PrintToString;
+using ::testing::PrintToString;
 
 struct Field {
     std::string text;

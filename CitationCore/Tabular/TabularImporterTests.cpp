@@ -18,11 +18,9 @@ namespace {
 using ::testing::PrintToString;
 using S = TabularType;
 
-constexpr TabularImportLimits kLimits{.maximumBytes = 25'000'000, .maximumRows = 100'000, .maximumColumns = 1'000};
+using ImportOutcome = std::variant<TabularDataset, TabularImportError, TabularDatasetError>;
 
-using Outcome = std::variant<TabularDataset, TabularImportError, TabularDatasetError>;
-
-std::string describe(const Outcome& outcome)
+std::string describeImport(const ImportOutcome& outcome)
 {
     std::ostringstream os;
     if (const auto* dataset = std::get_if<TabularDataset>(&outcome)) {
@@ -38,7 +36,7 @@ std::string describe(const Outcome& outcome)
 }
 
 template <typename Read>
-Outcome outcomeOf(Read read)
+ImportOutcome outcomeOf(Read read)
 {
     try {
         return read();
@@ -49,12 +47,12 @@ Outcome outcomeOf(Read read)
     }
 }
 
-Outcome csv(std::string_view data, const TabularImportLimits& limits = kLimits)
+ImportOutcome csv(std::string_view data, const TabularImportLimits& limits = kStandardTabularImportLimits)
 {
     return outcomeOf([&] { return TabularImporter::parseCSV(data, limits, {}); });
 }
 
-Outcome json(std::string_view data, const TabularImportLimits& limits = kLimits)
+ImportOutcome json(std::string_view data, const TabularImportLimits& limits = kStandardTabularImportLimits)
 {
     return outcomeOf([&] { return TabularImporter::parseJSON(data, limits, {}); });
 }
@@ -65,14 +63,14 @@ using testing::null;
 using testing::real;
 using testing::text;
 
-Outcome table(std::vector<TabularColumn> columns, std::vector<TabularRow> rows)
+ImportOutcome table(std::vector<TabularColumn> columns, std::vector<TabularRow> rows)
 {
     return TabularDataset{std::move(columns), std::move(rows), {}};
 }
 
 struct ImportCase {
     std::string_view input;
-    Outcome expected;
+    ImportOutcome expected;
 };
 
 const std::vector<ImportCase>& csvCases()
@@ -149,8 +147,8 @@ const std::vector<ImportCase>& csvCases()
 TEST(TabularImporterCSV, ReadsTheDocumentedCases)
 {
     for (const auto& c : csvCases()) {
-        const Outcome actual = csv(c.input);
-        EXPECT_EQ(actual, c.expected) << PrintToString(std::string{c.input}) << " gave " << describe(actual);
+        const ImportOutcome actual = csv(c.input);
+        EXPECT_EQ(actual, c.expected) << PrintToString(std::string{c.input}) << " gave " << describeImport(actual);
     }
 }
 
@@ -158,12 +156,12 @@ TEST(TabularImporterCSV, EnforcesTheCallersLimits)
 {
     const TabularImportLimits twoRows{.maximumBytes = 1'000, .maximumRows = 2, .maximumColumns = 10};
     EXPECT_TRUE(std::holds_alternative<TabularDataset>(csv("a\n1\n2\n", twoRows)));
-    EXPECT_EQ(csv("a\n1\n2\n3\n", twoRows), Outcome{TabularImportError::rowLimitExceeded(2)});
+    EXPECT_EQ(csv("a\n1\n2\n3\n", twoRows), ImportOutcome{TabularImportError::rowLimitExceeded(2)});
     const TabularImportLimits twoColumns{.maximumBytes = 1'000, .maximumRows = 10, .maximumColumns = 2};
-    EXPECT_EQ(csv("a,b,c\n", twoColumns), Outcome{TabularImportError::columnLimitExceeded(2)});
+    EXPECT_EQ(csv("a,b,c\n", twoColumns), ImportOutcome{TabularImportError::columnLimitExceeded(2)});
     // The byte limit comes before decoding: these 11 bytes are not UTF-8.
     const TabularImportLimits tenBytes{.maximumBytes = 10, .maximumRows = 10, .maximumColumns = 10};
-    EXPECT_EQ(csv("a\n123456\xFF\xFF\n", tenBytes), Outcome{TabularImportError::byteLimitExceeded(10)});
+    EXPECT_EQ(csv("a\n123456\xFF\xFF\n", tenBytes), ImportOutcome{TabularImportError::byteLimitExceeded(10)});
 }
 
 const std::vector<ImportCase>& jsonCases()
@@ -240,8 +238,8 @@ const std::vector<ImportCase>& jsonCases()
 TEST(TabularImporterJSON, ReadsTheDocumentedCases)
 {
     for (const auto& c : jsonCases()) {
-        const Outcome actual = json(c.input);
-        EXPECT_EQ(actual, c.expected) << PrintToString(std::string{c.input}) << " gave " << describe(actual);
+        const ImportOutcome actual = json(c.input);
+        EXPECT_EQ(actual, c.expected) << PrintToString(std::string{c.input}) << " gave " << describeImport(actual);
     }
 }
 
@@ -249,19 +247,20 @@ TEST(TabularImporterJSON, EnforcesTheCallersLimitsWhileScanning)
 {
     const TabularImportLimits twoRows{.maximumBytes = 1'000, .maximumRows = 2, .maximumColumns = 10};
     EXPECT_TRUE(std::holds_alternative<TabularDataset>(json("[{},{}]", twoRows)));
-    EXPECT_EQ(json("[{},{},{}]", twoRows), Outcome{TabularImportError::rowLimitExceeded(2)});
+    EXPECT_EQ(json("[{},{},{}]", twoRows), ImportOutcome{TabularImportError::rowLimitExceeded(2)});
     // The object beyond the limit is refused as soon as it begins, before its own faults are seen.
-    EXPECT_EQ(json("[{},{},{\"a\":[", twoRows), Outcome{TabularImportError::rowLimitExceeded(2)});
+    EXPECT_EQ(json("[{},{},{\"a\":[", twoRows), ImportOutcome{TabularImportError::rowLimitExceeded(2)});
     const TabularImportLimits noRows{.maximumBytes = 1'000, .maximumRows = 0, .maximumColumns = 10};
     EXPECT_TRUE(std::holds_alternative<TabularDataset>(json("[]", noRows)));
-    EXPECT_EQ(json("[{}]", noRows), Outcome{TabularImportError::rowLimitExceeded(0)});
+    EXPECT_EQ(json("[{}]", noRows), ImportOutcome{TabularImportError::rowLimitExceeded(0)});
 
     const TabularImportLimits twoColumns{.maximumBytes = 1'000, .maximumRows = 10, .maximumColumns = 2};
-    EXPECT_EQ(json(R"([{"a":1},{"b":1},{"c":1}])", twoColumns), Outcome{TabularImportError::columnLimitExceeded(2)});
+    EXPECT_EQ(json(R"([{"a":1},{"b":1},{"c":1}])", twoColumns),
+              ImportOutcome{TabularImportError::columnLimitExceeded(2)});
     EXPECT_TRUE(std::holds_alternative<TabularDataset>(json(R"([{"a":1,"a":2,"b":3}])", twoColumns)));
 
     const TabularImportLimits tenBytes{.maximumBytes = 10, .maximumRows = 10, .maximumColumns = 10};
-    EXPECT_EQ(json(R"([{"a":123}])", tenBytes), Outcome{TabularImportError::byteLimitExceeded(10)});
+    EXPECT_EQ(json(R"([{"a":123}])", tenBytes), ImportOutcome{TabularImportError::byteLimitExceeded(10)});
 }
 
 // `objects` objects, the first holding the keys k0, k1, ... up to `keys` of them with null values,
@@ -293,16 +292,16 @@ TEST(TabularImporterJSON, RefusesSparseInputThatWouldExpandBeyondTheCellBudget)
         {"one row beyond it", small, 100, 101, false},
         {"one column beyond it", small, 101, 100, false},
         // About 75 kB, 25,001,000 cells.
-        {"the standard limits", kLimits, 1'000, 25'001, false},
+        {"the standard limits", kStandardTabularImportLimits, 1'000, 25'001, false},
     };
     for (const CellBudgetCase& c : cases) {
         const std::string data = sparseJSON(c.keys, c.objects);
         ASSERT_LE(static_cast<std::int64_t>(data.size()), c.limits.maximumBytes) << c.name;
-        const Outcome outcome = json(data, c.limits);
+        const ImportOutcome outcome = json(data, c.limits);
         if (c.accepted)
-            EXPECT_TRUE(std::holds_alternative<TabularDataset>(outcome)) << c.name << ": " << describe(outcome);
+            EXPECT_TRUE(std::holds_alternative<TabularDataset>(outcome)) << c.name << ": " << describeImport(outcome);
         else
-            EXPECT_EQ(outcome, Outcome{TabularImportError::cellLimitExceeded(c.limits.maximumBytes)}) << c.name;
+            EXPECT_EQ(outcome, ImportOutcome{TabularImportError::cellLimitExceeded(c.limits.maximumBytes)}) << c.name;
     }
 }
 
@@ -319,8 +318,9 @@ TEST(TabularImporterCSV, NoFileWithinTheByteLimitReachesTheCellBudget)
         std::size_t rows = 0;
         for (; text.size() + emptyRow.size() <= static_cast<std::size_t>(limits.maximumBytes); ++rows)
             text += emptyRow;
-        const Outcome outcome = csv(text, limits);
-        ASSERT_TRUE(std::holds_alternative<TabularDataset>(outcome)) << width << " columns: " << describe(outcome);
+        const ImportOutcome outcome = csv(text, limits);
+        ASSERT_TRUE(std::holds_alternative<TabularDataset>(outcome))
+            << width << " columns: " << describeImport(outcome);
         EXPECT_EQ(std::get<TabularDataset>(outcome).rows().size(), rows) << width << " columns";
         EXPECT_GT(static_cast<std::int64_t>((rows + 3) * width), limits.maximumBytes) << width << " columns";
     }
@@ -341,10 +341,10 @@ TEST(TabularImporterCSV, ReadsElevenMillionCellsWithinTheStandardLimits)
     text.reserve(text.size() + kRows * row.size());
     for (std::size_t index = 0; index < kRows; ++index)
         text += row;
-    ASSERT_LE(static_cast<std::int64_t>(text.size()), kLimits.maximumBytes);
+    ASSERT_LE(static_cast<std::int64_t>(text.size()), kStandardTabularImportLimits.maximumBytes);
 
-    const Outcome outcome = csv(text);
-    ASSERT_TRUE(std::holds_alternative<TabularDataset>(outcome)) << describe(outcome).substr(0, 200);
+    const ImportOutcome outcome = csv(text);
+    ASSERT_TRUE(std::holds_alternative<TabularDataset>(outcome)) << describeImport(outcome).substr(0, 200);
     const TabularDataset& dataset = std::get<TabularDataset>(outcome);
     EXPECT_EQ(dataset.columns().size(), kColumns);
     ASSERT_EQ(dataset.rowCount(), kRows);
@@ -366,8 +366,8 @@ TEST(TabularImporterJSON, ReadsLongInputsAsAWhole)
         return data + "]";
     };
 
-    const Outcome doubles = json(rows(kRows - 1, "0.5"));
-    ASSERT_TRUE(std::holds_alternative<TabularDataset>(doubles)) << describe(doubles);
+    const ImportOutcome doubles = json(rows(kRows - 1, "0.5"));
+    ASSERT_TRUE(std::holds_alternative<TabularDataset>(doubles)) << describeImport(doubles);
     const TabularDataset& dataset = std::get<TabularDataset>(doubles);
     ASSERT_EQ(dataset.rowCount(), std::size_t{kRows});
     EXPECT_EQ(dataset.columns()[0].type, TabularType::double_);
@@ -375,7 +375,7 @@ TEST(TabularImporterJSON, ReadsLongInputsAsAWhole)
     EXPECT_EQ(dataset.value(kRows - 1, 0), TabularValue::double_(0.5));
     EXPECT_EQ(dataset.value(7'777, 1), TabularValue::integer(7'777));
 
-    EXPECT_EQ(json(rows(kRows - 2, "tru")), Outcome{TabularImportError::invalidJSON()});
+    EXPECT_EQ(json(rows(kRows - 2, "tru")), ImportOutcome{TabularImportError::invalidJSON()});
 }
 
 // A long file is typed and read in parts on several threads: every cell lands in its own row, texts
@@ -425,8 +425,8 @@ TEST(TabularImporterCSV, ReadsALongFileInPartsAsAWhole)
         rows,
         {}};
 
-    const Outcome outcome = csv(data);
-    ASSERT_TRUE(std::holds_alternative<TabularDataset>(outcome)) << describe(outcome).substr(0, 300);
+    const ImportOutcome outcome = csv(data);
+    ASSERT_TRUE(std::holds_alternative<TabularDataset>(outcome)) << describeImport(outcome).substr(0, 300);
     const TabularDataset& dataset = std::get<TabularDataset>(outcome);
     EXPECT_EQ(dataset, expected);
     EXPECT_EQ(dataset.canonicalHash({}), expected.canonicalHash({}));
@@ -452,17 +452,17 @@ TEST(TabularImporterCSV, ReportsTheFirstFaultOfALongFile)
         return data;
     };
     const TabularImportLimits rowLimit{.maximumBytes = 25'000'000, .maximumRows = 39'999, .maximumColumns = 10};
-    const std::vector<std::tuple<std::string, TabularImportLimits, Outcome>> cases = {
-        {file(35'000, "1"), kLimits, TabularImportError::raggedRow(35'001, 2, 1)},
-        {file(20'000, "1", 37'000, "1,\"x\"y"), kLimits, TabularImportError::malformedCSV(37'001)},
-        {file(20'000, "1", 37'000, "1,x,y"), kLimits, TabularImportError::raggedRow(37'001, 2, 3)},
-        {file(36'000, "1,\"x"), kLimits, TabularImportError::malformedCSV(36'001)},
+    const std::vector<std::tuple<std::string, TabularImportLimits, ImportOutcome>> cases = {
+        {file(35'000, "1"), kStandardTabularImportLimits, TabularImportError::raggedRow(35'001, 2, 1)},
+        {file(20'000, "1", 37'000, "1,\"x\"y"), kStandardTabularImportLimits, TabularImportError::malformedCSV(37'001)},
+        {file(20'000, "1", 37'000, "1,x,y"), kStandardTabularImportLimits, TabularImportError::raggedRow(37'001, 2, 3)},
+        {file(36'000, "1,\"x"), kStandardTabularImportLimits, TabularImportError::malformedCSV(36'001)},
         {file(0, ""), rowLimit, TabularImportError::rowLimitExceeded(39'999)},
         {file(39'000, "1,x,y"), rowLimit, TabularImportError::raggedRow(39'001, 2, 3)},
     };
     for (const auto& [data, limits, expected] : cases) {
-        const Outcome actual = csv(data, limits);
-        EXPECT_EQ(describe(actual), describe(expected));
+        const ImportOutcome actual = csv(data, limits);
+        EXPECT_EQ(describeImport(actual), describeImport(expected));
     }
 }
 
@@ -470,9 +470,12 @@ TEST(TabularImporter, ObservesCancellation)
 {
     std::stop_source source;
     source.request_stop();
-    EXPECT_THROW(TabularImporter::parseCSV("a\n1\n", kLimits, source.get_token()), CancellationError);
-    EXPECT_THROW(TabularImporter::parseJSON("[{\"a\":1}]", kLimits, source.get_token()), CancellationError);
-    EXPECT_THROW(TabularImporter::scanJSONRows("[]", kLimits, source.get_token()), CancellationError);
+    EXPECT_THROW(TabularImporter::parseCSV("a\n1\n", kStandardTabularImportLimits, source.get_token()),
+                 CancellationError);
+    EXPECT_THROW(TabularImporter::parseJSON("[{\"a\":1}]", kStandardTabularImportLimits, source.get_token()),
+                 CancellationError);
+    EXPECT_THROW(TabularImporter::scanJSONRows("[]", kStandardTabularImportLimits, source.get_token()),
+                 CancellationError);
 }
 
 } // namespace

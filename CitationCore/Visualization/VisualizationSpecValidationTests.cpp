@@ -69,7 +69,7 @@ std::optional<Error> failure(Check check)
     return std::nullopt;
 }
 
-Filter compare(std::string field, Operation operation, Scalar value)
+Filter comparison(std::string field, Operation operation, Scalar value)
 {
     return Filter::comparison(std::move(field), operation, std::move(value));
 }
@@ -77,7 +77,7 @@ Filter compare(std::string field, Operation operation, Scalar value)
 // A chain of `not` nodes over one comparison: `count` nodes in all.
 Filter chainOf(std::size_t count, Scalar value = Scalar::integer(1))
 {
-    Filter filter = compare("year", Operation::equal, std::move(value));
+    Filter filter = comparison("year", Operation::equal, std::move(value));
     for (std::size_t node = 1; node < count; ++node)
         filter = Filter::not_(std::move(filter));
     return filter;
@@ -117,7 +117,7 @@ const std::vector<ValidationCase> kColumnCases = {
     {"sort key reported before filter",
      [](VisualizationSpec& s) {
          s.sort = {{"year", VisualizationSortDirection::ascending}, {"month", VisualizationSortDirection::ascending}};
-         s.filters = compare("day", Operation::equal, Scalar::integer(1));
+         s.filters = comparison("day", Operation::equal, Scalar::integer(1));
      },
      Error::unknownField("month")},
     {"group-by before measured field",
@@ -128,7 +128,7 @@ const std::vector<ValidationCase> kColumnCases = {
     {"measured field before filter",
      [](VisualizationSpec& s) {
          s.aggregation = VisualizationAggregation{VisualizationAggregationOperation::sum, "total", {}};
-         s.filters = compare("day", Operation::equal, Scalar::integer(1));
+         s.filters = comparison("day", Operation::equal, Scalar::integer(1));
      },
      Error::unknownField("total")},
     {"unknown field wins over a missing channel",
@@ -149,20 +149,20 @@ const std::vector<ValidationCase> kColumnCases = {
      [](VisualizationSpec& s) {
          s.filters = Filter::all(
              {chainOf(100),
-              compare("score", Operation::lessThan, Scalar::double_(std::numeric_limits<double>::quiet_NaN()))});
+              comparison("score", Operation::lessThan, Scalar::double_(std::numeric_limits<double>::quiet_NaN()))});
      },
      Error::tooManyFilters()},
     {"NaN under not inside any",
      [](VisualizationSpec& s) {
-         s.filters = Filter::any({compare("year", Operation::equal, Scalar::integer(1)),
-                                  Filter::not_(compare("score", Operation::equal,
-                                                       Scalar::double_(std::numeric_limits<double>::quiet_NaN())))});
+         s.filters = Filter::any({comparison("year", Operation::equal, Scalar::integer(1)),
+                                  Filter::not_(comparison("score", Operation::equal,
+                                                          Scalar::double_(std::numeric_limits<double>::quiet_NaN())))});
      },
      Error::nonFiniteParameter()},
     {"negative infinity",
      [](VisualizationSpec& s) {
          s.filters =
-             compare("score", Operation::greaterThan, Scalar::double_(-std::numeric_limits<double>::infinity()));
+             comparison("score", Operation::greaterThan, Scalar::double_(-std::numeric_limits<double>::infinity()));
      },
      Error::nonFiniteParameter()},
     {"two equal roots", [](VisualizationSpec& s) { s.palette = VisualizationPalette::twoRoot(Root::blue, Root::blue); },
@@ -245,43 +245,43 @@ const std::vector<ValidationCase> kColumnCases = {
      },
      std::nullopt},
     {"contains on an integer column",
-     [](VisualizationSpec& s) { s.filters = compare("year", Operation::contains, Scalar::integer(2)); },
+     [](VisualizationSpec& s) { s.filters = comparison("year", Operation::contains, Scalar::integer(2)); },
      Error::invalidFilter("year")},
     {"double against an integer column",
-     [](VisualizationSpec& s) { s.filters = compare("year", Operation::equal, Scalar::double_(2000)); },
+     [](VisualizationSpec& s) { s.filters = comparison("year", Operation::equal, Scalar::double_(2000)); },
      Error::invalidFilter("year")},
     {"lessThan with null",
-     [](VisualizationSpec& s) { s.filters = compare("year", Operation::lessThan, Scalar::null()); },
+     [](VisualizationSpec& s) { s.filters = comparison("year", Operation::lessThan, Scalar::null()); },
      Error::invalidFilter("year")},
     {"contains with null",
-     [](VisualizationSpec& s) { s.filters = compare("venue", Operation::contains, Scalar::null()); },
+     [](VisualizationSpec& s) { s.filters = comparison("venue", Operation::contains, Scalar::null()); },
      Error::invalidFilter("venue")},
     {"greaterThan on a boolean column",
-     [](VisualizationSpec& s) { s.filters = compare("open", Operation::greaterThan, Scalar::boolean(true)); },
+     [](VisualizationSpec& s) { s.filters = comparison("open", Operation::greaterThan, Scalar::boolean(true)); },
      Error::invalidFilter("open")},
     {"lessThan on a string column",
-     [](VisualizationSpec& s) { s.filters = compare("venue", Operation::lessThan, Scalar::string("M")); },
+     [](VisualizationSpec& s) { s.filters = comparison("venue", Operation::lessThan, Scalar::string("M")); },
      Error::invalidFilter("venue")},
     {"integer against a string column",
-     [](VisualizationSpec& s) { s.filters = compare("venue", Operation::equal, Scalar::integer(1)); },
+     [](VisualizationSpec& s) { s.filters = comparison("venue", Operation::equal, Scalar::integer(1)); },
      Error::invalidFilter("venue")},
     {"first offending comparison in pre-order",
      [](VisualizationSpec& s) {
-         s.filters = Filter::all({Filter::not_(compare("open", Operation::lessThan, Scalar::boolean(true))),
-                                  compare("year", Operation::contains, Scalar::integer(1))});
+         s.filters = Filter::all({Filter::not_(comparison("open", Operation::lessThan, Scalar::boolean(true))),
+                                  comparison("year", Operation::contains, Scalar::integer(1))});
      },
      Error::invalidFilter("open")},
     {"every accepted operand",
      [](VisualizationSpec& s) {
          s.filters = Filter::all({
-             compare("venue", Operation::contains, Scalar::string("art")),
-             compare("venue", Operation::notEqual, Scalar::string("")),
-             compare("year", Operation::greaterThanOrEqual, Scalar::integer(2000)),
-             compare("score", Operation::lessThan, Scalar::integer(3)),
-             compare("score", Operation::lessThanOrEqual, Scalar::double_(2.5)),
-             compare("open", Operation::equal, Scalar::boolean(false)),
-             compare("open", Operation::notEqual, Scalar::null()),
-             compare("venue", Operation::equal, Scalar::null()),
+             comparison("venue", Operation::contains, Scalar::string("art")),
+             comparison("venue", Operation::notEqual, Scalar::string("")),
+             comparison("year", Operation::greaterThanOrEqual, Scalar::integer(2000)),
+             comparison("score", Operation::lessThan, Scalar::integer(3)),
+             comparison("score", Operation::lessThanOrEqual, Scalar::double_(2.5)),
+             comparison("open", Operation::equal, Scalar::boolean(false)),
+             comparison("open", Operation::notEqual, Scalar::null()),
+             comparison("venue", Operation::equal, Scalar::null()),
          });
      },
      std::nullopt},
@@ -300,7 +300,7 @@ TEST(VisualizationSpecValidation, AcceptedFieldsAloneSkipTypeChecks)
 {
     VisualizationSpec chart = barChart();
     chart.template_ = VisualizationTemplate::scatter;
-    chart.filters = compare("venue", Operation::greaterThan, Scalar::integer(1));
+    chart.filters = comparison("venue", Operation::greaterThan, Scalar::integer(1));
     EXPECT_EQ(describe(failure([&] { chart.validate(std::set<std::string>{"venue", "citationCount"}); })), "passes");
     EXPECT_EQ(describe(failure([&] { chart.validate(std::set<std::string>{"venue"}); })),
               describe(Error::unknownField("citationCount")));
@@ -331,10 +331,10 @@ TEST(VisualizationFilter, CountsNodesAndCollectsFieldsInPreOrder)
 {
     EXPECT_EQ(chainOf(3).nodeCount(), 3u);
     EXPECT_EQ(Filter::all({}).nodeCount(), 1u);
-    const Filter tree = Filter::any({compare("a", Operation::equal, Scalar::null()),
-                                     Filter::not_(Filter::all({compare("b", Operation::equal, Scalar::null()),
-                                                               compare("a", Operation::equal, Scalar::null())})),
-                                     compare("c", Operation::equal, Scalar::null())});
+    const Filter tree = Filter::any({comparison("a", Operation::equal, Scalar::null()),
+                                     Filter::not_(Filter::all({comparison("b", Operation::equal, Scalar::null()),
+                                                               comparison("a", Operation::equal, Scalar::null())})),
+                                     comparison("c", Operation::equal, Scalar::null())});
     EXPECT_EQ(tree.nodeCount(), 7u);
     EXPECT_EQ(tree.referencedFields(), (std::vector<std::string>{"a", "b", "a", "c"}));
     EXPECT_FALSE(tree.containsNonFiniteValue());

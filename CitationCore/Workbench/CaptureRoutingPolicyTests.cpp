@@ -65,7 +65,7 @@ TEST(CaptureRoutingPolicy, TheFirstMatchingRowDecides)
     const CaptureRoutingPolicy policy;
     for (const auto& c : kRoutingCases) {
         auto proposal = policy.proposal(c.filename, c.contentType);
-        auto row = testing::Message() << '"' << c.filename << "\" " << c.contentType.value_or("(none)");
+        auto row = ::testing::Message() << '"' << c.filename << "\" " << c.contentType.value_or("(none)");
         EXPECT_EQ(proposal.route(), c.route) << row;
         EXPECT_EQ(proposal.confidence(), c.confidence) << row;
         EXPECT_EQ(proposal.ruleIdentifier(), c.ruleIdentifier) << row;

@@ -18,7 +18,7 @@ namespace quillbrae {
 namespace {
 
 // Something a run waits for until the test opens it.
-class Gate : public QObject {
+class RunGate : public QObject {
     Q_OBJECT
 
 signals:
@@ -32,11 +32,11 @@ struct RunLog {
 };
 
 // A run that waits at the gate once and records what it saw.
-BatchBoundTaskController::Operation waitingRun(Gate& gate, RunLog& log)
+BatchBoundTaskController::Operation waitingRun(RunGate& gate, RunLog& log)
 {
     return [&gate, &log](std::stop_token stopToken) -> QCoro::Task<> {
         ++log.started;
-        co_await qCoro(&gate, &Gate::opened);
+        co_await qCoro(&gate, &RunGate::opened);
         log.sawStop = stopToken.stop_requested();
         ++log.finished;
     };
@@ -50,7 +50,7 @@ void settle()
 TEST(BatchBoundTaskController, HoldsOneRunAndIgnoresStartsUntilItReturns)
 {
     BatchBoundTaskController controller;
-    Gate gate;
+    RunGate gate;
     RunLog first, second, third;
     const QUuid batch = QUuid::createUuid();
 
@@ -77,7 +77,7 @@ TEST(BatchBoundTaskController, HoldsOneRunAndIgnoresStartsUntilItReturns)
 TEST(BatchBoundTaskController, CancelsOnlyARunOfAnotherBatchAndStaysBusyUntilItReturns)
 {
     BatchBoundTaskController controller;
-    Gate gate;
+    RunGate gate;
     RunLog log;
     const QUuid shown = QUuid::createUuid();
     const QUuid other = QUuid::createUuid();
@@ -98,7 +98,7 @@ TEST(BatchBoundTaskController, CancelsOnlyARunOfAnotherBatchAndStaysBusyUntilItR
 TEST(BatchBoundTaskController, CancelForTheSameBatchLeavesTheRunAlone)
 {
     BatchBoundTaskController controller;
-    Gate gate;
+    RunGate gate;
     RunLog log;
     const QUuid shown = QUuid::createUuid();
 
@@ -115,7 +115,7 @@ TEST(BatchBoundTaskController, CancelForTheSameBatchLeavesTheRunAlone)
 
 TEST(BatchBoundTaskController, ARunOutlivesItsReleasedController)
 {
-    Gate gate;
+    RunGate gate;
     RunLog log;
     auto controller = std::make_unique<BatchBoundTaskController>();
     controller->start(QUuid::createUuid(), waitingRun(gate, log));
@@ -127,10 +127,10 @@ TEST(BatchBoundTaskController, ARunOutlivesItsReleasedController)
 }
 
 // A run that waits at the gate once, then throws what the test chose.
-BatchBoundTaskController::Operation throwingRun(Gate& gate, std::function<void(std::stop_token)> thrower)
+BatchBoundTaskController::Operation throwingRun(RunGate& gate, std::function<void(std::stop_token)> thrower)
 {
     return [&gate, thrower](std::stop_token stopToken) -> QCoro::Task<> {
-        co_await qCoro(&gate, &Gate::opened);
+        co_await qCoro(&gate, &RunGate::opened);
         thrower(stopToken);
     };
 }
@@ -139,7 +139,7 @@ TEST(BatchBoundTaskController, AThrowingRunEndsFreesTheControllerAndReportsItsEr
 {
     BatchBoundTaskController controller;
     QSignalSpy failures(&controller, &BatchBoundTaskController::runFailed);
-    Gate gate;
+    RunGate gate;
     const QUuid batch = QUuid::createUuid();
 
     controller.start(batch, throwingRun(gate, [](std::stop_token) {
@@ -168,7 +168,7 @@ TEST(BatchBoundTaskController, ARunThatStopsWithTheCancellationItWasAskedForRepo
 {
     BatchBoundTaskController controller;
     QSignalSpy failures(&controller, &BatchBoundTaskController::runFailed);
-    Gate gate;
+    RunGate gate;
     controller.start(QUuid::createUuid(),
                      throwingRun(gate, [](std::stop_token stopToken) { throwIfCancelled(stopToken); }));
     controller.cancel(QUuid::createUuid());

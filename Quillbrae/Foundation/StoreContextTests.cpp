@@ -6,6 +6,7 @@
 #include "Store/ObjectStoreError.h"
 #include "Store/StoreAutosave.h"
 
+#include "BatchDocument.h"
 #include "FailingFileOperations.h"
 
 #include <QDir>
@@ -118,13 +119,6 @@ std::vector<std::string> fieldsOf(const BatchEntity& b)
             b.state().toStdString()};
 }
 
-std::shared_ptr<DocumentEntity> makeDocument(const std::shared_ptr<BatchEntity>& batch, const QString& path)
-{
-    auto document = std::make_shared<DocumentEntity>(path, "com.adobe.pdf", "pdf", 10, QString(64, 'f'), 0);
-    document->setBatch(batch);
-    return document;
-}
-
 class StoreContextTest : public ::testing::Test {
 protected:
     QString path() const { return folder_.filePath("Quillbrae.sqlite"); }
@@ -146,8 +140,8 @@ protected:
     {
         auto batch = std::make_shared<BatchEntity>("Batch", "archive", "destination");
         context().insert(batch);
-        context().insert(makeDocument(batch, "a.pdf"));
-        context().insert(makeDocument(batch, "b.pdf"));
+        context().insert(testing::documentInBatch(batch, "a.pdf"));
+        context().insert(testing::documentInBatch(batch, "b.pdf"));
         context().save();
         return batch;
     }
@@ -181,7 +175,7 @@ TEST_F(StoreContextTest, DataSavedInOneLaunchIsFoundUnchangedInTheNext)
     batch->setRenameJournalData(R"({"entries":[]})");
     batch->setState(BatchState::inventoried);
 
-    auto full = makeDocument(batch, "sub/dir/Paper é.pdf");
+    auto full = testing::documentInBatch(batch, "sub/dir/Paper é.pdf");
     full->setExtractedTitle("A title");
     full->setExtractedAuthor("Doe, Jane; Roe");
     full->setExtractedYear("2020");
@@ -201,7 +195,7 @@ TEST_F(StoreContextTest, DataSavedInOneLaunchIsFoundUnchangedInTheNext)
     full->setSourceRootIndex(2);
     full->setConsolidatedFilename("Doe 2020.pdf");
     full->setConsolidationOutcome("copied");
-    auto empty = makeDocument(batch, "empty.pdf");
+    auto empty = testing::documentInBatch(batch, "empty.pdf");
     empty->setExtractedTitle("");
     empty->setSampleText(QString());
 
@@ -240,8 +234,8 @@ TEST_F(StoreContextTest, OneRowIsOneObject)
 TEST_F(StoreContextTest, TwoObjectsWithTheSameIdAreBothKept)
 {
     auto batch = std::make_shared<BatchEntity>("Batch", "", "");
-    auto first = makeDocument(batch, "a.pdf");
-    auto second = makeDocument(batch, "b.pdf");
+    auto first = testing::documentInBatch(batch, "a.pdf");
+    auto second = testing::documentInBatch(batch, "b.pdf");
     second->setId(first->id());
     context().insert(first);
     context().insert(second);
@@ -256,7 +250,7 @@ TEST_F(StoreContextTest, TwoObjectsWithTheSameIdAreBothKept)
 TEST_F(StoreContextTest, PendingObjectsAreListedBeforeTheyAreSaved)
 {
     auto stored = saveBatch();
-    auto added = makeDocument(stored, "c.pdf");
+    auto added = testing::documentInBatch(stored, "c.pdf");
     context().insert(added);
     EXPECT_EQ(stored->documents().size(), 3u);
     EXPECT_EQ(context().fetchAll<DocumentEntity>().back(), added);
@@ -271,7 +265,7 @@ TEST_F(StoreContextTest, DeletingABatchDeletesItsDocumentsAndTheirPayloadFiles)
 {
     auto batch = saveBatch();
     auto other = std::make_shared<BatchEntity>("Other", "", "");
-    auto kept = makeDocument(other, "kept.pdf");
+    auto kept = testing::documentInBatch(other, "kept.pdf");
     context().insert(kept);
     batch->documents()[0]->setSampleText(QString(kLargePayload, 'x'));
     context().save();
@@ -333,7 +327,7 @@ TEST_F(StoreContextTest, RollbackDropsPendingInsertsChangesAndDeletes)
     const auto before = storedState();
     const auto documents = batch->documents();
 
-    auto added = makeDocument(batch, "c.pdf");
+    auto added = testing::documentInBatch(batch, "c.pdf");
     context().insert(added);
     batch->setName("Renamed");
     batch->setSourceBookmarkArchive("changed");
@@ -360,7 +354,7 @@ TEST_F(StoreContextTest, AFailedSaveLeavesTheStoreAsBeforeAndNothingPending)
     QSignalSpy announcements(&store().changeNotifier(), &StoreChangeNotifier::entitiesChanged);
 
     batch->setName("Renamed");
-    auto added = makeDocument(batch, "c.pdf");
+    auto added = testing::documentInBatch(batch, "c.pdf");
     added->setSampleText(QString(kLargePayload, 'y'));
     context().insert(added);
     context().remove(batch->documents()[0]);
@@ -393,7 +387,7 @@ TEST_F(StoreContextTest, ASaveThatFailsHalfwayUndoesItsRowsAndPayloadFiles)
     context().remove(batch);
     // Set after the delete, so no delete rule reached it: the insert fails after the batch's
     // rows are gone and the payload file is written.
-    auto late = makeDocument(batch, "late.pdf");
+    auto late = testing::documentInBatch(batch, "late.pdf");
     late->setSampleText(QString(kLargePayload, 'z'));
     context().insert(late);
 
@@ -529,7 +523,7 @@ TEST_F(StoreContextTest, FailingAnyOneCallOfThePayloadFilesLosesNothing)
 TEST_F(StoreContextTest, ListsLeavePayloadsUnreadUntilFirstUse)
 {
     auto batch = std::make_shared<BatchEntity>("Batch", "", "");
-    auto document = makeDocument(batch, "a.pdf");
+    auto document = testing::documentInBatch(batch, "a.pdf");
     document->setSampleText(QString(kLargePayload, 's'));
     context().insert(document);
     context().save();
@@ -629,7 +623,7 @@ TEST_F(StoreContextTest, AnAutosaveStoresEveryKindOfChangeOnceTheEditsPause)
         {"a field written in place",
          [](StoreContext&, const auto& batch) { batch->documents()[0]->setExtractedYear("1999"); }},
         {"an object inserted",
-         [](StoreContext& context, const auto& batch) { context.insert(makeDocument(batch, "c.pdf")); }},
+         [](StoreContext& context, const auto& batch) { context.insert(testing::documentInBatch(batch, "c.pdf")); }},
         {"an object deleted", [](StoreContext& context, const auto& batch) { context.remove(batch->documents()[1]); }},
     };
     for (const Case& c : cases) {

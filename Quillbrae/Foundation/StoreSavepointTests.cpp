@@ -1,5 +1,6 @@
 #include "Store/StoreContext.h"
 
+#include "BatchDocument.h"
 #include "BatchStoreSchema.h"
 #include "Foundation/BatchEntity.h"
 #include "Foundation/DocumentEntity.h"
@@ -13,20 +14,13 @@
 namespace quillbrae {
 namespace {
 
-std::shared_ptr<DocumentEntity> makeDocument(const std::shared_ptr<BatchEntity>& batch, const QString& path)
-{
-    auto document = std::make_shared<DocumentEntity>(path, "com.adobe.pdf", "pdf", 10, QString(64, 'f'), 0);
-    document->setBatch(batch);
-    return document;
-}
-
 class StoreSavepointTest : public ::testing::Test {
 protected:
     // A stored batch with one document.
     void SetUp() override
     {
         batch = std::make_shared<BatchEntity>("Batch", "archive", "destination");
-        document = makeDocument(batch, "a.pdf");
+        document = testing::documentInBatch(batch, "a.pdf");
         context.insert(batch);
         context.insert(document);
         context.save();
@@ -54,7 +48,7 @@ protected:
 TEST_F(StoreSavepointTest, RollingBackToASavepointKeepsTheWorkDoneBeforeIt)
 {
     batch->setName("Renamed before");
-    auto earlier = makeDocument(batch, "earlier.pdf");
+    auto earlier = testing::documentInBatch(batch, "earlier.pdf");
     context.insert(earlier);
 
     const StoreContext::Savepoint savepoint = context.savepoint();
@@ -62,7 +56,7 @@ TEST_F(StoreSavepointTest, RollingBackToASavepointKeepsTheWorkDoneBeforeIt)
     batch->setSourceBookmarkArchive("changed archive");
     earlier->setRelativePath("earlier renamed.pdf");
     document->setRelativePath("a renamed.pdf");
-    auto later = makeDocument(batch, "later.pdf");
+    auto later = testing::documentInBatch(batch, "later.pdf");
     context.insert(later);
 
     context.rollback(savepoint);
@@ -80,7 +74,7 @@ TEST_F(StoreSavepointTest, RollingBackToASavepointKeepsTheWorkDoneBeforeIt)
 
 TEST_F(StoreSavepointTest, DeletesAndRemovedInsertsAfterASavepointAreUndone)
 {
-    auto earlier = makeDocument(batch, "earlier.pdf");
+    auto earlier = testing::documentInBatch(batch, "earlier.pdf");
     context.insert(earlier);
     const StoreContext::Savepoint savepoint = context.savepoint();
     context.remove(earlier);

@@ -34,8 +34,6 @@ std::string successReply()
     return R"({"result":")" + base64Encoded(profileContractJSON()) + R"("})";
 }
 
-const std::vector<LocalAnalysisXPCInput> kOneInput{{.data = R"([{"value":1}])", .label = "fixture.json"}};
-
 // A client whose every call is answered by a new scripted service thread.
 struct ScriptedClient {
     explicit ScriptedClient(ScriptedServiceLink::Script script, LocalAnalysisBlockingClient::TimeLimits limits = {})

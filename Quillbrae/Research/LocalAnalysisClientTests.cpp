@@ -41,8 +41,6 @@ QCoro::Task<std::optional<LocalAnalysisError::Kind>> errorOf(QCoro::Task<TalvikC
     co_return std::nullopt;
 }
 
-const std::vector<LocalAnalysisXPCInput> kOneInput{{.data = R"([{"value":1}])", .label = "fixture.json"}};
-
 TEST(LocalAnalysisClient, DeliversEveryProgressEventOnTheMainThreadInOrderBeforeTheResult)
 {
     const std::string contract =

@@ -32,7 +32,7 @@ using testing::waitForTask;
 const QString kOffline = QStringLiteral("Online lookups are off in Settings");
 
 // Answers every document of a gateway request with a confident citation.
-CannedReply answerAll(const RecordedRequest& request)
+CannedReply answerEveryDocument(const RecordedRequest& request)
 {
     std::vector<nlohmann::json> results;
     const nlohmann::json body = nlohmann::json::parse(request.body);
@@ -214,7 +214,7 @@ TEST_F(ModelStageTest, TheHostedStageResolvesThroughTheConfiguredGatewayAndWords
     std::atomic<bool> rateLimited = false;
     server.serve("POST", "/gateway/extract", [&](const RecordedRequest& request) {
         ++requests;
-        return rateLimited ? CannedReply{.status = 429, .body = "{}"} : answerAll(request);
+        return rateLimited ? CannedReply{.status = 429, .body = "{}"} : answerEveryDocument(request);
     });
 
     addDocuments(3);
@@ -244,7 +244,7 @@ TEST_F(ModelStageTest, TheHostedStageResolvesThroughTheConfiguredGatewayAndWords
     requests = 0;
     addDocuments(28);
     server.serve("POST", "/gateway/extract", [&](const RecordedRequest& request) {
-        return ++requests == 1 ? answerAll(request) : CannedReply{.status = 429, .body = "{}"};
+        return ++requests == 1 ? answerEveryDocument(request) : CannedReply{.status = 429, .body = "{}"};
     });
     EXPECT_EQ(run(modelStage()),
               (std::vector<Outcome>{{"corvane", "Quillbrae hosted", Status::failed(rateLimitMessage), 25}}));

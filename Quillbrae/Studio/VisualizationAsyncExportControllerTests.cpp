@@ -43,7 +43,7 @@ using testing::writeFile;
 
 const QString kExistingDestination = "Export failed: A file already exists at the selected destination.";
 
-std::vector<TabularRow> venues(std::size_t count)
+std::vector<TabularRow> numberedVenues(std::size_t count)
 {
     std::vector<TabularRow> rows;
     for (std::size_t i = 0; i < count; ++i)
@@ -51,7 +51,7 @@ std::vector<TabularRow> venues(std::size_t count)
     return rows;
 }
 
-VisualizationExportRequest barChart(Format format, std::vector<TabularRow> rows = venues(40),
+VisualizationExportRequest barChart(Format format, std::vector<TabularRow> rows = numberedVenues(40),
                                     VisualizationExportOptions options = {})
 {
     const TabularDataset table =
@@ -233,10 +233,11 @@ TEST_F(VisualizationAsyncExportControllerTest, ShowsWhyAChartCouldNotBeDrawn)
         {"a blank cell", barChart(Format::png, {{text("Lancet"), null}}),
          "Export failed: papers has 1 blank cell, which a chart cannot place. To leave its row out, add a filter: "
          "papers, notEqual, Missing."},
-        {"too many pixels", barChart(Format::png, venues(2), {2001, 2000, 1, VisualizationExportBackground::white}),
+        {"too many pixels",
+         barChart(Format::png, numberedVenues(2), {2001, 2000, 1, VisualizationExportBackground::white}),
          "Export failed: Quillbrae could not render the visualization export."},
         {"a transparent PDF",
-         barChart(Format::pdf, venues(2), {960, 560, 1, VisualizationExportBackground::transparent}),
+         barChart(Format::pdf, numberedVenues(2), {960, 560, 1, VisualizationExportBackground::transparent}),
          "Export failed: Quillbrae could not render the visualization export."},
     };
     for (const auto& c : cases) {
@@ -271,7 +272,7 @@ TEST_F(VisualizationAsyncExportControllerTest, CancelsInEveryStageAndLeavesNoFil
     for (const Phase phase : {Phase::rendering, Phase::encoding, Phase::writing}) {
         VisualizationAsyncExportController exporter;
         cancelOnReaching(exporter, phase);
-        exportToEnd(exporter, barChart(Format::png, venues(400)), folder / "chart.png");
+        exportToEnd(exporter, barChart(Format::png, numberedVenues(400)), folder / "chart.png");
         EXPECT_EQ(exporter.phase(), Phase::cancelled) << int(phase);
         EXPECT_EQ(exporter.progress(), 0) << int(phase);
         EXPECT_EQ(exporter.lastStatus(), "Export cancelled") << int(phase);
@@ -326,7 +327,7 @@ TEST_F(VisualizationAsyncExportControllerTest, ARunOutlivesItsControllerWithoutR
             if (exporter->phase() == phase)
                 exporter->deleteLater();
         });
-        ASSERT_TRUE(exporter->start(barChart(Format::png, venues(400)), destination));
+        ASSERT_TRUE(exporter->start(barChart(Format::png, numberedVenues(400)), destination));
         EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(destination); }, 60000)) << int(phase);
     }
     // A controller gone before its run took its first step.

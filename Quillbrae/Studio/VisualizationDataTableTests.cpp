@@ -23,18 +23,18 @@ using testing::real;
 using testing::text;
 
 // Each row's first cell names it, so an order reads as a list of names.
-const TabularDataset kPapers = chartTable({{"name", TabularType::string},
-                                           {"year", TabularType::integer},
-                                           {"venue", TabularType::string},
-                                           {"open", TabularType::boolean},
-                                           {"score", TabularType::double_}},
-                                          {
-                                              {text("a"), integer(10), text("Zoology"), boolean(true), real(3)},
-                                              {text("b"), integer(2), null, boolean(false), real(0.00001)},
-                                              {text("c"), integer(9), text("Biology"), boolean(true), real(-2.5)},
-                                              {text("d"), integer(2), text("Zoology"), boolean(false), null},
-                                              {text("e"), integer(-1), text("Algebra"), boolean(true), real(10)},
-                                          });
+const TabularDataset kTablePapers = chartTable({{"name", TabularType::string},
+                                                {"year", TabularType::integer},
+                                                {"venue", TabularType::string},
+                                                {"open", TabularType::boolean},
+                                                {"score", TabularType::double_}},
+                                               {
+                                                   {text("a"), integer(10), text("Zoology"), boolean(true), real(3)},
+                                                   {text("b"), integer(2), null, boolean(false), real(0.00001)},
+                                                   {text("c"), integer(9), text("Biology"), boolean(true), real(-2.5)},
+                                                   {text("d"), integer(2), text("Zoology"), boolean(false), null},
+                                                   {text("e"), integer(-1), text("Algebra"), boolean(true), real(10)},
+                                               });
 
 std::shared_ptr<const TabularDataset> shared(TabularDataset dataset)
 {
@@ -73,7 +73,7 @@ TEST(VisualizationDataTable, SortsByValueOrByTheShownTexts)
     };
     for (const auto& c : cases) {
         VisualizationDataTable table;
-        table.setDataset(shared(kPapers));
+        table.setDataset(shared(kTablePapers));
         table.toggleSort(c.column);
         if (c.twice)
             table.toggleSort(c.column);
@@ -153,7 +153,7 @@ TEST(VisualizationDataTable, SortsNumbersByTheirValue)
 TEST(VisualizationDataTable, AlternatesTheDirectionOfOneColumnAndStartsAnotherAscending)
 {
     VisualizationDataTable table;
-    table.setDataset(shared(kPapers));
+    table.setDataset(shared(kTablePapers));
     EXPECT_EQ(table.sortColumn(), std::nullopt);
     EXPECT_EQ(names(table), (std::vector<std::string>{"a", "b", "c", "d", "e"})) << "dataset order at first";
 
@@ -170,12 +170,13 @@ TEST(VisualizationDataTable, AlternatesTheDirectionOfOneColumnAndStartsAnotherAs
 TEST(VisualizationDataTable, KeepsTheSortIndexForNewRowsAndDropsOneTheyLack)
 {
     VisualizationDataTable table;
-    table.setDataset(shared(kPapers));
+    table.setDataset(shared(kTablePapers));
     table.toggleSort(2);
     table.toggleSort(2);
 
     // Fewer rows, the same columns: still by venue, descending.
-    table.setDataset(shared(chartTable(kPapers.columns(), {kPapers.rows()[4], kPapers.rows()[0], kPapers.rows()[2]})));
+    table.setDataset(shared(
+        chartTable(kTablePapers.columns(), {kTablePapers.rows()[4], kTablePapers.rows()[0], kTablePapers.rows()[2]})));
     EXPECT_EQ(table.sortColumn(), 2);
     EXPECT_FALSE(table.ascending());
     EXPECT_EQ(names(table), (std::vector<std::string>{"a", "c", "e"}));
@@ -230,10 +231,10 @@ TEST(VisualizationDataTable, SortsALongColumnAsItsRowsCompare)
 TEST(VisualizationDataTable, SortsNewRowsByTheirOwnTexts)
 {
     VisualizationDataTable table;
-    table.setDataset(shared(kPapers));
+    table.setDataset(shared(kTablePapers));
     table.toggleSort(2);
     EXPECT_EQ(names(table), (std::vector<std::string>{"e", "c", "b", "a", "d"}));
-    table.setDataset(shared(chartTable(kPapers.columns(),
+    table.setDataset(shared(chartTable(kTablePapers.columns(),
                                        {{text("x"), integer(1), text("Zoology"), boolean(true), null},
                                         {text("y"), integer(1), text("Algebra"), boolean(true), null},
                                         {text("z"), integer(1), text("Chemistry"), boolean(true), null}})));
@@ -245,7 +246,7 @@ TEST(VisualizationDataTable, SortsNewRowsByTheirOwnTexts)
 TEST(VisualizationDataTable, ShowsEveryCellWithItsColumnForScreenReaders)
 {
     VisualizationDataTable table;
-    table.setDataset(shared(kPapers));
+    table.setDataset(shared(kTablePapers));
     EXPECT_THAT(column(table, 4), ElementsAre("3.0", "1e-05", "-2.5", "Missing", "10.0"));
     EXPECT_THAT(column(table, 3), ElementsAre("Yes", "No", "Yes", "No", "Yes"));
     EXPECT_THAT(column(table, 1, Qt::AccessibleTextRole),
@@ -253,7 +254,7 @@ TEST(VisualizationDataTable, ShowsEveryCellWithItsColumnForScreenReaders)
     EXPECT_EQ(table.headerData(1, Qt::Horizontal).toString(), "year");
     EXPECT_EQ(table.headerData(1, Qt::Horizontal, Qt::AccessibleDescriptionRole).toString(), "Sort table by year");
 
-    table.setDataset(shared(chartTable(kPapers.columns(), {})));
+    table.setDataset(shared(chartTable(kTablePapers.columns(), {})));
     EXPECT_EQ(table.rowCount(), 0);
     EXPECT_EQ(table.columnCount(), 5) << "a table without rows shows its header";
 }
@@ -261,7 +262,7 @@ TEST(VisualizationDataTable, ShowsEveryCellWithItsColumnForScreenReaders)
 TEST(VisualizationDataTable, SortsWhenAHeaderIsClickedOrFromTheKeyboard)
 {
     VisualizationDataTable table;
-    table.setDataset(shared(kPapers));
+    table.setDataset(shared(kTablePapers));
     VisualizationDataTableView view(table);
     view.resize(600, 200);
     view.show();

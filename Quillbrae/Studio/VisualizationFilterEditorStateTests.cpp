@@ -23,13 +23,13 @@ using testing::integer;
 using testing::real;
 using testing::text;
 
-const TabularDataset kPapers = chartTable({{"venue", TabularType::string},
-                                           {"year", TabularType::integer},
-                                           {"score", TabularType::double_},
-                                           {"open", TabularType::boolean}},
-                                          {{text("Nature"), integer(2021), real(0.5), boolean(true)},
-                                           {text("Cell"), integer(2022), real(1.5), boolean(false)}});
-const std::vector<TabularColumn>& kColumns = kPapers.columns();
+const TabularDataset kFilterPapers = chartTable({{"venue", TabularType::string},
+                                                 {"year", TabularType::integer},
+                                                 {"score", TabularType::double_},
+                                                 {"open", TabularType::boolean}},
+                                                {{text("Nature"), integer(2021), real(0.5), boolean(true)},
+                                                 {text("Cell"), integer(2022), real(1.5), boolean(false)}});
+const std::vector<TabularColumn>& kColumns = kFilterPapers.columns();
 
 VisualizationFilter comparison(std::string field, Comparison operation, Scalar value)
 {
@@ -40,7 +40,7 @@ class VisualizationFilterEditorStateTest : public ::testing::Test {
 protected:
     State stateWith(std::vector<VisualizationFilter> filters)
     {
-        State state{version, kPapers, std::nullopt};
+        State state{version, kFilterPapers, std::nullopt};
         state.filters = std::move(filters);
         return state;
     }

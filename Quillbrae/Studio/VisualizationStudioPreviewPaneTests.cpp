@@ -53,13 +53,13 @@ using testing::TemporaryAppStore;
 using testing::TemporaryDirectory;
 using testing::text;
 
-const TabularDataset kPapers = chartTable({{"venue", TabularType::string},
-                                           {"year", TabularType::integer},
-                                           {"citations", TabularType::integer},
-                                           {"openAccess", TabularType::boolean}},
-                                          {{text("Nature"), integer(2019), integer(12), boolean(true)},
-                                           {text("Science"), integer(2020), integer(30), boolean(false)},
-                                           {text("Cell"), integer(2021), integer(7), boolean(true)}});
+const TabularDataset kPreviewPapers = chartTable({{"venue", TabularType::string},
+                                                  {"year", TabularType::integer},
+                                                  {"citations", TabularType::integer},
+                                                  {"openAccess", TabularType::boolean}},
+                                                 {{text("Nature"), integer(2019), integer(12), boolean(true)},
+                                                  {text("Science"), integer(2020), integer(30), boolean(false)},
+                                                  {text("Cell"), integer(2021), integer(7), boolean(true)}});
 
 // Answers the save panel from the test: the file it names, or a dismissal.
 class ScriptedSaveChooser final : public FileSaveChoosing {
@@ -126,7 +126,7 @@ protected:
     void SetUp() override
     {
         context().insert(project);
-        version1 = accept(kPapers);
+        version1 = accept(kPreviewPapers);
         context().save();
     }
 
@@ -285,7 +285,7 @@ TEST_F(VisualizationStudioPreviewPaneTest, ShowsASubtitleOfBlanksButNotAnEmptyOn
 // goes.
 TEST_F(VisualizationStudioPreviewPaneTest, SaysWhyAChartCannotBeDrawnAndWhatToDo)
 {
-    version1 = accept(chartTable(kPapers.columns(),
+    version1 = accept(chartTable(kPreviewPapers.columns(),
                                  {{text("Nature"), integer(2019), null, boolean(true)},
                                   {text("Science"), integer(2020), integer(30), boolean(false)},
                                   {text("Cell"), integer(2021), null, boolean(true)}}));
@@ -340,7 +340,7 @@ TEST_F(VisualizationStudioPreviewPaneTest, DrawsABarForEachOfAHundredThousandRow
     for (int row = 0; row < 100'000; ++row)
         rows.push_back({text("Venue " + std::to_string(row % 40)), integer(1990 + row % 30), integer(row % 500),
                         boolean(row % 2 == 0)});
-    version1 = accept(chartTable(kPapers.columns(), std::move(rows)));
+    version1 = accept(chartTable(kPreviewPapers.columns(), std::move(rows)));
     context().save();
     auto sheet = studio();
     sheet->model().editState([](VisualizationStudioState& state) { state.apply(state.recommendations.front()); });
@@ -450,7 +450,7 @@ TEST_F(VisualizationStudioPreviewPaneTest, StartsTheTableUnsortedWhenTheChartRet
 
 TEST_F(VisualizationStudioPreviewPaneTest, NamesTheVersionTheChartWasDrawnFrom)
 {
-    const auto version2 = accept(chartTable(kPapers.columns(), {kPapers.rows()[0]}));
+    const auto version2 = accept(chartTable(kPreviewPapers.columns(), {kPreviewPapers.rows()[0]}));
     version1->setSourceName(std::nullopt);
     context().save();
     auto sheet = studio({version1, version2});

@@ -47,23 +47,24 @@ using testing::real;
 using testing::TemporaryAppStore;
 using testing::text;
 
-const TabularDataset kPapers = chartTable({{"venue", TabularType::string},
-                                           {"year", TabularType::integer},
-                                           {"citations", TabularType::integer},
-                                           {"score", TabularType::double_},
-                                           {"openAccess", TabularType::boolean}},
-                                          {{text("Nature"), integer(2019), integer(12), real(0.5), boolean(true)},
-                                           {text("Science"), integer(2020), integer(30), real(1.25), boolean(false)},
-                                           {text("Cell"), integer(2021), integer(7), real(2.0), boolean(true)}});
+const TabularDataset kSheetPapers =
+    chartTable({{"venue", TabularType::string},
+                {"year", TabularType::integer},
+                {"citations", TabularType::integer},
+                {"score", TabularType::double_},
+                {"openAccess", TabularType::boolean}},
+               {{text("Nature"), integer(2019), integer(12), real(0.5), boolean(true)},
+                {text("Science"), integer(2020), integer(30), real(1.25), boolean(false)},
+                {text("Cell"), integer(2021), integer(7), real(2.0), boolean(true)}});
 
 // The same columns with one paper more: another version of the same dataset.
-const TabularDataset kMorePapers = chartTable(kPapers.columns(), [] {
-    auto rows = kPapers.rows();
+const TabularDataset kMorePapers = chartTable(kSheetPapers.columns(), [] {
+    auto rows = kSheetPapers.rows();
     rows.push_back({text("PNAS"), integer(2022), integer(3), real(0.75), boolean(false)});
     return rows;
 }());
 
-const TabularDataset kMostPapers = chartTable(kPapers.columns(), [] {
+const TabularDataset kMostPapers = chartTable(kSheetPapers.columns(), [] {
     auto rows = kMorePapers.rows();
     rows.push_back({text("eLife"), integer(2023), integer(9), real(1.5), boolean(true)});
     return rows;
@@ -93,7 +94,7 @@ protected:
     void SetUp() override
     {
         context().insert(project);
-        version1 = accept(kPapers);
+        version1 = accept(kSheetPapers);
         version2 = accept(kMorePapers);
         context().save();
     }
@@ -249,7 +250,7 @@ TEST_F(VisualizationStudioSheetTest, LoadsItsRowsWithoutHoldingTheMainThread)
     model.openStudio(); // a second call while opening starts nothing
     EXPECT_TRUE(QTest::qWaitFor([&] { return model.isReady(); }, 20000));
     EXPECT_FALSE(model.isOpening());
-    EXPECT_EQ(model.dataset()->rowCount(), kPapers.rowCount());
+    EXPECT_EQ(model.dataset()->rowCount(), kSheetPapers.rowCount());
 }
 
 TEST_F(VisualizationStudioSheetTest, TheOpeningShowsAWindowModalSheetOverTheWindowThatGoesWhenClosed)
@@ -566,13 +567,14 @@ TEST_F(VisualizationStudioSheetTest, TellsWhenTheDatasetHasNoRowsOrNoPresetFitsI
         const StudioNotice& notice = *editor(*sheet).datasetVersionSection()->datasetNotice();
         return notice.isVisibleTo(sheet.get()) ? notice.text() : QString("none");
     };
-    EXPECT_EQ(noticeOf(chartTable(kPapers.columns(), {}), "Empty"), "This accepted dataset has no rows to visualize.");
+    EXPECT_EQ(noticeOf(chartTable(kSheetPapers.columns(), {}), "Empty"),
+              "This accepted dataset has no rows to visualize.");
     EXPECT_EQ(noticeOf(chartTable({{"title", TabularType::string}, {"author", TabularType::string}},
                                   {{text("On growth"), text("Thompson")}}),
                        "Texts"),
               "No curated preset matches these field types. Import a category with a numeric measure, two numeric "
               "measures, two categories with a measure, explicit source and target fields, or a hierarchy field.");
-    EXPECT_EQ(noticeOf(kPapers, "Papers again"), "none");
+    EXPECT_EQ(noticeOf(kSheetPapers, "Papers again"), "none");
 }
 
 TEST_F(VisualizationStudioSheetTest, MappingPickersOfferEveryColumnAndWriteTheirChannel)

@@ -33,7 +33,7 @@ using testing::integer;
 using testing::null;
 using testing::text;
 
-const TabularDataset kPapers =
+const TabularDataset kPapersByYear =
     chartTable({{"year", TabularType::integer}, {"venue", TabularType::string}, {"count", TabularType::integer}},
                {{integer(2021), text("Nature"), integer(4)},
                 {integer(2022), text("Cell"), integer(6)},
@@ -52,7 +52,7 @@ std::unique_ptr<DatasetVersionEntity> versionOf(const TabularDataset& dataset)
 VisualizationSpec countsPerYear(const DatasetVersionEntity& version)
 {
     VisualizationSpec chart =
-        chartOf(VisualizationTemplate::bar, {{Channel::x, "year"}, {Channel::y, "count"}}, kPapers);
+        chartOf(VisualizationTemplate::bar, {{Channel::x, "year"}, {Channel::y, "count"}}, kPapersByYear);
     chart.datasetVersionID = uuidOf(version.id());
     return chart;
 }
@@ -64,14 +64,14 @@ VisualizationFilter since(std::int64_t year)
 
 TEST(VisualizationStudioState, StartsFromTheVersionAndItsDataset)
 {
-    const auto version = versionOf(kPapers);
-    const State state{*version, kPapers, std::nullopt};
+    const auto version = versionOf(kPapersByYear);
+    const State state{*version, kPapersByYear, std::nullopt};
 
     EXPECT_EQ(state.datasetVersionID, uuidOf(version->id()));
-    EXPECT_EQ(state.datasetContentHash, kPapers.canonicalHash({}));
-    EXPECT_EQ(state.columns, kPapers.columns());
+    EXPECT_EQ(state.datasetContentHash, kPapersByYear.canonicalHash({}));
+    EXPECT_EQ(state.columns, kPapersByYear.columns());
     EXPECT_EQ(state.rowCount, 3);
-    EXPECT_EQ(state.recommendations, VisualizationRecommender{}.catalog(kPapers));
+    EXPECT_EQ(state.recommendations, VisualizationRecommender{}.catalog(kPapersByYear));
     EXPECT_EQ(state.selectedTemplate, std::nullopt);
     EXPECT_TRUE(state.mappings.empty());
     EXPECT_TRUE(state.filters.empty());
@@ -92,9 +92,9 @@ TEST(VisualizationStudioState, StartsFromTheVersionAndItsDataset)
 
 TEST(VisualizationStudioState, AVersionWithoutContentHashIsStaleAndMakesNoSpecification)
 {
-    const auto version = versionOf(kPapers);
+    const auto version = versionOf(kPapersByYear);
     version->setContentHash(std::nullopt);
-    State state{*version, kPapers, std::nullopt};
+    State state{*version, kPapersByYear, std::nullopt};
     state.selectedTemplate = VisualizationTemplate::bar;
     state.mappings = {{Channel::x, "year"}, {Channel::y, "count"}};
 
@@ -110,7 +110,7 @@ TEST(VisualizationStudioState, AVersionWithoutContentHashIsStaleAndMakesNoSpecif
 
 TEST(VisualizationStudioState, ASavedSpecificationKeepsItsBindingUntilRebound)
 {
-    const auto saved = versionOf(kPapers);
+    const auto saved = versionOf(kPapersByYear);
     const auto newer = versionOf(kNoPapers);
     VisualizationSpec chart = countsPerYear(*saved);
     chart.title = "Papers per year";
@@ -118,7 +118,7 @@ TEST(VisualizationStudioState, ASavedSpecificationKeepsItsBindingUntilRebound)
 
     const State opened{*newer, kNoPapers, chart};
     EXPECT_EQ(opened.datasetVersionID, uuidOf(saved->id()));
-    EXPECT_EQ(opened.datasetContentHash, kPapers.canonicalHash({}));
+    EXPECT_EQ(opened.datasetContentHash, kPapersByYear.canonicalHash({}));
     EXPECT_EQ(opened.columns, kNoPapers.columns());
     EXPECT_EQ(opened.rowCount, 0);
     EXPECT_EQ(opened.recommendations, VisualizationRecommender{}.catalog(kNoPapers));
@@ -143,9 +143,9 @@ TEST(VisualizationStudioState, ASavedSpecificationKeepsItsBindingUntilRebound)
 
 TEST(VisualizationStudioState, RebindingKeepsEveryChoiceAndTakesTheNewDataset)
 {
-    const auto first = versionOf(kPapers);
+    const auto first = versionOf(kPapersByYear);
     const auto second = versionOf(kNoPapers);
-    State state{*first, kPapers, std::nullopt};
+    State state{*first, kPapersByYear, std::nullopt};
     state.selectedTemplate = VisualizationTemplate::line;
     state.mappings = {{Channel::x, "year"}, {Channel::y, "count"}, {Channel::color, "venue"}};
     state.filters = {since(2020)};
@@ -176,7 +176,7 @@ TEST(VisualizationStudioState, RebindingKeepsEveryChoiceAndTakesTheNewDataset)
 
 TEST(VisualizationStudioState, ReopensASavedSpecificationAndSavesItInItsOwnShape)
 {
-    const auto version = versionOf(kPapers);
+    const auto version = versionOf(kPapersByYear);
     VisualizationSpec chart = countsPerYear(*version);
     chart.filters = since(2021);
     chart.sort = {{"year", VisualizationSortDirection::descending}, {"count", VisualizationSortDirection::ascending}};
@@ -185,7 +185,7 @@ TEST(VisualizationStudioState, ReopensASavedSpecificationAndSavesItInItsOwnShape
     chart.notes = "From the registry";
     chart.accessibility = {"Counts", "Old details", false};
 
-    const State state{*version, kPapers, chart};
+    const State state{*version, kPapersByYear, chart};
     EXPECT_EQ(state.selectedTemplate, VisualizationTemplate::bar);
     EXPECT_THAT(state.filters, ElementsAre(since(2021)));
     EXPECT_EQ(state.sortField, "year");
@@ -202,25 +202,25 @@ TEST(VisualizationStudioState, ReopensASavedSpecificationAndSavesItInItsOwnShape
     EXPECT_TRUE(saved.accessibility.distinguishWithoutColor);
 
     chart.filters = VisualizationFilter::all({since(2021), since(2022)});
-    EXPECT_THAT((State{*version, kPapers, chart}.filters), ElementsAre(since(2021), since(2022)));
+    EXPECT_THAT((State{*version, kPapersByYear, chart}.filters), ElementsAre(since(2021), since(2022)));
     chart.filters = VisualizationFilter::not_(since(2021));
-    EXPECT_THAT((State{*version, kPapers, chart}.filters), ElementsAre(VisualizationFilter::not_(since(2021))));
+    EXPECT_THAT((State{*version, kPapersByYear, chart}.filters), ElementsAre(VisualizationFilter::not_(since(2021))));
 }
 
 TEST(VisualizationStudioState, ASavedListThatRepeatsAChannelKeepsItsLastField)
 {
-    const auto version = versionOf(kPapers);
+    const auto version = versionOf(kPapersByYear);
     VisualizationSpec chart = countsPerYear(*version);
     chart.mappings.push_back({Channel::x, "venue"});
 
-    const State state{*version, kPapers, chart};
+    const State state{*version, kPapersByYear, chart};
     EXPECT_EQ(state.mappings.at(Channel::x), "venue");
 }
 
 TEST(VisualizationStudioState, MakesTheSpecificationTheStateStandsFor)
 {
-    const auto version = versionOf(kPapers);
-    State state{*version, kPapers, std::nullopt};
+    const auto version = versionOf(kPapersByYear);
+    State state{*version, kPapersByYear, std::nullopt};
     state.selectedTemplate = VisualizationTemplate::scatter;
     state.setMapping(Channel::y, "count");
     state.setMapping(Channel::x, "year");
@@ -254,7 +254,7 @@ TEST(VisualizationStudioState, MakesTheSpecificationTheStateStandsFor)
 
 TEST(VisualizationStudioState, RefusesToMakeASpecificationWithoutRowsTemplateOrKnownFields)
 {
-    const auto version = versionOf(kPapers);
+    const auto version = versionOf(kPapersByYear);
     const auto empty = versionOf(kNoPapers);
     const auto failure = [](const State& state) -> std::string {
         try {
@@ -266,16 +266,16 @@ TEST(VisualizationStudioState, RefusesToMakeASpecificationWithoutRowsTemplateOrK
     };
 
     EXPECT_EQ(failure(State{*empty, kNoPapers, std::nullopt}), "VisualizationStudioError.emptyDataset");
-    State noTemplate{*version, kPapers, std::nullopt};
+    State noTemplate{*version, kPapersByYear, std::nullopt};
     EXPECT_EQ(failure(noTemplate), "VisualizationStudioError.noTemplate");
 
-    State unknown{*version, kPapers, countsPerYear(*version)};
+    State unknown{*version, kPapersByYear, countsPerYear(*version)};
     unknown.setMapping(Channel::y, "citations");
     EXPECT_EQ(failure(unknown), "VisualizationSpecError.unknownField");
     const State before = unknown;
     EXPECT_EQ(unknown, before) << "making a specification changes nothing";
 
-    State filtered{*version, kPapers, countsPerYear(*version)};
+    State filtered{*version, kPapersByYear, countsPerYear(*version)};
     filtered.filters.assign(99, since(2020));
     EXPECT_EQ(failure(filtered), "made") << "99 filters under their all node make 100 nodes";
     filtered.filters.push_back(since(2020));
@@ -284,8 +284,8 @@ TEST(VisualizationStudioState, RefusesToMakeASpecificationWithoutRowsTemplateOrK
 
 TEST(VisualizationStudioState, SetMappingRemovesOnlyForAnEmptyField)
 {
-    const auto version = versionOf(kPapers);
-    State state{*version, kPapers, countsPerYear(*version)};
+    const auto version = versionOf(kPapersByYear);
+    State state{*version, kPapersByYear, countsPerYear(*version)};
 
     state.setMapping(Channel::x, "");
     EXPECT_FALSE(state.mappings.contains(Channel::x));
@@ -334,9 +334,9 @@ TEST(VisualizationStudioState, WarnsWhenTheAggregationDropsMappedFields)
          std::nullopt},
         {"no aggregation", std::nullopt, std::nullopt, {}, {{Channel::x, "year"}, {Channel::y, "count"}}, std::nullopt},
     };
-    const auto version = versionOf(kPapers);
+    const auto version = versionOf(kPapersByYear);
     for (const Case& c : cases) {
-        State state{*version, kPapers, std::nullopt};
+        State state{*version, kPapersByYear, std::nullopt};
         state.aggregationOperation = c.operation;
         state.aggregationField = c.field;
         state.groupBy = c.groupBy;
@@ -347,8 +347,8 @@ TEST(VisualizationStudioState, WarnsWhenTheAggregationDropsMappedFields)
 
 TEST(VisualizationStudioState, TakesOverOnlyCompatibleRecommendations)
 {
-    const auto version = versionOf(kPapers);
-    State state{*version, kPapers, std::nullopt};
+    const auto version = versionOf(kPapersByYear);
+    State state{*version, kPapersByYear, std::nullopt};
     state.title = "My title";
     state.filters = {since(2021)};
     state.limit = 3;
