@@ -96,12 +96,59 @@ TEST(VisualizationPreviewMarks, PaintsTheRepeatedSegmentsOfALongLineOnceEachAsLi
     // In the order of their last places: the line ends on (100, 300) to (100, 100) to (200, 100) to (100, 300).
     EXPECT_EQ(std::get<Mark::Line>(painted[points.size()].shape), (Mark::Line{100, 300, 100, 100, zigzag.style}));
 
-    // A long line of distinct segments stays one line.
+    // A long line of distinct segments, a point to a pixel column, stays one line.
     Mark::Polyline rising = zigzag;
     for (std::size_t point = 0; point < rising.points.size(); ++point)
-        rising.points[point] = {static_cast<double>(point) * 0.2, static_cast<double>(point) * 0.1};
+        rising.points[point] = {static_cast<double>(point), static_cast<double>(point) * 0.1};
     marks.back() = {rising};
     EXPECT_EQ(kept(marks), marks);
+}
+
+Mark::Line segment(VisualizationScenePoint from, VisualizationScenePoint to, const SharedSceneStyle& style)
+{
+    return Mark::Line{from.x, from.y, to.x, to.y, style};
+}
+
+TEST(VisualizationPreviewMarks, PaintsALongLineThroughWhatEachPixelColumnShowsOfIt)
+{
+    // 3,000 distinct points, ten to a pixel column: in each column the line starts at its middle,
+    // dips to its lowest, climbs to its highest and ends a little lower, every point apart.
+    const SharedSceneStyle solid(VisualizationSceneStyle{.stroke = "#3976a8", .strokeWidth = 2});
+    const auto place = [](int point) -> VisualizationScenePoint {
+        const int column = point / 10;
+        const double heights[] = {0, 1, 2, 9, 3, -4, -9, -5, -3, -1}; // lowest 9, highest -9
+        return {100 + column + (point % 10) * 0.1, 250 + column * 0.01 + heights[point % 10]};
+    };
+    Mark::Polyline wave{.points = {}, .style = solid};
+    for (int point = 0; point < 3000; ++point)
+        wave.points.push_back(place(point));
+    std::vector<Mark> marks(1000, circle(50, 50));
+    marks.push_back({wave});
+    const std::vector<Mark> painted = kept(marks);
+
+    // Four points a column, three segments within it and one to the next: 300 * 4 - 1 segments.
+    std::vector<Mark> expected(kRepeatsOfAShapeSeenApart, circle(50, 50));
+    for (int column = 0; column < 300; ++column) {
+        const int first = column * 10;
+        expected.push_back({segment(place(first), place(first + 3), solid)});
+        expected.push_back({segment(place(first + 3), place(first + 6), solid)});
+        expected.push_back({segment(place(first + 6), place(first + 9), solid)});
+        if (column + 1 < 300)
+            expected.push_back({segment(place(first + 9), place(first + 10), solid)});
+    }
+    EXPECT_EQ(painted, expected);
+
+    // A dashed line would show gaps in its longer segments, and a translucent one lighter crossings:
+    // both are painted through every point.
+    for (const VisualizationSceneStyle& style :
+         {VisualizationSceneStyle{.stroke = "#3976a8", .strokeWidth = 2, .dash = {8, 3}},
+          VisualizationSceneStyle{.stroke = "#3976a8", .strokeWidth = 2, .opacity = 0.5}}) {
+        wave.style = SharedSceneStyle(style);
+        marks.back() = {wave};
+        const std::vector<Mark> whole = kept(marks);
+        ASSERT_EQ(whole.size(), kRepeatsOfAShapeSeenApart + 1);
+        EXPECT_EQ(whole.back(), marks.back());
+    }
 }
 
 TEST(VisualizationPreviewMarks, PaintsThinBarsOfAPixelColumnAsTheSolidSpanTheirOutlinesCover)
