@@ -147,22 +147,29 @@ TabularDataset wanderingMeasure()
 }
 
 // The preview of a line through 100,000 distinct points, with its label for every point: the scene
-// laid out and painted at 960 by 560, as the studio draws it off the main thread.
+// laid out and painted at 960 by 560, as the studio draws it off the main thread; solid, and dashed
+// as where meaning must not rest on colour alone.
 void BM_PreviewOfAHundredThousandDistinctPointsLine(benchmark::State& state)
 {
     TabularDataset dataset = wanderingMeasure();
     VisualizationSpec specification = testing::chartOf(
         VisualizationTemplate::line, {{VisualizationChannel::x, "day"}, {VisualizationChannel::y, "level"}}, dataset);
     const VisualizationRendererPayload payload(std::move(specification), std::move(dataset));
+    const VisualizationRenderAppearance appearance{.highContrast = false,
+                                                   .differentiateWithoutColor = state.range(0) == 1};
     for (auto _ : state) {
-        const QImage image = previewImage(payload, {}, {});
+        const QImage image = previewImage(payload, appearance, {});
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["points"] = kRowCount;
     state.counters["marks painted"] =
-        static_cast<double>(VisualizationRenderer::previewScene(payload, {}).marks.size());
+        static_cast<double>(VisualizationRenderer::previewScene(payload, appearance).marks.size());
 }
-BENCHMARK(BM_PreviewOfAHundredThousandDistinctPointsLine)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PreviewOfAHundredThousandDistinctPointsLine)
+    ->Arg(0) // solid
+    ->Arg(1) // dashed
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 // The SVG document of the point chart above, written once: about 2 MB, one element per point.
 std::string tenThousandPointsSVG()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <variant>
 #include <vector>
@@ -138,17 +139,41 @@ TEST(VisualizationPreviewMarks, PaintsALongLineThroughWhatEachPixelColumnShowsOf
     }
     EXPECT_EQ(painted, expected);
 
-    // A dashed line would show gaps in its longer segments, and a translucent one lighter crossings:
-    // both are painted through every point.
-    for (const VisualizationSceneStyle& style :
-         {VisualizationSceneStyle{.stroke = "#3976a8", .strokeWidth = 2, .dash = {8, 3}},
-          VisualizationSceneStyle{.stroke = "#3976a8", .strokeWidth = 2, .opacity = 0.5}}) {
-        wave.style = SharedSceneStyle(style);
-        marks.back() = {wave};
-        const std::vector<Mark> whole = kept(marks);
-        ASSERT_EQ(whole.size(), kRepeatsOfAShapeSeenApart + 1);
-        EXPECT_EQ(whole.back(), marks.back());
+    // A translucent line darkens where its segments cross: it is painted through every point.
+    wave.style = SharedSceneStyle(VisualizationSceneStyle{.stroke = "#3976a8", .strokeWidth = 2, .opacity = 0.5});
+    marks.back() = {wave};
+    std::vector<Mark> whole = kept(marks);
+    ASSERT_EQ(whole.size(), kRepeatsOfAShapeSeenApart + 1);
+    EXPECT_EQ(whole.back(), marks.back());
+
+    // A dashed line starts its dashes again on each segment, so its segments no longer than the
+    // first dash, as all of the wave's are, are painted whole: it is painted through what the
+    // columns show, joined by segments as short.
+    const SharedSceneStyle dashed(VisualizationSceneStyle{.stroke = "#3976a8", .strokeWidth = 2, .dash = {8, 3}});
+    wave.style = dashed;
+    marks.back() = {wave};
+    whole = kept(marks);
+    // In each column 9 down to the lowest, 18 up to the highest, 8 down to the last, each a little
+    // longer for the column's slant: 2, 3 and 2 segments.
+    ASSERT_EQ(whole.size(), kRepeatsOfAShapeSeenApart + 300 * 7 + 299);
+    for (std::size_t index = kRepeatsOfAShapeSeenApart; index < whole.size(); ++index) {
+        const auto& piece = std::get<Mark::Line>(whole[index].shape);
+        if (std::floor(piece.x1) == std::floor(piece.x2)) {
+            EXPECT_LE(std::hypot(piece.x2 - piece.x1, piece.y2 - piece.y1), 8) << index;
+        }
     }
+    EXPECT_EQ(std::get<Mark::Line>(whole[kRepeatsOfAShapeSeenApart].shape),
+              segment(place(0),
+                      {place(0).x + (place(3).x - place(0).x) / 2, place(0).y + (place(3).y - place(0).y) / 2},
+                      dashed));
+
+    // Where a segment within a column is longer than the first dash, its gaps show: the line is
+    // painted through every point.
+    wave.style = SharedSceneStyle(VisualizationSceneStyle{.stroke = "#3976a8", .strokeWidth = 2, .dash = {6, 3}});
+    marks.back() = {wave};
+    whole = kept(marks);
+    ASSERT_EQ(whole.size(), kRepeatsOfAShapeSeenApart + 1);
+    EXPECT_EQ(whole.back(), marks.back());
 }
 
 TEST(VisualizationPreviewMarks, PaintsThinBarsOfAPixelColumnAsTheSolidSpanTheirOutlinesCover)

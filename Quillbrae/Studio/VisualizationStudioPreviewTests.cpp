@@ -48,9 +48,10 @@ TabularDataset papers(int rowCount)
 }
 
 // Every mark of the scene painted as the PNG export paints it, on white at the preview's size.
-QImage everyMarkPainted(const VisualizationRendererPayload& payload)
+QImage everyMarkPainted(const VisualizationRendererPayload& payload,
+                        const VisualizationRenderAppearance& appearance = {})
 {
-    const VisualizationScene scene = VisualizationRenderer::scene(payload, {});
+    const VisualizationScene scene = VisualizationRenderer::scene(payload, appearance);
     QImage image(static_cast<int>(scene.width), static_cast<int>(scene.height), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -100,6 +101,7 @@ struct DenseChart {
     const char* x;
     const char* y;
     std::size_t mostMarksPainted;
+    VisualizationRenderAppearance appearance = {};
 
     // Names the case in the test's listing, which would otherwise show the struct's raw bytes.
     friend std::ostream& operator<<(std::ostream& stream, const DenseChart& chart) { return stream << chart.name; }
@@ -121,8 +123,9 @@ TEST_P(DensePreviewTest, LooksAsEveryMarkPaintedWithAFractionOfThem)
 {
     const DenseChart& chart = GetParam();
     const VisualizationRendererPayload payload = chartOfPapers(chart, 40'000);
-    EXPECT_LE(shapesPainted(VisualizationRenderer::previewScene(payload, {})), chart.mostMarksPainted);
-    const PictureDifference difference = differenceOf(previewImage(payload, {}, {}), everyMarkPainted(payload));
+    EXPECT_LE(shapesPainted(VisualizationRenderer::previewScene(payload, chart.appearance)), chart.mostMarksPainted);
+    const PictureDifference difference =
+        differenceOf(previewImage(payload, chart.appearance, {}), everyMarkPainted(payload, chart.appearance));
     EXPECT_LT(difference.meanChannelDifference, 3);
     EXPECT_LT(difference.shareOfPixelsApart, 0.03);
 }
@@ -138,7 +141,14 @@ INSTANTIATE_TEST_SUITE_P(
         DenseChart{"points", VisualizationTemplate::scatter, "year", "citations", 10'000},
         // A line through 40,000 points, no two alike, about 48 to a pixel column, and the label of
         // each: 40,005 marks.
-        DenseChart{"lineOfDistinctPoints", VisualizationTemplate::line, "paper", "reads", 8'000}),
+        DenseChart{"lineOfDistinctPoints", VisualizationTemplate::line, "paper", "reads", 8'000},
+        // The same line dashed, as where meaning must not rest on colour alone.
+        DenseChart{"dashedLineOfDistinctPoints",
+                   VisualizationTemplate::line,
+                   "paper",
+                   "reads",
+                   10'000,
+                   {.highContrast = false, .differentiateWithoutColor = true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VisualizationStudioPreview, PaintsEveryMarkOfAPlainChart)
