@@ -249,12 +249,12 @@ TEST(VisualizationDataTable, SortsNewRowsByTheirOwnTexts)
 TEST(VisualizationDataTable, OrdersNewRowsByTheRanksOfTheSortColumnOnly)
 {
     const auto rows = shared(
-        chartTable(kPapers.columns(), {kPapers.rows()[4], kPapers.rows()[0], kPapers.rows()[2], kPapers.rows()[1]}));
+        chartTable(kTablePapers.columns(), {kTablePapers.rows()[4], kTablePapers.rows()[0], kTablePapers.rows()[2], kTablePapers.rows()[1]}));
     const std::vector<std::string> expected[] = {{}, {"e", "b", "c", "a"}, {"e", "c", "b", "a"}};
     for (const int sortColumn : {1, 2}) {
         for (const int rankedColumn : {1, 2}) {
             VisualizationDataTable table;
-            table.setDataset(shared(kPapers));
+            table.setDataset(shared(kTablePapers));
             table.toggleSort(sortColumn);
             table.setDataset(rows, VisualizationDataTable::ranksOf(*rows, rankedColumn));
             EXPECT_EQ(names(table), expected[sortColumn]) << sortColumn << " ranked by " << rankedColumn;
