@@ -22,6 +22,10 @@ function(quillbrae_add_test name)
   # At -Og g++ 12 takes std::stop_source's moved-from state for uninitialised, a known false alarm
   # of that level, so the warning is left to the -O2 code.
   target_compile_options(${name} PRIVATE -Og -Wno-maybe-uninitialized)
+  # A test file spends most of its compile reading GoogleTest, Qt and our headers and instantiating
+  # the same templates as its neighbours, so a program's files are compiled eight at a time as one
+  # unit. Names local to a test file must therefore differ from those of the other files of its
+  # program; a clash shows as a redefinition at build time.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   # tests-<label> builds every program with a test of that label, so a tree that runs only some
   # labels builds only what it runs.
