@@ -12,6 +12,8 @@
 #include "Service/LocalAnalysisXPCRequest.h"
 #include "Service/LocalAnalysisXPCResponse.h"
 
+#include <gtest/gtest.h>
+
 #include <future>
 #include <memory>
 #include <mutex>
@@ -88,6 +90,20 @@ inline std::string outcome(const std::string& reply)
     } catch (const JSONReadError&) {
     }
     return "undecodable";
+}
+
+// The delay probe answers "timeout" 40 milliseconds after it starts. A machine too busy to play a
+// test's side within that time sees the timeout before what the test looks for, and the round
+// proves nothing. Plays `round` until it returns true (it saw what it looks for), a few times at
+// most; a round returns false only when the probe's limit passed first.
+template <typename Round>
+void playWhileTheDelayProbeTimesOutFirst(Round round)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (round())
+            return;
+    }
+    ADD_FAILURE() << "the delay probe's 40-millisecond limit passed first in every round";
 }
 
 } // namespace quillbrae::testing

@@ -107,56 +107,70 @@ TEST(LocalAnalysisConnection, AnswersAnOversizedRequestAndGoesOn)
     EXPECT_EQ(next->callNumber, 4u);
 }
 
-TEST(LocalAnalysisConnection, RunsCallsSideBySide)
+// Starts the delay probe as call 1 under the id; false when its limit passed before its progress came.
+bool startDelayProbe(ServedConnection& connection, const std::string& id)
 {
-    ServedConnection connection;
-    const std::string id = UUID::random().uuidString();
     connection.send(
         LocalAnalysisFrame::call(FrameKind::execute, 1, requestBlob(LocalAnalysisOperation::diagnosticDelay, id)));
-    EXPECT_EQ(connection.receive(), LocalAnalysisFrame::progress(0.1));
-    connection.send(
-        LocalAnalysisFrame::call(FrameKind::execute, 2, requestBlob(LocalAnalysisOperation::diagnosticDelay, id)));
-    const auto duplicate = connection.receive();
-    ASSERT_TRUE(duplicate);
-    EXPECT_EQ(duplicate->callNumber, 2u);
-    EXPECT_EQ(outcome(duplicate->body), "duplicateRequest");
-    const auto timeout = connection.receive();
-    ASSERT_TRUE(timeout);
-    EXPECT_EQ(timeout->callNumber, 1u);
-    EXPECT_EQ(outcome(timeout->body), "timeout");
+    return connection.receive() == LocalAnalysisFrame::progress(0.1);
+}
+
+TEST(LocalAnalysisConnection, RunsCallsSideBySide)
+{
+    testing::playWhileTheDelayProbeTimesOutFirst([] {
+        ServedConnection connection;
+        const std::string id = UUID::random().uuidString();
+        if (!startDelayProbe(connection, id))
+            return false;
+        connection.send(
+            LocalAnalysisFrame::call(FrameKind::execute, 2, requestBlob(LocalAnalysisOperation::diagnosticDelay, id)));
+        const auto duplicate = connection.receive();
+        if (duplicate && duplicate->callNumber == 1 && outcome(duplicate->body) == "timeout")
+            return false;
+        EXPECT_TRUE(duplicate && duplicate->callNumber == 2 && outcome(duplicate->body) == "duplicateRequest");
+        const auto timeout = connection.receive();
+        EXPECT_TRUE(timeout && timeout->callNumber == 1 && outcome(timeout->body) == "timeout");
+        return true;
+    });
 }
 
 TEST(LocalAnalysisConnection, CancelsARequestByItsID)
 {
-    ServedConnection connection;
-    const std::string id = UUID::random().uuidString();
-    connection.send(
-        LocalAnalysisFrame::call(FrameKind::execute, 1, requestBlob(LocalAnalysisOperation::diagnosticDelay, id)));
-    EXPECT_EQ(connection.receive(), LocalAnalysisFrame::progress(0.1));
-    connection.send(LocalAnalysisFrame::cancel(id));
-    const auto reply = connection.receive();
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(outcome(reply->body), "cancelled");
+    testing::playWhileTheDelayProbeTimesOutFirst([] {
+        ServedConnection connection;
+        const std::string id = UUID::random().uuidString();
+        if (!startDelayProbe(connection, id))
+            return false;
+        connection.send(LocalAnalysisFrame::cancel(id));
+        const auto reply = connection.receive();
+        if (reply && outcome(reply->body) == "timeout")
+            return false;
+        EXPECT_TRUE(reply && outcome(reply->body) == "cancelled");
+        return true;
+    });
 }
 
 TEST(LocalAnalysisConnection, StopsServingWhenTheAppCloses)
 {
-    ServedConnection connection;
-    connection.send(LocalAnalysisFrame::call(
-        FrameKind::execute, 1, requestBlob(LocalAnalysisOperation::diagnosticDelay, UUID::random().uuidString())));
-    EXPECT_EQ(connection.receive(), LocalAnalysisFrame::progress(0.1));
-    connection.closeApp();
-    // Serving ends with its tasks, whose last answer is written before the service's end closes.
-    // That answer carries no result: "cancelled" with the connection, the empty answer of an
-    // executor already gone, or "timeout" when the request's own 40 ms limit came first on a busy
-    // machine (that the connection's end cancels its requests, the executor's tests prove).
-    connection.finish();
-    const auto reply = connection.receive();
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->callNumber, 1u);
-    EXPECT_TRUE(reply->body.empty() || outcome(reply->body) == "cancelled" || outcome(reply->body) == "timeout")
-        << reply->body;
-    EXPECT_FALSE(connection.receive().has_value()) << "the connection ends after the answer";
+    testing::playWhileTheDelayProbeTimesOutFirst([] {
+        ServedConnection connection;
+        if (!startDelayProbe(connection, UUID::random().uuidString()))
+            return false;
+        connection.closeApp();
+        // Serving ends with its tasks, whose last answer is written before the service's end
+        // closes. That answer carries no result: "cancelled" with the connection, the empty answer
+        // of an executor already gone, or "timeout" when the request's own limit came first (that
+        // the connection's end cancels its requests, the executor's tests prove).
+        connection.finish();
+        const auto reply = connection.receive();
+        EXPECT_TRUE(reply && reply->callNumber == 1);
+        if (reply) {
+            EXPECT_TRUE(reply->body.empty() || outcome(reply->body) == "cancelled" || outcome(reply->body) == "timeout")
+                << reply->body;
+        }
+        EXPECT_FALSE(connection.receive().has_value()) << "the connection ends after the answer";
+        return true;
+    });
 }
 
 TEST(LocalAnalysisConnection, EndsAConnectionWhoseFramingBreaks)

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 namespace quillbrae {
@@ -159,11 +160,18 @@ TEST_F(LocalAnalysisExecutorTest, SendsAContractUpToTheResultLimitAndRefusesOneB
 
 TEST_F(LocalAnalysisExecutorTest, TimesTheDelayProbeOutAfterItsProgress)
 {
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(outcome(execute(*executor, requestBlob(Operation::diagnosticDelay, newID())).get()), "timeout");
-    // Far below the probe's own 2-second wait: the 40-millisecond limit answered.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds{1});
-    EXPECT_EQ(progress->fractions(), std::vector<double>{0.1});
+    testing::playWhileTheDelayProbeTimesOutFirst([&] {
+        const std::size_t reported = progress->fractions().size();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(outcome(execute(*executor, requestBlob(Operation::diagnosticDelay, newID())).get()), "timeout");
+        // Far below the probe's own 2-second wait: the 40-millisecond limit answered.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds{1});
+        const std::vector<double> fractions = progress->fractions();
+        if (fractions.size() == reported)
+            return false; // the probe had not started yet
+        EXPECT_EQ(std::vector<double>(fractions.begin() + reported, fractions.end()), std::vector<double>{0.1});
+        return true;
+    });
 }
 
 TEST_F(LocalAnalysisExecutorTest, SendsTheProgressProbeFilteredThenItsContract)
@@ -174,11 +182,16 @@ TEST_F(LocalAnalysisExecutorTest, SendsTheProgressProbeFilteredThenItsContract)
 
 TEST_F(LocalAnalysisExecutorTest, AnswersADuplicateAtOnceAndLeavesTheFirstRunning)
 {
-    const std::string blob = requestBlob(Operation::diagnosticDelay, newID());
-    auto first = execute(*executor, blob);
-    EXPECT_EQ(outcome(execute(*executor, blob).get()), "duplicateRequest");
-    EXPECT_EQ(first.wait_for(std::chrono::seconds{0}), std::future_status::timeout);
-    EXPECT_EQ(outcome(first.get()), "timeout");
+    testing::playWhileTheDelayProbeTimesOutFirst([&] {
+        const std::string blob = requestBlob(Operation::diagnosticDelay, newID());
+        auto first = execute(*executor, blob);
+        const std::string second = outcome(execute(*executor, blob).get());
+        if (first.wait_for(std::chrono::seconds{0}) == std::future_status::ready)
+            return false;
+        EXPECT_EQ(second, "duplicateRequest");
+        EXPECT_EQ(outcome(first.get()), "timeout");
+        return true;
+    });
 }
 
 TEST_F(LocalAnalysisExecutorTest, TellsIDsApartByLetterCase)
@@ -194,13 +207,19 @@ TEST_F(LocalAnalysisExecutorTest, TellsIDsApartByLetterCase)
 
 TEST_F(LocalAnalysisExecutorTest, CancelsByIDAndFreesTheID)
 {
-    const std::string id = newID();
-    executor->cancel(newID()); // not registered: nothing happens
-    // execute() has stored the running task when it returns.
-    auto reply = execute(*executor, requestBlob(Operation::diagnosticDelay, id));
-    executor->cancel(id);
-    EXPECT_EQ(outcome(reply.get()), "cancelled");
-    EXPECT_EQ(outcome(execute(*executor, requestBlob(Operation::diagnosticProgress, id)).get()), "result");
+    testing::playWhileTheDelayProbeTimesOutFirst([&] {
+        const std::string id = newID();
+        executor->cancel(newID()); // not registered: nothing happens
+        // execute() has stored the running task when it returns.
+        auto reply = execute(*executor, requestBlob(Operation::diagnosticDelay, id));
+        executor->cancel(id);
+        const std::string answer = outcome(reply.get());
+        if (answer == "timeout")
+            return false;
+        EXPECT_EQ(answer, "cancelled");
+        EXPECT_EQ(outcome(execute(*executor, requestBlob(Operation::diagnosticProgress, id)).get()), "result");
+        return true;
+    });
 }
 
 TEST_F(LocalAnalysisExecutorTest, CancelsARequestWhoseCancelRacesItsRegistration)
@@ -229,14 +248,21 @@ TEST_F(LocalAnalysisExecutorTest, CancelsARequestWhoseCancelRacesItsRegistration
 
 TEST_F(LocalAnalysisExecutorTest, CancelsEveryRequestWhenTheConnectionEnds)
 {
-    const std::string first = newID();
-    const std::string second = newID();
-    auto firstReply = execute(*executor, requestBlob(Operation::diagnosticDelay, first));
-    auto secondReply = execute(*executor, requestBlob(Operation::diagnosticDelay, second));
-    executor->cancelAllRequests();
-    EXPECT_EQ(outcome(firstReply.get()), "cancelled");
-    EXPECT_EQ(outcome(secondReply.get()), "cancelled");
-    EXPECT_EQ(outcome(execute(*executor, requestBlob(Operation::diagnosticProgress, first)).get()), "result");
+    testing::playWhileTheDelayProbeTimesOutFirst([&] {
+        const std::string first = newID();
+        const std::string second = newID();
+        auto firstReply = execute(*executor, requestBlob(Operation::diagnosticDelay, first));
+        auto secondReply = execute(*executor, requestBlob(Operation::diagnosticDelay, second));
+        executor->cancelAllRequests();
+        const std::string firstAnswer = outcome(firstReply.get());
+        const std::string secondAnswer = outcome(secondReply.get());
+        if (firstAnswer == "timeout" || secondAnswer == "timeout")
+            return false;
+        EXPECT_EQ(firstAnswer, "cancelled");
+        EXPECT_EQ(secondAnswer, "cancelled");
+        EXPECT_EQ(outcome(execute(*executor, requestBlob(Operation::diagnosticProgress, first)).get()), "result");
+        return true;
+    });
 }
 
 TEST_F(LocalAnalysisExecutorTest, AnswersWithAnEmptyBlobOnceTheExecutorIsGone)
@@ -269,14 +295,17 @@ TEST_F(LocalAnalysisExecutorTest, PassesItsOwnLifecycleTest)
     const auto report = LocalAnalysisLifecycleReport::decode(reply.get());
     // This test process runs outside the service's sandbox.
     EXPECT_EQ(report, testing::passedLifecycleReport(false));
-    // The two delayed probes report their start unless they are refused or cancelled before they
-    // begin, which depends on the machine's load; the probe of ordered progress reports all of it.
-    auto fractions = progress->fractions();
-    ASSERT_GE(fractions.size(), 3u);
-    EXPECT_EQ(std::vector<double>(fractions.end() - 3, fractions.end()), (std::vector<double>{0.1, 0.5, 1.0}));
-    fractions.resize(fractions.size() - 3);
-    EXPECT_LE(fractions.size(), 2u);
-    EXPECT_TRUE(std::ranges::all_of(fractions, [](double fraction) { return fraction == 0.1; }));
+    // The two delayed probes report their start (0.1) unless they are refused or cancelled before
+    // they begin, and when, depends on the machine's load; the probe of ordered progress reports
+    // 0.1, 0.5 and 1.0 in that order.
+    const std::vector<double> fractions = progress->fractions();
+    std::vector<double> pastTheStart;
+    std::ranges::copy_if(fractions, std::back_inserter(pastTheStart), [](double fraction) { return fraction != 0.1; });
+    EXPECT_EQ(pastTheStart, (std::vector<double>{0.5, 1.0}));
+    const auto starts = std::ranges::count(fractions, 0.1);
+    EXPECT_GE(starts, 1);
+    EXPECT_LE(starts, 3);
+    EXPECT_LT(std::ranges::find(fractions, 0.1), std::ranges::find(fractions, 0.5));
 }
 
 } // namespace

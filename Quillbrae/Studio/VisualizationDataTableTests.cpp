@@ -249,7 +249,8 @@ TEST(VisualizationDataTable, SortsNewRowsByTheirOwnTexts)
 TEST(VisualizationDataTable, OrdersNewRowsByTheRanksOfTheSortColumnOnly)
 {
     const auto rows = shared(
-        chartTable(kTablePapers.columns(), {kTablePapers.rows()[4], kTablePapers.rows()[0], kTablePapers.rows()[2], kTablePapers.rows()[1]}));
+        chartTable(kTablePapers.columns(),
+                   {kTablePapers.rows()[4], kTablePapers.rows()[0], kTablePapers.rows()[2], kTablePapers.rows()[1]}));
     const std::vector<std::string> expected[] = {{}, {"e", "b", "c", "a"}, {"e", "c", "b", "a"}};
     for (const int sortColumn : {1, 2}) {
         for (const int rankedColumn : {1, 2}) {
