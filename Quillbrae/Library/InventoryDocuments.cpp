@@ -123,7 +123,6 @@ void InventoryDocuments::placeRows()
 void InventoryDocuments::takeChanges(const Documents& changed, std::int64_t skippedFileCount)
 {
     counts_.skipped = skippedFileCount;
-    rowsMoved_ = false;
     std::vector<std::size_t> changedIndexes;
     changedIndexes.reserve(changed.size());
     std::vector<std::size_t> renamed;
@@ -146,6 +145,7 @@ void InventoryDocuments::takeChanges(const Documents& changed, std::int64_t skip
     }
 
     const std::vector<std::uint32_t> previousRowOfDocument = rowOfDocumentIndex_;
+    bool rowsMoved = false;
     if (!renamed.empty()) {
         // The other rows keep their order; the renamed ones are put in at their new places.
         std::vector<bool> isRenamed(documents_.size());
@@ -157,10 +157,10 @@ void InventoryDocuments::takeChanges(const Documents& changed, std::int64_t skip
                              [&isRenamed](std::size_t index) { return !isRenamed[index]; });
         insertInOrder(order, std::move(renamed),
                       [this](std::size_t left, std::size_t right) { return pathRowBefore(left, right); });
-        rowsMoved_ = order != documentIndexOfRow_;
+        rowsMoved = order != documentIndexOfRow_;
         documentIndexOfRow_ = std::move(order);
     }
-    if (rowsMoved_) {
+    if (rowsMoved) {
         std::vector<Row> rows;
         rows.reserve(rows_.size());
         for (std::uint32_t row = 0; row < documentIndexOfRow_.size(); ++row) {
@@ -179,7 +179,7 @@ void InventoryDocuments::takeChanges(const Documents& changed, std::int64_t skip
         if (!keys_->holdsValuesOf(previousRowOfDocument[index], document))
             changedRows.push_back({rowOfDocumentIndex_[index], InventorySortKeys::valuesOf(document)});
     }
-    if (!rowsMoved_ && changedRows.empty())
+    if (!rowsMoved && changedRows.empty())
         return;
     std::vector<std::uint32_t> previousRowOfRow(rows_.size());
     for (std::size_t row = 0; row < rows_.size(); ++row)

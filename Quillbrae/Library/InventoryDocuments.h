@@ -71,8 +71,6 @@ public:
     // batch's count of skipped files is taken again with them. Throws std::invalid_argument for a
     // document that is not among all().
     void takeChanges(const Documents& changed, std::int64_t skippedFileCount);
-    // The rows of documents changed by the last takeChanges moved.
-    bool rowsMoved() const { return rowsMoved_; }
 
     // Batches up to this size get their sort keys when their documents are taken.
     static constexpr std::size_t kKeysMadeAtOnce = 1'000;
@@ -151,7 +149,6 @@ private:
     int acceptedCount_ = 0;
     int includedCount_ = 0;
     int verifiedWaitingCount_ = 0;
-    bool rowsMoved_ = false;
     // Shared with the documents taken before only while they are taken again; changed in place
     // when no one else holds them.
     mutable std::shared_ptr<InventorySortKeys> keys_;
