@@ -36,14 +36,12 @@ InventoryDocuments::InventoryDocuments(Documents documents, std::int64_t skipped
     const std::size_t count = documents_.size();
     tallies_.reserve(count);
     paths_.reserve(count);
-    indexOfDocument_.reserve(count);
     hashCounts_.reserve(qsizetype(count));
     for (std::size_t index = 0; index < count; ++index) {
         const DocumentEntity& document = *documents_[index];
         tallies_.push_back(Tally::of(document));
         this->count(tallies_.back(), 1);
         paths_.push_back(document.relativePath());
-        indexOfDocument_.emplace(&document, index);
     }
 
     const bool sameRows = previous.documents_ == documents_ && previous.paths_ == paths_;
@@ -126,6 +124,12 @@ void InventoryDocuments::takeChanges(const Documents& changed, std::int64_t skip
     std::vector<std::size_t> changedIndexes;
     changedIndexes.reserve(changed.size());
     std::vector<std::size_t> renamed;
+    if (indexOfDocument_.empty()) {
+        // Made on the first change, so that reading a batch whole does not pay for it.
+        indexOfDocument_.reserve(documents_.size());
+        for (std::size_t index = 0; index < documents_.size(); ++index)
+            indexOfDocument_.emplace(documents_[index].get(), index);
+    }
     for (const auto& document : changed) {
         const auto found = indexOfDocument_.find(document.get());
         if (found == indexOfDocument_.end())

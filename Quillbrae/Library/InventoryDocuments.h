@@ -134,6 +134,7 @@ private:
     void placeRows();
 
     Documents documents_;
+    // Each document's index in all(), once a change was taken in.
     std::unordered_map<const DocumentEntity*, std::size_t> indexOfDocument_;
     // Each document's path when the documents were taken, in their order, and its sort key.
     std::vector<QString> paths_;
