@@ -1,6 +1,6 @@
 #include "ExternalProgram.h"
 #include "Platform/DocumentLibraries.h"
-#include "Platform/DocumentLibraryModuleError.h"
+#include "Platform/LibraryModuleError.h"
 #include "Platform/PDFDocumentReader.h"
 #include "TemporaryDirectory.h"
 
@@ -34,8 +34,8 @@ TEST(DocumentLibraries, AModuleBesideTheProgramThatCannotBeLoadedIsReportedWithI
         try {
             PDFDocumentReader::open(self);
             FAIL() << "the broken module was not reported";
-        } catch (const DocumentLibraryModuleError& error) {
-            EXPECT_EQ(error.kind(), DocumentLibraryModuleError::Kind::unavailable);
+        } catch (const LibraryModuleError& error) {
+            EXPECT_EQ(error.kind(), LibraryModuleError::Kind::unavailable);
             const fs::path module =
                 self.parent_path().parent_path() / "libexec/quillbrae/QuillbraeDocumentLibraries.so";
             EXPECT_NE(error.explanation().find(module.string()), std::string::npos) << error.explanation();
