@@ -5,7 +5,9 @@
 namespace quillbrae {
 
 // libcurl's global set-up is not safe to race; the module's one instance is made once.
-HTTPTransportModule::HTTPTransportModule() : initialisation_(curl_global_init(CURL_GLOBAL_DEFAULT)) { }
+HTTPTransportModule::HTTPTransportModule() : initialisation_(curl_global_init(CURL_GLOBAL_DEFAULT))
+{
+}
 
 std::string HTTPTransportModule::transportCodeDescription(int transportCode) const
 {

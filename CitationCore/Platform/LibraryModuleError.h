@@ -12,9 +12,7 @@ class LibraryModuleError final : public std::exception {
 public:
     enum class Kind { unavailable };
 
-    LibraryModuleError(Kind kind, std::string explanation) : kind_(kind), explanation_(std::move(explanation))
-    {
-    }
+    LibraryModuleError(Kind kind, std::string explanation) : kind_(kind), explanation_(std::move(explanation)) { }
 
     Kind kind() const noexcept { return kind_; }
     const std::string& explanation() const noexcept { return explanation_; }
