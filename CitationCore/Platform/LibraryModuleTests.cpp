@@ -15,8 +15,9 @@ TEST(LibraryModule, AMissingModuleOrEntryIsReportedByName)
         ADD_FAILURE() << "the missing module was not reported";
     } catch (const LibraryModuleError& error) {
         EXPECT_EQ(error.kind(), LibraryModuleError::Kind::unavailable);
-        EXPECT_EQ(error.explanation(), "QuillbraeNoSuchModule.so is neither in ../libexec/quillbrae/ beside the "
-                                       "program nor along its library search path");
+        EXPECT_EQ(error.explanation(),
+                  "QuillbraeNoSuchModule.so is neither in ../libexec/quillbrae/ beside the "
+                  "program nor along its library search path");
     }
     try {
         libraryModuleEntry("QuillbraeHTTPTransport.so", "quillbraeNoSuchEntry");

@@ -52,9 +52,11 @@ QStringList librariesLoadedUpToTheFirstWindow(bool classicWindow)
 // bring them back.
 TEST(StartLibraries, TheFirstWindowShowsWithoutTheLibrariesLoadedOnFirstUse)
 {
-    const QStringList firstUse = {"QuillbraeDocumentLibraries.so", "QuillbraeHTTPTransport.so", "libpoppler",
-                                  "libtesseract", "liblept", "libzip", "libexiv2", "libcurl", "libnghttp2",
-                                  "libssh2", "librtmp", "libldap", "libgssapi_krb5", "libpsl"};
+    // The modules, the document libraries, and libcurl with libraries that only it needs.
+    const QStringList firstUse = QStringLiteral("QuillbraeDocumentLibraries.so QuillbraeHTTPTransport.so libpoppler "
+                                                "libtesseract liblept libzip libexiv2 libcurl libnghttp2 libssh2 "
+                                                "librtmp libldap libgssapi_krb5 libpsl")
+                                     .split(u' ');
     for (const bool classicWindow : {false, true}) {
         const QStringList libraries = librariesLoadedUpToTheFirstWindow(classicWindow);
         // The log is read: the window's own toolkit is in it.
