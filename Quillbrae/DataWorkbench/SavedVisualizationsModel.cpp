@@ -7,6 +7,9 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace quillbrae {
 namespace {
@@ -20,28 +23,73 @@ SavedVisualizationsModel::SavedVisualizationsModel(ResearchDataWorkbenchModel& m
     : QAbstractTableModel(parent), model_(model)
 {
     connect(&model_, &ResearchDataWorkbenchModel::savedVisualizationsChanged, this,
-            &SavedVisualizationsModel::showVisualizations);
-    // A chart's binding is looked up among the versions.
-    connect(&model_, &ResearchDataWorkbenchModel::acceptedVersionsChanged, this,
-            &SavedVisualizationsModel::showVisualizations);
-    showVisualizations();
+            &SavedVisualizationsModel::readCharts);
+    // A chart's binding is looked up among the versions; its specification stays as it was read.
+    connect(&model_, &ResearchDataWorkbenchModel::acceptedVersionsChanged, this, [this] {
+        if (!isLoading())
+            showRows();
+    });
+    readCharts();
 }
 
-void SavedVisualizationsModel::showVisualizations()
+void SavedVisualizationsModel::readCharts()
+{
+    const bool wasLoading = isLoading();
+    const auto& touched = model_.touchedVisualizations();
+    unread_.clear();
+    nextUnread_ = 0;
+    for (auto& chart : model_.savedVisualizations()) {
+        if (!touched || touched->contains(chart.get()) || !decoded_.contains(chart->id()))
+            unread_.push_back(std::move(chart));
+    }
+    if (unread_.size() <= kChartsPerSlice) {
+        for (const auto& chart : unread_)
+            decoded_.insert(chart->id(), decoded(*chart));
+        unread_.clear();
+        showRows();
+    } else if (!wasLoading) {
+        QTimer::singleShot(0, this, &SavedVisualizationsModel::readNextSlice);
+    }
+    if (wasLoading != isLoading())
+        emit loadingChanged();
+}
+
+void SavedVisualizationsModel::readNextSlice()
+{
+    // Read meanwhile at once, after a change that left few charts to read.
+    if (!isLoading())
+        return;
+    if (nextUnread_ == unread_.size()) {
+        // Every chart is read: the rows follow, in a turn of their own.
+        unread_.clear();
+        nextUnread_ = 0;
+        showRows();
+        emit loadingChanged();
+        return;
+    }
+    const std::size_t end = std::min(unread_.size(), nextUnread_ + kChartsPerSlice);
+    for (; nextUnread_ < end; ++nextUnread_)
+        decoded_.insert(unread_[nextUnread_]->id(), decoded(*unread_[nextUnread_]));
+    QTimer::singleShot(0, this, &SavedVisualizationsModel::readNextSlice);
+}
+
+void SavedVisualizationsModel::showRows()
 {
     QHash<QUuid, DecodedChart> decodedCharts;
     decodedCharts.reserve(decoded_.size());
     beginResetModel();
     rows_.clear();
     for (const auto& chart : model_.savedVisualizations()) {
-        DecodedChart chartDecoded = decoded(*chart);
-        if (chartDecoded.specification) {
-            if (auto version = model_.boundVersion(*chartDecoded.specification)) {
-                const bool stale = VisualizationPersistence::isStale(*chartDecoded.specification, *version);
+        const auto chartDecoded = decoded_.constFind(chart->id());
+        if (chartDecoded == decoded_.cend())
+            continue;
+        if (chartDecoded->specification) {
+            if (auto version = model_.boundVersion(*chartDecoded->specification)) {
+                const bool stale = VisualizationPersistence::isStale(*chartDecoded->specification, *version);
                 rows_.push_back({chart, std::move(version), stale});
             }
         }
-        decodedCharts.insert(chart->id(), std::move(chartDecoded));
+        decodedCharts.insert(chart->id(), *chartDecoded);
     }
     // Charts no longer listed are let go.
     decoded_ = std::move(decodedCharts);

@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
+#include <iterator>
 #include <set>
 
 namespace quillbrae {
@@ -114,10 +116,13 @@ ModelSynthesisModel::ModelSynthesisModel(std::shared_ptr<ResearchProject> projec
     connect(&APIKeyStoreNotifier::shared(), &APIKeyStoreNotifier::apiKeyStoreDidChange, this,
             &ModelSynthesisModel::refreshKeyFlag);
     if (services_.changes) {
-        connect(services_.changes, &StoreChangeNotifier::entitiesChanged, this, [this](const QString& name) {
-            if (name.toStdString() == SynthesisRunEntity::mapping().name)
-                emit historyChanged();
-        });
+        runs_ = std::make_unique<LiveStoreQuery<SynthesisRunEntity>>(
+            context_, *services_.changes, [](const SynthesisRunEntity& left, const SynthesisRunEntity& right) {
+                return left.createdAt() > right.createdAt();
+            });
+        connect(runs_.get(), &LiveStoreQueryBase::changed, this, &ModelSynthesisModel::historyChanged);
+        // A history that cannot be read again shows the runs read last.
+        runs_->startInSlices();
     }
 }
 
@@ -554,13 +559,18 @@ ModelSynthesisModel::retryReviewReason(const SynthesisRunEntity& run, const std:
 
 std::vector<std::shared_ptr<SynthesisRunEntity>> ModelSynthesisModel::projectRuns() const
 {
+    const auto ofProject = [this](const auto& run) { return run->project() && run->project()->id() == project_->id(); };
     std::vector<std::shared_ptr<SynthesisRunEntity>> runs;
+    if (runs_) {
+        std::ranges::copy_if(runs_->objects(), std::back_inserter(runs), ofProject);
+        return runs;
+    }
     try {
         runs = context_.fetchAll<SynthesisRunEntity>();
     } catch (const std::exception&) {
         return {};
     }
-    std::erase_if(runs, [this](const auto& run) { return !run->project() || run->project()->id() != project_->id(); });
+    std::erase_if(runs, std::not_fn(ofProject));
     std::ranges::stable_sort(
         runs, [](const auto& left, const auto& right) { return left->createdAt() > right->createdAt(); });
     return runs;
