@@ -145,8 +145,7 @@ QWidget* ResearchDataWorkbenchView::makeLoadingRow()
     busy->setFixedWidth(120);
     busy->setAccessibleName(text);
     layout->addWidget(busy);
-    layout->addWidget(WorkbenchText::secondary(text, WorkbenchText::Size::callout, loadingRow_));
-    layout->addStretch();
+    layout->addWidget(WorkbenchText::secondary(text, WorkbenchText::Size::callout, loadingRow_), 1);
     return loadingRow_;
 }
 
