@@ -111,6 +111,13 @@ TenThousandOfEach& stored()
     return data;
 }
 
+// Every list read: the versions, the charts, and the runs behind the profiles and the comparisons.
+bool isFilled(const ResearchDataWorkbenchView& view)
+{
+    return !view.model().isLoading() && !view.savedModel().isLoading() && view.acceptedModel().rowCount() == kRows
+        && view.savedModel().rowCount() == kRows;
+}
+
 std::unique_ptr<ResearchDataWorkbenchView> shownWorkbench()
 {
     TenThousandOfEach& data = stored();
@@ -119,8 +126,7 @@ std::unique_ptr<ResearchDataWorkbenchView> shownWorkbench()
     view->resize(1200, 900);
     view->show();
     view->group().setExpanded(true);
-    bench::runInEventLoop(
-        [] {}, [&] { return view->acceptedModel().rowCount() == kRows && view->savedModel().rowCount() == kRows; });
+    bench::runInEventLoop([] {}, [&] { return isFilled(*view); });
     return view;
 }
 
@@ -139,7 +145,8 @@ void countRows(benchmark::State& state, const ResearchDataWorkbenchView& view)
     state.counters["versions"] = view.acceptedModel().rowCount();
     state.counters["charts"] = view.savedModel().rowCount();
     state.counters["comparisons"] = view.comparisonPanel().historyModel().rowCount();
-    if (view.acceptedModel().rowCount() < kRows || view.savedModel().rowCount() < kRows)
+    if (view.acceptedModel().rowCount() < kRows || view.savedModel().rowCount() < kRows
+        || view.comparisonPanel().historyModel().rowCount() < kRows - 1)
         throw std::logic_error("the lists are not all there");
 }
 
@@ -176,7 +183,7 @@ void BM_ShowTheWorkbenchLongestBlock(benchmark::State& state)
                 view->show();
                 view->group().setExpanded(true);
             },
-            [&] { return view->acceptedModel().rowCount() == kRows && view->savedModel().rowCount() == kRows; });
+            [&] { return isFilled(*view); });
         state.SetIterationTime(run.longestBlockMilliseconds / 1000);
         longest = std::max(longest, run.longestBlockMilliseconds);
         countRows(state, *view);

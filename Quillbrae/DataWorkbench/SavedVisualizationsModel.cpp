@@ -27,7 +27,7 @@ SavedVisualizationsModel::SavedVisualizationsModel(ResearchDataWorkbenchModel& m
     // A chart's binding is looked up among the versions; its specification stays as it was read.
     connect(&model_, &ResearchDataWorkbenchModel::acceptedVersionsChanged, this, [this] {
         if (!isLoading())
-            showRows();
+            showRows(model_.savedVisualizations());
     });
     readCharts();
 }
@@ -38,15 +38,16 @@ void SavedVisualizationsModel::readCharts()
     const auto& touched = model_.touchedVisualizations();
     unread_.clear();
     nextUnread_ = 0;
-    for (auto& chart : model_.savedVisualizations()) {
+    const std::vector<std::shared_ptr<VisualizationSpecEntity>> charts = model_.savedVisualizations();
+    for (const auto& chart : charts) {
         if (!touched || touched->contains(chart.get()) || !decoded_.contains(chart->id()))
-            unread_.push_back(std::move(chart));
+            unread_.push_back(chart);
     }
     if (unread_.size() <= kChartsPerSlice) {
         for (const auto& chart : unread_)
             decoded_.insert(chart->id(), decoded(*chart));
         unread_.clear();
-        showRows();
+        showRows(charts);
     } else if (!wasLoading) {
         QTimer::singleShot(0, this, &SavedVisualizationsModel::readNextSlice);
     }
@@ -63,7 +64,7 @@ void SavedVisualizationsModel::readNextSlice()
         // Every chart is read: the rows follow, in a turn of their own.
         unread_.clear();
         nextUnread_ = 0;
-        showRows();
+        showRows(model_.savedVisualizations());
         emit loadingChanged();
         return;
     }
@@ -73,26 +74,29 @@ void SavedVisualizationsModel::readNextSlice()
     QTimer::singleShot(0, this, &SavedVisualizationsModel::readNextSlice);
 }
 
-void SavedVisualizationsModel::showRows()
+void SavedVisualizationsModel::showRows(const std::vector<std::shared_ptr<VisualizationSpecEntity>>& charts)
 {
-    QHash<QUuid, DecodedChart> decodedCharts;
-    decodedCharts.reserve(decoded_.size());
     beginResetModel();
     rows_.clear();
-    for (const auto& chart : model_.savedVisualizations()) {
+    for (const auto& chart : charts) {
         const auto chartDecoded = decoded_.constFind(chart->id());
-        if (chartDecoded == decoded_.cend())
+        if (chartDecoded == decoded_.cend() || !chartDecoded->specification)
             continue;
-        if (chartDecoded->specification) {
-            if (auto version = model_.boundVersion(*chartDecoded->specification)) {
-                const bool stale = VisualizationPersistence::isStale(*chartDecoded->specification, *version);
-                rows_.push_back({chart, std::move(version), stale});
-            }
+        if (auto version = model_.boundVersion(*chartDecoded->specification)) {
+            const bool stale = VisualizationPersistence::isStale(*chartDecoded->specification, *version);
+            rows_.push_back({chart, std::move(version), stale});
         }
-        decodedCharts.insert(chart->id(), *chartDecoded);
     }
-    // Charts no longer listed are let go.
-    decoded_ = std::move(decodedCharts);
+    // Charts no longer listed are let go; while none has gone, the specifications stay as they are.
+    if (std::size_t(decoded_.size()) > charts.size()) {
+        QHash<QUuid, DecodedChart> listed;
+        listed.reserve(qsizetype(charts.size()));
+        for (const auto& chart : charts) {
+            if (const auto chartDecoded = decoded_.constFind(chart->id()); chartDecoded != decoded_.cend())
+                listed.insert(chart->id(), *chartDecoded);
+        }
+        decoded_ = std::move(listed);
+    }
     endResetModel();
 }
 

@@ -71,7 +71,7 @@ private:
     void readCharts();
     void readNextSlice();
     // The rows of the listed charts, from the specifications read.
-    void showRows();
+    void showRows(const std::vector<std::shared_ptr<VisualizationSpecEntity>>& charts);
     // The chart's specification, decoded again only when its stored data changed.
     DecodedChart decoded(const VisualizationSpecEntity& chart) const;
 
