@@ -1,3 +1,4 @@
+#include "Charts/VisualizationPreviewScene.h"
 #include "Charts/VisualizationSVGSafetyCheck.h"
 #include "Charts/VisualizationSVGWriter.h"
 #include "Charts/VisualizationSceneBuilder.h"
@@ -12,6 +13,8 @@
 #include "Studio/VisualizationStudioSheet.h"
 #include "Visualization/VisualizationDataPipeline.h"
 
+#include "ChartPayloads.h"
+#include "EventLoopBlocks.h"
 #include "TemporaryAppStore.h"
 
 #include <QApplication>
@@ -127,6 +130,47 @@ void BM_PreviewOfAHundredThousandBarsAfterMappingChange(benchmark::State& state)
 }
 BENCHMARK(BM_PreviewOfAHundredThousandBarsAfterMappingChange)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// 100,000 days of a measure that wanders: a line through them has no point twice, so no two of
+// its segments are alike.
+TabularDataset wanderingMeasure()
+{
+    std::vector<TabularRow> rows;
+    rows.reserve(kRowCount);
+    std::uint32_t state = 12345;
+    double level = 0;
+    for (int day = 0; day < kRowCount; ++day) {
+        state = state * 1'664'525U + 1'013'904'223U;
+        level += static_cast<double>(state >> 8) / static_cast<double>(1U << 24) - 0.5;
+        rows.push_back({TabularValue::integer(day), TabularValue::double_(level)});
+    }
+    return TabularDataset{{{"day", TabularType::integer}, {"level", TabularType::double_}}, std::move(rows), {}};
+}
+
+// The preview of a line through 100,000 distinct points, with its label for every point: the scene
+// laid out and painted at 960 by 560, as the studio draws it off the main thread; solid, and dashed
+// as where meaning must not rest on colour alone.
+void BM_PreviewOfAHundredThousandDistinctPointsLine(benchmark::State& state)
+{
+    TabularDataset dataset = wanderingMeasure();
+    VisualizationSpec specification = testing::chartOf(
+        VisualizationTemplate::line, {{VisualizationChannel::x, "day"}, {VisualizationChannel::y, "level"}}, dataset);
+    const VisualizationRendererPayload payload(std::move(specification), std::move(dataset));
+    const VisualizationRenderAppearance appearance{.highContrast = false,
+                                                   .differentiateWithoutColor = state.range(0) == 1};
+    for (auto _ : state) {
+        const QImage image = previewImage(payload, appearance, {});
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["points"] = kRowCount;
+    state.counters["marks painted"] =
+        static_cast<double>(VisualizationRenderer::previewScene(payload, appearance).marks.size());
+}
+BENCHMARK(BM_PreviewOfAHundredThousandDistinctPointsLine)
+    ->Arg(0) // solid
+    ->Arg(1) // dashed
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+
 // The SVG document of the point chart above, written once: about 2 MB, one element per point.
 std::string tenThousandPointsSVG()
 {
@@ -220,25 +264,27 @@ private:
     qint64 longest_ = 0;
 };
 
-// A click on a preset of the studio opened on 100,000 rows, the real sheet offscreen: the time
-// until the preview shows the preset's chart, and the longest the main thread was busy meanwhile,
-// the click's own work included. Before each click the template is cleared, so that every click
-// draws anew. The presets of this table: a bar of every row with its label, a line over the years
-// through every row, and a point for every row.
-void BM_PresetChoiceOnAHundredThousandRows(benchmark::State& state)
-{
-    testing::TemporaryAppStore store;
-    const auto project = std::make_shared<ResearchProject>("Bibliometrics");
-    store.context().insert(project);
-    const auto version = AcceptedDatasetVersionWriter::persistAcceptedVersion(
-        papers(),
-        {.name = "Papers", .sourceName = "papers.csv", .format = DatasetVersionFormat::csv, .origin = "imported"},
-        project, /*save=*/true, store.context());
-    VisualizationStudioSheet sheet(store.context(), VisualizationStudioInputs{project, version, {version}, nullptr});
-    sheet.resize(1200, 860);
-    sheet.show();
-    QEventLoop waiting;
-    const auto waitFor = [&](const std::function<bool()>& done) {
+// The studio opened on the 100,000 papers, the real sheet offscreen, once its rows are read.
+struct OpenedSheet {
+    OpenedSheet()
+    {
+        const auto project = std::make_shared<ResearchProject>("Bibliometrics");
+        store.context().insert(project);
+        const auto version = AcceptedDatasetVersionWriter::persistAcceptedVersion(
+            papers(),
+            {.name = "Papers", .sourceName = "papers.csv", .format = DatasetVersionFormat::csv, .origin = "imported"},
+            project, /*save=*/true, store.context());
+        sheet.emplace(store.context(), VisualizationStudioInputs{project, version, {version}, nullptr});
+        sheet->resize(1200, 860);
+        sheet->show();
+        waitFor([&] { return sheet->model().isReady() && sheet->editorColumn() != nullptr; });
+    }
+
+    VisualizationStudioPreviewPane& pane() const { return *sheet->previewColumn()->pane(); }
+
+    // Turns the event loop until `done` holds.
+    void waitFor(const std::function<bool()>& done)
+    {
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (done())
@@ -246,9 +292,23 @@ void BM_PresetChoiceOnAHundredThousandRows(benchmark::State& state)
         });
         poll.start(1);
         waiting.exec();
-    };
-    waitFor([&] { return sheet.model().isReady() && sheet.editorColumn() != nullptr; });
-    VisualizationStudioPreviewPane& pane = *sheet.previewColumn()->pane();
+    }
+
+    testing::TemporaryAppStore store;
+    std::optional<VisualizationStudioSheet> sheet;
+    QEventLoop waiting;
+};
+
+// A click on a preset of the studio opened on 100,000 rows: the time until the preview shows the
+// preset's chart, and the longest the main thread was busy meanwhile, the click's own work
+// included. Before each click the template is cleared, so that every click draws anew. The presets
+// of this table: a bar of every row with its label, a line over the years through every row, and a
+// point for every row.
+void BM_PresetChoiceOnAHundredThousandRows(benchmark::State& state)
+{
+    OpenedSheet opened;
+    VisualizationStudioSheet& sheet = *opened.sheet;
+    VisualizationStudioPreviewPane& pane = opened.pane();
     const auto preset = static_cast<std::size_t>(state.range(0));
     VisualizationRecommendationRow* row = sheet.editorColumn()->recommendationsSection()->rows().at(preset);
     const VisualizationTemplate chosen = sheet.model().state()->recommendations.at(preset).template_;
@@ -257,12 +317,12 @@ void BM_PresetChoiceOnAHundredThousandRows(benchmark::State& state)
     double longestBlock = 0;
     for (auto _ : state) {
         sheet.model().editState([](VisualizationStudioState& edited) { edited.selectedTemplate.reset(); });
-        waitFor([&] { return !pane.isDrawing() && !pane.preview().payload; });
+        opened.waitFor([&] { return !pane.isDrawing() && !pane.preview().payload; });
         MainThreadBlocks blocks;
         QElapsedTimer shown;
         shown.start();
         QTimer::singleShot(0, row, &QAbstractButton::click);
-        waitFor([&] {
+        opened.waitFor([&] {
             return !pane.isDrawing() && pane.preview().payload
                 && pane.preview().payload->specification().template_ == chosen;
         });
@@ -285,6 +345,34 @@ BENCHMARK(BM_PresetChoiceOnAHundredThousandRows)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(7);
+
+// A new title for a chart of points of the 100,000 rows while the data table is sorted by their
+// 100,000 distinct titles: the longest the main thread was busy until the new chart and its rows
+// were shown, sorted again.
+void BM_ChartChangeWithTheTableSortedByTitle(benchmark::State& state)
+{
+    OpenedSheet opened;
+    VisualizationStudioPreviewPane& pane = opened.pane();
+    VisualizationStudioModel& model = opened.sheet->model();
+    model.editState([](VisualizationStudioState& edited) { edited.apply(edited.recommendations.at(2)); });
+    opened.waitFor([&] { return !pane.isDrawing() && pane.preview().payload; });
+    pane.dataTable()->toggleSort(5); // title
+    std::vector<double> longestBlocks;
+    int round = 0;
+    for (auto _ : state) {
+        const std::string title = "Papers " + std::to_string(++round);
+        const bench::EventLoopRun run = bench::runInEventLoop(
+            [&] { model.editState([&](VisualizationStudioState& edited) { edited.title = title; }); },
+            [&] { return !pane.isDrawing() && pane.preview().payload->specification().title == title; });
+        state.SetIterationTime(run.longestBlockMilliseconds / 1000);
+        longestBlocks.push_back(run.longestBlockMilliseconds);
+    }
+    std::ranges::sort(longestBlocks);
+    state.counters["rows"] = kRowCount;
+    state.counters["longest_block_median_ms"] = longestBlocks[longestBlocks.size() / 2];
+    state.counters["longest_block_max_ms"] = longestBlocks.back();
+}
+BENCHMARK(BM_ChartChangeWithTheTableSortedByTitle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 } // namespace
 

@@ -52,8 +52,12 @@ function(quillbrae_add_test name)
   string(CONCAT properties
     "if(${name}_TESTS)\n"
     "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
-    "    LABELS [==[${ARG_LABELS}]==] ENVIRONMENT [==[${ARG_ENVIRONMENT}]==] TIMEOUT ${ARG_TIMEOUT})\n"
-    "endif()\n")
+    "    LABELS [==[${ARG_LABELS}]==] ENVIRONMENT [==[${ARG_ENVIRONMENT}]==] TIMEOUT ${ARG_TIMEOUT})\n")
+  if(QUILLBRAE_TEST_SKIP_PATTERN)
+    string(APPEND properties
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES SKIP_REGULAR_EXPRESSION [==[${QUILLBRAE_TEST_SKIP_PATTERN}]==])\n")
+  endif()
+  string(APPEND properties "endif()\n")
   file(GENERATE OUTPUT "${properties_file}" CONTENT "${properties}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${properties_file}")
 endfunction()

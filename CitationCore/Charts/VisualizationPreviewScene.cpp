@@ -115,20 +115,81 @@ PaintedMarkKey segmentKey(const Mark::Polyline& line, std::size_t index)
     return {2, {points[index].x, points[index].y, points[index + 1].x, points[index + 1].y}, &*line.style, {}};
 }
 
-// A line of many points whose segments mostly repeat, as its distinct segments, or the line itself.
-// A long line is stroked segment by segment anyway, and its segments share one colour, so their
-// order does not change the picture.
+// The points of a line that a pixel column shows of each run of consecutive points within it: the
+// run's first and last, and its highest and lowest, in the order the line meets them. A line of one
+// colour through them covers the pixels the whole run covers, as the run reaches no higher or lower
+// and enters and leaves the column at the same places. Each segment is stroked on its own, a dash
+// pattern starting again on each, so a segment no longer than `longestPaintedWhole` is painted
+// whole: a run is reduced only where each of its segments is, and joined by segments as short, so
+// that it stays painted whole. Says whether any point was left out.
+bool keepWhatPixelColumnsShow(std::vector<VisualizationScenePoint>& points, double longestPaintedWhole)
+{
+    const auto length = [](const VisualizationScenePoint& from, const VisualizationScenePoint& to) {
+        return std::hypot(to.x - from.x, to.y - from.y);
+    };
+    std::vector<VisualizationScenePoint> kept;
+    for (std::size_t begin = 0; begin < points.size();) {
+        const double column = std::floor(points[begin].x);
+        std::size_t end = begin + 1;
+        std::size_t highest = begin;
+        std::size_t lowest = begin;
+        bool paintedWhole = true;
+        for (; end < points.size() && std::floor(points[end].x) == column; ++end) {
+            if (points[end].y < points[highest].y)
+                highest = end;
+            if (points[end].y > points[lowest].y)
+                lowest = end;
+            paintedWhole = paintedWhole && length(points[end - 1], points[end]) <= longestPaintedWhole;
+        }
+        std::array<std::size_t, 4> shown{begin, highest, lowest, end - 1};
+        std::ranges::sort(shown);
+        const auto last = std::unique(shown.begin(), shown.end());
+        std::vector<VisualizationScenePoint> reduced{points[begin]};
+        for (auto next = shown.begin() + 1; paintedWhole && next < last; ++next) {
+            const VisualizationScenePoint& from = points[*(next - 1)];
+            const VisualizationScenePoint& to = points[*next];
+            const double pieces = std::max(1.0, std::ceil(length(from, to) / longestPaintedWhole));
+            paintedWhole = static_cast<double>(reduced.size()) + pieces <= static_cast<double>(end - begin);
+            for (double piece = 1; paintedWhole && piece < pieces; ++piece)
+                reduced.push_back(
+                    {from.x + (to.x - from.x) * piece / pieces, from.y + (to.y - from.y) * piece / pieces});
+            reduced.push_back(to);
+        }
+        if (paintedWhole)
+            kept.insert(kept.end(), reduced.begin(), reduced.end());
+        else
+            kept.insert(kept.end(), points.begin() + static_cast<std::ptrdiff_t>(begin),
+                        points.begin() + static_cast<std::ptrdiff_t>(end));
+        begin = end;
+    }
+    if (kept.size() == points.size())
+        return false;
+    points = std::move(kept);
+    return true;
+}
+
+// A line of many points as its distinct segments, where it has fewer points worth painting or its
+// segments mostly repeat, or the line itself. A long line is stroked segment by segment anyway, and
+// its segments share one colour, so their order does not change the picture. An opaque line's points
+// are reduced to what pixel columns show; a translucent line darkens where its segments cross, so
+// it keeps them all.
 void appendLine(std::vector<Mark>& marks, Mark::Polyline line)
 {
     if (line.points.size() <= Mark::Polyline::kPointsStrokedAsOnePath) {
         marks.push_back({std::move(line)});
         return;
     }
+    // A dashed segment is painted whole up to its first dash.
+    const std::vector<double>& dash = line.style->dash;
+    const double longestPaintedWhole = dash.empty() ? std::numeric_limits<double>::infinity() : dash.front();
+    const bool reduced = line.style->opacity == 1 && longestPaintedWhole > 0
+        && keepWhatPixelColumnsShow(line.points, longestPaintedWhole);
     const std::size_t segmentCount = line.points.size() - 1;
     const std::vector<std::size_t> repeats =
         repeatsAtLast(segmentCount, [&](std::size_t index) { return segmentKey(line, index); });
-    if (2 * static_cast<std::size_t>(std::ranges::count_if(repeats, [](std::size_t count) { return count > 0; }))
-        > segmentCount) {
+    if (!reduced
+        && 2 * static_cast<std::size_t>(std::ranges::count_if(repeats, [](std::size_t count) { return count > 0; }))
+            > segmentCount) {
         marks.push_back({std::move(line)});
         return;
     }
@@ -349,6 +410,8 @@ private:
         std::size_t count = 0; // the most repeats at one place
         std::size_t repeatsHere = 0; // at its last place
         std::size_t lastTaken = 0; // how many texts the column had taken before its last
+        // Of its value: a column may take dozens of texts that differ in their last digit alone.
+        std::size_t hash = 0;
     };
 
     bool joinsColumn(double x)
@@ -377,10 +440,12 @@ private:
         if ((barsBox_ && barsBox_->touches(box)) || (!texts_.empty() && &*texts_.front().mark.style != &*text.style)
             || !joinsColumn(text.x))
             return false;
-        const auto same = std::ranges::find_if(
-            texts_, [&](const Text& taken) { return taken.mark.value == text.value && taken.mark.y == text.y; });
+        const std::size_t hash = std::hash<std::string>{}(text.value);
+        const auto same = std::ranges::find_if(texts_, [&](const Text& taken) {
+            return taken.hash == hash && taken.mark.y == text.y && taken.mark.value == text.value;
+        });
         if (same == texts_.end()) {
-            texts_.push_back({std::move(text), 1, 1, textsTaken_});
+            texts_.push_back({std::move(text), 1, 1, textsTaken_, hash});
         } else {
             // Repeats at one place darken its softened edges; texts a fraction of a pixel apart
             // already paint them over each other. Painted at its last place, as with repeats.

@@ -23,6 +23,9 @@ inline constexpr std::size_t kRepeatsOfALineOrTextSeenApart = 16;
 // - a mark that the scene repeats exactly (its label aside, which is never painted) is painted at
 //   its last place only, as often as it is repeated up to the number above for its kind; a line of many points
 //   whose segments mostly repeat becomes its distinct segments, each a line of its own.
+// A long opaque line keeps of each run of its points within one pixel column the first, the last,
+// the highest and the lowest, which cover what the whole run covers (the usual min-max reduction);
+// a dashed one only where its segments there are too short to show a gap.
 // Marks are only ever moved past marks they do not touch or that share their one colour. The marks
 // of a chart of no more than a thousand, as most charts are, come back as they were. The exports
 // never use this: their files hold every mark.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <variant>
 #include <vector>
@@ -96,12 +97,83 @@ TEST(VisualizationPreviewMarks, PaintsTheRepeatedSegmentsOfALongLineOnceEachAsLi
     // In the order of their last places: the line ends on (100, 300) to (100, 100) to (200, 100) to (100, 300).
     EXPECT_EQ(std::get<Mark::Line>(painted[points.size()].shape), (Mark::Line{100, 300, 100, 100, zigzag.style}));
 
-    // A long line of distinct segments stays one line.
+    // A long line of distinct segments, a point to a pixel column, stays one line.
     Mark::Polyline rising = zigzag;
     for (std::size_t point = 0; point < rising.points.size(); ++point)
-        rising.points[point] = {static_cast<double>(point) * 0.2, static_cast<double>(point) * 0.1};
+        rising.points[point] = {static_cast<double>(point), static_cast<double>(point) * 0.1};
     marks.back() = {rising};
     EXPECT_EQ(kept(marks), marks);
+}
+
+Mark::Line segment(VisualizationScenePoint from, VisualizationScenePoint to, const SharedSceneStyle& style)
+{
+    return Mark::Line{from.x, from.y, to.x, to.y, style};
+}
+
+TEST(VisualizationPreviewMarks, PaintsALongLineThroughWhatEachPixelColumnShowsOfIt)
+{
+    // 3,000 distinct points, ten to a pixel column: in each column the line starts at its middle,
+    // dips to its lowest, climbs to its highest and ends a little lower, every point apart.
+    const SharedSceneStyle solid(VisualizationSceneStyle{.stroke = "#3976a8", .strokeWidth = 2});
+    const auto place = [](int point) -> VisualizationScenePoint {
+        const int column = point / 10;
+        const double heights[] = {0, 1, 2, 9, 3, -4, -9, -5, -3, -1}; // lowest 9, highest -9
+        return {100 + column + (point % 10) * 0.1, 250 + column * 0.01 + heights[point % 10]};
+    };
+    Mark::Polyline wave{.points = {}, .style = solid};
+    for (int point = 0; point < 3000; ++point)
+        wave.points.push_back(place(point));
+    std::vector<Mark> marks(1000, circle(50, 50));
+    marks.push_back({wave});
+    const std::vector<Mark> painted = kept(marks);
+
+    // Four points a column, three segments within it and one to the next: 300 * 4 - 1 segments.
+    std::vector<Mark> expected(kRepeatsOfAShapeSeenApart, circle(50, 50));
+    for (int column = 0; column < 300; ++column) {
+        const int first = column * 10;
+        expected.push_back({segment(place(first), place(first + 3), solid)});
+        expected.push_back({segment(place(first + 3), place(first + 6), solid)});
+        expected.push_back({segment(place(first + 6), place(first + 9), solid)});
+        if (column + 1 < 300)
+            expected.push_back({segment(place(first + 9), place(first + 10), solid)});
+    }
+    EXPECT_EQ(painted, expected);
+
+    // A translucent line darkens where its segments cross: it is painted through every point.
+    wave.style = SharedSceneStyle(VisualizationSceneStyle{.stroke = "#3976a8", .strokeWidth = 2, .opacity = 0.5});
+    marks.back() = {wave};
+    std::vector<Mark> whole = kept(marks);
+    ASSERT_EQ(whole.size(), kRepeatsOfAShapeSeenApart + 1);
+    EXPECT_EQ(whole.back(), marks.back());
+
+    // A dashed line starts its dashes again on each segment, so its segments no longer than the
+    // first dash, as all of the wave's are, are painted whole: it is painted through what the
+    // columns show, joined by segments as short.
+    const SharedSceneStyle dashed(VisualizationSceneStyle{.stroke = "#3976a8", .strokeWidth = 2, .dash = {8, 3}});
+    wave.style = dashed;
+    marks.back() = {wave};
+    whole = kept(marks);
+    // In each column 9 down to the lowest, 18 up to the highest, 8 down to the last, each a little
+    // longer for the column's slant: 2, 3 and 2 segments.
+    ASSERT_EQ(whole.size(), kRepeatsOfAShapeSeenApart + 300 * 7 + 299);
+    for (std::size_t index = kRepeatsOfAShapeSeenApart; index < whole.size(); ++index) {
+        const auto& piece = std::get<Mark::Line>(whole[index].shape);
+        if (std::floor(piece.x1) == std::floor(piece.x2)) {
+            EXPECT_LE(std::hypot(piece.x2 - piece.x1, piece.y2 - piece.y1), 8) << index;
+        }
+    }
+    EXPECT_EQ(std::get<Mark::Line>(whole[kRepeatsOfAShapeSeenApart].shape),
+              segment(place(0),
+                      {place(0).x + (place(3).x - place(0).x) / 2, place(0).y + (place(3).y - place(0).y) / 2},
+                      dashed));
+
+    // Where a segment within a column is longer than the first dash, its gaps show: the line is
+    // painted through every point.
+    wave.style = SharedSceneStyle(VisualizationSceneStyle{.stroke = "#3976a8", .strokeWidth = 2, .dash = {6, 3}});
+    marks.back() = {wave};
+    whole = kept(marks);
+    ASSERT_EQ(whole.size(), kRepeatsOfAShapeSeenApart + 1);
+    EXPECT_EQ(whole.back(), marks.back());
 }
 
 TEST(VisualizationPreviewMarks, PaintsThinBarsOfAPixelColumnAsTheSolidSpanTheirOutlinesCover)

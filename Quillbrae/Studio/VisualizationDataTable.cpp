@@ -166,7 +166,7 @@ std::vector<std::uint32_t> keyRanks(const std::vector<std::string_view>& keys)
 // The place of each row's cell in the column's order: equal places for cells that compare equal.
 // Numbers are ranked by value; texts are collated once per distinct text, whatever the number of
 // rows that show it.
-std::vector<std::uint32_t> ranksOf(const TabularDataset& dataset, std::size_t column)
+std::vector<std::uint32_t> rowRanks(const TabularDataset& dataset, std::size_t column)
 {
     const TabularColumnCells& cells = dataset.cells(column);
     const std::size_t rowCount = dataset.rowCount();
@@ -207,7 +207,13 @@ VisualizationDataTable::VisualizationDataTable(QObject* parent)
 {
 }
 
-void VisualizationDataTable::setDataset(std::shared_ptr<const TabularDataset> dataset)
+VisualizationDataTable::ColumnRanks VisualizationDataTable::ranksOf(const TabularDataset& dataset, int column)
+{
+    return {column, rowRanks(dataset, static_cast<std::size_t>(column))};
+}
+
+void VisualizationDataTable::setDataset(std::shared_ptr<const TabularDataset> dataset,
+                                        std::optional<ColumnRanks> sortColumnRanks)
 {
     beginResetModel();
     dataset_ = std::move(dataset);
@@ -216,6 +222,9 @@ void VisualizationDataTable::setDataset(std::shared_ptr<const TabularDataset> da
         sortColumn_.reset();
         ascending_ = true;
     }
+    if (sortColumnRanks && sortColumnRanks->column == sortColumn_
+        && sortColumnRanks->ranks.size() == dataset_->rowCount())
+        columnRanks_[static_cast<std::size_t>(*sortColumn_)] = std::move(sortColumnRanks->ranks);
     sortRows();
     endResetModel();
 }
@@ -279,7 +288,7 @@ void VisualizationDataTable::sortRows()
     // dataset order, so rows of one rank keep that order in either direction.
     const auto column = static_cast<std::size_t>(*sortColumn_);
     if (!columnRanks_[column])
-        columnRanks_[column] = ranksOf(*dataset_, column);
+        columnRanks_[column] = rowRanks(*dataset_, column);
     const std::vector<std::uint32_t>& ranks = *columnRanks_[column];
     const std::size_t rankCount = ranks.empty() ? 0 : std::size_t{*std::ranges::max_element(ranks)} + 1;
     const auto place = [&](std::uint32_t rank) { return ascending_ ? rank : rankCount - 1 - rank; };

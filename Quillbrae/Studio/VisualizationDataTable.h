@@ -22,16 +22,32 @@ namespace quillbrae {
 // in file lists: runs of digits by their value (9 before 10), "No" before "Yes", and "Missing" among
 // the other texts. Rows that compare equal keep their dataset order in both directions. Sorting
 // makes one key per distinct text of a column, once for the rows shown, and compares keys, never texts.
-// Main thread only.
+// Main thread only, but for ranksOf().
 class VisualizationDataTable final : public QAbstractTableModel {
     Q_OBJECT
 
 public:
+    // Where each row's cell of one column stands in the column's ascending order, equal places for
+    // cells that compare equal: what sorting by the column costs, as a text column's distinct texts
+    // are collated here.
+    struct ColumnRanks {
+        int column = 0;
+        std::vector<std::uint32_t> ranks;
+    };
+
     explicit VisualizationDataTable(QObject* parent = nullptr);
+
+    // The ranks of the rows by a column they have, made on the calling thread and, for a long text
+    // column, on several others. Any thread: made off the main thread, they spare the window the
+    // wait when rows that are sorted by that column are shown.
+    static ColumnRanks ranksOf(const TabularDataset& dataset, int column);
 
     // Shows other rows, keeping the sort column and direction: the same index then sorts whatever
     // column stands there. An index the new rows do not have is cleared, back to dataset order.
-    void setDataset(std::shared_ptr<const TabularDataset> dataset);
+    // Ranks given of these rows by the sort column order them without collating; ranks by any other
+    // column are left unused.
+    void setDataset(std::shared_ptr<const TabularDataset> dataset,
+                    std::optional<ColumnRanks> sortColumnRanks = std::nullopt);
     // Shows other rows as the table starts: in dataset order, ascending selected.
     void showUnsorted(std::shared_ptr<const TabularDataset> dataset);
 

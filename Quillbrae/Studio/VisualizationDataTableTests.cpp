@@ -242,6 +242,25 @@ TEST(VisualizationDataTable, SortsNewRowsByTheirOwnTexts)
     EXPECT_EQ(names(table), (std::vector<std::string>{"x", "z", "y"}));
 }
 
+// Rows ranked elsewhere, as the preview ranks them off the main thread, are shown in the order the
+// table's own sort gives them; ranks by a column other than the sort column, made before the sort
+// changed, are left unused.
+TEST(VisualizationDataTable, OrdersNewRowsByTheRanksOfTheSortColumnOnly)
+{
+    const auto rows = shared(
+        chartTable(kPapers.columns(), {kPapers.rows()[4], kPapers.rows()[0], kPapers.rows()[2], kPapers.rows()[1]}));
+    const std::vector<std::string> expected[] = {{}, {"e", "b", "c", "a"}, {"e", "c", "b", "a"}};
+    for (const int sortColumn : {1, 2}) {
+        for (const int rankedColumn : {1, 2}) {
+            VisualizationDataTable table;
+            table.setDataset(shared(kPapers));
+            table.toggleSort(sortColumn);
+            table.setDataset(rows, VisualizationDataTable::ranksOf(*rows, rankedColumn));
+            EXPECT_EQ(names(table), expected[sortColumn]) << sortColumn << " ranked by " << rankedColumn;
+        }
+    }
+}
+
 TEST(VisualizationDataTable, ShowsEveryCellWithItsColumnForScreenReaders)
 {
     VisualizationDataTable table;

@@ -106,7 +106,8 @@ VisualizationStudioPreviewBuilder::~VisualizationStudioPreviewBuilder()
 
 void VisualizationStudioPreviewBuilder::update(const VisualizationStudioState& state, const TabularDataset& dataset,
                                                const std::string& datasetContentHash,
-                                               const VisualizationRenderAppearance& appearance)
+                                               const VisualizationRenderAppearance& appearance,
+                                               std::optional<int> tableSortColumn)
 {
     std::optional<VisualizationSpec> specification;
     try {
@@ -142,12 +143,12 @@ void VisualizationStudioPreviewBuilder::update(const VisualizationStudioState& s
     if (!rows_ || rows_->contentHash != datasetContentHash)
         rows_ = std::make_shared<const Rows>(Rows{datasetContentHash, dataset});
     [](QPointer<VisualizationStudioPreviewBuilder> self, std::uint64_t number, Inputs inputs,
-       std::shared_ptr<const Rows> rows, std::optional<Projection> projection,
+       std::shared_ptr<const Rows> rows, std::optional<Projection> projection, std::optional<int> tableSortColumn,
        std::stop_token stopToken) -> QCoro::Task<> {
         std::optional<Drawn> drawn;
         try {
-            auto work = [&inputs, &rows, &projection, stopToken] {
-                return draw(inputs, rows->dataset, std::move(projection), stopToken);
+            auto work = [&inputs, &rows, &projection, tableSortColumn, stopToken] {
+                return draw(inputs, rows->dataset, std::move(projection), tableSortColumn, stopToken);
             };
             drawn = co_await offMainThread(std::move(work));
         } catch (const CancellationError&) {
@@ -158,12 +159,13 @@ void VisualizationStudioPreviewBuilder::update(const VisualizationStudioState& s
             co_return;
         self->projection_ = std::move(drawn->projection);
         self->show(std::move(drawn->preview), std::move(inputs));
-    }(QPointer(this), number, inputs, rows_, projection_, drawing_->stop.get_token());
+    }(QPointer(this), number, inputs, rows_, projection_, tableSortColumn, drawing_->stop.get_token());
 }
 
 VisualizationStudioPreviewBuilder::Drawn VisualizationStudioPreviewBuilder::draw(const Inputs& inputs,
                                                                                  const TabularDataset& dataset,
                                                                                  std::optional<Projection> projection,
+                                                                                 std::optional<int> tableSortColumn,
                                                                                  const std::stop_token& stopToken)
 {
     VisualizationSpec key = rowsKeyOf(inputs.specification);
@@ -185,6 +187,7 @@ VisualizationStudioPreviewBuilder::Drawn VisualizationStudioPreviewBuilder::draw
     if (!drawn.projection.rows)
         return drawn;
     drawn.preview.appearance = inputs.appearance;
+    std::future<VisualizationDataTable::ColumnRanks> tableRanks;
     if (drawn.projection.payload && drawn.projection.payload->specification() == inputs.specification) {
         drawn.preview.payload = drawn.projection.payload;
     } else {
@@ -196,6 +199,11 @@ VisualizationStudioPreviewBuilder::Drawn VisualizationStudioPreviewBuilder::draw
             return drawn;
         }
         drawn.projection.payload = drawn.preview.payload;
+        // New rows for the table, ranked while the chart is painted.
+        if (tableSortColumn && *tableSortColumn < static_cast<int>(drawn.preview.payload->dataset().columns().size()))
+            tableRanks = std::async(std::launch::async, [payload = drawn.preview.payload, column = *tableSortColumn] {
+                return VisualizationDataTable::ranksOf(payload->dataset(), column);
+            });
     }
     try {
         drawn.preview.image = previewImage(*drawn.preview.payload, inputs.appearance, stopToken);
@@ -205,6 +213,8 @@ VisualizationStudioPreviewBuilder::Drawn VisualizationStudioPreviewBuilder::draw
         // The export of this payload would fail alike, and says so in the same words.
         drawn.preview.unavailableReason = exportFailureDescription(failure);
     }
+    if (tableRanks.valid())
+        drawn.preview.tableRanks = tableRanks.get();
     return drawn;
 }
 

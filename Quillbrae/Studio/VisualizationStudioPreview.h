@@ -2,6 +2,7 @@
 
 #include "Charts/VisualizationRenderAppearance.h"
 #include "Charts/VisualizationRendererPayload.h"
+#include "Studio/VisualizationDataTable.h"
 #include "Studio/VisualizationStudioState.h"
 
 #include <QImage>
@@ -26,6 +27,10 @@ struct VisualizationStudioPreview {
     QString unavailableReason;
     // What the image was drawn for, which an export of the payload takes too.
     VisualizationRenderAppearance appearance;
+    // The payload's rows ranked by the column the data table was sorted by when the drawing began,
+    // made with the drawing, so that showing the new rows sorted collates nothing on the main
+    // thread. None when the table was not sorted, or the payload is the one shown before.
+    std::optional<VisualizationDataTable::ColumnRanks> tableRanks;
 };
 
 // The preview's image of a payload: the scene for the appearance painted directly at 960 by 560
@@ -36,7 +41,8 @@ QImage previewImage(const VisualizationRendererPayload& payload, const Visualiza
                     const std::stop_token& stopToken);
 
 // Keeps the studio's preview up to date with its state, drawing it on the thread pool so that the
-// window never waits for a large table: the projection of the rows, the payload and the image.
+// window never waits for a large table: the projection of the rows, the payload and the image, and
+// new rows ranked for the data table.
 // A state that makes no specification is shown at once. A newer state stops the drawing of an
 // older one, whose result is never shown. The last projection is kept: a change of the texts alone
 // (title, notes, summary, palette) projects no rows again, and one of the appearance keeps the
@@ -51,9 +57,10 @@ public:
     ~VisualizationStudioPreviewBuilder() override;
 
     // Brings the preview to this state, at once or once drawn; nothing happens when it already
-    // shows it or is drawing it.
+    // shows it or is drawing it. A drawing of new rows ranks them by the table's sort column too.
     void update(const VisualizationStudioState& state, const TabularDataset& dataset,
-                const std::string& datasetContentHash, const VisualizationRenderAppearance& appearance);
+                const std::string& datasetContentHash, const VisualizationRenderAppearance& appearance,
+                std::optional<int> tableSortColumn = std::nullopt);
 
     // The preview shown: the last one drawn for the latest state, or the one before it while that
     // is being drawn.
@@ -96,7 +103,7 @@ private:
     };
 
     static Drawn draw(const Inputs& inputs, const TabularDataset& dataset, std::optional<Projection> projection,
-                      const std::stop_token& stopToken);
+                      std::optional<int> tableSortColumn, const std::stop_token& stopToken);
     void show(VisualizationStudioPreview preview, std::optional<Inputs> inputs);
 
     std::optional<Inputs> shownInputs_;

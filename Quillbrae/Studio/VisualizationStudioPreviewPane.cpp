@@ -122,7 +122,8 @@ void VisualizationStudioPreviewPane::refresh()
     title_->setText(QString::fromStdString(state.title));
     subtitle_->setText(QString::fromStdString(state.subtitle));
     subtitle_->setVisible(!state.subtitle.empty());
-    builder_->update(state, *model_.dataset(), model_.datasetContentHash(), model_.appearance());
+    builder_->update(state, *model_.dataset(), model_.datasetContentHash(), model_.appearance(),
+                     tableShown_ ? dataTable_->sortColumn() : std::nullopt);
 }
 
 void VisualizationStudioPreviewPane::showPreview()
@@ -160,7 +161,7 @@ void VisualizationStudioPreviewPane::showPreview()
         return;
     std::shared_ptr<const TabularDataset> rows(preview.payload, &preview.payload->dataset());
     if (tableShown_) {
-        dataTable_->setDataset(std::move(rows));
+        dataTable_->setDataset(std::move(rows), preview.tableRanks);
     } else {
         dataTable_->showUnsorted(std::move(rows));
         tableShown_ = true;

@@ -448,6 +448,51 @@ TEST_F(VisualizationStudioPreviewPaneTest, StartsTheTableUnsortedWhenTheChartRet
     EXPECT_TRUE(table.ascending());
 }
 
+// The texts of a table's column from its first row down.
+QStringList columnShown(const VisualizationDataTable& table, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < table.rowCount(); ++row)
+        texts << table.data(table.index(row, column)).toString();
+    return texts;
+}
+
+// A chart's new rows are ranked by the table's sort column while the chart is drawn, so that the
+// window collates nothing when it shows them; a sort chosen meanwhile is made when they are shown.
+TEST_F(VisualizationStudioPreviewPaneTest, RanksNewRowsByTheSortColumnWhileTheChartIsDrawn)
+{
+    auto sheet = studio();
+    barChart(sheet->model());
+    const VisualizationStudioPreviewPane& preview = pane(*sheet);
+    VisualizationDataTable& table = *preview.dataTable();
+    table.toggleSort(0); // venue
+
+    sheet->model().editState([](VisualizationStudioState& state) { state.limit = 2; });
+    settle();
+    ASSERT_TRUE(preview.preview().tableRanks);
+    EXPECT_EQ(preview.preview().tableRanks->column, 0);
+    QStringList venues = columnShown(table, 0);
+    ASSERT_EQ(venues.size(), 2);
+    EXPECT_LT(venues[0], venues[1]);
+
+    // Sorted by citations while the next chart is drawn: its rows come ranked by venue, and are
+    // shown by citations.
+    sheet->model().editState([](VisualizationStudioState& state) { state.limit.reset(); });
+    ASSERT_TRUE(preview.isDrawing());
+    table.toggleSort(2);
+    settle();
+    ASSERT_TRUE(preview.preview().tableRanks);
+    EXPECT_EQ(preview.preview().tableRanks->column, 0);
+    EXPECT_EQ(table.sortColumn(), 2);
+    EXPECT_EQ(columnShown(table, 2), (QStringList{"7", "12", "30"}));
+
+    // Another appearance draws the same rows again, which are not ranked again.
+    sheet->model().setAppearance({.highContrast = true, .differentiateWithoutColor = false});
+    settle();
+    EXPECT_FALSE(preview.preview().tableRanks);
+    EXPECT_EQ(columnShown(table, 2), (QStringList{"7", "12", "30"}));
+}
+
 TEST_F(VisualizationStudioPreviewPaneTest, NamesTheVersionTheChartWasDrawnFrom)
 {
     const auto version2 = accept(chartTable(kPapers.columns(), {kPapers.rows()[0]}));
