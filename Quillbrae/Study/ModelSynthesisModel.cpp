@@ -26,6 +26,7 @@
 #include <exception>
 #include <functional>
 #include <iterator>
+#include <ranges>
 #include <set>
 
 namespace quillbrae {
@@ -120,7 +121,10 @@ ModelSynthesisModel::ModelSynthesisModel(std::shared_ptr<ResearchProject> projec
             context_, *services_.changes, [](const SynthesisRunEntity& left, const SynthesisRunEntity& right) {
                 return left.createdAt() > right.createdAt();
             });
-        connect(runs_.get(), &LiveStoreQueryBase::changed, this, &ModelSynthesisModel::historyChanged);
+        connect(runs_.get(), &LiveStoreQueryBase::changed, this, [this] {
+            storedSinceFetch_.clear();
+            emit historyChanged();
+        });
         // A history that cannot be read again shows the runs read last.
         runs_->startInSlices();
     }
@@ -460,8 +464,11 @@ QCoro::Task<> ModelSynthesisModel::runSynthesis(QPointer<ModelSynthesisModel> mo
         environment.context.insert(created);
         environment.context.save();
         run = std::move(created);
-        if (model)
+        if (model) {
+            if (model->runs_)
+                model->storedSinceFetch_.push_back(run);
             emit model->runStored(run->id());
+        }
     } catch (const std::exception& error) {
         failure = studyFailureDescription(error);
     }
@@ -562,6 +569,8 @@ std::vector<std::shared_ptr<SynthesisRunEntity>> ModelSynthesisModel::projectRun
     const auto ofProject = [this](const auto& run) { return run->project() && run->project()->id() == project_->id(); };
     std::vector<std::shared_ptr<SynthesisRunEntity>> runs;
     if (runs_) {
+        // Stored just now, the newest first, before the runs are read again.
+        std::ranges::copy_if(storedSinceFetch_ | std::views::reverse, std::back_inserter(runs), ofProject);
         std::ranges::copy_if(runs_->objects(), std::back_inserter(runs), ofProject);
         return runs;
     }

@@ -244,6 +244,9 @@ private:
     Services services_;
     // Every stored run, newest first; only with the store's notifier.
     std::unique_ptr<LiveStoreQuery<SynthesisRunEntity>> runs_;
+    // The runs this model stored since the runs were last read, so that the history lists each at
+    // once.
+    std::vector<std::shared_ptr<SynthesisRunEntity>> storedSinceFetch_;
 
     QString question_ = defaultQuestion();
     std::optional<PreparedSynthesis> pendingConfirmation_;
