@@ -19,7 +19,7 @@ namespace ImagePropertyReader {
 // - keywords: the IPTC keywords;
 // - description: IPTC caption, else TIFF image description.
 // A file exiv2 cannot read or finds malformed, or that holds no properties, gives no properties.
-// Throws DocumentLibraryModuleError when the module cannot be loaded.
+// Throws LibraryModuleError when the module cannot be loaded.
 ImageProperties read(const std::filesystem::path& path);
 
 } // namespace ImagePropertyReader

@@ -17,7 +17,7 @@ class ZipArchive {
 public:
     // Reads the archive in the open file `descriptor` (the archive uses a duplicate of its own).
     // Throws OfficeDocumentError damaged when the file is not a readable ZIP archive, and
-    // DocumentLibraryModuleError when the module cannot be loaded.
+    // LibraryModuleError when the module cannot be loaded.
     static ZipArchive open(int descriptor);
 
     ~ZipArchive();

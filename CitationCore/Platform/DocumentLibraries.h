@@ -70,11 +70,10 @@ struct RecognizedLines {
 // them, and most starts read no document. Nothing here throws; every failure is in the result.
 class DocumentLibraries {
 public:
-    // The module's file, looked for in `<prefix>/libexec/quillbrae/` beside the program's
-    // `<prefix>/bin/`, else along the program's run path (which the build tree's programs carry).
+    // The module's file, found as libraryModuleEntry finds modules.
     static constexpr char moduleFileName[] = "QuillbraeDocumentLibraries.so";
 
-    // The module, loaded on the first call. Throws DocumentLibraryModuleError when it cannot be.
+    // The module, loaded on the first call. Throws LibraryModuleError when it cannot be.
     static const DocumentLibraries& loaded();
 
     virtual ~DocumentLibraries() = default;

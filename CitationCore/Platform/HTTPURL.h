@@ -15,6 +15,9 @@ struct HTTPURL {
     std::optional<std::uint16_t> port; // absent unless the URL names one; a default port written out is kept
     std::string path; // percent-encoded as written; "/" when the URL has none
 
+    // Both read the URL with libcurl, in the HTTP transport's module: they throw LibraryModuleError
+    // when it cannot be loaded.
+
     // Absent unless the text is a well-formed absolute URL with the scheme http or https (in any
     // letter case) and a host.
     static std::optional<HTTPURL> parse(std::string_view text);

@@ -40,7 +40,7 @@ public:
 
     // Null when the path is not a regular file (symbolic links are not followed) or poppler cannot
     // open it as a PDF. A locked (encrypted) document does open; see isLocked. Both opens throw
-    // DocumentLibraryModuleError when the module cannot be loaded.
+    // LibraryModuleError when the module cannot be loaded.
     static std::unique_ptr<PDFDocumentReader> open(const std::filesystem::path& file);
     // Over a file the caller holds open, for callers that read the same file for other ends as
     // well (its hash): poppler opens the very file behind the descriptor. Null when poppler cannot

@@ -1,50 +1,27 @@
 #include "Workbench/CaptureBatch.h"
 
+#include "Platform/HTTPURL.h"
 #include "Platform/Text.h"
 #include "Workbench/WorkbenchEquality.h"
 #include "Workbench/WorkbenchJSON.h"
 #include "Workbench/WorkbenchTextRules.h"
 #include "Workbench/WorkbenchValidationError.h"
 
-#include <curl/curl.h>
-#include <memory>
 #include <unordered_set>
 
 namespace quillbrae {
 namespace {
 
-struct CurlURLDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
 // Parses the address only: it is never fetched and its host is never resolved.
 bool isHTTPAddressWithHost(const std::string& address)
 {
-    std::unique_ptr<CURLU, CurlURLDeleter> url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK)
-        return false;
-    // curl forgives a missing or extra slash ("https:/host", "https:///path" naming host "path");
-    // an address must spell out its authority after exactly two slashes.
-    auto authority = address.find(':') + 1;
+    // libcurl forgives a missing or extra slash ("https:/host", "https:///path" naming host
+    // "path"); an address must spell out its authority after exactly two slashes.
+    const auto authority = address.find(':') + 1;
     if (address.compare(authority, 2, "//") != 0 || address.size() <= authority + 2 || address[authority + 2] == '/')
         return false;
-
-    auto part = [&](CURLUPart which, unsigned flags) -> std::optional<std::string> {
-        char* value = nullptr;
-        if (curl_url_get(url.get(), which, &value, flags) != CURLUE_OK || !value)
-            return std::nullopt;
-        std::string text(value);
-        curl_free(value);
-        return text;
-    };
-    auto scheme = part(CURLUPART_SCHEME, 0);
-    if (!scheme)
-        return false;
-    auto lowercasedScheme = lowercased(*scheme);
-    if (lowercasedScheme != "http" && lowercasedScheme != "https")
-        return false;
-    auto host = part(CURLUPART_HOST, CURLU_URLDECODE);
-    return host && isNonBlankText(*host);
+    const auto url = HTTPURL::parse(address);
+    return url && isNonBlankText(url->host);
 }
 
 bool hasValidSource(const CaptureSource& source)

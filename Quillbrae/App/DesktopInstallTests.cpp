@@ -48,7 +48,8 @@ TEST(DesktopInstall, InstallLaysOutTheAppWhoseServiceAnswersFromThere)
               0);
     for (const char* installed :
          {"bin/quillbrae", "libexec/quillbrae/QuillbraeLocalAnalysis",
-          "libexec/quillbrae/QuillbraeDocumentLibraries.so", "share/applications/app.quillbrae.Quillbrae.desktop",
+          "libexec/quillbrae/QuillbraeDocumentLibraries.so", "libexec/quillbrae/QuillbraeHTTPTransport.so",
+          "share/applications/app.quillbrae.Quillbrae.desktop",
           "share/icons/hicolor/scalable/apps/app.quillbrae.Quillbrae.svg",
           "share/metainfo/app.quillbrae.Quillbrae.metainfo.xml"}) {
         SCOPED_TRACE(installed);

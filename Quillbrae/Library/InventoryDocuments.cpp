@@ -1,6 +1,6 @@
 #include "Library/InventoryDocuments.h"
 
-#include "Library/RelativePathOrder.h"
+#include "Library/OrderedInsertion.h"
 
 #include <algorithm>
 #include <iterator>
@@ -33,68 +33,164 @@ InventoryDocuments::InventoryDocuments(Documents documents, std::int64_t skipped
     : documents_(std::move(documents))
 {
     counts_.skipped = skippedFileCount;
-    hashes_.reserve(documents_.size());
-    for (const auto& document : documents_) {
-        if (document->needsReview())
-            ++counts_.needsReview;
-        if (document->isAccepted())
-            ++acceptedCount_;
-        if (document->extractedTitle())
-            ++counts_.identified;
-        if (document->isVerified()) {
-            ++counts_.verified;
-            if (!document->excludedFromLibrary() && !document->reviewedByUser())
-                hasVerifiedWaiting_ = true;
-        }
-        if (!document->excludedFromLibrary())
-            hashes_.push_back(document->sha256());
-    }
-    if (hashes_ == previous.hashes_) {
-        // Hashes rarely change after a scan: most saves leave the copies as they were.
-        exactDuplicateCount_ = previous.exactDuplicateCount_;
-    } else {
-        // Equal hashes end up side by side once sorted; each run of them repeats its first one.
-        std::vector<QStringView> sorted(hashes_.begin(), hashes_.end());
-        std::ranges::sort(sorted);
-        for (std::size_t i = 1; i < sorted.size(); ++i) {
-            if (sorted[i] == sorted[i - 1])
-                ++exactDuplicateCount_;
-        }
+    const std::size_t count = documents_.size();
+    tallies_.reserve(count);
+    paths_.reserve(count);
+    hashCounts_.reserve(qsizetype(count));
+    for (std::size_t index = 0; index < count; ++index) {
+        const DocumentEntity& document = *documents_[index];
+        tallies_.push_back(Tally::of(document));
+        this->count(tallies_.back(), 1);
+        paths_.push_back(document.relativePath());
     }
 
-    paths_.reserve(documents_.size());
-    for (const auto& document : documents_)
-        paths_.push_back(document->relativePath());
     const bool sameRows = previous.documents_ == documents_ && previous.paths_ == paths_;
     if (sameRows) {
+        pathKeys_ = previous.pathKeys_;
         documentIndexOfRow_ = previous.documentIndexOfRow_;
     } else {
-        std::vector<RelativePathSortKey> pathKeys;
-        pathKeys.reserve(documents_.size());
+        pathKeys_.reserve(count);
         for (const QString& path : paths_)
-            pathKeys.emplace_back(path);
-        documentIndexOfRow_.resize(documents_.size());
+            pathKeys_.emplace_back(path);
+        documentIndexOfRow_.resize(count);
         std::iota(documentIndexOfRow_.begin(), documentIndexOfRow_.end(), std::size_t(0));
-        std::ranges::stable_sort(documentIndexOfRow_, [&pathKeys](std::size_t left, std::size_t right) {
-            return pathKeys[left] < pathKeys[right];
-        });
+        std::ranges::sort(documentIndexOfRow_,
+                          [this](std::size_t left, std::size_t right) { return pathRowBefore(left, right); });
     }
-    rows_.reserve(documents_.size());
-    for (const std::size_t index : documentIndexOfRow_) {
-        const DocumentEntity& document = *documents_[index];
-        rows_.push_back({&document, decisionRank(document.decision()), document.needsReview()});
-    }
+    placeRows();
 
     if (sameRows && previous.keys_) {
         // After most saves (a decision) no value the keys read changed, and the keys stand.
         bool keysStand = true;
         for (std::size_t row = 0; keysStand && row < rows_.size(); ++row)
             keysStand = previous.keys_->holdsValuesOf(row, *rows_[row].document);
-        keys_ =
-            keysStand ? previous.keys_ : std::make_shared<const InventorySortKeys>(sortKeyValues(), *previous.keys_);
+        keys_ = keysStand ? previous.keys_ : std::make_shared<InventorySortKeys>(sortKeyValues(), *previous.keys_);
     } else if (rows_.size() <= kKeysMadeAtOnce) {
-        keys_ = std::make_shared<const InventorySortKeys>(sortKeyValues());
+        keys_ = std::make_shared<InventorySortKeys>(sortKeyValues());
     }
+}
+
+InventoryDocuments::Tally InventoryDocuments::Tally::of(const DocumentEntity& document)
+{
+    const bool included = !document.excludedFromLibrary();
+    return {.needsReview = document.needsReview(),
+            .accepted = document.isAccepted(),
+            .identified = document.extractedTitle().has_value(),
+            .verified = document.isVerified(),
+            .verifiedWaiting = document.isVerified() && included && !document.reviewedByUser(),
+            .included = included,
+            .sha256 = document.sha256()};
+}
+
+void InventoryDocuments::count(const Tally& tally, int sign)
+{
+    counts_.needsReview += sign * int(tally.needsReview);
+    acceptedCount_ += sign * int(tally.accepted);
+    counts_.identified += sign * int(tally.identified);
+    counts_.verified += sign * int(tally.verified);
+    verifiedWaitingCount_ += sign * int(tally.verifiedWaiting);
+    if (!tally.included)
+        return;
+    includedCount_ += sign;
+    // A copy repeats the first document of its hash: a hash held n times adds n - 1 copies.
+    int& holders = hashCounts_[tally.sha256];
+    holders += sign;
+    if (holders == 0)
+        hashCounts_.remove(tally.sha256);
+}
+
+bool InventoryDocuments::pathRowBefore(std::size_t leftDocument, std::size_t rightDocument) const
+{
+    const int order = RelativePathSortKey::compare(pathKeys_[leftDocument], pathKeys_[rightDocument]);
+    return order < 0 || (order == 0 && leftDocument < rightDocument);
+}
+
+void InventoryDocuments::placeRows()
+{
+    rows_.clear();
+    rows_.reserve(documents_.size());
+    rowOfDocumentIndex_.resize(documents_.size());
+    for (std::size_t row = 0; row < documentIndexOfRow_.size(); ++row) {
+        const std::size_t index = documentIndexOfRow_[row];
+        const DocumentEntity& document = *documents_[index];
+        rows_.push_back({&document, decisionRank(document.decision()), document.needsReview()});
+        rowOfDocumentIndex_[index] = std::uint32_t(row);
+    }
+}
+
+void InventoryDocuments::takeChanges(const Documents& changed, std::int64_t skippedFileCount)
+{
+    counts_.skipped = skippedFileCount;
+    std::vector<std::size_t> changedIndexes;
+    changedIndexes.reserve(changed.size());
+    std::vector<std::size_t> renamed;
+    if (indexOfDocument_.empty()) {
+        // Made on the first change, so that reading a batch whole does not pay for it.
+        indexOfDocument_.reserve(documents_.size());
+        for (std::size_t index = 0; index < documents_.size(); ++index)
+            indexOfDocument_.emplace(documents_[index].get(), index);
+    }
+    for (const auto& document : changed) {
+        const auto found = indexOfDocument_.find(document.get());
+        if (found == indexOfDocument_.end())
+            throw std::invalid_argument("a changed document that was not taken");
+        const std::size_t index = found->second;
+        changedIndexes.push_back(index);
+        count(tallies_[index], -1);
+        tallies_[index] = Tally::of(*document);
+        count(tallies_[index], 1);
+        rows_[rowOfDocumentIndex_[index]] = {document.get(), decisionRank(document->decision()),
+                                             document->needsReview()};
+        if (paths_[index] != document->relativePath()) {
+            paths_[index] = document->relativePath();
+            pathKeys_[index] = RelativePathSortKey(paths_[index]);
+            renamed.push_back(index);
+        }
+    }
+
+    const std::vector<std::uint32_t> previousRowOfDocument = rowOfDocumentIndex_;
+    bool rowsMoved = false;
+    if (!renamed.empty()) {
+        // The other rows keep their order; the renamed ones are put in at their new places.
+        std::vector<bool> isRenamed(documents_.size());
+        for (const std::size_t index : renamed)
+            isRenamed[index] = true;
+        std::vector<std::size_t> order;
+        order.reserve(documents_.size());
+        std::ranges::copy_if(documentIndexOfRow_, std::back_inserter(order),
+                             [&isRenamed](std::size_t index) { return !isRenamed[index]; });
+        insertInOrder(order, std::move(renamed),
+                      [this](std::size_t left, std::size_t right) { return pathRowBefore(left, right); });
+        rowsMoved = order != documentIndexOfRow_;
+        documentIndexOfRow_ = std::move(order);
+    }
+    if (rowsMoved) {
+        std::vector<Row> rows;
+        rows.reserve(rows_.size());
+        for (std::uint32_t row = 0; row < documentIndexOfRow_.size(); ++row) {
+            const std::size_t index = documentIndexOfRow_[row];
+            rows.push_back(rows_[previousRowOfDocument[index]]);
+            rowOfDocumentIndex_[index] = row;
+        }
+        rows_ = std::move(rows);
+    }
+
+    if (!keys_)
+        return;
+    std::vector<InventorySortKeys::ChangedRow> changedRows;
+    for (const std::size_t index : changedIndexes) {
+        const DocumentEntity& document = *documents_[index];
+        if (!keys_->holdsValuesOf(previousRowOfDocument[index], document))
+            changedRows.push_back({rowOfDocumentIndex_[index], InventorySortKeys::valuesOf(document)});
+    }
+    if (!rowsMoved && changedRows.empty())
+        return;
+    std::vector<std::uint32_t> previousRowOfRow(rows_.size());
+    for (std::size_t row = 0; row < rows_.size(); ++row)
+        previousRowOfRow[row] = previousRowOfDocument[documentIndexOfRow_[row]];
+    if (keys_.use_count() > 1)
+        keys_ = std::make_shared<InventorySortKeys>(*keys_);
+    keys_->takeChanges(previousRowOfRow, std::move(changedRows));
 }
 
 std::vector<InventorySortKeys::Values> InventoryDocuments::sortKeyValues() const
@@ -106,7 +202,7 @@ std::vector<InventorySortKeys::Values> InventoryDocuments::sortKeyValues() const
     return values;
 }
 
-void InventoryDocuments::setSortKeys(std::shared_ptr<const InventorySortKeys> keys)
+void InventoryDocuments::setSortKeys(std::shared_ptr<InventorySortKeys> keys)
 {
     if (keys->rowCount() != rows_.size())
         throw std::invalid_argument("sort keys of other documents");
@@ -116,7 +212,7 @@ void InventoryDocuments::setSortKeys(std::shared_ptr<const InventorySortKeys> ke
 const InventorySortKeys& InventoryDocuments::sortKeys() const
 {
     if (!keys_)
-        keys_ = std::make_shared<const InventorySortKeys>(sortKeyValues());
+        keys_ = std::make_shared<InventorySortKeys>(sortKeyValues());
     return *keys_;
 }
 

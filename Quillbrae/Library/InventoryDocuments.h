@@ -2,7 +2,9 @@
 
 #include "Foundation/DocumentEntity.h"
 #include "Library/InventorySortKeys.h"
+#include "Library/RelativePathOrder.h"
 
+#include <QHash>
 #include <QString>
 #include <QUuid>
 
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace quillbrae {
@@ -49,6 +52,9 @@ int decisionRank(DocumentDecision decision);
 // them over with setSortKeys. Taken again with the same documents under the same paths, as after
 // most saves, the keys are kept, and made again only for documents whose values changed. A sort
 // or search asked for before the keys are handed over makes them on the spot.
+//
+// A save that changed only some of the documents is taken in with takeChanges: the counts, the
+// rows and the keys of those documents alone are worked out again, whatever the batch's size.
 class InventoryDocuments {
 public:
     using Documents = std::vector<std::shared_ptr<DocumentEntity>>;
@@ -61,17 +67,24 @@ public:
     // of documents whose values changed, are worked out again.
     InventoryDocuments(Documents documents, std::int64_t skippedFileCount, const InventoryDocuments& previous);
 
+    // The documents, all of them among all(), changed since they were taken (their paths too); the
+    // batch's count of skipped files is taken again with them. Throws std::invalid_argument for a
+    // document that is not among all().
+    void takeChanges(const Documents& changed, std::int64_t skippedFileCount);
+
     // Batches up to this size get their sort keys when their documents are taken.
     static constexpr std::size_t kKeysMadeAtOnce = 1'000;
     bool hasSortKeys() const { return keys_ != nullptr; }
     // The values the sort keys are made from, in the order of the paths.
     std::vector<InventorySortKeys::Values> sortKeyValues() const;
     // Keys made from sortKeyValues() of these same documents.
-    void setSortKeys(std::shared_ptr<const InventorySortKeys> keys);
+    void setSortKeys(std::shared_ptr<InventorySortKeys> keys);
 
     // In the batch's order.
     const Documents& all() const { return documents_; }
     std::shared_ptr<DocumentEntity> find(const QUuid& id) const;
+    // The document at the index in all() was not dismissed when it was last taken.
+    bool wasIncluded(std::size_t index) const { return tallies_[index].included; }
 
     int needsReviewCount() const { return counts_.needsReview; }
     int acceptedCount() const { return acceptedCount_; }
@@ -79,9 +92,9 @@ public:
     // Copies whose content repeats another document's (equal SHA-256): for each group of equal
     // hashes, its size less one. Dismissed documents are left out, so that dismissing the extra
     // copies clears the notice.
-    int exactDuplicateCount() const { return exactDuplicateCount_; }
+    int exactDuplicateCount() const { return includedCount_ - int(hashCounts_.size()); }
     // Some document a catalog confirmed is waiting for the user to accept it.
-    bool hasVerifiedWaiting() const { return hasVerifiedWaiting_; }
+    bool hasVerifiedWaiting() const { return verifiedWaitingCount_ > 0; }
 
     // The accepted documents in the order of their paths.
     Documents acceptedDocuments() const;
@@ -100,23 +113,46 @@ private:
         int decisionRank;
         bool needsReview;
     };
+    // What a document adds to the counts, as it stood when it was last taken.
+    struct Tally {
+        bool needsReview = false;
+        bool accepted = false;
+        bool identified = false;
+        bool verified = false;
+        bool verifiedWaiting = false;
+        bool included = false; // not dismissed
+        QString sha256;
+
+        static Tally of(const DocumentEntity& document);
+    };
 
     static int sortTextIndex(InventoryColumn column);
     const InventorySortKeys& sortKeys() const;
+    void count(const Tally& tally, int sign);
+    // Orders the rows by their paths, equal paths in the batch's order.
+    bool pathRowBefore(std::size_t leftDocument, std::size_t rightDocument) const;
+    void placeRows();
 
     Documents documents_;
-    // Each document's path when the documents were taken, in their order.
+    // Each document's index in all(), once a change was taken in.
+    std::unordered_map<const DocumentEntity*, std::size_t> indexOfDocument_;
+    // Each document's path when the documents were taken, in their order, and its sort key.
     std::vector<QString> paths_;
-    // The content hashes of the documents not dismissed, in their order.
-    std::vector<QString> hashes_;
+    std::vector<RelativePathSortKey> pathKeys_;
+    std::vector<Tally> tallies_;
+    // How many documents not dismissed hold each content hash.
+    QHash<QString, int> hashCounts_;
     // The rows in the order of their paths.
     std::vector<Row> rows_;
     std::vector<std::size_t> documentIndexOfRow_;
+    std::vector<std::uint32_t> rowOfDocumentIndex_;
     InventoryCounts counts_;
     int acceptedCount_ = 0;
-    int exactDuplicateCount_ = 0;
-    bool hasVerifiedWaiting_ = false;
-    mutable std::shared_ptr<const InventorySortKeys> keys_;
+    int includedCount_ = 0;
+    int verifiedWaitingCount_ = 0;
+    // Shared with the documents taken before only while they are taken again; changed in place
+    // when no one else holds them.
+    mutable std::shared_ptr<InventorySortKeys> keys_;
 };
 
 } // namespace quillbrae

@@ -4,6 +4,7 @@
 #include "Library/DocumentBibliography.h"
 #include "Library/InventoryTexts.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 
@@ -26,19 +27,8 @@ void InventoryListState::setDocuments(Documents documents, std::int64_t skippedF
 {
     const bool sameDocuments = documents == documents_.all();
     documents_ = InventoryDocuments(std::move(documents), skippedFileCount, documents_);
-    ++documentsTaken_;
-    makingSortKeys_ = !documents_.hasSortKeys();
-    if (makingSortKeys_) {
-        // The documents' values are copied for the pool thread in a turn of their own, and not at
-        // all when the documents are taken again first.
-        QTimer::singleShot(0, this, [this, taken = documentsTaken_] {
-            if (documentsTaken_ == taken && makingSortKeys_)
-                makeSortKeys();
-        });
-    }
-
-    if (!std::exchange(recountScheduled_, true))
-        QTimer::singleShot(0, this, &InventoryListState::recountLikelyDuplicates);
+    scheduleSortKeys();
+    scheduleRecount();
 
     // The same documents under other paths (a rename) keep their rows, which show the new values
     // at once, until the keys of their new order are made on the pool thread: making them here
@@ -50,6 +40,44 @@ void InventoryListState::setDocuments(Documents documents, std::int64_t skippedF
     else
         updateVisibleDocuments();
     emit changed();
+}
+
+void InventoryListState::takeChanges(const Documents& changedDocuments, std::int64_t skippedFileCount)
+{
+    // Checked before the documents' tallies change: a dismissal changes what the grouping reads.
+    const bool grouped = groupedAlready(changedDocuments);
+    documents_.takeChanges(changedDocuments, skippedFileCount);
+    // Keys still being made read the values before this change; a gathering of bibliographies too.
+    scheduleSortKeys();
+    if (!grouped)
+        scheduleRecount();
+    // As in setDocuments: rows whose keys are being made wait for them.
+    rowsAwaitSortKeys_ = makingSortKeys_ && InventoryDocuments::readsSortKeys(trimmedSearchText(), sortOrder_);
+    if (rowsAwaitSortKeys_)
+        emit visibleDocumentsChanged();
+    else
+        updateVisibleDocuments();
+    emit changed();
+}
+
+void InventoryListState::scheduleSortKeys()
+{
+    ++documentsTaken_;
+    makingSortKeys_ = !documents_.hasSortKeys();
+    if (makingSortKeys_) {
+        // The documents' values are copied for the pool thread in a turn of their own, and not at
+        // all when the documents are taken again first.
+        QTimer::singleShot(0, this, [this, taken = documentsTaken_] {
+            if (documentsTaken_ == taken && makingSortKeys_)
+                makeSortKeys();
+        });
+    }
+}
+
+void InventoryListState::scheduleRecount()
+{
+    if (!std::exchange(recountScheduled_, true))
+        QTimer::singleShot(0, this, &InventoryListState::recountLikelyDuplicates);
 }
 
 void InventoryListState::recountLikelyDuplicates()
@@ -92,6 +120,37 @@ QCoro::Task<> InventoryListState::gatherBibliographies()
     emit changed();
 }
 
+bool InventoryListState::groupedAlready(const Documents& changedDocuments) const
+{
+    if (!grouped_ || gathering_ || recountScheduled_)
+        return false;
+    // The documents not dismissed before this change, the changed ones among them by their place.
+    QHash<const DocumentEntity*, std::size_t> changedPlaces;
+    for (const auto& document : changedDocuments)
+        changedPlaces.insert(document.get(), 0);
+    const Documents& all = documents_.all();
+    std::size_t next = 0;
+    for (std::size_t index = 0; index < all.size(); ++index) {
+        const bool included = documents_.wasIncluded(index);
+        const auto found = changedPlaces.find(all[index].get());
+        if (found != changedPlaces.end()) {
+            if (all[index]->excludedFromLibrary() == included)
+                return false;
+            found.value() = next;
+        }
+        if (included)
+            ++next;
+    }
+    if (next != grouped_->size())
+        return false;
+    for (const auto& document : changedDocuments) {
+        if (!document->excludedFromLibrary()
+            && !(bibliographyOf(*document) == (*grouped_)[changedPlaces.value(document.get())]))
+            return false;
+    }
+    return true;
+}
+
 bool InventoryListState::groupedAlready() const
 {
     if (!grouped_ || gathering_)
@@ -118,7 +177,7 @@ QCoro::Task<> InventoryListState::makeSortKeys()
         co_return;
     }
     auto make = [values = documents_.sortKeyValues()]() mutable {
-        return std::make_shared<const InventorySortKeys>(std::move(values));
+        return std::make_shared<InventorySortKeys>(std::move(values));
     };
     auto keys = co_await offMainThread(std::move(make));
     if (!self || documentsTaken_ != taken || !makingSortKeys_)

@@ -36,6 +36,9 @@ public:
 
     // The batch's documents as they are now, in the batch's order, and its count of skipped files.
     void setDocuments(Documents documents, std::int64_t skippedFileCount);
+    // Some of the documents taken last changed, their paths too (see InventoryDocuments::takeChanges):
+    // their rows and the counts follow, and nothing else is read again.
+    void takeChanges(const Documents& changedDocuments, std::int64_t skippedFileCount);
     // In the batch's order.
     const Documents& documents() const { return documents_.all(); }
     // The sort keys of the documents taken last are being made on a pool thread; a sort or a
@@ -95,12 +98,17 @@ signals:
 
 private:
     void updateVisibleDocuments();
+    // The documents were taken anew: their sort keys are made on a pool thread when they have none.
+    void scheduleSortKeys();
     QCoro::Task<> makeSortKeys();
     void recountLikelyDuplicates();
     QCoro::Task<> gatherBibliographies();
     // The documents not dismissed hold the bibliographies grouped last, in the same order: most
     // saves (a decision, a rename) change nothing the grouping reads, and the last count stands.
     bool groupedAlready() const;
+    // The same, when only `changedDocuments` changed since the documents were taken.
+    bool groupedAlready(const Documents& changedDocuments) const;
+    void scheduleRecount();
 
     InventoryDocuments documents_;
     // Counts the times the documents were taken, so that keys made for earlier ones are dropped.

@@ -42,12 +42,23 @@ public:
     // again only for a row whose values it reads changed, and a column is sorted again only when
     // one of its keys changed.
     InventorySortKeys(std::vector<Values> rows, const InventorySortKeys& previous);
+    // A document whose values changed, by its row in the new order.
+    struct ChangedRow {
+        std::uint32_t row;
+        Values values;
+    };
+    // The same rows in a new order (the row before of each row), with new values for a few: the
+    // texts of the other rows are kept and each column's order is mended rather than sorted again,
+    // so that a save naming a few documents, or a slice of a rename, costs a pass over the rows and
+    // a few comparisons of texts for each changed row. Only changed rows may move among the
+    // others; throws std::invalid_argument for a new order that moves an unchanged row.
+    void takeChanges(const std::vector<std::uint32_t>& previousRowOfRow, std::vector<ChangedRow> changed);
 
     // Whether the keys of the row were made from the document's values as they are now. Main
     // thread, like the document.
     bool holdsValuesOf(std::size_t row, const DocumentEntity& document) const;
 
-    std::size_t rowCount() const { return rows_.size(); }
+    std::size_t rowCount() const { return slotOfRow_.size(); }
     // The rows by the column's texts, ascending.
     const std::vector<std::uint32_t>& order(int column) const { return columns_[std::size_t(column)].rows; }
     // Whether two rows have the same text in the column.
@@ -66,8 +77,13 @@ private:
     QString textOf(int column, std::size_t row) const;
     void makeColumn(int column);
     static void sort(Column& column);
+    // Puts the column's `moved` rows where the order of their texts puts them, among the others.
+    static void mend(Column& column, std::vector<std::uint32_t> moved);
+    const Values& rowValues(std::size_t row) const { return values_[slotOfRow_[row]]; }
 
-    std::vector<Values> rows_;
+    // The values of each row, where a new order of the rows leaves them: only the slots move.
+    std::vector<Values> values_;
+    std::vector<std::uint32_t> slotOfRow_;
     std::vector<QString> foldedPaths_;
     std::array<Column, kColumnCount> columns_;
 };

@@ -35,11 +35,7 @@ InventoryViewModel::InventoryViewModel(std::shared_ptr<BatchEntity> batch, std::
             [this](const QString& outcome, ResultTone tone) { setSummary(outcome, tone); });
     connect(&runs_, &InventoryRunController::failed, this,
             [this](const QString& description) { setErrorMessage(description); });
-    connect(&environment_.storeChanges, &StoreChangeNotifier::entitiesChanged, this,
-            [this](const QString& entityTypeName) {
-                if (entityTypeName == kDocumentEntityName || entityTypeName == kBatchEntityName)
-                    scheduleRefresh();
-            });
+    connect(&environment_.storeChanges, &StoreChangeNotifier::rowsChanged, this, &InventoryViewModel::noteSavedRows);
     nextSlice_.setSingleShot(true);
     nextSlice_.setInterval(0);
     connect(&nextSlice_, &QTimer::timeout, this, &InventoryViewModel::readNextSlice);
@@ -60,6 +56,7 @@ void InventoryViewModel::load()
 {
     nextSlice_.stop();
     reading_.reset();
+    changedRows_.reset();
     std::vector<std::int64_t> rowKeys;
     try {
         rowKeys = batch_->documentRowKeys();
@@ -74,6 +71,7 @@ void InventoryViewModel::load()
     reading_->read.reserve(reading_->rowKeys.size());
     // The documents of the batch shown before leave the list at once.
     list_.setDocuments({}, batch_->skippedFileCount());
+    documentOfRow_.clear();
     nextSlice_.start();
 }
 
@@ -84,11 +82,13 @@ void InventoryViewModel::readNextSlice()
         if (!reading_->whole) {
             // Every document is in the context now: the batch's documents, pending changes
             // included, are taken from it in a turn of their own, and put together in the next.
+            changedRows_.emplace();
             try {
                 reading_->whole = batch_->documents();
             } catch (const ObjectStoreError& error) {
                 setErrorMessage(localizedDescription(error));
                 reading_->whole = Documents();
+                changedRows_.reset();
             }
             nextSlice_.start();
             return;
@@ -96,6 +96,7 @@ void InventoryViewModel::readNextSlice()
         Documents documents = std::move(*reading_->whole);
         reading_.reset();
         list_.setDocuments(std::move(documents), batch_->skippedFileCount());
+        documentOfRow_.clear();
         return;
     }
     const std::size_t begin = reading_->nextRow;
@@ -125,13 +126,80 @@ void InventoryViewModel::refresh()
     }
     if (deciding_)
         return;
+    if (std::optional<Documents> changed = changedDocuments()) {
+        changedRows_->clear();
+        list_.takeChanges(*changed, batch_->skippedFileCount());
+        return;
+    }
+    readWhole();
+}
+
+void InventoryViewModel::readWhole()
+{
+    changedRows_.emplace();
+    documentOfRow_.clear();
     Documents documents;
     try {
         documents = batch_->documents();
     } catch (const ObjectStoreError& error) {
         setErrorMessage(localizedDescription(error));
+        changedRows_.reset();
     }
     list_.setDocuments(std::move(documents), batch_->skippedFileCount());
+}
+
+std::optional<InventoryViewModel::Documents> InventoryViewModel::changedDocuments()
+{
+    if (!changedRows_)
+        return std::nullopt;
+    StoreContext& context = environment_.context;
+    if (documentOfRow_.empty()) {
+        documentOfRow_.reserve(list_.documents().size());
+        for (const auto& document : list_.documents())
+            documentOfRow_.emplace(context.listingPlace(*document), document);
+    }
+    Documents changed;
+    std::vector<std::int64_t> unknownRows;
+    for (const std::int64_t row : *changedRows_) {
+        const auto found = documentOfRow_.find(row);
+        if (found == documentOfRow_.end()) {
+            unknownRows.push_back(row);
+            continue;
+        }
+        const DocumentEntity& document = *found->second;
+        // Moved to another batch, or deleted without a save yet.
+        if (document.batch() != batch_ || !context.lists(document))
+            return std::nullopt;
+        changed.push_back(found->second);
+    }
+    if (!unknownRows.empty()) {
+        // Documents of other batches leave this one as it is; one moved into it is read whole.
+        try {
+            for (const auto& object : context.fetchRows(DocumentEntity::mapping(), unknownRows)) {
+                if (std::static_pointer_cast<DocumentEntity>(object)->batch() == batch_)
+                    return std::nullopt;
+            }
+        } catch (const ObjectStoreError&) {
+            // The whole reading says what failed.
+            return std::nullopt;
+        }
+    }
+    return changed;
+}
+
+void InventoryViewModel::noteSavedRows(const SavedRowChanges& changes)
+{
+    if (changes.entityTypeName == kDocumentEntityName) {
+        if (!changes.inserted.empty() || !changes.deleted.empty())
+            changedRows_.reset();
+        else if (changedRows_)
+            changedRows_->insert(changes.changed.begin(), changes.changed.end());
+    } else if (changes.entityTypeName != kBatchEntityName) {
+        // The batch's own values (its count of skipped files) are read on every refresh; the
+        // documents of a deleted batch are announced as deleted.
+        return;
+    }
+    scheduleRefresh();
 }
 
 void InventoryViewModel::scheduleRefresh()
@@ -287,8 +355,10 @@ void InventoryViewModel::saveDecision(const std::function<void()>& decide)
     try {
         decide();
     } catch (const ObjectStoreError& error) {
-        // The context rolled back what the failed save held; the documents show that again.
+        // The context rolled back what the failed save held, naming no document; the documents
+        // show that again.
         setErrorMessage(localizedDescription(error));
+        changedRows_.reset();
     }
     refresh();
 }
@@ -333,6 +403,7 @@ void InventoryViewModel::decideNextSlice()
     } catch (const ObjectStoreError& error) {
         // The context rolled back this slice alone; the slices before it are saved.
         setErrorMessage(localizedDescription(error));
+        changedRows_.reset();
         deciding.failed = true;
         deciding.nextDocument = deciding.documents.size();
     }
@@ -397,7 +468,9 @@ void InventoryViewModel::openDoubleClickedRow(const QSet<QUuid>& ids)
 void InventoryViewModel::editorClosed()
 {
     reviewingDocument_.reset();
-    // The editor leaves unsaved edits in the document when it is closed without a decision.
+    // The editor leaves unsaved edits in the document when it is closed without a decision, which
+    // no save names.
+    changedRows_.reset();
     refresh();
 }
 

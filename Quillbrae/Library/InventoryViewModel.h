@@ -16,11 +16,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace quillbrae {
 
 class BatchEntity;
+struct SavedRowChanges;
 
 // The state and logic of the inventory screen of one batch, without a widget. Its list state holds
 // the documents and how the user looks at them (counts, filter, search, sort, selection); its run
@@ -30,9 +33,12 @@ class BatchEntity;
 // outcomes show.
 //
 // Showing another batch cancels a run of the batch shown before, and the model's end cancels the
-// lookup and resolution runs. The model reads the batch's documents again after every save of the
-// store and after each of its own decisions, whether the save worked or not (a failed save rolls
-// the context back).
+// lookup and resolution runs. The model brings the batch's documents up to date after every save
+// of the store and after each of its own decisions, whether the save worked or not (a failed save
+// rolls the context back). When the saves since the documents were last read changed only
+// documents the list holds (a decision, a rename, a lookup), only those are taken in again, in the
+// next turn of the event loop; any other change (a document added, deleted or moved into another
+// batch, a failed save) has the batch's documents read again whole.
 //
 // A batch with more documents than one slice is read a slice at a time, one slice per turn of the
 // event loop, so that the window answers while thousands of documents are read; until the last
@@ -85,7 +91,8 @@ public:
     const InventorySheets& sheets() const { return environment_.sheets; }
     StoreContext& context() const { return environment_.context; }
 
-    // Reads the batch's documents again; while the batch is being read, its last slice does.
+    // Brings the batch's documents up to date (see above); while the batch is being read, its last
+    // slice does.
     void refresh();
     // The batch's documents are being read.
     bool isLoading() const { return reading_.has_value(); }
@@ -176,6 +183,12 @@ private:
     void setSummary(QString text, ResultTone tone = ResultTone::success);
     void setErrorMessage(QString text);
     void scheduleRefresh();
+    void noteSavedRows(const SavedRowChanges& changes);
+    // The documents the saves since the last reading changed, when they are all documents the
+    // list holds that still belong to the batch shown; none when the batch is to be read whole.
+    std::optional<Documents> changedDocuments();
+    // Reads the batch's documents whole, taking them as the context has them now.
+    void readWhole();
     // Reads the batch shown from its first document.
     void load();
     void readNextSlice();
@@ -195,6 +208,11 @@ private:
     InventoryListState list_;
     InventoryRunController runs_{environment_};
     bool refreshScheduled_ = false;
+    // The document rows the saves since the documents were last read whole changed; absent when
+    // something else changed, so that they are read whole again.
+    std::optional<std::unordered_set<std::int64_t>> changedRows_;
+    // The documents the list holds, by row, made once the documents are read whole.
+    std::unordered_map<std::int64_t, std::shared_ptr<DocumentEntity>> documentOfRow_;
 
     // A large batch being read: its documents' rows, and those read so far, held so that the
     // context keeps them until the list does; once all are read, the batch's documents as the

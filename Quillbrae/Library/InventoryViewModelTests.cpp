@@ -357,6 +357,175 @@ TEST_F(InventoryViewModelTest, ALargeBatchIsReadASliceAtATimeAndShowsWhatTheCont
     EXPECT_EQ(screen.loadingCount(), 0);
 }
 
+// --- Saves that change only documents the list holds
+
+// Turns the event loop until the condition holds, at most a few thousand turns.
+template <class Condition>
+bool turnUntil(Condition condition)
+{
+    for (int turn = 0; turn < 5000 && !condition(); ++turn)
+        QCoreApplication::processEvents();
+    return condition();
+}
+
+// The store's table of documents renamed out of reach, so that any reading of the batch fails,
+// until the end of the scope.
+class HiddenDocumentTable {
+public:
+    explicit HiddenDocumentTable(testing::TemporaryAppStore& store) : store_(store)
+    {
+        store_.store().connection().execute(R"(ALTER TABLE "DocumentEntity" RENAME TO "HiddenDocuments")");
+    }
+    ~HiddenDocumentTable()
+    {
+        store_.store().connection().execute(R"(ALTER TABLE "HiddenDocuments" RENAME TO "DocumentEntity")");
+    }
+    HiddenDocumentTable(const HiddenDocumentTable&) = delete;
+    HiddenDocumentTable& operator=(const HiddenDocumentTable&) = delete;
+
+private:
+    testing::TemporaryAppStore& store_;
+};
+
+TEST_F(InventoryViewModelTest, ASaveNamingThreeDocumentsUpdatesTheirRowsAndTheCountsAndReadsNothingElse)
+{
+    auto accepted = add({.path = "a.pdf", .title = "Alpha", .author = "Noether", .needsReview = true});
+    auto renamed = add({.path = "b.pdf", .author = "Curie"});
+    auto retitled = add({.path = "c.pdf", .title = "Gamma", .author = "Hopper", .sha256 = QString(64, u'7')});
+    add({.path = "d.pdf", .title = "Delta", .author = "Lovelace", .needsReview = true});
+    add({.path = "e.pdf", .title = "Epsilon", .author = "Turing", .sha256 = QString(64, u'8')});
+    InventoryViewModel& screen = open();
+    screen.list().setSortOrder(InventorySortOrder{InventoryColumn::author, true});
+    ASSERT_EQ(pathsOf(screen.list().visibleDocuments()),
+              (std::vector<QString>{"b.pdf", "c.pdf", "d.pdf", "a.pdf", "e.pdf"}));
+    ASSERT_EQ(screen.list().exactDuplicateCount(), 0);
+
+    accepted->setNeedsReview(false);
+    accepted->setReviewedByUser(true);
+    renamed->setRelativePath(QStringLiteral("z.pdf"));
+    renamed->setExtractedAuthor(QStringLiteral("Wu"));
+    retitled->setExtractedTitle(QStringLiteral("Gamma Rays"));
+    retitled->setSha256(QString(64, u'8'));
+    save();
+    // Whatever reads the batch from the store from now on fails and shows the alert.
+    const HiddenDocumentTable hidden(batch.store);
+    ASSERT_TRUE(turnUntil([&] { return screen.list().needsReviewCount() == 1; }));
+
+    EXPECT_FALSE(screen.errorMessage().has_value()) << screen.errorMessage().value_or(QString()).toStdString();
+    EXPECT_EQ(screen.list().acceptedCount(), 1);
+    EXPECT_EQ(screen.list().exactDuplicateCount(), 1) << "the retitled document's content is now a copy";
+    EXPECT_EQ(pathsOf(screen.list().visibleDocuments()),
+              (std::vector<QString>{"c.pdf", "d.pdf", "a.pdf", "e.pdf", "z.pdf"}));
+    screen.list().setSortOrder(std::nullopt);
+    EXPECT_EQ(pathsOf(screen.list().visibleDocuments()),
+              (std::vector<QString>{"a.pdf", "c.pdf", "d.pdf", "e.pdf", "z.pdf"}));
+    screen.list().setSearchText(QStringLiteral("rays"));
+    EXPECT_EQ(screen.list().visibleDocuments(), Documents{retitled});
+}
+
+TEST_F(InventoryViewModelTest, ADocumentAddedOrFailingToSaveHasTheBatchReadWhole)
+{
+    auto document = add({.path = "a.pdf", .needsReview = true});
+    InventoryViewModel& screen = open();
+
+    // Added without a save, then a save of a known document: the whole reading after the next
+    // save that adds one finds it.
+    add({.path = "b.pdf"});
+    save();
+    ASSERT_TRUE(turnUntil([&] { return screen.list().documents().size() == 2; }));
+
+    batch.store.refuseWrites(true);
+    screen.acceptDocuments({document});
+    batch.store.refuseWrites(false);
+    ASSERT_TRUE(screen.errorMessage().has_value());
+    EXPECT_EQ(screen.list().needsReviewCount(), 1) << "the rolled-back decision, read again";
+    EXPECT_EQ(screen.list().acceptedCount(), 0);
+}
+
+// Many documents with few distinct values, so that the sort orders hold long runs of equal texts.
+void addManyDocuments(testing::InventoryBatch& batch, int count)
+{
+    const QString titles[] = {"Graph", "graph", "Ocean", "", "Survey"};
+    const QString authors[] = {"Curie", "curie", "Noether", "Hopper"};
+    for (int i = 0; i < count; ++i) {
+        const bool untitled = i % 5 == 3;
+        batch.add({.path = QStringLiteral("%1 paper.pdf").arg((i * 7919) % count, 5, 10, QChar(u'0')),
+                   .title = untitled ? std::nullopt : std::optional<QString>(titles[i % 5]),
+                   .author = i % 6 == 5 ? std::nullopt : std::optional<QString>(authors[i % 4]),
+                   .year = QString::number(2000 + i % 3),
+                   .doi = i % 2 == 0 ? std::optional<QString>(QStringLiteral("10.1/%1").arg(i % 9)) : std::nullopt,
+                   .needsReview = i % 3 == 0,
+                   .reviewedByUser = i % 3 == 1,
+                   .sha256 = i % 10 == 0 ? QString(64, u'5') : QString()});
+    }
+}
+
+// The rows and counts after saves taken in a document at a time match those of the same documents
+// derived anew, under every sort order, the search and the needs-attention filter.
+TEST_F(InventoryViewModelTest, RowsAndCountsTakenInFromSavesMatchThoseDerivedAnew)
+{
+    // More than are given sort keys at once: their keys are made on a pool thread.
+    const int count = int(InventoryDocuments::kKeysMadeAtOnce) + 200;
+    addManyDocuments(batch, count);
+    InventoryViewModel& screen = open();
+    ASSERT_TRUE(turnUntil([&] { return !screen.isLoading() && !screen.list().isMakingSortKeys(); }));
+
+    // A rename of a third of the documents, slice by slice, with some values changed on the way.
+    const Documents documents = screen.list().documents();
+    const std::size_t slice = 97;
+    for (std::size_t begin = 0; begin < documents.size(); begin += 3 * slice) {
+        for (std::size_t i = begin; i < std::min(documents.size(), begin + slice); ++i) {
+            const auto& document = documents[i];
+            document->setRelativePath(QStringLiteral("renamed/%1").arg(document->relativePath()));
+            if (i % 4 == 0)
+                document->setExtractedTitle(QStringLiteral("Graph"));
+            if (i % 8 == 1)
+                document->setExtractedAuthor(std::nullopt);
+            if (i % 5 == 2) {
+                document->setNeedsReview(false);
+                document->setExcludedFromLibrary(true);
+            }
+        }
+        save();
+        ASSERT_TRUE(turnUntil([&] { return !screen.list().isMakingSortKeys(); }));
+        // A few turns more for the refresh the save scheduled.
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+    }
+
+    InventoryListState anew;
+    anew.setDocuments(batch.batch->documents(), batch.batch->skippedFileCount());
+    EXPECT_EQ(screen.list().inventoryCounts(), anew.inventoryCounts());
+    EXPECT_EQ(screen.list().acceptedCount(), anew.acceptedCount());
+    EXPECT_EQ(screen.list().exactDuplicateCount(), anew.exactDuplicateCount());
+    EXPECT_EQ(screen.list().canAcceptAllVerified(), anew.canAcceptAllVerified());
+    EXPECT_EQ(pathsOf(screen.list().acceptedBatchDocuments()), pathsOf(anew.acceptedBatchDocuments()));
+
+    std::vector<std::optional<InventorySortOrder>> orders = {std::nullopt};
+    for (const auto column : {InventoryColumn::proposedName, InventoryColumn::author, InventoryColumn::year,
+                              InventoryColumn::doi, InventoryColumn::decision, InventoryColumn::status}) {
+        orders.push_back(InventorySortOrder{column, true});
+        orders.push_back(InventorySortOrder{column, false});
+    }
+    for (const auto& order : orders) {
+        for (const QString& search : {QString(), QStringLiteral("graph")}) {
+            for (const bool onlyNeedsAttention : {false, true}) {
+                SCOPED_TRACE(::testing::Message()
+                             << (order ? int(order->column) : -1) << ' ' << (order && order->ascending) << " '"
+                             << search.toStdString() << "' " << onlyNeedsAttention);
+                for (InventoryListState* list : {&screen.list(), &anew}) {
+                    list->setSortOrder(order);
+                    list->setSearchText(search);
+                    if (list->showOnlyNeedsAttention() != onlyNeedsAttention)
+                        list->toggleNeedsAttention();
+                }
+                ASSERT_FALSE(screen.list().visibleDocuments().empty());
+                ASSERT_EQ(screen.list().visibleDocuments(), anew.visibleDocuments());
+            }
+        }
+    }
+}
+
 // Documents out of any store, in the reverse order of their paths, with four authors in turn.
 TEST(InventoryListState, ASortOrSearchAskedForWhileTheSortKeysAreMadeGivesTheirOrder)
 {
@@ -616,15 +785,6 @@ TEST_F(InventoryViewModelTest, AFailedSaveShowsTheAlertAndLeavesTheStoredDecisio
     screen.dismissDocuments({document});
     EXPECT_FALSE(screen.errorMessage().has_value());
     EXPECT_EQ(storedFlags(*document), std::make_tuple(false, true, true));
-}
-
-// Turns the event loop until the condition holds, at most a few thousand turns.
-template <class Condition>
-bool turnUntil(Condition condition)
-{
-    for (int turn = 0; turn < 5000 && !condition(); ++turn)
-        QCoreApplication::processEvents();
-    return condition();
 }
 
 TEST_F(InventoryViewModelTest, ADecisionOnManyDocumentsIsSavedASliceAtATimeAndBlocksOtherDecisions)

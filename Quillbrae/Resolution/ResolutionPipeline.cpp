@@ -13,6 +13,7 @@
 #include "Platform/AcademicClientError.h"
 #include "Platform/Cancellation.h"
 #include "Platform/HTTPTransportError.h"
+#include "Platform/HTTPTransportLibrary.h"
 #include "Platform/URLSessionFetcher.h"
 #include "Providers/LLMProviderFactory.h"
 
@@ -172,7 +173,8 @@ QString transportDescription(const HTTPTransportError& error)
         break;
     }
     if (error.transportCode() != 0)
-        return QString::fromUtf8(curl_easy_strerror(CURLcode(error.transportCode()))) + QLatin1Char('.');
+        return QString::fromStdString(HTTPTransportLibrary::loaded().transportCodeDescription(error.transportCode()))
+            + QLatin1Char('.');
     return QCoreApplication::translate("ResolutionPipeline", "The connection failed.");
 }
 
