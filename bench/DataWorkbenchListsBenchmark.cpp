@@ -11,6 +11,7 @@
 #include "DataWorkbench/DisclosureGroup.h"
 #include "DataWorkbench/ResearchDataWorkbenchView.h"
 #include "DataWorkbench/SavedVisualizationsModel.h"
+#include "EventLoopBlocks.h"
 #include "Foundation/AppSettings.h"
 #include "Foundation/StoredEntityUUID.h"
 #include "ResearchEntities/AcceptedDatasetVersionWriter.h"
@@ -110,6 +111,13 @@ TenThousandOfEach& stored()
     return data;
 }
 
+// Every list read: the versions, the charts, and the runs behind the profiles and the comparisons.
+bool isFilled(const ResearchDataWorkbenchView& view)
+{
+    return !view.model().isLoading() && !view.savedModel().isLoading() && view.acceptedModel().rowCount() == kRows
+        && view.savedModel().rowCount() == kRows;
+}
+
 std::unique_ptr<ResearchDataWorkbenchView> shownWorkbench()
 {
     TenThousandOfEach& data = stored();
@@ -118,8 +126,18 @@ std::unique_ptr<ResearchDataWorkbenchView> shownWorkbench()
     view->resize(1200, 900);
     view->show();
     view->group().setExpanded(true);
-    QApplication::processEvents();
+    bench::runInEventLoop([] {}, [&] { return isFilled(*view); });
     return view;
+}
+
+// Whatever the last screen left behind is done before the next is measured: runInEventLoop counts
+// its first turn from its start.
+void letGo()
+{
+    for (int turn = 0; turn < 3; ++turn) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 void countRows(benchmark::State& state, const ResearchDataWorkbenchView& view)
@@ -127,7 +145,8 @@ void countRows(benchmark::State& state, const ResearchDataWorkbenchView& view)
     state.counters["versions"] = view.acceptedModel().rowCount();
     state.counters["charts"] = view.savedModel().rowCount();
     state.counters["comparisons"] = view.comparisonPanel().historyModel().rowCount();
-    if (view.acceptedModel().rowCount() < kRows || view.savedModel().rowCount() < kRows)
+    if (view.acceptedModel().rowCount() < kRows || view.savedModel().rowCount() < kRows
+        || view.comparisonPanel().historyModel().rowCount() < kRows - 1)
         throw std::logic_error("the lists are not all there");
 }
 
@@ -145,6 +164,36 @@ void BM_ShowTheWorkbench(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ShowTheWorkbench)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The same as the user feels it: the longest time the main thread could not turn its event loop,
+// from making the workbench until every list is filled. Reported as the benchmark's time; the goal
+// is under 50 ms.
+void BM_ShowTheWorkbenchLongestBlock(benchmark::State& state)
+{
+    stored();
+    double longest = 0;
+    for (auto _ : state) {
+        std::unique_ptr<ResearchDataWorkbenchView> view;
+        const auto run = bench::runInEventLoop(
+            [&] {
+                TenThousandOfEach& data = stored();
+                view = std::make_unique<ResearchDataWorkbenchView>(data.project, data.settings, data.store.context(),
+                                                                   data.store.store().changeNotifier());
+                view->resize(1200, 900);
+                view->show();
+                view->group().setExpanded(true);
+            },
+            [&] { return isFilled(*view); });
+        state.SetIterationTime(run.longestBlockMilliseconds / 1000);
+        longest = std::max(longest, run.longestBlockMilliseconds);
+        countRows(state, *view);
+        state.counters["longest_block_ms"] = longest;
+        state.counters["until_filled_ms"] = run.totalMilliseconds;
+        view.reset();
+        letGo();
+    }
+}
+BENCHMARK(BM_ShowTheWorkbenchLongestBlock)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A profile's progress saved: the runs are read again and the lists and the profile show it.
 void BM_AProfilesProgressReachesTheLists(benchmark::State& state)
@@ -207,7 +256,8 @@ public:
         context.save();
     }
 
-    std::unique_ptr<ModelSynthesisPanel> shownPanel()
+    // Made and shown with its history open; the history may still be filling.
+    std::unique_ptr<ModelSynthesisPanel> madePanel()
     {
         ModelSynthesisModel::Services services;
         services.hasStoredKey = [](const QString&) { return false; };
@@ -218,9 +268,14 @@ public:
         panel->resize(900, 900);
         panel->show();
         panel->findChild<QToolButton*>(QStringLiteral("history"))->setChecked(true);
-        QApplication::processEvents();
-        if (panel->historyModel().rowCount() != kRows)
-            throw std::logic_error("the history is not all there");
+        return panel;
+    }
+
+    // Made and shown with every run in its history.
+    std::unique_ptr<ModelSynthesisPanel> shownPanel()
+    {
+        auto panel = madePanel();
+        bench::runInEventLoop([] {}, [&] { return panel->historyModel().rowCount() == kRows; });
         return panel;
     }
 
@@ -251,6 +306,28 @@ void BM_ShowTheSynthesisHistory(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ShowTheSynthesisHistory)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The same as the user feels it: the longest time the main thread could not turn its event loop,
+// from making the panel and opening its history until every run is listed. Reported as the
+// benchmark's time; the goal is under 50 ms.
+void BM_ShowTheSynthesisHistoryLongestBlock(benchmark::State& state)
+{
+    syntheses();
+    double longest = 0;
+    for (auto _ : state) {
+        std::unique_ptr<ModelSynthesisPanel> panel;
+        const auto run = bench::runInEventLoop([&] { panel = syntheses().madePanel(); },
+                                               [&] { return panel->historyModel().rowCount() == kRows; });
+        state.SetIterationTime(run.longestBlockMilliseconds / 1000);
+        longest = std::max(longest, run.longestBlockMilliseconds);
+        state.counters["runs"] = panel->historyModel().rowCount();
+        state.counters["longest_block_ms"] = longest;
+        state.counters["until_filled_ms"] = run.totalMilliseconds;
+        panel.reset();
+        letGo();
+    }
+}
+BENCHMARK(BM_ShowTheSynthesisHistoryLongestBlock)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One keystroke in the question, typed and then taken back: each row's reason to review a retry
 // follows the question.

@@ -22,6 +22,7 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -81,12 +82,17 @@ ResearchDataWorkbenchModel::ResearchDataWorkbenchModel(std::shared_ptr<ResearchP
     for (LiveStoreQueryBase* query : std::initializer_list<LiveStoreQueryBase*>{
              &allVersions_, &allRuns_, &allCandidates_, &allVisualizations_, &textArtifacts_})
         connect(query, &LiveStoreQueryBase::failed, this, &ResearchDataWorkbenchModel::setMessage);
-    allVersions_.start();
+    // A project with thousands of versions, runs or charts has its lists read a slice per turn of
+    // the event loop, one list after the other, so that the window answers meanwhile; a small one
+    // has them at once.
+    for (LiveStoreQueryBase* query : std::initializer_list<LiveStoreQueryBase*>{
+             &allVersions_, &allRuns_, &allCandidates_, &allVisualizations_, &textArtifacts_})
+        connect(query, &LiveStoreQueryBase::changed, this, &ResearchDataWorkbenchModel::startNextQueries);
+    unstartedQueries_ = {[this] { allVersions_.startInSlices(); }, [this] { allVisualizations_.startInSlices(); },
+                         [this] { allRuns_.startInSlices(); }, [this] { allCandidates_.startInSlices(); },
+                         [this] { textArtifacts_.startInSlices(); }};
+    startNextQueries();
     indexVersions();
-    allRuns_.start();
-    allCandidates_.start();
-    allVisualizations_.start();
-    textArtifacts_.start();
     comparison_ = new DatasetComparisonSession(
         project_, context, [this] { return acceptedVersions(); }, allVersions_, allRuns_, services_.compare, this);
     connect(comparison_, &DatasetComparisonSession::failed, this, &ResearchDataWorkbenchModel::setMessage);
@@ -98,6 +104,33 @@ ResearchDataWorkbenchModel::~ResearchDataWorkbenchModel()
 {
     if (importTask_)
         importTask_->request_stop();
+}
+
+void ResearchDataWorkbenchModel::startNextQueries()
+{
+    // A list read at once announces itself from inside its start.
+    if (startingQueries_)
+        return;
+    startingQueries_ = true;
+    while (!unstartedQueries_.empty() && !anyQueryLoading()) {
+        const std::function<void()> start = std::move(unstartedQueries_.front());
+        unstartedQueries_.erase(unstartedQueries_.begin());
+        start();
+    }
+    startingQueries_ = false;
+    const bool loading = anyQueryLoading();
+    if (loading != loading_) {
+        loading_ = loading;
+        emit loadingChanged();
+    }
+}
+
+bool ResearchDataWorkbenchModel::anyQueryLoading() const
+{
+    return std::ranges::any_of(std::initializer_list<const LiveStoreQueryBase*>{&allVersions_, &allRuns_,
+                                                                                &allCandidates_, &allVisualizations_,
+                                                                                &textArtifacts_},
+                               &LiveStoreQueryBase::isLoading);
 }
 
 std::vector<std::shared_ptr<DatasetVersionEntity>> ResearchDataWorkbenchModel::acceptedVersions() const

@@ -27,10 +27,12 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace quillbrae {
@@ -83,6 +85,9 @@ public:
     // The window's store context, in which the workbench reads and writes.
     StoreContext& context() const { return context_; }
 
+    // The store's lists are still being read; until they are, they are empty.
+    bool isLoading() const { return loading_; }
+
     // The project's accepted tabular versions (accepted, and not the citation records of its
     // analyses), newest first.
     std::vector<std::shared_ptr<DatasetVersionEntity>> acceptedVersions() const;
@@ -90,6 +95,11 @@ public:
     std::vector<std::shared_ptr<StudyArtifactCandidateEntity>> currentCandidates() const;
     // The project's saved visualizations, most recently changed first.
     std::vector<std::shared_ptr<VisualizationSpecEntity>> savedVisualizations() const;
+    // The charts the last stored change of the charts read again; none when every chart was read.
+    const std::optional<std::unordered_set<const VisualizationSpecEntity*>>& touchedVisualizations() const
+    {
+        return allVisualizations_.lastTouched();
+    }
     // Every dataset version of the store, of any project, newest first.
     const std::vector<std::shared_ptr<DatasetVersionEntity>>& allVersions() const { return allVersions_.objects(); }
     // Every analysis run of the store, of any project and operation, newest first.
@@ -211,6 +221,8 @@ public:
                                      const QUuid& operationID);
 
 signals:
+    // The store's lists have been read.
+    void loadingChanged();
     void acceptedVersionsChanged();
     // An analysis run was stored, changed or removed: a profile's progress or end among them.
     void runsChanged();
@@ -247,6 +259,9 @@ private:
     void scheduleStudyTextChange(const QString& entityTypeName);
     // Every chart looks its version up by id, so a list of charts is read in linear time.
     void indexVersions();
+    // Starts the lists not started yet, up to one that is read in slices.
+    void startNextQueries();
+    bool anyQueryLoading() const;
 
     std::shared_ptr<ResearchProject> project_;
     AppSettings& settings_;
@@ -261,6 +276,9 @@ private:
     LiveStoreQuery<VisualizationSpecEntity> allVisualizations_;
     LiveStoreQuery<DocumentTextArtifactEntity> textArtifacts_;
     bool studyTextChangeScheduled_ = false;
+    bool loading_ = false;
+    std::vector<std::function<void()>> unstartedQueries_;
+    bool startingQueries_ = false;
 
     std::optional<QString> message_;
     TabularImportOperationState importOperation_;

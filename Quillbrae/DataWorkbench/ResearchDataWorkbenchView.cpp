@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
@@ -80,6 +81,8 @@ ResearchDataWorkbenchView::ResearchDataWorkbenchView(std::shared_ptr<ResearchPro
     connect(savedModel_, &QAbstractItemModel::modelReset, this, &ResearchDataWorkbenchView::showSavedVisualizations);
     connect(model_, &ResearchDataWorkbenchModel::studioSelectionChanged, this, &ResearchDataWorkbenchView::showStudio);
     connect(model_, &ResearchDataWorkbenchModel::renamingChanged, this, &ResearchDataWorkbenchView::showRename);
+    connect(model_, &ResearchDataWorkbenchModel::loadingChanged, this, &ResearchDataWorkbenchView::showLoading);
+    connect(savedModel_, &SavedVisualizationsModel::loadingChanged, this, &ResearchDataWorkbenchView::showLoading);
     showStudyText();
     showWorkflow();
     showImport();
@@ -87,6 +90,7 @@ ResearchDataWorkbenchView::ResearchDataWorkbenchView(std::shared_ptr<ResearchPro
     showCandidates();
     showAcceptedVersions();
     showSavedVisualizations();
+    showLoading();
     showMessage();
 }
 
@@ -120,7 +124,34 @@ QWidget* ResearchDataWorkbenchView::makeContent()
     column->addWidget(makeCandidatesSection());
     column->addWidget(makeAcceptedSection());
     column->addWidget(makeSavedSection());
+    column->addWidget(makeLoadingRow());
     return content;
+}
+
+// Said while a large project's datasets, runs and charts are being read, where their lists will be.
+QWidget* ResearchDataWorkbenchView::makeLoadingRow()
+{
+    loadingRow_ = new QWidget;
+    loadingRow_->setObjectName(QStringLiteral("loadingLists"));
+    const QString text = tr("Reading the project's datasets and visualizations…");
+    loadingRow_->setAccessibleName(text);
+    auto* layout = new QHBoxLayout(loadingRow_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto* busy = new QProgressBar(loadingRow_);
+    // Busy: how much is left is not known.
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setFixedWidth(120);
+    busy->setAccessibleName(text);
+    layout->addWidget(busy);
+    layout->addWidget(WorkbenchText::secondary(text, WorkbenchText::Size::callout, loadingRow_), 1);
+    return loadingRow_;
+}
+
+void ResearchDataWorkbenchView::showLoading()
+{
+    loadingRow_->setVisible(model_->isLoading() || savedModel_->isLoading());
 }
 
 QWidget* ResearchDataWorkbenchView::makeDiscoveryNotice()

@@ -113,6 +113,8 @@ private:
     void showCandidates();
     QWidget* makeAcceptedSection();
     QWidget* makeSavedSection();
+    QWidget* makeLoadingRow();
+    void showLoading();
     void showAcceptedVersions();
     void showSavedVisualizations();
     void showStudio();
@@ -136,6 +138,7 @@ private:
     QVBoxLayout* candidateCards_ = nullptr;
     // The cards shown, by candidate; a card stays while its candidate is listed, with its fields.
     std::map<QUuid, CandidateReviewCard*> cardsByCandidate_;
+    QWidget* loadingRow_ = nullptr;
     QWidget* acceptedSection_ = nullptr;
     AcceptedVersionsModel* acceptedModel_ = nullptr;
     WorkbenchListView* acceptedList_ = nullptr;

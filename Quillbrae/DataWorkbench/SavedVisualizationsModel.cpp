@@ -7,6 +7,9 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace quillbrae {
 namespace {
@@ -20,31 +23,80 @@ SavedVisualizationsModel::SavedVisualizationsModel(ResearchDataWorkbenchModel& m
     : QAbstractTableModel(parent), model_(model)
 {
     connect(&model_, &ResearchDataWorkbenchModel::savedVisualizationsChanged, this,
-            &SavedVisualizationsModel::showVisualizations);
-    // A chart's binding is looked up among the versions.
-    connect(&model_, &ResearchDataWorkbenchModel::acceptedVersionsChanged, this,
-            &SavedVisualizationsModel::showVisualizations);
-    showVisualizations();
+            &SavedVisualizationsModel::readCharts);
+    // A chart's binding is looked up among the versions; its specification stays as it was read.
+    connect(&model_, &ResearchDataWorkbenchModel::acceptedVersionsChanged, this, [this] {
+        if (!isLoading())
+            showRows(model_.savedVisualizations());
+    });
+    readCharts();
 }
 
-void SavedVisualizationsModel::showVisualizations()
+void SavedVisualizationsModel::readCharts()
 {
-    QHash<QUuid, DecodedChart> decodedCharts;
-    decodedCharts.reserve(decoded_.size());
+    const bool wasLoading = isLoading();
+    const auto& touched = model_.touchedVisualizations();
+    unread_.clear();
+    nextUnread_ = 0;
+    const std::vector<std::shared_ptr<VisualizationSpecEntity>> charts = model_.savedVisualizations();
+    for (const auto& chart : charts) {
+        if (!touched || touched->contains(chart.get()) || !decoded_.contains(chart->id()))
+            unread_.push_back(chart);
+    }
+    if (unread_.size() <= kChartsPerSlice) {
+        for (const auto& chart : unread_)
+            decoded_.insert(chart->id(), decoded(*chart));
+        unread_.clear();
+        showRows(charts);
+    } else if (!wasLoading) {
+        QTimer::singleShot(0, this, &SavedVisualizationsModel::readNextSlice);
+    }
+    if (wasLoading != isLoading())
+        emit loadingChanged();
+}
+
+void SavedVisualizationsModel::readNextSlice()
+{
+    // Read meanwhile at once, after a change that left few charts to read.
+    if (!isLoading())
+        return;
+    if (nextUnread_ == unread_.size()) {
+        // Every chart is read: the rows follow, in a turn of their own.
+        unread_.clear();
+        nextUnread_ = 0;
+        showRows(model_.savedVisualizations());
+        emit loadingChanged();
+        return;
+    }
+    const std::size_t end = std::min(unread_.size(), nextUnread_ + kChartsPerSlice);
+    for (; nextUnread_ < end; ++nextUnread_)
+        decoded_.insert(unread_[nextUnread_]->id(), decoded(*unread_[nextUnread_]));
+    QTimer::singleShot(0, this, &SavedVisualizationsModel::readNextSlice);
+}
+
+void SavedVisualizationsModel::showRows(const std::vector<std::shared_ptr<VisualizationSpecEntity>>& charts)
+{
     beginResetModel();
     rows_.clear();
-    for (const auto& chart : model_.savedVisualizations()) {
-        DecodedChart chartDecoded = decoded(*chart);
-        if (chartDecoded.specification) {
-            if (auto version = model_.boundVersion(*chartDecoded.specification)) {
-                const bool stale = VisualizationPersistence::isStale(*chartDecoded.specification, *version);
-                rows_.push_back({chart, std::move(version), stale});
-            }
+    for (const auto& chart : charts) {
+        const auto chartDecoded = decoded_.constFind(chart->id());
+        if (chartDecoded == decoded_.cend() || !chartDecoded->specification)
+            continue;
+        if (auto version = model_.boundVersion(*chartDecoded->specification)) {
+            const bool stale = VisualizationPersistence::isStale(*chartDecoded->specification, *version);
+            rows_.push_back({chart, std::move(version), stale});
         }
-        decodedCharts.insert(chart->id(), std::move(chartDecoded));
     }
-    // Charts no longer listed are let go.
-    decoded_ = std::move(decodedCharts);
+    // Charts no longer listed are let go; while none has gone, the specifications stay as they are.
+    if (std::size_t(decoded_.size()) > charts.size()) {
+        QHash<QUuid, DecodedChart> listed;
+        listed.reserve(qsizetype(charts.size()));
+        for (const auto& chart : charts) {
+            if (const auto chartDecoded = decoded_.constFind(chart->id()); chartDecoded != decoded_.cend())
+                listed.insert(chart->id(), *chartDecoded);
+        }
+        decoded_ = std::move(listed);
+    }
     endResetModel();
 }
 

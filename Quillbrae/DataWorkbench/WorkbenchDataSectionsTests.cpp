@@ -25,12 +25,16 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <unordered_set>
 
 namespace quillbrae {
 namespace {
@@ -199,6 +203,71 @@ TEST_F(WorkbenchDataSectionsTest, OnlyTheProjectsAcceptedTablesAreListedNewestFi
               "Profiles this accepted dataset locally");
     EXPECT_EQ(cell(accepted(), 1, AcceptedVersionsModel::visualize, Qt::AccessibleDescriptionRole),
               "Opens the visualization studio for this exact accepted dataset version");
+}
+
+// A project of more versions and charts than one turn of the event loop reads: the workbench says
+// it is reading them, lists them all once read, sees a save made meanwhile, and after that reads
+// again only the chart a save changed.
+TEST_F(WorkbenchDataSectionsTest, AProjectOfManyVersionsAndChartsIsReadInTurnsWhileTheWorkbenchSaysSo)
+{
+    const int count = int(std::max(LiveStoreQueryBase::kRowsPerSlice, SavedVisualizationsModel::kChartsPerSlice)) + 10;
+    const auto first = acceptedTable("Sales", kSales, 0);
+    const auto chart = savedChart(first, "Chart 0", 0);
+    for (int index = 1; index < count; ++index) {
+        const auto dataset =
+            std::make_shared<DatasetEntity>(project, QStringLiteral("Table %1").arg(index), DatasetOrigin::imported);
+        auto version = std::make_shared<DatasetVersionEntity>(dataset, 1, "scope");
+        version->setIsAccepted(true);
+        version->setFormat(DatasetVersionFormat::csv);
+        version->setCreatedAt(start.addSecs(60 * index));
+        context().insert(version);
+        auto copy = std::make_shared<VisualizationSpecEntity>(project, QStringLiteral("Chart %1").arg(index),
+                                                              chart->specificationData());
+        copy->setUpdatedAt(start.addSecs(60 * index));
+        context().insert(copy);
+    }
+    context().save();
+
+    showView();
+    auto* loading = view->findChild<QWidget*>(QStringLiteral("loadingLists"));
+    ASSERT_NE(loading, nullptr);
+    EXPECT_TRUE(loading->isVisible()) << "nothing is read yet";
+    EXPECT_EQ(loading->accessibleName(), "Reading the project's datasets and visualizations…");
+    EXPECT_EQ(accepted().rowCount(), 0);
+    EXPECT_FALSE(view->acceptedSection().isVisible());
+
+    // Saved while the versions are being read.
+    const auto latest = std::make_shared<DatasetEntity>(project, "Latest", DatasetOrigin::imported);
+    auto added = std::make_shared<DatasetVersionEntity>(latest, 1, "scope");
+    added->setIsAccepted(true);
+    added->setFormat(DatasetVersionFormat::csv);
+    added->setCreatedAt(start.addSecs(60 * count));
+    context().insert(added);
+    context().save();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loading->isVisible() && accepted().rowCount() == count + 1; }, 10000))
+        << accepted().rowCount();
+    EXPECT_EQ(saved().rowCount(), count);
+    EXPECT_TRUE(view->acceptedSection().isVisible());
+    EXPECT_TRUE(view->savedSection().isVisible());
+    EXPECT_EQ(rowTitles().front(), "Latest / 0 rows · version 1");
+    EXPECT_EQ(rowTitles().back(), "Sales / 2 rows · version 1");
+    EXPECT_EQ(savedTitles().front(), QStringLiteral("Chart %1").arg(count - 1));
+    EXPECT_EQ(savedTitles().back(), "Chart 0");
+
+    // One chart renamed: only it is read again, at once.
+    QSignalSpy loadingChanges(&saved(), &SavedVisualizationsModel::loadingChanged);
+    QSignalSpy reset(&saved(), &QAbstractItemModel::modelReset);
+    chart->setTitle("Renamed");
+    chart->setUpdatedAt(start.addSecs(60 * (count + 1)));
+    context().save();
+    ASSERT_TRUE(reset.wait(5000));
+    EXPECT_EQ(savedTitles().front(), "Renamed");
+    EXPECT_EQ(saved().rowCount(), count);
+    ASSERT_TRUE(model().touchedVisualizations().has_value());
+    EXPECT_EQ(*model().touchedVisualizations(), (std::unordered_set<const VisualizationSpecEntity*>{chart.get()}));
+    EXPECT_TRUE(loadingChanges.isEmpty());
+    EXPECT_FALSE(loading->isVisible());
 }
 
 TEST_F(WorkbenchDataSectionsTest, AThirdVersionCannotBeChosenUntilAnotherIsLetGo)

@@ -5,6 +5,9 @@
 
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
+
 namespace quillbrae {
 
 LiveStoreQueryBase::LiveStoreQueryBase(std::string entityTypeName, StoreChangeNotifier& changes, QObject* parent)
@@ -58,6 +61,9 @@ void LiveStoreQueryBase::forget(const void* viewer)
 void LiveStoreQueryBase::refreshTouched()
 {
     refreshScheduled_ = false;
+    // The whole fetch that ends the reading sees every save made meanwhile.
+    if (slicing_)
+        return;
     if (paused()) {
         missedSaves_ = true;
         return;
@@ -88,6 +94,61 @@ void LiveStoreQueryBase::refresh()
     }
     touched_.emplace();
     emit changed();
+}
+
+void LiveStoreQueryBase::refreshInSlices(StoreContext& context, const EntityType& type)
+{
+    std::vector<std::int64_t> rowKeys;
+    try {
+        rowKeys = context.storedRowKeys(type);
+    } catch (const ObjectStoreError&) {
+        // The whole fetch tells what failed.
+        rowKeys.clear();
+    }
+    if (rowKeys.size() <= kRowsPerSlice) {
+        refresh();
+        return;
+    }
+    // Rows that saves insert, change or delete meanwhile are noted, and fetched once the rows
+    // read are put together.
+    touched_.emplace();
+    slicing_ = Slicing{&context, &type, std::move(rowKeys), 0, {}};
+    slicing_->read.reserve(slicing_->rowKeys.size());
+    QTimer::singleShot(0, this, &LiveStoreQueryBase::readNextSlice);
+}
+
+void LiveStoreQueryBase::readNextSlice()
+{
+    Slicing& slicing = *slicing_;
+    if (slicing.nextRow == slicing.rowKeys.size()) {
+        // The objects read are put together in a turn of their own, as a whole fetch would give
+        // them; then what saves touched meanwhile is fetched again.
+        slicedObjects_ = std::move(slicing.read);
+        TouchedRows meanwhile = std::move(*touched_);
+        slicing_.reset();
+        refresh();
+        if (touched_ && (!meanwhile.insertedOrChanged.empty() || !meanwhile.deleted.empty())) {
+            *touched_ = std::move(meanwhile);
+            if (!std::exchange(refreshScheduled_, true))
+                QTimer::singleShot(0, this, &LiveStoreQueryBase::refreshTouched);
+        }
+        return;
+    }
+    const std::size_t begin = slicing.nextRow;
+    const std::size_t end = std::min(slicing.rowKeys.size(), begin + kRowsPerSlice);
+    try {
+        std::ranges::move(slicing.context->fetchRows(*slicing.type,
+                                                     {slicing.rowKeys.begin() + std::ptrdiff_t(begin),
+                                                      slicing.rowKeys.begin() + std::ptrdiff_t(end)}),
+                          std::back_inserter(slicing.read));
+    } catch (const ObjectStoreError&) {
+        // The whole fetch from the store tells what failed.
+        slicing_.reset();
+        refresh();
+        return;
+    }
+    slicing.nextRow = end;
+    QTimer::singleShot(0, this, &LiveStoreQueryBase::readNextSlice);
 }
 
 } // namespace quillbrae

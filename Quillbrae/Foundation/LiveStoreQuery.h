@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace quillbrae {
@@ -31,6 +32,12 @@ public:
     // it shows the objects as they are. `viewer` only identifies; forget() it before it goes.
     void setShown(const void* viewer, bool shown);
     void forget(const void* viewer);
+
+    // The first fetch of a large table is being read a slice at a time (startInSlices); until it
+    // has been, the query holds no objects.
+    bool isLoading() const { return slicing_.has_value(); }
+    // The most stored rows read in one turn of the event loop by a first fetch in slices.
+    static constexpr std::size_t kRowsPerSlice = 250;
 
 signals:
     // The objects were fetched again.
@@ -51,10 +58,34 @@ protected:
     virtual void fetch(const TouchedRows* touched) = 0;
     // Fetches every row now, announcing the outcome.
     void refresh();
+    // The same for a table of at most one slice; a larger one is read a slice of rows per turn of
+    // the event loop, and every row fetched in a turn of its own once the context holds them all,
+    // so that the window answers while thousands of rows are read. Saves meanwhile are seen by
+    // that last fetch.
+    void refreshInSlices(StoreContext& context, const EntityType& type);
+    // The stored objects a reading in slices has just read, taken once by the whole fetch that
+    // ends it, in place of the store's rows; none otherwise.
+    std::optional<std::vector<std::shared_ptr<PersistentObject>>> takeSlicedObjects()
+    {
+        return std::exchange(slicedObjects_, std::nullopt);
+    }
 
 private:
     void noteSavedRows(const SavedRowChanges& changes);
     void refreshTouched();
+    void readNextSlice();
+
+    // A first fetch being read in slices: the rows, and the objects read so far, held so that the
+    // context keeps them until the whole fetch lists them.
+    struct Slicing {
+        StoreContext* context;
+        const EntityType* type;
+        std::vector<std::int64_t> rowKeys;
+        std::size_t nextRow = 0;
+        std::vector<std::shared_ptr<PersistentObject>> read;
+    };
+    std::optional<Slicing> slicing_;
+    std::optional<std::vector<std::shared_ptr<PersistentObject>>> slicedObjects_;
 
     std::string entityTypeName_;
     // Absent when the next fetch has to read every row.
@@ -87,9 +118,15 @@ public:
     }
 
     const std::vector<std::shared_ptr<T>>& objects() const { return objects_; }
+    // The objects the last fetch read again because a save touched their rows (or they had unsaved
+    // work); none when it read every row.
+    const std::optional<std::unordered_set<const T*>>& lastTouched() const { return lastTouched_; }
 
     // The first fetch; later ones follow the saves.
     void start() { refresh(); }
+    // The first fetch, a slice of rows per turn of the event loop for a large table; changed()
+    // tells when the objects are there.
+    void startInSlices() { refreshInSlices(context_, T::mapping()); }
 
 private:
     // An object with its place in the store's order, which breaks the ties of `order_`.
@@ -122,10 +159,14 @@ private:
     {
         std::vector<Placed> fresh;
         if (!touched) {
-            fresh = placed(context_.fetchAll<T>());
+            fresh = placed(everyObject());
             objects_.clear();
+            lastTouched_.reset();
         } else {
             fresh = placed(touchedObjects(*touched));
+            lastTouched_.emplace();
+            for (const Placed& entry : fresh)
+                lastTouched_->insert(entry.object.get());
         }
         std::ranges::sort(fresh, [this](const Placed& left, const Placed& right) { return before(left, right); });
 
@@ -152,6 +193,25 @@ private:
         pendingAtFetch_ = context_.pendingObjects(T::mapping());
     }
 
+    // What fetchAll gives: from the objects just read in slices when there are, as they stand now.
+    std::vector<std::shared_ptr<T>> everyObject()
+    {
+        std::optional<std::vector<std::shared_ptr<PersistentObject>>> read = takeSlicedObjects();
+        if (!read)
+            return context_.fetchAll<T>();
+        // Objects deleted since they were read are left out; those not saved yet come after them.
+        for (auto& object : context_.pendingObjects(T::mapping()))
+            read->push_back(std::move(object));
+        std::unordered_set<const PersistentObject*> seen;
+        std::vector<std::shared_ptr<T>> result;
+        result.reserve(read->size());
+        for (auto& object : *read) {
+            if (context_.lists(*object) && seen.insert(object.get()).second)
+                result.push_back(std::static_pointer_cast<T>(std::move(object)));
+        }
+        return result;
+    }
+
     // The objects whose place may have moved since the last fetch, as they stand now.
     std::vector<std::shared_ptr<T>> touchedObjects(const TouchedRows& touched)
     {
@@ -176,6 +236,7 @@ private:
     StoreContext& context_;
     Order order_;
     std::vector<std::shared_ptr<T>> objects_;
+    std::optional<std::unordered_set<const T*>> lastTouched_;
     // The objects with unsaved work at the last fetch, placed after values that may not last.
     std::vector<std::shared_ptr<PersistentObject>> pendingAtFetch_;
 };

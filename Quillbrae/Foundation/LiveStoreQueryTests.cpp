@@ -153,6 +153,38 @@ TEST_F(LiveStoreQueryTest, AfterEachSaveListsWhatAWholeFetchLists)
     }
 }
 
+// A table of more rows than one turn of the event loop reads is read in slices; what saves of this
+// context and of another change meanwhile, and work left unsaved, end up listed as a whole fetch
+// lists them.
+TEST_F(LiveStoreQueryTest, ReadInSlicesItListsWhatAWholeFetchListsWithTheSavesMadeMeanwhile)
+{
+    for (std::size_t i = 0; i < 2 * LiveStoreQueryBase::kRowsPerSlice; ++i)
+        add(context_, "many " + QString::number(i) + ".pdf", i % 2 == 0 ? "a" : "d");
+    context_.save();
+    LiveStoreQuery<DocumentEntity> sliced(context_, store_.changeNotifier(), byCategory);
+    QSignalSpy changes(&sliced, &LiveStoreQueryBase::changed);
+    sliced.startInSlices();
+    EXPECT_TRUE(sliced.isLoading());
+    EXPECT_TRUE(sliced.objects().empty()) << "nothing is read yet";
+
+    StoreContext other(store_);
+    auto theirs = other.fetchAll<DocumentEntity>();
+    other.remove(theirs[3]);
+    theirs.back()->setCategory("b");
+    add(other, "theirs.pdf", "a");
+    other.save();
+    add(context_, "pending.pdf", "b");
+    context_.remove(documents()[5]);
+
+    while (sliced.isLoading())
+        ASSERT_TRUE(changes.wait(5000));
+    // What the saves touched meanwhile is fetched in a turn after the rows read are put together.
+    ASSERT_TRUE(changes.wait(5000));
+    EXPECT_FALSE(sliced.isLoading());
+    EXPECT_EQ(paths(sliced.objects()), paths(wholeFetch()));
+    EXPECT_EQ(sliced.objects(), wholeFetch()) << "the context's own objects";
+}
+
 TEST_F(LiveStoreQueryTest, AFailedFetchKeepsTheLastListAndTheNextSaveFetchesEverything)
 {
     QSignalSpy failures(&query_, &LiveStoreQueryBase::failed);

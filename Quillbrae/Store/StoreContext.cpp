@@ -152,6 +152,17 @@ std::vector<std::shared_ptr<PersistentObject>> StoreContext::fetchRows(const Ent
     return result;
 }
 
+std::vector<std::int64_t> StoreContext::storedRowKeys(const EntityType& type)
+{
+    SQLiteStatement keyRows =
+        store_.connection().prepare("SELECT " + EntityTable::quoted("rowKey") + " FROM "
+                                    + EntityTable::quoted(type.name) + " ORDER BY " + EntityTable::quoted("rowKey"));
+    std::vector<std::int64_t> rowKeys;
+    while (keyRows.step())
+        rowKeys.push_back(keyRows.columnInt64(0));
+    return rowKeys;
+}
+
 std::vector<std::shared_ptr<PersistentObject>> StoreContext::pendingObjects(const EntityType& type) const
 {
     std::vector<std::shared_ptr<PersistentObject>> result;

@@ -57,6 +57,10 @@ public:
     // yet are read. Throws ObjectStoreError.
     std::vector<std::shared_ptr<PersistentObject>> fetchRows(const EntityType& type,
                                                              const std::vector<std::int64_t>& rowKeys);
+    // The row keys of every stored object of the type, ascending, read from the table's key alone;
+    // changes not yet saved are not seen. A caller can fetch the rows a few at a time (fetchRows)
+    // before fetching them all. Throws ObjectStoreError.
+    std::vector<std::int64_t> storedRowKeys(const EntityType& type);
     // The objects of the type with unsaved work, pending inserts first and in insertion order.
     std::vector<std::shared_ptr<PersistentObject>> pendingObjects(const EntityType& type) const;
     // Whether fetchAll would list the object now, and where: stored objects by row key, then the

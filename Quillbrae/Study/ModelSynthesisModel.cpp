@@ -24,6 +24,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
+#include <iterator>
+#include <ranges>
 #include <set>
 
 namespace quillbrae {
@@ -114,10 +117,16 @@ ModelSynthesisModel::ModelSynthesisModel(std::shared_ptr<ResearchProject> projec
     connect(&APIKeyStoreNotifier::shared(), &APIKeyStoreNotifier::apiKeyStoreDidChange, this,
             &ModelSynthesisModel::refreshKeyFlag);
     if (services_.changes) {
-        connect(services_.changes, &StoreChangeNotifier::entitiesChanged, this, [this](const QString& name) {
-            if (name.toStdString() == SynthesisRunEntity::mapping().name)
-                emit historyChanged();
+        runs_ = std::make_unique<LiveStoreQuery<SynthesisRunEntity>>(
+            context_, *services_.changes, [](const SynthesisRunEntity& left, const SynthesisRunEntity& right) {
+                return left.createdAt() > right.createdAt();
+            });
+        connect(runs_.get(), &LiveStoreQueryBase::changed, this, [this] {
+            storedSinceFetch_.clear();
+            emit historyChanged();
         });
+        // A history that cannot be read again shows the runs read last.
+        runs_->startInSlices();
     }
 }
 
@@ -455,8 +464,11 @@ QCoro::Task<> ModelSynthesisModel::runSynthesis(QPointer<ModelSynthesisModel> mo
         environment.context.insert(created);
         environment.context.save();
         run = std::move(created);
-        if (model)
+        if (model) {
+            if (model->runs_)
+                model->storedSinceFetch_.push_back(run);
             emit model->runStored(run->id());
+        }
     } catch (const std::exception& error) {
         failure = studyFailureDescription(error);
     }
@@ -554,13 +566,20 @@ ModelSynthesisModel::retryReviewReason(const SynthesisRunEntity& run, const std:
 
 std::vector<std::shared_ptr<SynthesisRunEntity>> ModelSynthesisModel::projectRuns() const
 {
+    const auto ofProject = [this](const auto& run) { return run->project() && run->project()->id() == project_->id(); };
     std::vector<std::shared_ptr<SynthesisRunEntity>> runs;
+    if (runs_) {
+        // Stored just now, the newest first, before the runs are read again.
+        std::ranges::copy_if(storedSinceFetch_ | std::views::reverse, std::back_inserter(runs), ofProject);
+        std::ranges::copy_if(runs_->objects(), std::back_inserter(runs), ofProject);
+        return runs;
+    }
     try {
         runs = context_.fetchAll<SynthesisRunEntity>();
     } catch (const std::exception&) {
         return {};
     }
-    std::erase_if(runs, [this](const auto& run) { return !run->project() || run->project()->id() != project_->id(); });
+    std::erase_if(runs, std::not_fn(ofProject));
     std::ranges::stable_sort(
         runs, [](const auto& left, const auto& right) { return left->createdAt() > right->createdAt(); });
     return runs;

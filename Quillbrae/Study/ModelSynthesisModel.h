@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Foundation/LiveStoreQuery.h"
 #include "ResearchEntities/ResearchProject.h"
 #include "ResearchEntities/SynthesisRunEntity.h"
 #include "Synthesis/EvidenceSynthesisRequest.h"
@@ -85,7 +86,10 @@ public:
         // Runs each time the model is activated, its failure dropped. Absent: the interrupted-run
         // sweep, once per process (ModelSynthesisDispatcher::markInterruptedRunsOncePerProcess).
         std::function<void(StoreContext&)> sweep;
-        // When given, the history follows runs that other windows store.
+        // When given, the history follows runs that other windows store, and the runs are kept
+        // from one showing of the history to the next: after a save only the runs it touched are
+        // read again, and a long history is first read a slice per turn of the event loop.
+        // Absent, every run is read each time the history is shown.
         StoreChangeNotifier* changes = nullptr;
     };
 
@@ -165,6 +169,8 @@ public:
 
     // The project's runs, newest first.
     std::vector<std::shared_ptr<SynthesisRunEntity>> projectRuns() const;
+    // The runs are still being read; until they are, there are none.
+    bool isLoadingHistory() const { return runs_ && runs_->isLoading(); }
     // The result's statements with their section labels: claims, methods, findings, gaps, then
     // uncertainties.
     static std::vector<std::pair<QString, EvidenceSynthesisClaim>>
@@ -236,6 +242,11 @@ private:
     StudyWorkflowController& workflow_;
     StoreContext& context_;
     Services services_;
+    // Every stored run, newest first; only with the store's notifier.
+    std::unique_ptr<LiveStoreQuery<SynthesisRunEntity>> runs_;
+    // The runs this model stored since the runs were last read, so that the history lists each at
+    // once.
+    std::vector<std::shared_ptr<SynthesisRunEntity>> storedSinceFetch_;
 
     QString question_ = defaultQuestion();
     std::optional<PreparedSynthesis> pendingConfirmation_;

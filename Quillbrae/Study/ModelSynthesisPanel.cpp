@@ -291,8 +291,10 @@ void ModelSynthesisPanel::showState()
 void ModelSynthesisPanel::showHistory()
 {
     auto runs = model_->projectRuns();
-    history_->setVisible(!runs.empty());
-    historyToggle_->setText(tr("Synthesis history (%1)").arg(runs.size()));
+    const bool loading = model_->isLoadingHistory();
+    history_->setVisible(loading || !runs.empty());
+    historyToggle_->setEnabled(!loading);
+    historyToggle_->setText(loading ? tr("Loading synthesis history…") : tr("Synthesis history (%1)").arg(runs.size()));
     const std::vector<std::optional<QString>> reasons = model_->retryReviewReasons(runs);
     std::vector<SynthesisHistoryModel::Entry> entries;
     entries.reserve(runs.size());

@@ -594,6 +594,58 @@ TEST_F(ModelSynthesisPanelTest, ShowingThePanelSweepsRunsLeftPending)
               "The previous synthesis was interrupted before completion.");
 }
 
+// With the store's notifier, a history longer than one turn of the event loop reads is read in
+// turns while the panel says so; afterwards a change to one run changes its row in place.
+TEST_F(ModelSynthesisPanelTest, ALongHistoryIsReadInTurnsAndARunsChangeKeepsTheRows)
+{
+    const int count = int(LiveStoreQueryBase::kRowsPerSlice) + 10;
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
+    std::shared_ptr<SynthesisRunEntity> oldest;
+    for (int index = 0; index < count; ++index) {
+        auto run =
+            std::make_shared<SynthesisRunEntity>(project, QStringLiteral("Question %1").arg(index), "OpenAI-compatible",
+                                                 "llama", "scope", "[]", std::nullopt, QString(64, 'a'), std::nullopt);
+        run->setCreatedAt(start.addSecs(index));
+        context().insert(run);
+        if (!oldest)
+            oldest = run;
+    }
+    context().save();
+    auto custom = services();
+    custom.changes = &app.store().changeNotifier();
+    const auto panel = std::make_unique<ModelSynthesisPanel>(project, settings, workflow, context(), custom);
+    panel->resize(640, 480);
+    panel->show();
+
+    QToolButton& toggle = panel->historyToggle();
+    EXPECT_TRUE(panel->model().isLoadingHistory()) << "nothing is read yet";
+    EXPECT_EQ(toggle.text(), "Loading synthesis history…");
+    EXPECT_TRUE(toggle.isVisible());
+    EXPECT_FALSE(toggle.isEnabled());
+    EXPECT_EQ(panel->historyModel().rowCount(), 0);
+    QSignalSpy historyChanges(&panel->model(), &ModelSynthesisModel::historyChanged);
+    while (panel->model().isLoadingHistory())
+        ASSERT_TRUE(historyChanges.wait(5000));
+    ASSERT_EQ(panel->historyModel().rowCount(), count);
+    EXPECT_EQ(toggle.text(), QStringLiteral("Synthesis history (%1)").arg(count));
+    EXPECT_TRUE(toggle.isEnabled());
+    EXPECT_EQ(panel->historyModel().index(0).data(), QStringLiteral("Question %1").arg(count - 1));
+    const int oldestRow = count - 1;
+    EXPECT_EQ(panel->historyModel().index(oldestRow).data(), "Question 0");
+    toggle.click();
+
+    QSignalSpy reset(&panel->historyModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy rowsChanged(&panel->historyModel(), &QAbstractItemModel::dataChanged);
+    oldest->setStatus("failed");
+    oldest->setErrorMessage(QStringLiteral("Timed out"));
+    context().save();
+    ASSERT_TRUE(rowsChanged.wait(5000));
+    EXPECT_EQ(panel->historyModel().index(oldestRow).data(SynthesisHistoryModel::statusRole), "Failed");
+    EXPECT_EQ(panel->historyModel().index(oldestRow).data(SynthesisHistoryModel::errorRole), "Timed out");
+    EXPECT_TRUE(reset.isEmpty()) << "the rows stay";
+    EXPECT_EQ(panel->historyModel().rowCount(), count);
+}
+
 // The model alone, with no widget showing it: its signals carry the review and the run.
 TEST_F(ModelSynthesisPanelTest, TheModelAloneHoldsTheReviewRunsAndRecordsTheSynthesis)
 {

@@ -38,9 +38,16 @@ SynthesisHistoryModel::SynthesisHistoryModel(QObject* parent) : QAbstractListMod
 
 void SynthesisHistoryModel::setEntries(std::vector<Entry> entries)
 {
-    beginResetModel();
+    // The same runs in the same order, as after a change of state or of one run: the rows stay,
+    // with their selection and scrolling, and the views draw again only what they show.
+    const bool sameRuns = std::ranges::equal(entries, entries_, {}, &Entry::run, &Entry::run);
+    if (!sameRuns)
+        beginResetModel();
     entries_ = std::move(entries);
-    endResetModel();
+    if (!sameRuns)
+        endResetModel();
+    else if (!entries_.empty())
+        emit dataChanged(index(0), index(rowCount() - 1));
 }
 
 int SynthesisHistoryModel::rowOf(const QUuid& runID) const

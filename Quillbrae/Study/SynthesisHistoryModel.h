@@ -37,7 +37,7 @@ public:
 
     explicit SynthesisHistoryModel(QObject* parent = nullptr);
 
-    // Shows these runs, in this order.
+    // Shows these runs, in this order; the same runs as shown are changed in place.
     void setEntries(std::vector<Entry> entries);
     const std::vector<Entry>& entries() const { return entries_; }
     // The row of the run; -1 when it is not listed.
