@@ -25,8 +25,11 @@ function(quillbrae_add_test name)
   # A test file spends most of its compile reading GoogleTest, Qt and our headers and instantiating
   # the same templates as its neighbours, so a program's files are compiled eight at a time as one
   # unit. Names local to a test file must therefore differ from those of the other files of its
-  # program; a clash shows as a redefinition at build time.
+  # program; a clash shows as a redefinition at build time. In such a unit g++ takes each test
+  # file's own types for a header's and warns when a template of ours holds one, which a test
+  # file's types may always do.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   # tests-<label> builds every program with a test of that label, so a tree that runs only some
   # labels builds only what it runs.
   foreach(label IN LISTS ARG_LABELS)
