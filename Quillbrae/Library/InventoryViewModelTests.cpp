@@ -359,15 +359,6 @@ TEST_F(InventoryViewModelTest, ALargeBatchIsReadASliceAtATimeAndShowsWhatTheCont
 
 // --- Saves that change only documents the list holds
 
-// Turns the event loop until the condition holds, at most a few thousand turns.
-template <class Condition>
-bool turnUntil(Condition condition)
-{
-    for (int turn = 0; turn < 5000 && !condition(); ++turn)
-        QCoreApplication::processEvents();
-    return condition();
-}
-
 // The store's table of documents renamed out of reach, so that any reading of the batch fails,
 // until the end of the scope.
 class HiddenDocumentTable {
@@ -409,7 +400,7 @@ TEST_F(InventoryViewModelTest, ASaveNamingThreeDocumentsUpdatesTheirRowsAndTheCo
     save();
     // Whatever reads the batch from the store from now on fails and shows the alert.
     const HiddenDocumentTable hidden(batch.store);
-    ASSERT_TRUE(turnUntil([&] { return screen.list().needsReviewCount() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.list().needsReviewCount() == 1; }));
 
     EXPECT_FALSE(screen.errorMessage().has_value()) << screen.errorMessage().value_or(QString()).toStdString();
     EXPECT_EQ(screen.list().acceptedCount(), 1);
@@ -432,7 +423,7 @@ TEST_F(InventoryViewModelTest, ADocumentAddedOrFailingToSaveHasTheBatchReadWhole
     // save that adds one finds it.
     add({.path = "b.pdf"});
     save();
-    ASSERT_TRUE(turnUntil([&] { return screen.list().documents().size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.list().documents().size() == 2; }));
 
     batch.store.refuseWrites(true);
     screen.acceptDocuments({document});
@@ -468,7 +459,7 @@ TEST_F(InventoryViewModelTest, RowsAndCountsTakenInFromSavesMatchThoseDerivedAne
     const int count = int(InventoryDocuments::kKeysMadeAtOnce) + 200;
     addManyDocuments(batch, count);
     InventoryViewModel& screen = open();
-    ASSERT_TRUE(turnUntil([&] { return !screen.isLoading() && !screen.list().isMakingSortKeys(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.isLoading() && !screen.list().isMakingSortKeys(); }));
 
     // A rename of a third of the documents, slice by slice, with some values changed on the way.
     const Documents documents = screen.list().documents();
@@ -487,7 +478,7 @@ TEST_F(InventoryViewModelTest, RowsAndCountsTakenInFromSavesMatchThoseDerivedAne
             }
         }
         save();
-        ASSERT_TRUE(turnUntil([&] { return !screen.list().isMakingSortKeys(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.list().isMakingSortKeys(); }));
         // A few turns more for the refresh the save scheduled.
         for (int turn = 0; turn < 3; ++turn)
             QCoreApplication::processEvents();
@@ -794,7 +785,7 @@ TEST_F(InventoryViewModelTest, ADecisionOnManyDocumentsIsSavedASliceAtATimeAndBl
     for (std::size_t i = 0; i < count; ++i)
         documents.push_back(add({.path = QStringLiteral("%1.pdf").arg(i), .title = "T", .needsReview = true}));
     InventoryViewModel& screen = open();
-    ASSERT_TRUE(turnUntil([&] { return !screen.isLoading(); })) << "a batch this large is read in slices";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.isLoading(); })) << "a batch this large is read in slices";
     int changes = 0;
     QObject::connect(&screen, &InventoryViewModel::changed, [&] { ++changes; });
     std::vector<std::size_t> savedSlices;
@@ -808,13 +799,13 @@ TEST_F(InventoryViewModelTest, ADecisionOnManyDocumentsIsSavedASliceAtATimeAndBl
     EXPECT_FALSE(screen.resolveControl().isEnabled) << "no run starts while the decision is saved";
     EXPECT_TRUE(documents.front()->needsReview()) << "the first slice waits for the next turn";
 
-    ASSERT_TRUE(turnUntil([&] { return !documents.front()->needsReview(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !documents.front()->needsReview(); }));
     EXPECT_EQ(storedFlags(*documents.front()), std::make_tuple(false, true, false));
     EXPECT_EQ(storedFlags(*documents.back()), std::make_tuple(true, false, false));
     EXPECT_TRUE(screen.isDeciding());
     EXPECT_EQ(screen.list().needsReviewCount(), int(count)) << "the documents are read again after the last slice";
 
-    ASSERT_TRUE(turnUntil([&] { return !screen.isDeciding(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.isDeciding(); }));
     const std::size_t slice = InventoryViewModel::kDecisionsPerSlice;
     EXPECT_EQ(savedSlices, (std::vector<std::size_t>{slice, slice, 1})) << "each slice saved on its own";
     EXPECT_EQ(storedFlags(*documents.back()), std::make_tuple(false, true, false));
@@ -833,9 +824,9 @@ TEST_F(InventoryViewModelTest, AFailedSliceStopsTheDecisionAndKeepsTheSlicesSave
     InventoryViewModel& screen = open();
 
     screen.dismissDocuments(screen.list().visibleDocuments());
-    ASSERT_TRUE(turnUntil([&] { return documents.front()->excludedFromLibrary(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return documents.front()->excludedFromLibrary(); }));
     batch.store.refuseWrites(true);
-    ASSERT_TRUE(turnUntil([&] { return !screen.isDeciding(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.isDeciding(); }));
     batch.store.refuseWrites(false);
 
     ASSERT_TRUE(screen.errorMessage().has_value());
@@ -875,7 +866,7 @@ TEST_F(InventoryViewModelTest, AcceptAllVerifiedOfManyDocumentsIsSavedASliceAtAT
         verified.push_back(add({.path = QStringLiteral("%1.pdf").arg(i), .title = "T", .source = "crossref"}));
     const auto unsure = add({.path = "unsure.pdf", .title = "U", .source = "crossref", .needsReview = true});
     InventoryViewModel& screen = open();
-    ASSERT_TRUE(turnUntil([&] { return !screen.isLoading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.isLoading(); }));
     std::vector<std::size_t> savedSlices;
     QObject::connect(&batch.store.store().changeNotifier(), &StoreChangeNotifier::rowsChanged,
                      [&](const SavedRowChanges& saved) { savedSlices.push_back(saved.changed.size()); });
@@ -883,7 +874,7 @@ TEST_F(InventoryViewModelTest, AcceptAllVerifiedOfManyDocumentsIsSavedASliceAtAT
     screen.acceptAllVerified();
     EXPECT_TRUE(screen.isDeciding());
     EXPECT_FALSE(screen.summary().has_value()) << "the summary waits for the last slice";
-    ASSERT_TRUE(turnUntil([&] { return !screen.isDeciding(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.isDeciding(); }));
 
     const std::size_t slice = InventoryViewModel::kDecisionsPerSlice;
     EXPECT_EQ(savedSlices, (std::vector<std::size_t>{slice, slice, 1}));
