@@ -3,6 +3,8 @@
 #include "Store/ObjectStore.h"
 #include "Store/StoreContext.h"
 
+#include "AppProcess.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -23,14 +25,8 @@ TEST(AppEnding, AnEditLeftWithEscapeIsStoredWhenTheAppEnds)
     };
     for (const Case c : {Case{"quit", false}, Case{"signal", true}}) {
         QTemporaryDir home;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_DATA_HOME", home.filePath("data"));
-        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        environment.insert("XDG_RUNTIME_DIR", home.path());
         QProcess app;
-        app.setProcessEnvironment(environment);
+        app.setProcessEnvironment(testing::privateAppEnvironment(home.path()));
         app.start(qEnvironmentVariable("QUILLBRAE_CITATION_EDIT_THEN_END"), {c.ending});
         ASSERT_TRUE(app.waitForStarted()) << c.ending;
         if (c.waitsForSignal) {

@@ -1,3 +1,5 @@
+#include "AppProcess.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,13 +18,7 @@ namespace {
 QStringList librariesLoadedUpToTheFirstWindow(bool classicWindow)
 {
     QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_DATA_HOME", home.filePath("data"));
-    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    environment.insert("XDG_CACHE_HOME", home.filePath("cache"));
-    environment.insert("XDG_RUNTIME_DIR", home.path());
+    QProcessEnvironment environment = testing::privateAppEnvironment(home.path());
     environment.insert("QUILLBRAE_REPORT_FIRST_WINDOW", "1");
     if (classicWindow)
         environment.insert("QUILLBRAE_TALVIK_WORKBENCH", "0");
